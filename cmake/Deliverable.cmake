@@ -1,0 +1,54 @@
+# add_deliverable(NAME
+#   SOURCES  file...            the deliverable's own sources
+#   BUILTIN  core|framework|mission...   built-in code it carries (core is always carried)
+#   LIBS     target...          further link libraries (platform layers)
+#   TEST                        a test deliverable: built into testlib/, never beside the real ones
+#   HOST_PLUGIN                 a host plug-in (HUD, COM, menu code): same rules, built into lib/)
+#
+# Makes NAME_objects (an object library that the deliverable's unit tests link too) and the
+# module NAME.so, hidden visibility, no exceptions or RTTI, -Bsymbolic, and a version script that
+# exports only the extern "C" entry points.
+set(ENGINE_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/exports.map)
+set(ENGINE_SYSTEM_FLAGS -fvisibility=hidden -fvisibility-inlines-hidden -fno-exceptions -fno-rtti)
+
+function(add_deliverable NAME)
+  cmake_parse_arguments(D "TEST;HOST_PLUGIN" "" "SOURCES;BUILTIN;LIBS" ${ARGN})
+  add_library(${NAME}_objects OBJECT ${D_SOURCES})
+  target_compile_options(${NAME}_objects PRIVATE ${ENGINE_SYSTEM_FLAGS})
+  target_link_libraries(${NAME}_objects PUBLIC engine_interfaces engine_core_headers ${D_LIBS})
+
+  set(builtin_objects $<TARGET_OBJECTS:engine_core>)
+  foreach(part IN LISTS D_BUILTIN)
+    if(part STREQUAL "core")
+      continue()
+    endif()
+    target_link_libraries(${NAME}_objects PUBLIC engine_${part}_headers)
+    list(PREPEND builtin_objects $<TARGET_OBJECTS:engine_${part}>)
+  endforeach()
+
+  add_library(${NAME} MODULE $<TARGET_OBJECTS:${NAME}_objects> ${builtin_objects})
+  target_link_libraries(${NAME} PRIVATE engine_win32 ${D_LIBS})
+  if(D_TEST)
+    set(out ${ENGINE_TESTLIB_DIR})
+  else()
+    set(out ${ENGINE_LIB_DIR})
+  endif()
+  set_target_properties(${NAME} PROPERTIES
+    PREFIX "" SUFFIX ".so" OUTPUT_NAME ${NAME}
+    LIBRARY_OUTPUT_DIRECTORY ${out}
+    LINK_DEPENDS ${ENGINE_EXPORTS_MAP})
+  target_link_options(${NAME} PRIVATE
+    -Wl,-Bsymbolic -Wl,--version-script=${ENGINE_EXPORTS_MAP} -Wl,--no-undefined)
+endfunction()
+
+# add_builtin(PART SOURCES...): built-in code compiled once (-fPIC, hidden) and carried by every
+# deliverable that names it; engine_PART_static bundles the same objects for the host and tests.
+function(add_builtin PART)
+  add_library(engine_${PART} OBJECT ${ARGN})
+  target_compile_options(engine_${PART} PRIVATE ${ENGINE_SYSTEM_FLAGS})
+  add_library(engine_${PART}_headers INTERFACE)
+  target_include_directories(engine_${PART}_headers INTERFACE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(engine_${PART} PUBLIC engine_interfaces engine_${PART}_headers)
+  add_library(engine_${PART}_static STATIC $<TARGET_OBJECTS:engine_${PART}>)
+  target_link_libraries(engine_${PART}_static PUBLIC engine_${PART}_headers engine_interfaces)
+endfunction()

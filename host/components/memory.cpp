@@ -1,0 +1,98 @@
+#include "host/components/memory.h"
+
+#include <cstdlib>
+#include <cstring>
+
+struct HostMemoryManager::BlockHeader {
+    BlockHeader* next;
+    BlockHeader* previous;
+    size_t size;
+    unsigned magic;
+    char owner[8];
+    char padding[12];
+};
+
+
+
+namespace {
+constexpr unsigned kLiveMagic = 0x4D454D42u;  // "MEMB"
+}
+
+HostMemoryManager::~HostMemoryManager() {
+    while (m_first) {
+        BlockHeader* header = m_first;
+        _Unlink(header);
+        std::free(header);
+    }
+}
+
+void* HostMemoryManager::memAllocate(int size, int, int, const char* ownerCode) {
+    static_assert(sizeof(BlockHeader) % 16 == 0, "blocks must stay 16-byte aligned");
+    if (size < 0) return nullptr;
+    if (m_failCount > 0) {
+        --m_failCount;
+        return nullptr;
+    }
+    auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + static_cast<size_t>(size ? size : 1)));
+    if (!header) return nullptr;
+    std::memset(header, 0, sizeof *header);
+    header->size = static_cast<size_t>(size);
+    header->magic = kLiveMagic;
+    if (ownerCode) std::strncpy(header->owner, ownerCode, sizeof header->owner - 1);
+    header->next = m_first;
+    if (m_first) m_first->previous = header;
+    m_first = header;
+    Usage& usage = m_usage[header->owner];
+    ++usage.blocks;
+    usage.bytes += size;
+    return header + 1;
+}
+
+void HostMemoryManager::_Unlink(BlockHeader* header) {
+    if (header->previous) header->previous->next = header->next;
+    else m_first = header->next;
+    if (header->next) header->next->previous = header->previous;
+    Usage& usage = m_usage[header->owner];
+    --usage.blocks;
+    usage.bytes -= static_cast<long long>(header->size);
+    header->magic = 0;
+}
+
+void HostMemoryManager::memFree(void* block) {
+    if (!block) return;
+    BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
+    if (header->magic != kLiveMagic) std::abort();  // not a MEM block, or freed twice
+    _Unlink(header);
+    std::free(header);
+}
+
+void HostMemoryManager::memFreeOwner(const char* ownerCode) {
+    if (!ownerCode) return;
+    BlockHeader* header = m_first;
+    while (header) {
+        BlockHeader* next = header->next;
+        if (std::strncmp(header->owner, ownerCode, sizeof header->owner - 1) == 0) {
+            _Unlink(header);
+            std::free(header);
+        }
+        header = next;
+    }
+}
+
+void HostMemoryManager::memLogUsage(const char* label) {
+    m_log[static_cast<int>(m_log.size())] = label ? label : "";
+}
+
+HostMemoryManager::Usage HostMemoryManager::UsageOf(const char* ownerCode) const {
+    if (!ownerCode) return Usage{};
+    char key[8] = {};
+    std::strncpy(key, ownerCode, sizeof key - 1);
+    auto found = m_usage.find(key);
+    return found == m_usage.end() ? Usage{} : found->second;
+}
+
+long HostMemoryManager::TotalBlocks() const {
+    long total = 0;
+    for (const auto& entry : m_usage) total += entry.second.blocks;
+    return total;
+}
