@@ -1,8 +1,8 @@
 #include "host/host.h"
 
+#include <algorithm>
 #include <cstdio>
 
-#include "core/shell.h"
 
 HostSettings TestHostSettings() {
     HostSettings settings;
@@ -18,27 +18,84 @@ void _ReportMissing(const char* code) {
 void _ReportModuleFailure(const char* path, const char* reason) {
     if (g_VerboseHost) std::fprintf(stderr, "simhost: module %s failed to load: %s\n", path, reason);
 }
+void _ReportUnopenedFile(const char* name) {
+    if (g_VerboseHost) std::fprintf(stderr, "simhost: file %s could not be opened\n", name);
+}
 }  // namespace
 
 Host::Host(HostSettings settings) : m_settings(std::move(settings)) {
     m_modules = std::make_unique<HostModuleLoader>(&m_registry, m_settings.deliverableFolders);
+    m_files = std::make_unique<HostFileManager>(m_settings.receivedFileFolder);
+    m_texts = std::make_unique<HostTextTables>(m_settings.textFolder);
+    m_folders = std::make_unique<HostFolders>(m_settings.dataRoot);
+    m_objects = std::make_unique<HostObjectManager>(&m_registry, m_modules.get());
+    m_world = std::make_unique<HostWorld>(&m_registry);
+    m_options = std::make_unique<HostOptions>(
+        (m_settings.dataRoot.empty() ? std::string(".") : m_settings.dataRoot) + "/Options.ini");
+    m_clock.SetScripted(m_settings.scriptedClock);
     if (m_settings.verbose) {
         g_VerboseHost = this;
         m_registry.onMissing = _ReportMissing;
         m_modules->onFailure = _ReportModuleFailure;
+        m_files->onUnopened = _ReportUnopenedFile;
+        m_texts->onUnopened = _ReportUnopenedFile;
     }
-    Register("DBG", &m_debug);
-    Register("MEM", &m_memory);
-    Register("DLL", m_modules.get());
-    // The host's own shell, so documents it lends are MEM memory under "HOST".
+    _RegisterComponents();
+    // The host's own shell, bound before anything is lent, so lent documents are MEM memory
+    // under "HOST".
+    m_enclosingShell = g_Shell;
     InitApplicationShell("HOST", &m_registry);
 }
 
+// One line per component; registration order is the order simhost offers them in.
+void Host::_RegisterComponents() {
+    _Offer("DBG", &m_debug);
+    _Offer("MEM", &m_memory);
+    _Offer("APP", &m_application);
+    _Offer("DLL", m_modules.get());
+    _Offer("FMG", m_files.get());
+    _Offer("RND", &m_random);
+    _Offer("TXT", m_texts.get());
+    _Offer("CLK", &m_clock);
+    _Offer("FAD", &m_fader);
+    _Offer("OPT", m_options.get());
+    _Offer("MMG", m_folders.get());
+    _Offer("OBJ", m_objects.get());
+    _Offer("WLD", m_world.get());
+    _Offer("SND", &m_sound);
+    _Offer("SPC", &m_speech);
+    _Offer("MSG", &m_messages);
+    _Offer("INP", &m_input);
+    _Offer("CTL", &m_controls);
+    _Offer("FFB", &m_forceFeedback);
+    if (m_settings.registerLanguageSupport) _Offer("TX2", &m_language);
+}
+
 Host::~Host() {
+    // Libraries go first: their exits release components and free under their own owners.
+    // The flight's objects go back to their libraries before any library unloads.
+    m_objects->UnloadObjectLibraries();
+    m_world->wldExitWorld();
+    m_modules->UnloadAll();
+    // Lent documents are HOST memory: freed while the host's shell still holds MEM.
+    m_options->Close();
+    m_folders->Close();
     ExitApplicationShell("HOST");
-    m_modules.reset();
+    g_Shell = m_enclosingShell;
     for (auto it = m_ownCodes.rbegin(); it != m_ownCodes.rend(); ++it) m_registry.UnregisterComponent(it->c_str());
+    m_texts.reset();
+    m_files.reset();
+    m_modules.reset();
     if (g_VerboseHost == this) g_VerboseHost = nullptr;
+}
+
+bool Host::Offers(const char* code) const {
+    return std::find(m_settings.unregisteredCodes.begin(), m_settings.unregisteredCodes.end(), code) ==
+           m_settings.unregisteredCodes.end();
+}
+
+void Host::_Offer(const char* code, void* object) {
+    if (Offers(code)) Register(code, object);
 }
 
 bool Host::Register(const char* code, void* object, int argument) {
@@ -47,4 +104,8 @@ bool Host::Register(const char* code, void* object, int argument) {
     return true;
 }
 
-void Host::Unregister(const char* code) { m_registry.UnregisterComponent(code); }
+void Host::Unregister(const char* code) {
+    m_registry.UnregisterComponent(code);
+    auto found = std::find(m_ownCodes.begin(), m_ownCodes.end(), code);
+    if (found != m_ownCodes.end()) m_ownCodes.erase(found);
+}

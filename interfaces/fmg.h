@@ -21,7 +21,8 @@ public:
     virtual int fmgCreateFile(const char* name) = 0;
     // Bytes written, compared with count by callers.
     virtual int fmgWriteFile(int handle, const void* data, int count) = 0;
-    // Non-zero when the file exists (flag 1 where the caller has just joined a folder and a name).
+    // Non-zero when the file (or an archive "NAME.CAT") exists; flag 1 where the caller has just
+    // joined a folder and a name.
     virtual int fmgFileExists(const char* name, int flag) = 0;
     // Size in bytes, -1 when missing.
     virtual int fmgGetFileSize(const char* name) = 0;

@@ -29,6 +29,6 @@ public:
     virtual void unusedSlot17() {}
     // Lends the pilot list; *out is null while it is already lent.
     virtual void mmgLockPilotList(IniFileClass** out) = 0;
-    // Takes the pilot list back (saved when changed).
+    // Takes the pilot list back; a borrower that changed it saves it itself (IniFileClass::Save).
     virtual void mmgUnlockPilotList(IniFileClass* list) = 0;
 };

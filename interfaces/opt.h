@@ -9,7 +9,7 @@ public:
     virtual void unusedSlot0() {}
     // Drops what was set in memory and takes the stored options again.
     virtual void optReloadOptions() = 0;
-    // Lends the document; *out is null when the options are already lent.
+    // Lends the document. Borrowers may nest: each gets the same document and gives it back once.
     virtual void optLendOptions(IniFileClass** out) = 0;
     // Takes it back; values set stay in memory until a reload, nothing is written. Clears *lent.
     virtual void optReturnOptions(IniFileClass** lent) = 0;

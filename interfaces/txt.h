@@ -31,8 +31,9 @@ public:
     virtual int txtIsTextKey(const InputEventRecord* event) = 0;
     // The typed text of a key event, empty when none; terminated within size.
     virtual void txtGetKeyText(const InputEventRecord* event, char* buffer, int size) = 0;
-    // A person's full name in the language's order.
-    virtual void txtFormatFullName(const char* first, const char* last, char* buffer, int size) = 0;
+    // A person's full name in the language's order ("Given Family" in English). Callers pass the
+    // family name first, then the given name.
+    virtual void txtFormatFullName(const char* familyName, const char* givenName, char* buffer, int size) = 0;
     virtual void unusedSlot14() {}
     // Styles 0, 6 and 7 are used.
     virtual void txtFormatDate(const CalendarDate* date, char* buffer, int size, int style) = 0;

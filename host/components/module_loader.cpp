@@ -140,5 +140,20 @@ int HostModuleLoader::_Unload(const char* path, bool objectLibrary) {
     return 0;
 }
 
+std::vector<std::string> HostModuleLoader::LoadedModules() const {
+    std::vector<std::string> names;
+    for (const Module& module : m_modules) names.push_back(module.name);
+    return names;
+}
+
+void HostModuleLoader::UnloadAll() {
+    while (!m_modules.empty()) {
+        Module module = m_modules.back();
+        if (_Unload(module.name.c_str(), module.objectLibrary)) continue;
+        dlclose(module.handle);
+        m_modules.pop_back();
+    }
+}
+
 int HostModuleLoader::dllUnloadModule(const char* path) { return _Unload(path, false); }
 int HostModuleLoader::UnloadObjectModule(const char* path) { return _Unload(path, true); }

@@ -24,9 +24,13 @@ public:
     // Loads an object-type library (InitObjectDLL); the factory it hands over, or null.
     void* LoadObjectModule(const char* path);
     int UnloadObjectModule(const char* path);
+    // Unloads every library still loaded through its exit export, newest first.
+    void UnloadAll();
     // Called for every module that failed to load (simhost --verbose reports them).
     void (*onFailure)(const char* path, const char* reason) = nullptr;
     const std::vector<std::string>& Folders() const { return m_folders; }
+    // Bare names of the loaded libraries, oldest first.
+    std::vector<std::string> LoadedModules() const;
 
 private:
     struct Module {

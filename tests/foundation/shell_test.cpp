@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/shell.h"
 #include "host/host.h"
 #include "tests/foundation/shell_probe.h"
 
@@ -34,6 +35,7 @@ TEST(ApplicationShell, TwoLibrariesKeepSeparateShellsAndOwners) {
 
     long aBefore = host.Memory().BlocksOf("PRA");
     long bBefore = host.Memory().BlocksOf("LONGCOD");
+    long long aBytesBefore = host.Memory().UsageOf("PRA").bytes;
     void* leak = a->AllocateBlock(100);
     ASSERT_NE(leak, nullptr);
     void* object = b->Allocate(40);
@@ -43,7 +45,7 @@ TEST(ApplicationShell, TwoLibrariesKeepSeparateShellsAndOwners) {
     EXPECT_EQ(host.Memory().BlocksOf("LONGCOD"), bBefore);
 
     // The deliberate leak shows under its owner until ExitDLL frees what the owner holds.
-    EXPECT_EQ(host.Memory().UsageOf("PRA").bytes, host.Memory().UsageOf("PRA").bytes);
+    EXPECT_EQ(host.Memory().UsageOf("PRA").bytes, aBytesBefore + 100);
     start = host.Registry().trail.size();
     ASSERT_TRUE(host.Modules().dllUnloadModule("Data\\Flight\\SHELLPROBEA.dll"));
     EXPECT_EQ(TrailFrom(host.Registry(), start),
@@ -77,6 +79,36 @@ TEST(ApplicationShell, HeapBlocksFromBeforeBindingNeverReachMemory) {
     probe->Release(probe->HeapBlockFromBeforeBinding());
     EXPECT_EQ(host.Memory().TotalBlocks(), before);
     EXPECT_TRUE(host.Modules().dllUnloadModule("ShellProbeA"));
+}
+
+TEST(ApplicationShell, AfterExitAllocationUsesTheHeapAndDeleteIgnoresIt) {
+    Host host(TestHostSettings());
+    ASSERT_TRUE(host.Modules().dllLoadModule("ShellProbeA"));
+    ShellProbeInterface* probe = Probe(host, "PRA");
+    ASSERT_NE(probe->AllocateBlock(16), nullptr);
+    EXPECT_NE(probe->ExitShellWithCode("PRA"), 0);
+    EXPECT_EQ(probe->BoundCount(), 0);
+    EXPECT_EQ(host.Memory().BlocksOf("PRA"), 0);  // the exit freed what the owner held
+    long before = host.Memory().TotalBlocks();
+    void* block = probe->Allocate(32);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(host.Memory().TotalBlocks(), before);
+    EXPECT_EQ(probe->AllocateBlock(16), nullptr);  // container memory needs MEM
+    // Ignored now; the library frees its heap blocks when it unloads (the leak check sees it).
+    probe->Release(block);
+    EXPECT_TRUE(host.Modules().dllUnloadModule("ShellProbeA"));
+}
+
+TEST(ApplicationShell, HostBindsItsOwnShellFirst) {
+    Host host(TestHostSettings());
+    EXPECT_STREQ(g_Shell.ownerCode, "HOST");
+    ASSERT_GE(host.Registry().trail.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(host.Registry().trail.begin(), host.Registry().trail.begin() + 6),
+              (std::vector<std::string>{"+DBG", "+MEM", "+APP", "+DLL", "+FMG", "+RND"}));
+    long before = host.Memory().BlocksOf("HOST");
+    void* block = AllocBlockMemory(8);
+    EXPECT_EQ(host.Memory().BlocksOf("HOST"), before + 1);
+    FreeBlockMemory(block);
 }
 
 TEST(ApplicationShell, ClassAllocationFailingInMemorySkipsTheConstructor) {

@@ -1,0 +1,681 @@
+#include "core/ini_file.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "core/folders.h"
+#include "core/numbers.h"
+#include "core/paths.h"
+#include "core/strings.h"
+#include "interfaces/fmg.h"
+#include "platform/win32/paths.h"
+
+// The files being read, innermost first: an include of one of them is a cycle.
+struct IniIncludeChain {
+    const IniIncludeChain* outer;
+    std::string identity;
+};
+
+namespace {
+
+constexpr int kNameSize = 260;
+constexpr int kMaxIncludeDepth = 64;
+
+// One file as the include check compares it: the real path when it exists on disk, else the
+// resolved path, so "a.ini", ".\A.INI" and "sub\..\a.ini" name the same file.
+std::string _FileIdentity(const char* fileName) {
+    std::string resolved = win32::ResolvePath(fileName);
+    if (char* real = realpath(resolved.c_str(), nullptr)) {
+        std::string identity(real);
+        free(real);
+        return identity;
+    }
+    return resolved;
+}
+
+bool _IsIncludeCycle(const IniIncludeChain* chain, const std::string& identity, int* depth) {
+    *depth = 0;
+    for (const IniIncludeChain* file = chain; file; file = file->outer, ++*depth)
+        if (file->identity == identity) return true;
+    return false;
+}
+
+// The first "%[flags][width][.precision]d|i|u" of format takes the number; "%%" is a percent
+// sign; any other '%' is an ordinary character, so a format that comes from data can neither read
+// arguments it was not given nor write past the name.
+// True when the number was placed (a format without one names the same thing for every number).
+bool _FormatNumberedName(char* out, int size, const char* format, int number) {
+    int used = 0;
+    bool numberPlaced = false;
+    auto put = [&](const char* text, int length) {
+        for (int i = 0; i < length && used < size - 1; ++i) out[used++] = text[i];
+    };
+    for (const char* p = format; *p;) {
+        if (*p != '%') {
+            put(p++, 1);
+            continue;
+        }
+        if (p[1] == '%') {
+            put("%", 1);
+            p += 2;
+            continue;
+        }
+        const char* q = p + 1;
+        while (*q && std::strchr("-+ 0#", *q)) ++q;
+        int digits = 0;
+        while (*q >= '0' && *q <= '9') ++q, ++digits;
+        bool valid = digits <= 3;
+        if (*q == '.') {
+            ++q;
+            digits = 0;
+            while (*q >= '0' && *q <= '9') ++q, ++digits;
+            valid = valid && digits <= 3;
+        }
+        if (!numberPlaced && valid && (*q == 'd' || *q == 'i' || *q == 'u')) {
+            char conversion[16];
+            int length = static_cast<int>(q - p) + 1;
+            std::memcpy(conversion, p, static_cast<size_t>(length));
+            conversion[length - 1] = 'd';
+            conversion[length] = 0;
+            char number_text[1100];
+            int written = FormatNumber(number_text, sizeof number_text, conversion, number);
+            if (written > static_cast<int>(sizeof number_text) - 1) written = sizeof number_text - 1;
+            put(number_text, written < 0 ? 0 : written);
+            numberPlaced = true;
+            p = q + 1;
+            continue;
+        }
+        put(p++, 1);
+    }
+    out[used] = 0;
+    return numberPlaced;
+}
+
+bool _IsLineEnd(char c) { return c == '\r' || c == '\n' || c == 0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Sections
+
+IniKey* IniSectionClass::FindKey(const char* keyName) {
+    return keys.FindByName(keyName) ? keys.GetCurrent() : nullptr;
+}
+
+void IniSectionClass::Free() {
+    for (ListNode* node = keys.head; node; node = node->next) {
+        if (keys.memoryOwner) keys.memoryOwner->Free(node->item);
+        else FreeBlockMemory(node->item);
+    }
+    keys.Clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+IniFileClass::IniFileClass(const char* fileName, int addMissing, int createEmpty, int extraSpace)
+    : addMissing(0), emptyText(nullptr), trueText(nullptr), falseText(nullptr) {
+    memoryOwner = MemoryOwner::OfShell();
+    sections.memoryOwner = &memoryOwner;
+    text.memoryOwner = &memoryOwner;
+    MakeFileName(nullptr, fileName, "INI", name, kNameSize);
+
+    long long size = GetFileSize(name);
+    if (size < 0) size = 0;
+    if (extraSpace > 0) size += extraSpace;
+    if (size > INT_MAX - 1) size = INT_MAX - 1;
+    text.Allocate(static_cast<int>(size));
+
+    auto duplicate = [this](const char* value) {
+        size_t length = std::strlen(value) + 1;
+        auto* copy = static_cast<char*>(memoryOwner.Allocate(static_cast<int>(length)));
+        if (copy) std::memcpy(copy, value, length);
+        return copy;
+    };
+    emptyText = duplicate("");
+    trueText = duplicate("TRUE");
+    falseText = duplicate("FALSE");
+
+    if (!createEmpty) Parse(name);
+    this->addMissing = addMissing;
+}
+
+IniFileClass::~IniFileClass() {
+    for (ListNode* node = sections.head; node; node = node->next)
+        _DeleteSection(static_cast<IniSectionClass*>(node->item));
+    sections.Clear();
+    text.Free();
+    memoryOwner.Free(emptyText);
+    memoryOwner.Free(trueText);
+    memoryOwner.Free(falseText);
+    emptyText = trueText = falseText = nullptr;
+}
+
+IniKey* IniFileClass::NewKey() {
+    auto* key = static_cast<IniKey*>(memoryOwner.Allocate(sizeof(IniKey)));
+    if (key) std::memset(key, 0, sizeof(IniKey));
+    return key;
+}
+
+void IniFileClass::DeleteKey(IniKey* key) { memoryOwner.Free(key); }
+
+IniSectionClass* IniFileClass::_NewSection(char* sectionName) {
+    void* block = memoryOwner.Allocate(sizeof(IniSectionClass));
+    if (!block) return nullptr;
+    auto* section = new (block) IniSectionClass;
+    section->name = sectionName;
+    section->keys.memoryOwner = &memoryOwner;
+    return section;
+}
+
+void IniFileClass::_DeleteSection(IniSectionClass* section) {
+    if (!section) return;
+    section->Free();
+    section->~IniSectionClass();
+    memoryOwner.Free(section);
+}
+
+char* IniFileClass::_AppendText(const char* value) {
+    if (!text.Append(value ? value : "")) return nullptr;
+    return text.GetCurrent();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parsing
+
+bool IniFileClass::Parse(const char* fileName) { return _ParseFile(fileName, nullptr); }
+
+bool IniFileClass::_ParseFile(const char* fileName, IniIncludeChain* chain) {
+    FileManagerInterface* files = ShellFileManager();
+    if (!files || !text.base || StrIsEmpty(fileName)) return false;
+
+    IniIncludeChain self{chain, _FileIdentity(fileName)};
+    int depth = 0;
+    if (_IsIncludeCycle(chain, self.identity, &depth)) {
+        DebugTrace("Skipping include of %s into %s: the file is already being read...", fileName, name);
+        return false;
+    }
+    if (depth >= kMaxIncludeDepth) {
+        DebugTrace("Skipping include of %s into %s: includes nested too deep...", fileName, name);
+        return false;
+    }
+
+    int handle = files->fmgOpenFile(fileName, 0);
+    if (handle == -1) return false;
+
+    // The file goes into the free space of the buffer and stays there; the byte after it ends its
+    // last line. A file included into a document is refused whole when it does not fit, so no line
+    // is ever cut; the document's own file takes what fits.
+    char* start = text.GetEnd();
+    int room = text.GetFreeSpace() - 1;
+    int count = 0;
+    while (count < room) {
+        int got = files->fmgReadFile(handle, start + count, room - count);
+        if (got <= 0) break;
+        count += got > room - count ? room - count : got;
+    }
+    bool refused = false;
+    if (chain && count == room) {
+        char probe;
+        refused = files->fmgReadFile(handle, &probe, 1) > 0;
+    }
+    files->fmgCloseFile(handle);
+    if (refused) {
+        std::memset(start, 0, static_cast<size_t>(count));
+        DebugTrace("Unable to include %s into %s: it does not fit into the buffer!", fileName, name);
+        return false;
+    }
+    if (count <= 0) return false;
+    start[count] = 0;
+    text.writeEnd = start + count + 1;
+    if (text.writeEnd > text.base + text.capacity) text.writeEnd = text.base + text.capacity;
+    text.readCursor = start;
+    char* end = start + count;
+    for (char* p = start; p < end; ++p)
+        if (_IsLineEnd(*p)) *p = 0;
+
+    // Includes are remembered by their argument's text, which stays in the buffer.
+    PointerArrayClass includes;
+    IniSectionClass* keyRun = nullptr;  // the section whose key lines are being read, if any
+    for (char* line = start; line < end;) {
+        char* next = line + std::strlen(line) + 1;
+        StrTrim(line);
+        if (*line == '[') {
+            keyRun = nullptr;
+            char* sectionName = line + 1;
+            size_t length = std::strlen(sectionName);
+            if (length > 0 && sectionName[length - 1] == ']') sectionName[length - 1] = 0;
+            if (sections.FindByName(sectionName)) {
+                DebugTrace("Deleting duplicate section %s from %s...", sectionName, fileName);
+            } else if (IniSectionClass* section = _NewSection(sectionName)) {
+                if (sections.Append(section)) {
+                    keyRun = section;
+                } else {
+                    DebugTrace("Unable to append section %s to the list, file %s!", sectionName, fileName);
+                    _DeleteSection(section);
+                }
+            }
+        } else if (*line == '#') {
+            keyRun = nullptr;
+            if (char* argument = _IncludeArgument(line)) includes.Add(argument);
+        } else if (keyRun) {
+            _ParseKeyLine(keyRun, line);
+        }
+        line = next;
+    }
+
+    for (int i = 0; i < includes.GetCount(); ++i) _ParseFile(static_cast<char*>(includes.Get(i)), &self);
+    return true;
+}
+
+char* IniFileClass::_IncludeArgument(char* line) {
+    char* blank = line + std::strcspn(line, " \t");
+    if (!*blank || blank - line - 1 != 7 || !StrEqualN(line + 1, "include", 7, 0)) return nullptr;
+    char* argument = blank + 1;
+    if (*argument == '"') {
+        ++argument;
+        if (char* quote = std::strchr(argument, '"')) *quote = 0;
+    }
+    return argument;
+}
+
+void IniFileClass::_ParseKeyLine(IniSectionClass* section, char* line) {
+    if (!*line || *line == ';') return;
+    char* equals = std::strchr(line, '=');
+    if (!equals) return;
+    *equals = 0;
+    char* keyName = StrTrim(line);
+    char* value = StrTrim(equals + 1);
+    IniKey* key = section->FindKey(keyName) ? nullptr : NewKey();
+    if (key) {
+        key->name = keyName;
+        key->type = INI_KEY_STRING;
+        key->value = *value ? value : nullptr;
+        key->intValue = ParseDecimalInt(key->value);
+        key->floatValue = ParseDecimalFloat(key->value);
+    }
+    if (!key || !section->keys.Append(key)) {
+        DebugTrace("Deleting duplicate key %s from %s...", keyName, name);
+        DeleteKey(key);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookups
+
+IniSectionClass* IniFileClass::FindSection(const char* section) {
+    return sections.FindByName(section) ? sections.GetCurrent() : nullptr;
+}
+
+IniKey* IniFileClass::_FindKey(const char* section, const char* key) {
+    IniSectionClass* found = FindSection(section);
+    return found ? found->FindKey(key) : nullptr;
+}
+
+bool IniFileClass::SectionExists(const char* section) { return FindSection(section) != nullptr; }
+
+bool IniFileClass::KeyExists(const char* section, const char* key) { return _FindKey(section, key) != nullptr; }
+
+int IniFileClass::GetInt(const char* section, const char* key, int defaultValue) {
+    if (IniKey* found = _FindKey(section, key)) {
+        found->type = INI_KEY_INT;
+        return found->intValue;
+    }
+    if (addMissing) SetInt(section, key, defaultValue);
+    return defaultValue;
+}
+
+float IniFileClass::GetFloat(const char* section, const char* key, float defaultValue) {
+    if (IniKey* found = _FindKey(section, key)) {
+        found->type = INI_KEY_FLOAT;
+        return found->floatValue;
+    }
+    if (addMissing) SetFloat(section, key, defaultValue);
+    return defaultValue;
+}
+
+void IniFileClass::GetString(const char* section, const char* key, const char* defaultValue, char* buffer, int size,
+                             int caseMode) {
+    if (!buffer) return;
+    if (IniKey* found = _FindKey(section, key)) {
+        found->type = INI_KEY_STRING;
+        StrCopy(buffer, found->value ? found->value : "", size);
+        if (caseMode == 1) StrUpper(buffer);
+        else if (caseMode == 2) StrLower(buffer);
+        return;
+    }
+    if (addMissing) SetString(section, key, defaultValue);
+    StrCopy(buffer, defaultValue, size);
+}
+
+int IniFileClass::GetBool(const char* section, const char* key, int defaultValue) {
+    int result = defaultValue;
+    bool writtenAsText = false;
+    if (IniKey* found = _FindKey(section, key)) {
+        found->type = INI_KEY_STRING;
+        char value[kNameSize];
+        StrCopy(value, found->value, sizeof value);
+        if (StrEqual(value, "TRUE", 0)) {
+            result = 1;
+            writtenAsText = true;
+        } else if (StrEqual(value, "FALSE", 0)) {
+            result = 0;
+            writtenAsText = true;
+        } else {
+            found->type = INI_KEY_INT;
+            result = found->intValue != 0;
+        }
+    }
+    if (addMissing && !writtenAsText) SetString(section, key, result ? "TRUE" : "FALSE");
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setters. A failed setter leaves the sections, the keys and the text buffer as they were.
+
+namespace {
+int _TruncateToInt(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483648.0f) return INT_MAX;
+    if (value <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(value);
+}
+}  // namespace
+
+bool IniFileClass::_AddNewKey(const char* section, IniKey* fields, char* mark) {
+    IniKey* key = NewKey();
+    if (key) {
+        *key = *fields;
+        if (AddKey(section, key)) return true;
+        DeleteKey(key);
+    }
+    _RollBackText(mark);
+    return false;
+}
+
+void IniFileClass::_RollBackText(char* mark) {
+    if (!text.base || !mark || mark >= text.writeEnd) return;
+    std::memset(mark, 0, static_cast<size_t>(text.writeEnd - mark));
+    text.writeEnd = mark;
+    text.readCursor = mark;
+}
+
+bool IniFileClass::SetInt(const char* section, const char* key, int value) {
+    if (StrIsEmpty(section) || StrIsEmpty(key)) return false;
+    if (IniKey* found = _FindKey(section, key)) {
+        found->type = INI_KEY_INT;
+        found->intValue = value;
+        return true;
+    }
+    char* mark = text.GetEnd();
+    char* keyName = _AppendText(key);
+    if (!keyName) {
+        DebugTrace("Unable to append string %s to the buffer!", key);
+        return false;
+    }
+    IniKey fields{keyName, INI_KEY_INT, nullptr, value, static_cast<float>(value)};
+    return _AddNewKey(section, &fields, mark);
+}
+
+bool IniFileClass::SetFloat(const char* section, const char* key, float value) {
+    if (StrIsEmpty(section) || StrIsEmpty(key)) return false;
+    if (IniKey* found = _FindKey(section, key)) {
+        found->type = INI_KEY_FLOAT;
+        found->floatValue = value;
+        return true;
+    }
+    char* mark = text.GetEnd();
+    char* keyName = _AppendText(key);
+    if (!keyName) {
+        DebugTrace("Unable to append string %s to the buffer!", key);
+        return false;
+    }
+    IniKey fields{keyName, INI_KEY_FLOAT, nullptr, _TruncateToInt(value), value};
+    return _AddNewKey(section, &fields, mark);
+}
+
+bool IniFileClass::SetString(const char* section, const char* key, const char* value) {
+    if (StrIsEmpty(section) || StrIsEmpty(key)) return false;
+    char* mark = text.GetEnd();
+    char* stored = emptyText;
+    if (!StrIsEmpty(value)) {
+        stored = _AppendText(value);
+        if (!stored) {
+            DebugTrace("Unable to append string %s to the buffer!", value);
+            return false;
+        }
+    }
+    return _StoreText(section, key, stored, mark);
+}
+
+bool IniFileClass::SetBool(const char* section, const char* key, int value) {
+    if (StrIsEmpty(section) || StrIsEmpty(key)) return false;
+    return _StoreText(section, key, value ? trueText : falseText, text.GetEnd());
+}
+
+// The key takes the text as its value, with the text's integer and float readings, so a key set
+// as text reads back the same through every getter.
+bool IniFileClass::_StoreText(const char* section, const char* key, char* stored, char* mark) {
+    if (IniKey* found = _FindKey(section, key)) {
+        found->type = INI_KEY_STRING;
+        found->value = stored;
+        found->intValue = ParseDecimalInt(stored);
+        found->floatValue = ParseDecimalFloat(stored);
+        return true;
+    }
+    char* keyName = _AppendText(key);
+    if (!keyName) {
+        DebugTrace("Unable to append string key name %s to the buffer!", key);
+        _RollBackText(mark);
+        return false;
+    }
+    bool empty = StrIsEmpty(stored);
+    IniKey fields{keyName, INI_KEY_STRING, empty ? nullptr : stored, ParseDecimalInt(stored),
+                  ParseDecimalFloat(stored)};
+    return _AddNewKey(section, &fields, mark);
+}
+
+bool IniFileClass::AddKey(const char* section, IniKey* key) {
+    if (!key || StrIsEmpty(section)) return false;
+    IniSectionClass* found = FindSection(section);
+    bool created = !found;
+    if (!found) {
+        char* mark = text.GetEnd();
+        char* sectionName = _AppendText(section);
+        if (!sectionName) {
+            DebugTrace("Unable to append string %s to the buffer!", section);
+            return false;
+        }
+        found = _NewSection(sectionName);
+        if (!found) {
+            _RollBackText(mark);
+            return false;
+        }
+        if (!sections.Append(found)) {
+            DebugTrace("Unable to append section %s to the list!", section);
+            _DeleteSection(found);
+            _RollBackText(mark);
+            return false;
+        }
+    }
+    // A key of that name already there keeps its place; the caller still owns the key it passed.
+    if (found->FindKey(key->name)) return false;
+    if (found->keys.Append(key)) return true;
+    if (created && sections.GetCurrent() == found) {
+        _DeleteSection(found);
+        sections.RemoveCurrent();
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numbered families and key iteration
+
+int IniFileClass::CountSections(const char* format) {
+    if (StrIsEmpty(format)) return 0;
+    char sectionName[kNameSize];
+    int count = 0;
+    while (count < sections.count) {
+        bool numbered = _FormatNumberedName(sectionName, sizeof sectionName, format, count + 1);
+        if (!SectionExists(sectionName)) break;
+        ++count;
+        if (!numbered) break;
+    }
+    return count;
+}
+
+int IniFileClass::CountKeys(const char* section, const char* format) {
+    IniSectionClass* found = FindSection(section);
+    if (!found || StrIsEmpty(format)) return 0;
+    char keyName[kNameSize];
+    int count = 0;
+    while (count < found->keys.count) {
+        bool numbered = _FormatNumberedName(keyName, sizeof keyName, format, count + 1);
+        if (!found->FindKey(keyName)) break;
+        ++count;
+        if (!numbered) break;
+    }
+    return count;
+}
+
+int IniFileClass::GetKeyCount(const char* section) {
+    IniSectionClass* found = FindSection(section);
+    return found ? found->keys.count : 0;
+}
+
+void IniFileClass::ResetKeyCursor(const char* section) {
+    if (IniSectionClass* found = FindSection(section)) found->keys.Rewind();
+}
+
+void IniFileClass::NextKey(const char* section) {
+    if (IniSectionClass* found = FindSection(section)) found->keys.Next();
+}
+
+void IniFileClass::GetCurrentKeyName(const char* section, char* buffer, int size) {
+    IniSectionClass* found = FindSection(section);
+    if (!found || !buffer) return;
+    if (IniKey* key = found->keys.GetCurrent()) StrCopy(buffer, key->name, size);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Removing and renaming sections
+
+void IniFileClass::RemoveSection(const char* sectionName) {
+    if (!sections.head || StrIsEmpty(sectionName)) return;
+    if (!sections.FindByName(sectionName)) return;
+    _DeleteSection(sections.GetCurrent());
+    sections.RemoveCurrent();
+}
+
+void IniFileClass::RenameSection(const char* newName, const char* oldName) {
+    if (StrIsEmpty(newName)) return;
+    IniSectionClass* found = FindSection(oldName);
+    if (!found) return;
+    if (char* copy = _AppendText(newName)) found->name = copy;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+bool IniFileClass::_WriteTo(std::FILE* file) {
+    char number[64];
+    for (ListNode* sectionNode = sections.head; sectionNode; sectionNode = sectionNode->next) {
+        auto* section = static_cast<IniSectionClass*>(sectionNode->item);
+        std::fputs("[", file);
+        std::fputs(section->name ? section->name : "", file);
+        std::fputs("]\n", file);
+        for (ListNode* keyNode = section->keys.head; keyNode; keyNode = keyNode->next) {
+            auto* key = static_cast<IniKey*>(keyNode->item);
+            std::fputs(key->name ? key->name : "", file);
+            std::fputs("=", file);
+            if (key->type == INI_KEY_INT) {
+                FormatNumber(number, sizeof number, "%d", key->intValue);
+                std::fputs(number, file);
+            } else if (key->type == INI_KEY_FLOAT) {
+                // "%f" of a float beyond 1e38 needs about 46 characters: the buffer holds them all.
+                FormatNumber(number, sizeof number, "%f", static_cast<double>(key->floatValue));
+                std::fputs(number, file);
+            } else if (key->value) {
+                std::fputs(key->value, file);
+            }
+            std::fputs("\n", file);
+        }
+        std::fputs("\n", file);
+    }
+    return std::fflush(file) == 0 && !std::ferror(file);
+}
+
+namespace {
+
+bool _CopyFile(const std::string& from, const std::string& to) {
+    std::FILE* source = std::fopen(from.c_str(), "rb");
+    if (!source) return false;
+    std::FILE* copy = std::fopen(to.c_str(), "wb");
+    bool copied = copy != nullptr;
+    char block[8192];
+    while (copied) {
+        size_t got = std::fread(block, 1, sizeof block, source);
+        if (got == 0) break;
+        copied = std::fwrite(block, 1, got, copy) == got;
+    }
+    copied = copied && !std::ferror(source);
+    if (copy && std::fclose(copy) != 0) copied = false;
+    std::fclose(source);
+    return copied;
+}
+
+// The file's own name with the extension BAK ("Options.ini" keeps "Options.BAK").
+std::string _BackupPath(const std::string& target) {
+    size_t slash = target.find_last_of('/');
+    size_t dot = target.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return target.substr(0, dot) + ".BAK";
+    return target + ".BAK";
+}
+
+}  // namespace
+
+// The text goes to a temporary file beside the target, which then replaces the target in one
+// rename; the previous version is kept as a .BAK copy. A crash never leaves half a file.
+bool IniFileClass::Save(const char* newName) {
+    if (!StrIsEmpty(newName)) MakeFileName(nullptr, newName, "INI", name, kNameSize);
+    if (StrIsEmpty(name)) return false;
+    std::string target = win32::ResolvePath(name);
+    std::string temporary = target + ".XXXXXX";
+    int descriptor = mkstemp(temporary.data());
+    if (descriptor == -1) return false;
+    fchmod(descriptor, 0644);
+    std::FILE* file = fdopen(descriptor, "w");
+    if (!file) {
+        close(descriptor);
+        unlink(temporary.c_str());
+        return false;
+    }
+    bool written = _WriteTo(file) && fsync(descriptor) == 0;
+    if (std::fclose(file) != 0) written = false;
+    if (!written) {
+        unlink(temporary.c_str());
+        return false;
+    }
+
+    struct stat existing;
+    if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        std::string backup = _BackupPath(target);
+        if (!_CopyFile(target, win32::ResolvePath(backup.c_str())))
+            DebugTrace("Unable to keep a backup copy %s of %s!", backup.c_str(), name);
+    }
+    // A replacing rename of its own: RenameFile never moves onto an existing name.
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}

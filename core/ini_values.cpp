@@ -1,0 +1,162 @@
+#include "core/ini_values.h"
+
+#include <cstring>
+
+#include "core/ini_file.h"
+#include "core/numbers.h"
+#include "core/strings.h"
+
+namespace {
+
+constexpr int kValueSize = 260;
+
+struct ValueText {
+    char text[kValueSize];
+};
+
+ValueText _ReadValue(IniFileClass* ini, const char* section, const char* key) {
+    ValueText value;
+    value.text[0] = 0;
+    if (ini) ini->GetString(section, key, "", value.text, sizeof value.text, 0);
+    return value;
+}
+
+// Ends the part at the first separator; the next part, or null when there is no separator.
+char* _Split(char* part, char separator) {
+    if (!part) return nullptr;
+    char* found = std::strchr(part, separator);
+    if (!found) return nullptr;
+    *found = 0;
+    return found + 1;
+}
+
+int _ClampByte(int value) { return value <= 0 ? 0 : (value >= 255 ? 255 : value); }
+
+float _ClampFraction(const char* part) {
+    float value = ParseDecimalFloat(part);
+    return value <= 0.0f ? 0.0f : (value >= 1.0f ? 1.0f : value);
+}
+
+}  // namespace
+
+char* IniReadStringCopy(IniFileClass* ini, const char* section, const char* key, int caseMode) {
+    ValueText value = _ReadValue(ini, section, key);
+    if (StrIsEmpty(value.text)) return nullptr;
+    if (caseMode == 1) StrUpper(value.text);
+    else if (caseMode == 2) StrLower(value.text);
+    return StrDuplicate(value.text);
+}
+
+IniIntPair IniReadIntPair(IniFileClass* ini, const char* section, const char* key) {
+    ValueText value = _ReadValue(ini, section, key);
+    char* second = _Split(value.text, ',');
+    if (!second) return {0, 0};
+    return {ParseDecimalInt(value.text), ParseDecimalInt(second)};
+}
+
+unsigned int IniReadColor(IniFileClass* ini, const char* section, const char* key) {
+    ValueText value = _ReadValue(ini, section, key);
+    char* green = _Split(value.text, ',');
+    char* blue = _Split(green, ',');
+    if (!blue) return 0;
+    return static_cast<unsigned int>(_ClampByte(ParseDecimalInt(value.text))) << 16 |
+           static_cast<unsigned int>(_ClampByte(ParseDecimalInt(green))) << 8 |
+           static_cast<unsigned int>(_ClampByte(ParseDecimalInt(blue)));
+}
+
+float* IniReadFloat2(float out[2], IniFileClass* ini, const char* section, const char* key) {
+    ValueText value = _ReadValue(ini, section, key);
+    char* second = _Split(value.text, ',');
+    out[0] = second ? ParseDecimalFloat(value.text) : 0.0f;
+    out[1] = second ? ParseDecimalFloat(second) : 0.0f;
+    return out;
+}
+
+double* IniReadDouble2(double out[2], IniFileClass* ini, const char* section, const char* key) {
+    ValueText value = _ReadValue(ini, section, key);
+    char* second = _Split(value.text, ',');
+    out[0] = second ? ParseDecimalDouble(value.text) : 0.0;
+    out[1] = second ? ParseDecimalDouble(second) : 0.0;
+    return out;
+}
+
+Vector3* IniReadFloat3(Vector3* out, IniFileClass* ini, const char* section, const char* key) {
+    ValueText value = _ReadValue(ini, section, key);
+    char* second = _Split(value.text, ',');
+    char* third = _Split(second, ',');
+    if (!second) *out = {0.0f, 0.0f, 0.0f};
+    else *out = {ParseDecimalFloat(value.text), ParseDecimalFloat(second), third ? ParseDecimalFloat(third) : 0.0f};
+    return out;
+}
+
+Vector3D* IniReadDouble3(Vector3D* out, IniFileClass* ini, const char* section, const char* key) {
+    ValueText value = _ReadValue(ini, section, key);
+    char* second = _Split(value.text, ',');
+    char* third = _Split(second, ',');
+    if (!second) *out = {0.0, 0.0, 0.0};
+    else *out = {ParseDecimalDouble(value.text), ParseDecimalDouble(second), third ? ParseDecimalDouble(third) : 0.0};
+    return out;
+}
+
+TimeOfDay* IniReadTime(TimeOfDay* out, IniFileClass* ini, const char* section, const char* key) {
+    ValueText value = _ReadValue(ini, section, key);
+    char* minutes = _Split(value.text, ':');
+    char* seconds = _Split(minutes, ':');
+    if (!minutes) {
+        out->Clear();
+        return out;
+    }
+    out->Set(ParseDecimalInt(value.text), ParseDecimalInt(minutes), seconds ? ParseDecimalInt(seconds) : 0);
+    return out;
+}
+
+CalendarDate* IniReadDate(CalendarDate* out, IniFileClass* ini, const char* section, const char* key) {
+    ValueText value = _ReadValue(ini, section, key);
+    char* second = _Split(value.text, '/');
+    char* third = _Split(second, '/');
+    if (third) *out = CalendarDate(ParseDecimalInt(third), ParseDecimalInt(value.text), ParseDecimalInt(second));
+    else if (second) *out = CalendarDate(ParseDecimalInt(second), ParseDecimalInt(value.text), 1);
+    else *out = CalendarDate(ParseDecimalInt(value.text), 1, 1);
+    out->Normalize();
+    return out;
+}
+
+bool IniReadColor3(float out[3], IniFileClass* ini, const char* section, const char* key) {
+    ValueText value = _ReadValue(ini, section, key);
+    char* green = _Split(value.text, ',');
+    char* blue = _Split(green, ',');
+    if (!blue) return false;
+    out[0] = _ClampFraction(value.text);
+    out[1] = _ClampFraction(green);
+    out[2] = _ClampFraction(blue);
+    return true;
+}
+
+bool IniReadColor4(float out[4], IniFileClass* ini, const char* section, const char* key) {
+    ValueText value = _ReadValue(ini, section, key);
+    char* green = _Split(value.text, ',');
+    char* blue = _Split(green, ',');
+    char* alpha = _Split(blue, ',');
+    if (!blue) return false;
+    out[0] = _ClampFraction(value.text);
+    out[1] = _ClampFraction(green);
+    out[2] = _ClampFraction(blue);
+    out[3] = alpha ? _ClampFraction(alpha) : 1.0f;
+    return true;
+}
+
+bool IniReadTextFont(FontDesc* out, IniFileClass* ini, const char* section) {
+    if (!out) return false;
+    out->name[0] = 0;
+    out->size = 0;
+    out->flags = 0;
+    if (!ini) return false;
+    ini->GetString(section, "TextFontName", "", out->name, sizeof out->name, 0);
+    out->size = ini->GetInt(section, "TextSize", 0);
+    if (out->size < 1) return false;
+    if (ini->GetBool(section, "TextBold", 0)) out->flags |= FONT_BOLD;
+    if (ini->GetBool(section, "TextItalic", 0)) out->flags |= FONT_ITALIC;
+    if (ini->GetBool(section, "TextUnderline", 0)) out->flags |= FONT_UNDERLINE;
+    if (ini->GetBool(section, "TextStrikeOut", 0)) out->flags |= FONT_STRIKE_OUT;
+    return true;
+}

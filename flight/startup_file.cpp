@@ -1,0 +1,234 @@
+// The settings of a flight: the player's options and the flight start-up file.
+#include <cstdio>
+
+#include "core/folders.h"
+#include "core/ini_file.h"
+#include "core/ini_values.h"
+#include "core/paths.h"
+#include "core/shell.h"
+#include "core/strings.h"
+#include "flight/flight_components.h"
+#include "flight/flight_session.h"
+#include "flight/loading_screen.h"
+#include "flight/module_name.h"
+#include "interfaces/net.h"
+#include "interfaces/opt.h"
+#include "interfaces/registry.h"
+#include "interfaces/snd.h"
+#include "interfaces/spc.h"
+#include "interfaces/txt.h"
+
+namespace {
+
+// Detail sections by option level.
+const char* _DetailSection(int level) {
+    if (level == 1) return "MedDetailOption";
+    if (level == 2) return "HighDetailOption";
+    return "LowDetailOption";
+}
+
+const char* const kGameplaySettingKeys[11] = {"EnemySkill", "FlightModel", "WeaponEffectiveness", "Avionics",
+                                              "Targeting",  "HUDDisplay",  "Landing",             "Collision",
+                                              "Blackout",   "AmmoUsage",   "FuelUsage"};
+
+const char* const kInFlightTextKeys[IN_FLIGHT_TEXT_COUNT] = {"GamePaused", "GameUnpaused", "TimeCompress",
+                                                             "NormalTime", "TimeSet",      "StartFlight",
+                                                             "WaitJoin"};
+
+// The simulation step and frame cap when the start-up file gives none.
+constexpr float kDefaultDeltaT = 0.1f;
+constexpr float kDefaultMaxDeltaT = 0.2f;
+}  // namespace
+
+void FlightSessionClass::_ReadOptions() {
+    OptionsInterface* options = nullptr;
+    AcquireComponentAs(ShellRegistry(), "OPT", &options);
+    IniFileClass* ini = nullptr;
+    if (options) options->optLendOptions(&ini);
+    if (ini) {
+        if (networked) _ApplyNetworkOptions(ini);
+        startViewNumber = ini->GetInt("GameplayOptions", "CockpitView", 0);
+        deviceSettings.deviceId = ini->GetInt("GraphicsOptions", "DisplayDeviceID", 0);
+        deviceSettings.displayWidth = ini->GetInt("GraphicsOptions", "DisplayWidth", 0);
+        deviceSettings.displayHeight = ini->GetInt("GraphicsOptions", "DisplayHeight", 0);
+        deviceSettings.colourDepth = ini->GetInt("GraphicsOptions", "DisplayDepth", 0);
+        renderSettings.objectDetail = ini->GetInt("GraphicsOptions", "ObjectDetail", 0);
+        renderSettings.shadowsAllowed = ini->GetInt("GraphicsOptions", "Shadow", 0);
+        effectsDetail = ini->GetInt("GraphicsOptions", "EffectsDetail", 0);
+        detailOptions[1] = ini->GetInt("GraphicsOptions", "TerrainDetail", 0);
+        detailOptions[0] = ini->GetInt("GraphicsOptions", "HorizonDistance", 0);
+        terrainSettings.landfixDensity = ini->GetInt("GraphicsOptions", "LandfixDensity", 0);
+        detailOptions[2] = ini->GetInt("GraphicsOptions", "ObjectTexture", 0);
+        detailOptions[3] = ini->GetInt("GraphicsOptions", "TerrainTexture", 0);
+        detailOptions[4] = ini->GetInt("GraphicsOptions", "CockpitTexture", 0);
+        cockpitMirrors = ini->GetInt("GraphicsOptions", "CockpitMirrors", 0);
+        lensFlare = ini->GetInt("GraphicsOptions", "LensFlare", 0);
+        speechSubtitles = ini->GetInt("SoundOptions", "SpeechSubtitles", 0);
+        _KeepText(TEXT_CONTROL_MAP, IniReadStringCopy(ini, "ControlOptions", "ControlMap", 0));
+        options->optReturnOptions(&ini);
+    }
+    if (options) ReleaseComponentAs(ShellRegistry(), "OPT", &options);
+}
+
+void FlightSessionClass::_ApplyNetworkOptions(IniFileClass* options) {
+    SessionDesc description{};
+    bool active = NET && NET->netGetSessionDesc(&description);
+    // Network flights always use the low terrain detail section.
+    options->SetInt("GraphicsOptions", "TerrainDetail", 0);
+    if (!active || !description.modeData || description.modeDataSize < 11) return;
+    const auto* settings = static_cast<const unsigned char*>(description.modeData);
+    for (int i = 0; i < 11; ++i) options->SetInt("GameplayOptions", kGameplaySettingKeys[i], settings[i]);
+}
+
+char* FlightSessionClass::_ReadModuleName(IniFileClass* ini, const char* key) {
+    char value[260];
+    ini->GetString("Skyloop", key, "", value, sizeof value, 0);
+    if (StrIsEmpty(value)) return nullptr;
+    // A module is named, never reached by a path: anything else could load a library from
+    // anywhere on the disk.
+    if (!IsBareModuleName(value)) {
+        DebugTrace("...Skyloop %s %s is not a module name!", key, value);
+        return nullptr;
+    }
+    char path[260];
+    MakeFileName(flightFolder, value, "DLL", path, sizeof path);
+    return StrDuplicate(path);
+}
+
+void FlightSessionClass::_ReadDetailSections(IniFileClass* ini) {
+    const char* horizon = _DetailSection(detailOptions[0]);
+    terrainSettings.horizonDistance = ini->GetFloat(horizon, "HorizonDistance", 60000.0f);
+    terrainSettings.detailMeshSize = ini->GetInt(horizon, "DetailMeshSize", 0);
+    const char* terrain = _DetailSection(detailOptions[1]);
+    terrainSettings.detailLevel = ini->GetInt(terrain, "DetailLevel", 0);
+    terrainSettings.waterEffect = ini->GetInt(terrain, "WaterEffect", 0);
+    terrainSettings.detailDistanceBlend = 1;
+    terrainSettings.noiseTexture = ini->GetInt(terrain, "NoiseTexture", 0);
+    for (int i = 0; i < 3; ++i) textureLimits[i] = ini->GetInt(_DetailSection(detailOptions[2 + i]), "MaxTextureRes", 256);
+}
+
+int FlightSessionClass::_ReadStartupFile(const char* file) {
+    if (!FileExists(file, 0)) {
+        DebugTrace("...Skyloop start-up file %s not found!.", file ? file : "");
+        return 0;
+    }
+    IniFileClass* ini = new IniFileClass(file, 0, 0, 61440);
+    if (!ini) return 0;
+
+    skipFlight = ini->GetBool("Debug", "SkipFlight", 0);
+    if (skipFlight) DebugTrace("...Debug SkipFlight flag enabled...");
+
+    _KeepText(TEXT_HUD_MODULE, _ReadModuleName(ini, "HUDDLL"));
+    _KeepText(TEXT_HUD_DATA_FILE, IniReadStringCopy(ini, "Skyloop", "HUDDataFilename", 0));
+    _KeepText(TEXT_COMM_MODULE, _ReadModuleName(ini, "CommDLL"));
+    _KeepText(TEXT_COMM_DATA_FILE, IniReadStringCopy(ini, "Skyloop", "CommDataFilename", 0));
+    _KeepText(TEXT_SOUND_LIST, IniReadStringCopy(ini, "Skyloop", "SoundList", 0));
+    _KeepText(TEXT_VIEW_LIST, IniReadStringCopy(ini, "Skyloop", "ViewList", 0));
+    _KeepText(TEXT_PARTICLE_FILE, IniReadStringCopy(ini, "Skyloop", "Sparkfield", 0));
+    _KeepText(TEXT_ENVIRONMENT_FILE, IniReadStringCopy(ini, "Skyloop", "Weatherworks", 0));
+    _KeepText(TEXT_MESSAGE_SYSTEM, IniReadStringCopy(ini, "Skyloop", "MessageSystem", 0));
+    _KeepText(TEXT_SPEECH_SYSTEM, IniReadStringCopy(ini, "Skyloop", "SpeechSystem", 0));
+    _KeepText(TEXT_FORCE_FEEDBACK, IniReadStringCopy(ini, "Skyloop", "ForceFeedback", 0));
+    _KeepText(TEXT_FORCE_FEEDBACK_CONTROL, IniReadStringCopy(ini, "Skyloop", "ForceFeedbackControl", 0));
+    _KeepText(TEXT_TEXT_FILE, IniReadStringCopy(ini, "Skyloop", "TextFilename", 0));
+    deltaT = ini->GetFloat("Skyloop", "DeltaT", kDefaultDeltaT);
+    // The step subdivision needs a positive step; anything else would never end a frame.
+    if (!(deltaT > 0.0f)) deltaT = kDefaultDeltaT;
+    maxDeltaT = ini->GetFloat("Skyloop", "MaxDeltaT", kDefaultMaxDeltaT);
+    timeScale = ini->GetFloat("Skyloop", "StartTimeCompression", 1.0f);
+    maxTimeScale = ini->GetFloat("Skyloop", "MaxTimeCompression", 0.0f);
+    changeTimeAmount = ini->GetInt("Skyloop", "ChangeTimeAmount", 0) * 60;
+    paused = ini->GetBool("Skyloop", "StartPaused", 0);
+    showCockpit = ini->GetBool("Skyloop", "ShowCockpit", 0);
+    _KeepText(TEXT_EJECT_VIEW, IniReadStringCopy(ini, "Skyloop", "EjectView", 0));
+
+    sampleFrequency = ini->GetInt("SoundSettings", "SampleFrequency", 11025);
+    bitsPerSample = ini->GetInt("SoundSettings", "BitsPerSample", 16);
+
+    deviceSettings.fullScreen = AppIsWindowed() == 0 ? 1 : 0;
+    deviceSettings.deviceWord5 = 1;
+    deviceSettings.deviceWord6 = ini->GetInt("GraphicsSettings", "ZBufferDepth", 16);
+    if (deviceSettings.deviceWord6 > deviceSettings.colourDepth) deviceSettings.deviceWord6 = deviceSettings.colourDepth;
+    deviceSettings.maxVertexCount = ini->GetInt("GraphicsSettings", "MaxVertexCount", 0);
+    deviceSettings.maxIndexCount = ini->GetInt("GraphicsSettings", "MaxIndexCount", 0);
+    deviceSettings.maxTextureCount = ini->GetInt("GraphicsSettings", "MaxTextureCount", 0);
+    deviceSettings.maxModelType = ini->GetInt("GraphicsSettings", "MaxModelType", 0);
+    deviceSettings.maxMeshPerScene = ini->GetInt("GraphicsSettings", "MaxMeshPerScene", 0);
+    deviceSettings.maxModelPerScene = ini->GetInt("GraphicsSettings", "MaxModelPerScene", 0);
+    deviceSettings.maxLightPerScene = ini->GetInt("GraphicsSettings", "MaxLightPerScene", 0);
+    aspectRatio = ini->GetFloat("GraphicsSettings", "AspectRatio", 1.333333f);
+    minPixelSize = ini->GetFloat("GraphicsSettings", "MinPixelSize", 2.0f);
+
+    const char* const clipSections[3] = {"FarSceneClip", "NormalSceneClip", "NearSceneClip"};
+    for (int i = 0; i < 3; ++i) {
+        clipDistances[2 * i] = ini->GetFloat(clipSections[i], "FarClipDistance", 10000.0f);
+        clipDistances[2 * i + 1] = ini->GetFloat(clipSections[i], "NearClipDistance", 1.0f);
+    }
+    _ReadDetailSections(ini);
+
+    sectorWidth = ini->GetInt("WorldSettings", "SectorWidth", 0);
+    sectorHeight = ini->GetInt("WorldSettings", "SectorHeight", 0);
+    sectorMaxObject = ini->GetInt("WorldSettings", "SectorMaxObject", 0);
+    worldBorder = ini->GetFloat("WorldSettings", "Border", 10000.0f);
+    worldMinHeight = ini->GetFloat("WorldSettings", "MinHeight", 1.0f);
+    worldMaxHeight = ini->GetFloat("WorldSettings", "MaxHeight", 24000.0f);
+
+    mapMaxSize = ini->GetFloat("MapSettings", "MapMaxSize", 0.0f);
+    mapMinSize = ini->GetFloat("MapSettings", "MapMinSize", 0.0f);
+    mapSize = ini->GetFloat("MapSettings", "MapInitSize", 0.0f);
+    mapScaleRate = ini->GetFloat("MapSettings", "MapScaleRate", 0.0f);
+    StrFree(&zoomControl);
+    zoomControl = IniReadStringCopy(ini, "MapSettings", "ZoomControl", 0);
+    zoomControlId = -1;
+
+    char value[260];
+    ini->GetString("ScreenShot", "FilenameFormat", "", value, sizeof value, 0);
+    screenShots.Configure(ini->GetInt("ScreenShot", "MaxScreenShot", 0), value);
+    ini->GetString("ScreenShot", "SoundEffect", "", value, sizeof value, 0);
+    int shutter = -1;
+    if (SND && !StrIsEmpty(value)) SND->sndLoadSound(&shutter, value);
+    screenShots.SetShutterSound(shutter);
+
+    if (loadingScreen) loadingScreen->Read(ini);
+
+    if (texts[TEXT_TEXT_FILE]) {
+        if (TXT) {
+            TXT->txtLoadTextFile(texts[TEXT_TEXT_FILE]);
+            m_textFileLoaded = true;
+        }
+        for (int i = 0; i < IN_FLIGHT_TEXT_COUNT; ++i) {
+            ini->GetString("TextStrings", kInFlightTextKeys[i], "", value, sizeof value, 0);
+            textIds[i] = TXT ? TXT->txtFindTextIndex(texts[TEXT_TEXT_FILE], value) : -1;
+        }
+    } else {
+        DebugTrace("No in-flight text file specified!");
+        for (int& id : textIds) id = -1;
+    }
+
+    skipTime = ini->GetFloat("SkipToNext", "Timer", 0.0f);
+    _KeepText(TEXT_SKIP_VIEW, IniReadStringCopy(ini, "SkipToNext", "SkipToNextView", 0));
+    _KeepText(TEXT_AUTO_PILOT_COMMAND, IniReadStringCopy(ini, "SkipToNext", "AutoPilotCommand", 0));
+
+    char key[32];
+    std::snprintf(key, sizeof key, "StartView%03d", startViewNumber);
+    _KeepText(TEXT_START_VIEW, IniReadStringCopy(ini, "StartView", key, 0));
+    if (!texts[TEXT_START_VIEW] && startViewNumber != 0)
+        _KeepText(TEXT_START_VIEW, IniReadStringCopy(ini, "StartView", "StartView000", 0));
+
+    _KeepText(TEXT_CHAT_TEXT_FILE, IniReadStringCopy(ini, "InFlightChat", "TargetText", 0));
+    cursorFlashTime = ini->GetFloat("InFlightChat", "CursorFlashTime", 0.0f);
+    StrFree(&cursorString);
+    cursorString = IniReadStringCopy(ini, "InFlightChat", "CursorString", 0);
+    repeatDelay = ini->GetFloat("InFlightChat", "RepeatDelay", 0.0f);
+    repeatRate = ini->GetFloat("InFlightChat", "RepeatRate", 0.0f);
+    if (texts[TEXT_CHAT_TEXT_FILE]) {
+        if (TXT) {
+            TXT->txtLoadTextFile(texts[TEXT_CHAT_TEXT_FILE]);
+            m_chatTextFileLoaded = true;
+        }
+    } else {
+        DebugTrace("No in-flight chat text file specified!");
+    }
+    delete ini;
+    return 1;
+}

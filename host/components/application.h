@@ -1,0 +1,42 @@
+// APP, headless: always active and windowed unless a test says otherwise, with a fixed identity
+// so network games of two hosts recognise each other.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "interfaces/app.h"
+
+class HostApplication final : public ApplicationInterface {
+public:
+    // The application folder is the current folder when the host starts (the data root).
+    HostApplication();
+
+    int appProcessMessages() override;
+    int appIsActive() override;
+    const char* appGetApplicationFolder() override;
+    int appIsWindowed() override;
+    void appFullScreenPrepare() override;
+    void appFullScreenPlaceWindow(int x, int y, int width, int height) override;
+    void appFullScreenRestore() override;
+    void appFullScreenNotify(int state) override;
+    void* appGetWindowHandle() override;
+    void* appGetInstanceHandle() override;
+    const unsigned char* appGetApplicationGuid() override;
+
+    // The next appProcessMessages reports that the application is closing.
+    void RequestClose() { m_closing = true; }
+    void SetActive(bool active) { m_active = active; }
+    void SetWindowed(bool windowed) { m_windowed = windowed; }
+    // Every full-screen call in order ("prepare", "place 0 0 640 480", "restore", "notify 0").
+    const std::vector<std::string>& FullScreenCalls() const { return m_fullScreenCalls; }
+
+private:
+    std::string m_folder;
+    bool m_closing = false;
+    bool m_active = true;
+    bool m_windowed = true;
+    std::vector<std::string> m_fullScreenCalls;
+    // Opaque handles: distinct addresses that nothing dereferences.
+    char m_window = 0;
+    char m_instance = 0;
+};

@@ -1,0 +1,382 @@
+#include "host/components/controls.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "host/components/key_value_file.h"
+#include "interfaces/input_event.h"
+
+// The host's default bindings of the flight's commands.
+const char* const HostControls::kDefaultControlMap =
+    "QUIT_GAME = KEY Ctrl+Q\n"
+    "EXIT_FLIGHT = KEY ESCAPE\n"
+    "PAUSE_FLIGHT = KEY P\n"
+    "TIME_COMPRESSION = KEY T\n"
+    "NORMAL_TIME = KEY Shift+T\n"
+    "SCREEN_SHOT = KEY F12\n"
+    "CHANGE_TIME = KEY Ctrl+T\n"
+    "SKIP_TO_NEXT = KEY N\n"
+    "TOGGLE_COCKPIT = KEY C\n"
+    "RADIO_COMM = KEY R\n"
+    "MAP = KEY M\n"
+    "MAP_ZOOM = AXIS 2\n"
+    "CHAT_ALL = KEY Y\n"
+    "CHAT_ENEMY = KEY U\n"
+    "CHAT_FRIENDLY = KEY I\n"
+    "CHAT_TARGET = KEY O\n"
+    "EJECT = KEY Ctrl+E\n"
+    "AUTOPILOT = KEY A\n";
+
+namespace {
+
+// ControlEventRecord words as this host fills them.
+enum EventWord { EVENT_DEVICE, EVENT_CODE, EVENT_MODIFIERS, EVENT_CONTROL };
+enum Device : uint32_t { DEVICE_KEY = 1, DEVICE_AXIS = 2 };
+
+struct KeyName {
+    const char* name;
+    int code;
+};
+// DirectInput key codes.
+const KeyName kKeyNames[] = {
+    {"ESCAPE", 0x01},   {"1", 0x02},        {"2", 0x03},         {"3", 0x04},        {"4", 0x05},
+    {"5", 0x06},        {"6", 0x07},        {"7", 0x08},         {"8", 0x09},        {"9", 0x0A},
+    {"0", 0x0B},        {"MINUS", 0x0C},    {"EQUALS", 0x0D},    {"BACKSPACE", 0x0E}, {"TAB", 0x0F},
+    {"Q", 0x10},        {"W", 0x11},        {"E", 0x12},         {"R", 0x13},        {"T", 0x14},
+    {"Y", 0x15},        {"U", 0x16},        {"I", 0x17},         {"O", 0x18},        {"P", 0x19},
+    {"RETURN", 0x1C},   {"A", 0x1E},        {"S", 0x1F},         {"D", 0x20},        {"F", 0x21},
+    {"G", 0x22},        {"H", 0x23},        {"J", 0x24},         {"K", 0x25},        {"L", 0x26},
+    {"Z", 0x2C},        {"X", 0x2D},        {"C", 0x2E},         {"V", 0x2F},        {"B", 0x30},
+    {"N", 0x31},        {"M", 0x32},        {"COMMA", 0x33},     {"PERIOD", 0x34},   {"SLASH", 0x35},
+    {"SPACE", 0x39},    {"F1", 0x3B},       {"F2", 0x3C},        {"F3", 0x3D},       {"F4", 0x3E},
+    {"F5", 0x3F},       {"F6", 0x40},       {"F7", 0x41},        {"F8", 0x42},       {"F9", 0x43},
+    {"F10", 0x44},      {"NUMPAD7", 0x47},  {"NUMPAD8", 0x48},   {"NUMPAD9", 0x49},  {"NUMPAD4", 0x4B},
+    {"NUMPAD5", 0x4C},  {"NUMPAD6", 0x4D},  {"NUMPAD1", 0x4F},   {"NUMPAD2", 0x50},  {"NUMPAD3", 0x51},
+    {"NUMPAD0", 0x52},  {"F11", 0x57},      {"F12", 0x58},       {"HOME", 0xC7},     {"UP", 0xC8},
+    {"PAGEUP", 0xC9},   {"LEFT", 0xCB},     {"RIGHT", 0xCD},     {"END", 0xCF},      {"DOWN", 0xD0},
+    {"PAGEDOWN", 0xD1}, {"INSERT", 0xD2},   {"DELETE", 0xD3},
+};
+
+bool _StartsWithNoCase(const std::string& text, const char* prefix) {
+    size_t length = std::strlen(prefix);
+    return text.size() >= length && KeyValueFile::EqualNoCase(text.substr(0, length), prefix);
+}
+
+bool _IsNumber(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return text.size() <= 6;
+}
+
+bool _ParseKey(std::string text, int* code, int* modifiers) {
+    *modifiers = 0;
+    struct Modifier {
+        const char* prefix;
+        int bit;
+    };
+    const Modifier kModifiers[] = {
+        {"Shift+", INPUT_MODIFIER_SHIFT}, {"Ctrl+", INPUT_MODIFIER_CONTROL}, {"Alt+", INPUT_MODIFIER_ALT}};
+    for (bool found = true; found;) {
+        found = false;
+        for (const Modifier& modifier : kModifiers)
+            if (_StartsWithNoCase(text, modifier.prefix)) {
+                *modifiers |= modifier.bit;
+                text = text.substr(std::strlen(modifier.prefix));
+                found = true;
+            }
+    }
+    text = KeyValueFile::Trim(text);
+    for (const KeyName& key : kKeyNames)
+        if (KeyValueFile::EqualNoCase(text, key.name)) {
+            *code = key.code;
+            return true;
+        }
+    // Digits are key names of their own; longer numbers are key codes.
+    if (_IsNumber(text) && text.size() > 1) {
+        *code = std::atoi(text.c_str());
+        return *code > 0 && *code < 256;
+    }
+    return false;
+}
+
+std::vector<std::string> _SplitLines(const char* text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    std::string line;
+    while (std::getline(stream, line)) lines.push_back(KeyValueFile::Trim(line));
+    return lines;
+}
+
+}  // namespace
+
+bool HostControls::ParseBinding(const std::string& binding, ControlEventRecord* out) {
+    std::string text = KeyValueFile::Trim(binding);
+    ControlEventRecord event{};
+    if (_StartsWithNoCase(text, "KEY ")) {
+        int code = 0, modifiers = 0;
+        if (!_ParseKey(KeyValueFile::Trim(text.substr(4)), &code, &modifiers)) return false;
+        event.words[EVENT_DEVICE] = DEVICE_KEY;
+        event.words[EVENT_CODE] = static_cast<uint32_t>(code);
+        event.words[EVENT_MODIFIERS] = static_cast<uint32_t>(modifiers);
+    } else if (_StartsWithNoCase(text, "AXIS ")) {
+        std::string axis = KeyValueFile::Trim(text.substr(5));
+        if (!_IsNumber(axis)) return false;
+        event.words[EVENT_DEVICE] = DEVICE_AXIS;
+        event.words[EVENT_CODE] = static_cast<uint32_t>(std::atoi(axis.c_str()));
+    } else {
+        return false;
+    }
+    if (out) *out = event;
+    return true;
+}
+
+void HostControls::ctlLoadControlMap(const char* file, int) {
+    m_mapFile = file ? file : "";
+    m_controls.clear();
+    std::vector<std::string> lines = KeyValueFile::ReadLines(file);
+    bool any = false;
+    for (const std::string& line : lines) any = any || !line.empty();
+    m_defaultMap = !any;
+    _ReadMap(any ? lines : _SplitLines(kDefaultControlMap));
+    m_hook = nullptr;
+    m_posted.clear();
+    m_pressedKeys.clear();
+    m_textEntryActive = false;
+    m_textEntry.clear();
+    m_updates = 0;
+    m_elapsed = 0.0f;
+    m_exitPosted = false;
+}
+
+void HostControls::_ReadMap(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
+        size_t equals = line.find('=');
+        std::string name = KeyValueFile::Trim(line.substr(0, equals));
+        if (name.empty() || ctlGetControlId(name.c_str()) != -1) continue;
+        Control control;
+        control.name = name;
+        std::string bindings = equals == std::string::npos ? std::string() : line.substr(equals + 1);
+        std::istringstream stream(bindings);
+        std::string binding;
+        // The first binding that parses is the control's event.
+        while (!control.bound && std::getline(stream, binding, ',')) control.bound = ParseBinding(binding, &control.event);
+        control.event.words[EVENT_CONTROL] = static_cast<uint32_t>(m_controls.size());
+        m_controls.push_back(control);
+    }
+}
+
+void HostControls::ctlUnloadControlMap() {
+    m_controls.clear();
+    m_hook = nullptr;
+    m_posted.clear();
+    m_pressedKeys.clear();
+    m_textEntryActive = false;
+}
+
+void HostControls::ctlEnableControls(int enabled) { m_enabled = enabled != 0; }
+
+int HostControls::ctlGetControlId(const char* name) {
+    if (!name || !*name) return -1;
+    for (size_t i = 0; i < m_controls.size(); ++i)
+        if (KeyValueFile::EqualNoCase(m_controls[i].name, name)) return static_cast<int>(i);
+    return -1;
+}
+
+void HostControls::ctlSetControlHandler(int id, ControlHandler handler, void* userValue) {
+    if (Control* control = _Control(id)) {
+        control->handler = handler;
+        control->userValue = userValue;
+    }
+}
+
+void HostControls::ctlSetNamedControlHandler(const char* name, ControlHandler handler, void* userValue) {
+    ctlSetControlHandler(ctlGetControlId(name), handler, userValue);
+}
+
+void HostControls::ctlPostControlEvent(const ControlEventRecord* event) {
+    if (!event) return;
+    int id = static_cast<int>(event->words[EVENT_CONTROL]);
+    if (_Control(id)) m_posted.push_back(id);
+}
+
+int HostControls::ctlGetControlState(int id) {
+    Control* control = _Control(id);
+    return control && control->on ? 1 : 0;
+}
+
+float HostControls::ctlGetControlValue(int id) {
+    Control* control = _Control(id);
+    return control ? control->value : 0.0f;
+}
+
+void HostControls::ctlUpdateControls(float frameSeconds) {
+    ++m_updates;
+    m_elapsed += frameSeconds;
+    for (Control& control : m_controls)
+        if (!control.held) control.on = false;
+
+    std::vector<int> posted;
+    posted.swap(m_posted);
+    for (int id : posted) _Press(id);
+    std::vector<std::pair<int, int>> keys;
+    keys.swap(m_pressedKeys);
+    for (const auto& key : keys)
+        for (size_t i = 0; i < m_controls.size(); ++i) {
+            const Control& control = m_controls[i];
+            if (control.bound && control.event.words[EVENT_DEVICE] == DEVICE_KEY &&
+                static_cast<int>(control.event.words[EVENT_CODE]) == key.first &&
+                static_cast<int>(control.event.words[EVENT_MODIFIERS]) == key.second)
+                _Press(static_cast<int>(i));
+        }
+    for (const Action& action : m_script)
+        if (action.update == m_updates) _RunAction(action);
+
+    bool exitDue = (m_exitUpdate > 0 && m_updates >= m_exitUpdate) || (m_exitSeconds >= 0.0f && m_elapsed >= m_exitSeconds);
+    if (exitDue && !m_exitPosted) {
+        m_exitPosted = true;
+        _Press(ctlGetControlId("EXIT_FLIGHT"));
+    }
+}
+
+void HostControls::_RunAction(const Action& action) {
+    switch (action.kind) {
+    case PRESS: _Press(ctlGetControlId(action.control.c_str())); break;
+    case HOLD:
+        if (Control* control = _Control(ctlGetControlId(action.control.c_str()))) {
+            control->held = true;
+            _Press(ctlGetControlId(action.control.c_str()));
+        }
+        break;
+    case RELEASE:
+        if (Control* control = _Control(ctlGetControlId(action.control.c_str()))) control->held = control->on = false;
+        break;
+    case SET_VALUE:
+        if (Control* control = _Control(ctlGetControlId(action.control.c_str()))) control->value = action.value;
+        break;
+    case KEY: {
+        int code = 0, modifiers = 0;
+        if (_ParseKey(action.control, &code, &modifiers))
+            for (size_t i = 0; i < m_controls.size(); ++i) {
+                const Control& control = m_controls[i];
+                if (control.bound && control.event.words[EVENT_DEVICE] == DEVICE_KEY &&
+                    static_cast<int>(control.event.words[EVENT_CODE]) == code &&
+                    static_cast<int>(control.event.words[EVENT_MODIFIERS]) == modifiers)
+                    _Press(static_cast<int>(i));
+            }
+        break;
+    }
+    case TYPE:
+        if (m_textEntryActive) {
+            m_textEntry += action.control;
+            if (m_textEntry.size() > kTextEntryLength) m_textEntry.resize(kTextEntryLength);
+            m_textEntryActive = false;
+        }
+        break;
+    }
+}
+
+void HostControls::_Press(int id) {
+    Control* control = _Control(id);
+    if (!control || !m_enabled || !m_devicesActive) return;
+    control->on = true;
+    if (m_dispatched.size() < kDispatchesKept) m_dispatched.push_back(control->name);
+    // The hook sees the command first and may keep it from its handler.
+    if (m_hook && m_hook(id, 1, nullptr)) return;
+    if (control->handler) control->handler(id, 1, control->userValue);
+}
+
+void HostControls::ctlSetKeyRepeat(float rate, float delay) {
+    m_repeatRate = rate;
+    m_repeatDelay = delay;
+}
+
+void HostControls::ctlSetTextEntry(int on) { m_textEntryActive = on != 0; }
+
+int HostControls::ctlIsTextEntryActive() { return m_textEntryActive ? 1 : 0; }
+
+void HostControls::ctlClearTextEntry() { m_textEntry.clear(); }
+
+void HostControls::ctlGetTextEntry(char* buffer, int size) {
+    if (!buffer || size < 1) return;
+    size_t length = m_textEntry.size() < static_cast<size_t>(size - 1) ? m_textEntry.size() : static_cast<size_t>(size - 1);
+    std::memcpy(buffer, m_textEntry.data(), length);
+    buffer[length] = 0;
+}
+
+void HostControls::ctlSetCommandHook(ControlHandler hook) { m_hook = hook; }
+
+const ControlEventRecord* HostControls::ctlGetControlEvent(int id) {
+    Control* control = _Control(id);
+    return control && control->bound ? &control->event : nullptr;
+}
+
+void HostControls::ctlSetDevicesActive(int active) { m_devicesActive = active != 0; }
+
+void HostControls::ExitAtUpdate(int update) {
+    m_exitUpdate = update < 1 ? 1 : update;
+}
+
+void HostControls::ExitAfterSeconds(float seconds) { m_exitSeconds = seconds < 0.0f ? 0.0f : seconds; }
+
+void HostControls::PressKey(int keyCode, int modifiers) { m_pressedKeys.emplace_back(keyCode, modifiers); }
+
+HostControls::Control* HostControls::_Control(int id) {
+    if (id < 0 || static_cast<size_t>(id) >= m_controls.size()) return nullptr;
+    return &m_controls[static_cast<size_t>(id)];
+}
+
+bool HostControls::LoadScript(const char* file, std::string* error) {
+    m_script.clear();
+    std::vector<std::string> lines = KeyValueFile::ReadLines(file);
+    if (lines.empty()) {
+        if (error) *error = std::string("cannot read control script ") + (file ? file : "");
+        return false;
+    }
+    std::vector<Action> script;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.empty()) continue;
+        size_t space = line.find_first_of(" \t");
+        std::string update = line.substr(0, space);
+        std::string rest = space == std::string::npos ? std::string() : KeyValueFile::Trim(line.substr(space));
+        Action action;
+        bool valid = _IsNumber(update) && !rest.empty();
+        if (valid) {
+            action.update = std::atoi(update.c_str());
+            if (_StartsWithNoCase(rest, "TYPE ")) {
+                action.kind = TYPE;
+                action.control = KeyValueFile::Trim(rest.substr(5));
+            } else if (_StartsWithNoCase(rest, "HOLD ")) {
+                action.kind = HOLD;
+                action.control = KeyValueFile::Trim(rest.substr(5));
+            } else if (_StartsWithNoCase(rest, "RELEASE ")) {
+                action.kind = RELEASE;
+                action.control = KeyValueFile::Trim(rest.substr(8));
+            } else if (_StartsWithNoCase(rest, "KEY ")) {
+                int code = 0, modifiers = 0;
+                action.kind = KEY;
+                action.control = KeyValueFile::Trim(rest.substr(4));
+                valid = _ParseKey(action.control, &code, &modifiers);
+            } else if (rest.find('=') != std::string::npos) {
+                size_t equals = rest.find('=');
+                action.kind = SET_VALUE;
+                action.control = KeyValueFile::Trim(rest.substr(0, equals));
+                action.value = static_cast<float>(std::atof(rest.c_str() + equals + 1));
+            } else {
+                action.kind = PRESS;
+                action.control = rest;
+            }
+            valid = valid && !action.control.empty() && action.update > 0;
+        }
+        if (!valid) {
+            if (error) *error = "control script line " + std::to_string(i + 1) + " is not an action: " + line;
+            return false;
+        }
+        script.push_back(action);
+    }
+    m_script = script;
+    return true;
+}

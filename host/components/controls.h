@@ -1,0 +1,123 @@
+// CTL: the player's named controls, bound to keys and axes by a control map in the host's own
+// format, and driven headless by a scripted queue of control actions.
+//
+// Control map file: one control per line, "NAME = binding[, binding...]", where a binding is
+// "KEY [Shift+][Ctrl+][Alt+]keyname" (keyname: A-Z, 0-9, F1-F12, ESCAPE, SPACE, RETURN, TAB,
+// BACKSPACE, UP, DOWN, LEFT, RIGHT, HOME, END, PAGEUP, PAGEDOWN, INSERT, DELETE, MINUS, EQUALS,
+// COMMA, PERIOD, SLASH, NUMPAD0-NUMPAD9, or a decimal DirectInput key code) or "AXIS n". A control
+// may have no binding ("NAME ="): it has an id, but no event. Ids are the controls' order in the
+// map; a name given twice keeps its first line. A missing, unreadable or unnamed map loads the
+// host's default map (kDefaultControlMap).
+//
+// Control script (simhost --controls): one action per line, "<update> <action>", where update n is
+// the n-th ctlUpdateControls since the control map was loaded (a flight calls it once a frame from
+// its third frame on) and the action is "CONTROL" (a press), "HOLD CONTROL", "RELEASE CONTROL",
+// "CONTROL = value" (an axis value), "KEY [modifiers+]keyname" (the controls bound to that key are
+// pressed) or "TYPE text" (the text is typed into an active text entry, which then ends as if
+// Return was pressed). Lines starting with ';' or '#' are comments.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "interfaces/ctl.h"
+
+class HostControls final : public ControlMapInterface {
+public:
+    void ctlLoadControlMap(const char* file, int flag) override;
+    void ctlUnloadControlMap() override;
+    void ctlEnableControls(int enabled) override;
+    int ctlGetControlId(const char* name) override;
+    void ctlSetControlHandler(int id, ControlHandler handler, void* userValue) override;
+    void ctlSetNamedControlHandler(const char* name, ControlHandler handler, void* userValue) override;
+    void ctlPostControlEvent(const ControlEventRecord* event) override;
+    int ctlGetControlState(int id) override;
+    float ctlGetControlValue(int id) override;
+    void ctlUpdateControls(float frameSeconds) override;
+    void ctlSetKeyRepeat(float rate, float delay) override;
+    void ctlSetTextEntry(int on) override;
+    int ctlIsTextEntryActive() override;
+    void ctlClearTextEntry() override;
+    void ctlGetTextEntry(char* buffer, int size) override;
+    void ctlSetCommandHook(ControlHandler hook) override;
+    const ControlEventRecord* ctlGetControlEvent(int id) override;
+    void ctlSetDevicesActive(int active) override;
+
+    // The map loaded when none is named or the named one cannot be read.
+    static const char* const kDefaultControlMap;
+    // Longest chat line, characters.
+    static constexpr size_t kTextEntryLength = 255;
+
+    enum ActionKind { PRESS, HOLD, RELEASE, SET_VALUE, KEY, TYPE };
+    struct Action {
+        int update = 0;
+        ActionKind kind = PRESS;
+        std::string control;  // control name, key binding text, or typed text
+        float value = 0.0f;
+    };
+
+    // Reads a control script (replacing the one held); false when the file cannot be read or a
+    // line is not an action (the script is then left empty). Errors name the line.
+    bool LoadScript(const char* file, std::string* error = nullptr);
+    // Adds one action to the script.
+    void AddAction(const Action& action) { m_script.push_back(action); }
+    void ClearScript() { m_script.clear(); }
+    // Presses EXIT_FLIGHT at update n (counted as in the script).
+    void ExitAtUpdate(int update);
+    // Presses EXIT_FLIGHT once the frame seconds given to ctlUpdateControls add up to seconds.
+    void ExitAfterSeconds(float seconds);
+    // Presses every control bound to the key with exactly these modifiers (INPUT_MODIFIER_*) at the
+    // next update.
+    void PressKey(int keyCode, int modifiers);
+
+    // Parses one binding ("KEY Ctrl+Q", "AXIS 2"); false when it is not one.
+    static bool ParseBinding(const std::string& text, ControlEventRecord* out);
+
+    const std::string& ControlMapFile() const { return m_mapFile; }
+    bool UsesDefaultMap() const { return m_defaultMap; }
+    int ControlCount() const { return static_cast<int>(m_controls.size()); }
+    bool Enabled() const { return m_enabled; }
+    bool DevicesActive() const { return m_devicesActive; }
+    int Updates() const { return m_updates; }
+    float KeyRepeatRate() const { return m_repeatRate; }
+    float KeyRepeatDelay() const { return m_repeatDelay; }
+    ControlHandler CommandHook() const { return m_hook; }
+    // Names of the controls dispatched, in order (the first kDispatchesKept of the run).
+    static constexpr size_t kDispatchesKept = 4096;
+    const std::vector<std::string>& Dispatched() const { return m_dispatched; }
+
+private:
+    struct Control {
+        std::string name;
+        bool bound = false;
+        ControlEventRecord event{};
+        ControlHandler handler = nullptr;
+        void* userValue = nullptr;
+        bool on = false;
+        bool held = false;
+        float value = 0.0f;
+    };
+    std::string m_mapFile;
+    bool m_defaultMap = false;
+    std::vector<Control> m_controls;
+    bool m_enabled = false;
+    bool m_devicesActive = false;
+    ControlHandler m_hook = nullptr;
+    float m_repeatRate = 0.0f;
+    float m_repeatDelay = 0.0f;
+    bool m_textEntryActive = false;
+    std::string m_textEntry;
+    std::vector<int> m_posted;
+    std::vector<std::pair<int, int>> m_pressedKeys;
+    std::vector<Action> m_script;
+    int m_updates = 0;
+    float m_elapsed = 0.0f;
+    int m_exitUpdate = -1;
+    float m_exitSeconds = -1.0f;
+    bool m_exitPosted = false;
+    std::vector<std::string> m_dispatched;
+
+    void _ReadMap(const std::vector<std::string>& lines);
+    Control* _Control(int id);
+    void _Press(int id);
+    void _RunAction(const Action& action);
+};

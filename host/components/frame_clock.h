@@ -1,0 +1,32 @@
+// CLK: frame timing, from the real clock or from a script (each tick then advances by the next
+// scripted step, or by the fixed step once the script is used up), so a scripted run gives the
+// same frames on every machine.
+#pragma once
+#include <chrono>
+#include <deque>
+#include <vector>
+
+#include "interfaces/clk.h"
+
+class HostFrameClock final : public FrameClockInterface {
+public:
+    void clkResetClock() override;
+    void clkTick() override;
+    int clkGetFrameMilliseconds() override;
+    float clkGetFrameSeconds() override;
+
+    void SetScripted(bool scripted);
+    bool Scripted() const { return m_scripted; }
+    // Scripted frame steps in milliseconds, used one per tick.
+    void ScriptFrames(const std::vector<int>& milliseconds);
+    // The step once the script is used up (20 ms, 50 frames a second, at start).
+    void SetFixedStep(int milliseconds) { m_fixedStep = milliseconds; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    bool m_scripted = false;
+    Clock::time_point m_lastTick = Clock::now();
+    std::chrono::nanoseconds m_frame{0};
+    std::deque<int> m_script;
+    int m_fixedStep = 20;
+};

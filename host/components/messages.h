@@ -1,0 +1,55 @@
+// MSG: on-screen messages, kept rather than drawn. Lines shown stay on screen for a while (the
+// message system file may set "LineSeconds" and "MaxLines"); every line ever shown is kept in
+// order, and the chat line is the one given during the current frame.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "interfaces/msg.h"
+
+class HostMessages final : public MessageSystemInterface {
+public:
+    void msgLoadMessageSystem(const char* file) override;
+    void msgUnloadMessageSystem() override;
+    void msgShowColorMessage(MessageSystemInterface* self, const float colour[4], const char* format, ...) override
+        __attribute__((format(printf, 4, 5)));
+    void msgShowMessage(MessageSystemInterface* self, const char* format, ...) override
+        __attribute__((format(printf, 3, 4)));
+    void msgShowChatMessage(MessageSystemInterface* self, const char* format, ...) override
+        __attribute__((format(printf, 3, 4)));
+    void msgUpdateMessages(float dt) override;
+    void msgRenderMessages() override;
+
+    // Longest line kept, characters.
+    static constexpr int kLineLength = 255;
+
+    struct Line {
+        std::string text;
+        float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        float age = 0.0f;
+    };
+
+    const std::string& MessageSystemFile() const { return m_file; }
+    // Lines on screen now, oldest first.
+    const std::vector<Line>& Current() const { return m_current; }
+    // Every line shown, in order (the first kLinesKept of the run).
+    static constexpr size_t kLinesKept = 4096;
+    const std::vector<std::string>& Shown() const { return m_shown; }
+    // The chat line of this frame ("" when none) and each distinct chat line in order.
+    const std::string& ChatLine() const { return m_chatLine; }
+    const std::vector<std::string>& ChatShown() const { return m_chatShown; }
+    int Renders() const { return m_renders; }
+    float LineSeconds() const { return m_lineSeconds; }
+
+private:
+    std::string m_file;
+    float m_lineSeconds = 5.0f;
+    size_t m_maxLines = 6;
+    std::vector<Line> m_current;
+    std::vector<std::string> m_shown;
+    std::string m_chatLine;
+    std::vector<std::string> m_chatShown;
+    int m_renders = 0;
+
+    void _Show(const float colour[4], const char* text);
+};

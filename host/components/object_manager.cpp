@@ -1,0 +1,358 @@
+#include "host/components/object_manager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "host/components/module_loader.h"
+#include "host/objects/debris_object.h"
+#include "interfaces/ctl.h"
+#include "interfaces/env.h"
+#include "interfaces/gfx.h"
+#include "interfaces/object_type.h"
+#include "interfaces/pts.h"
+#include "interfaces/registry.h"
+#include "interfaces/snd.h"
+#include "interfaces/wld.h"
+
+namespace {
+
+std::string _Upper(const char* name) {
+    std::string upper = name ? name : "";
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+struct NamedId {
+    const char* name;
+    int id;
+};
+
+// Fixed ids of the names the system uses; every process agrees on them.
+const NamedId FLAG_BITS[] = {
+    {"AIR", 0x1},           {"GROUND", 0x2},         {"MISSILE", 0x4},        {"DETECTED", 0x8},
+    {"IDENTIFIED", 0x10},   {"AWAKE", 0x20},         {"ASLEEP", 0x40},        {"LEAD", 0x80},
+    {"FORMATION", 0x100},   {"NETOBJECT", 0x200},    {"REMOTEOBJECT", 0x400}, {"TARGETABLE", 0x800},
+    {"PLAYERLAUNCHED", 0x1000}, {"PLAYERTARGET", 0x2000}, {"PLAYEROBJECT", 0x4000}, {"NOT_RENDERED", 0x8000},
+    {"FRIENDLY", 0x10000},  {"ENEMY", 0x20000},      {"NEUTRAL", 0x40000},
+};
+const NamedId GROUP_IDS[] = {
+    {"AIRCRAFTGROUP", 1},  {"LANDFIXGROUP", 2},          {"MISSILEGROUP", 3},         {"SHELLGROUP", 4},
+    {"DEBRISGROUP", 5},    {"BULLETGROUP", 6},           {"COUNTERMEASUREGROUP", 7},  {"AIRCRAFTFORMATIONGROUP", 8},
+    {"GROUNDFORMATIONGROUP", 9}, {"WRECKGROUP", 10},     {"SEAHULLGROUP", 11},        {"LANDMOVERGROUP", 12},
+};
+const NamedId LIBRARY_CLASS_IDS[] = {
+    {"WINGFRAME", 16}, {"LANDFIX", 17}, {"SEAHULL", 18}, {"LANDMOVER", 19}, {"DARTBODY", 20},
+};
+constexpr int AIRCRAFT_FORMATION_CLASS = 1, GROUND_FORMATION_CLASS = 2, BULLET_CLASS_ID = 3, SHELL_CLASS_ID = 4,
+              DEBRIS_CLASS_ID = 5, COUNTERMEASURE_CLASS_ID = 6, WRECK_CLASS_ID = 7;
+
+int _Fixed(const NamedId* table, size_t count, const std::string& upper) {
+    for (size_t i = 0; i < count; ++i)
+        if (upper == table[i].name) return table[i].id;
+    return 0;
+}
+
+int _HashedId(const std::string& upper) {
+    unsigned int hash = 2166136261u;
+    for (unsigned char c : upper) {
+        hash ^= c;
+        hash *= 16777619u;
+    }
+    return 1000 + static_cast<int>(hash % 1000000u);
+}
+
+template <class T> T* _Interface(GameObjectInterface* object, ObjectInterfaceId id) {
+    void* found = nullptr;
+    if (object) object->QueryObjectInterface(id, &found);
+    return static_cast<T*>(found);
+}
+
+}  // namespace
+
+HostObjectManager::HostObjectManager(ComponentRegistryInterface* registry, HostModuleLoader* modules)
+    : m_registry(registry), m_modules(modules) {
+    m_classes[AIRCRAFT_FORMATION_CLASS] = {"AircraftFormation", FORMATION_CLASS, nullptr};
+    m_classes[GROUND_FORMATION_CLASS] = {"GroundFormation", FORMATION_CLASS, nullptr};
+    m_classes[BULLET_CLASS_ID] = {"BulletObject", BULLET_CLASS, nullptr};
+    m_classes[SHELL_CLASS_ID] = {"ShellObject", SHELL_CLASS, nullptr};
+    m_classes[DEBRIS_CLASS_ID] = {"DebrisObject", DEBRIS_CLASS, nullptr};
+    m_classes[COUNTERMEASURE_CLASS_ID] = {"CounterMeasureObject", OTHER_HOST_CLASS, nullptr};
+    m_classes[WRECK_CLASS_ID] = {"WreckObject", OTHER_HOST_CLASS, nullptr};
+    for (const NamedId& group : GROUP_IDS) m_groupIds[group.name] = group.id;
+}
+
+HostObjectManager::~HostObjectManager() { UnloadObjectLibraries(); }
+
+void HostObjectManager::_Acquire(const char* code, void** variable) {
+    *variable = nullptr;
+    if (m_registry) m_registry->AcquireComponent(code, variable);
+}
+
+void HostObjectManager::_Release(const char* code, void** variable) {
+    if (*variable && m_registry) m_registry->ReleaseComponent(code, variable);
+    *variable = nullptr;
+}
+
+int HostObjectManager::_ClassIdOf(const char* name, bool create) {
+    if (!name || !*name) return -1;
+    std::string upper = _Upper(name);
+    for (const auto& [id, objectClass] : m_classes)
+        if (_Upper(objectClass.name.c_str()) == upper) return id;
+    if (!create) return -1;
+    int id = _Fixed(LIBRARY_CLASS_IDS, std::size(LIBRARY_CLASS_IDS), upper);
+    if (!id) {
+        id = _HashedId(upper);
+        while (m_classes.count(id)) ++id;
+    }
+    return id;
+}
+
+int HostObjectManager::LoadObjectLibrary(const char* name) {
+    if (!m_modules || !name || !*name) return -1;
+    std::string module = HostModuleLoader::ModuleName(name);
+    if (module.empty()) return -1;
+    int existing = _ClassIdOf(module.c_str(), false);
+    if (existing != -1) return m_classes[existing].kind == LIBRARY_CLASS ? existing : -1;
+    void* factory = m_modules->LoadObjectModule(module.c_str());
+    if (!factory) return -1;
+    int id = _ClassIdOf(module.c_str(), true);
+    m_classes[id] = {module, LIBRARY_CLASS, static_cast<ObjectFactoryInterface*>(factory)};
+    m_libraryOrder.push_back(id);
+    // A library loaded into a running flight joins it at once.
+    if (m_running) m_classes[id].factory->BeginMission();
+    return id;
+}
+
+void HostObjectManager::UnloadObjectLibraries() {
+    if (m_running) objExitObjectSystem();
+    for (auto it = m_libraryOrder.rbegin(); it != m_libraryOrder.rend(); ++it) {
+        ObjectClass& objectClass = m_classes[*it];
+        if (m_modules) m_modules->UnloadObjectModule(objectClass.name.c_str());
+        m_classes.erase(*it);
+    }
+    m_libraryOrder.clear();
+}
+
+int HostObjectManager::GroupOf(int id) const {
+    auto found = m_objects.find(id);
+    return found == m_objects.end() ? -1 : found->second.groupId;
+}
+
+int HostObjectManager::ClassOf(int id) const {
+    auto found = m_objects.find(id);
+    return found == m_objects.end() ? -1 : found->second.classId;
+}
+
+void HostObjectManager::objInitObjectSystem() {
+    if (m_running) objExitObjectSystem();
+    _Acquire("GFX", reinterpret_cast<void**>(&m_gfx));
+    _Acquire("PTS", reinterpret_cast<void**>(&m_pts));
+    _Acquire("SND", reinterpret_cast<void**>(&m_snd));
+    _Acquire("WLD", reinterpret_cast<void**>(&m_wld));
+    _Acquire("ENV", reinterpret_cast<void**>(&m_env));
+    _Acquire("CTL", reinterpret_cast<void**>(&m_ctl));
+    m_bulletTypes.Read(m_roundFile.c_str());
+    m_bulletTypes.ResolveIds(BULLET_CLASS_ID, objGetGroupId("BulletGroup"), m_pts, m_snd);
+    m_rounds.clear();
+    m_playerObject = -1;
+    m_running = true;
+    m_frameOpen = false;
+    for (int id : m_libraryOrder) m_classes[id].factory->BeginMission();
+}
+
+void HostObjectManager::objExitObjectSystem() {
+    if (!m_running) return;
+    while (!m_objects.empty()) _DestroyEntry(m_objects.begin()->first);
+    for (auto it = m_libraryOrder.rbegin(); it != m_libraryOrder.rend(); ++it) m_classes[*it].factory->EndMission();
+    m_running = false;
+    m_frameOpen = false;
+    m_playerObject = -1;
+    _Release("CTL", reinterpret_cast<void**>(&m_ctl));
+    _Release("ENV", reinterpret_cast<void**>(&m_env));
+    _Release("WLD", reinterpret_cast<void**>(&m_wld));
+    _Release("SND", reinterpret_cast<void**>(&m_snd));
+    _Release("PTS", reinterpret_cast<void**>(&m_pts));
+    _Release("GFX", reinterpret_cast<void**>(&m_gfx));
+}
+
+int HostObjectManager::objGetGroupId(const char* groupName) {
+    if (!groupName || !*groupName) return -1;
+    std::string upper = _Upper(groupName);
+    auto found = m_groupIds.find(upper);
+    if (found != m_groupIds.end()) return found->second;
+    int id = _HashedId(upper);
+    for (bool taken = true; taken; ++id) {
+        taken = false;
+        for (const auto& [name, existing] : m_groupIds)
+            if (existing == id) taken = true;
+        if (!taken) break;
+    }
+    m_groupIds[upper] = id;
+    return id;
+}
+
+int HostObjectManager::objGetClassId(const char* className) { return _ClassIdOf(className, false); }
+
+void HostObjectManager::objGetObjectTypeList(int classId, ObjectTypeListInterface** out) {
+    if (!out) return;
+    *out = nullptr;
+    auto found = m_classes.find(classId);
+    if (found == m_classes.end()) return;
+    if (found->second.kind == BULLET_CLASS) {
+        *out = reinterpret_cast<ObjectTypeListInterface*>(static_cast<BulletTypeListInterface*>(&m_bulletTypes));
+    } else if (found->second.factory) {
+        found->second.factory->GetTypeList(out);
+    }
+}
+
+int HostObjectManager::objGetObjectFlag(const char* flagName) {
+    return _Fixed(FLAG_BITS, std::size(FLAG_BITS), _Upper(flagName));
+}
+
+int HostObjectManager::objCreateObject(int classId, int groupId, void* createData) {
+    auto found = m_classes.find(classId);
+    if (found == m_classes.end() || !m_running) return -1;
+    GameObjectInterface* object = nullptr;
+    switch (found->second.kind) {
+    case LIBRARY_CLASS:
+        object = found->second.factory->CreateObject(static_cast<ObjectCreateRecord*>(createData));
+        break;
+    case DEBRIS_CLASS:
+        if (createData) {
+            float gravity = m_env ? m_env->envGetGravity() : 9.81f;
+            object = new DebrisObject(*static_cast<const DebrisCreateRecord*>(createData), m_gfx, m_wld, gravity);
+        }
+        break;
+    case BULLET_CLASS:
+        // Rounds fly once the weapons exist; until then a round is only recorded.
+        if (createData) m_rounds.push_back(*static_cast<const BulletCreateRecord*>(createData));
+        return -1;
+    default: return -1;
+    }
+    if (!object) return -1;
+    int id = m_nextId++;
+    object->SetId(id);
+    m_objects[id] = {object, classId, groupId, false};
+    return id;
+}
+
+int HostObjectManager::objAuxOperation(int, int) { return 0; }
+
+void HostObjectManager::objDeleteObject(int id) {
+    auto found = m_objects.find(id);
+    if (found == m_objects.end()) return;
+    found->second.object->SetActive(0);
+    found->second.deleted = true;
+}
+
+GameObjectInterface* HostObjectManager::objGetObject(int id) {
+    auto found = m_objects.find(id);
+    return found == m_objects.end() ? nullptr : found->second.object;
+}
+
+void HostObjectManager::objQueryObjectInterface(int id, ObjectInterfaceId iid, void** out) {
+    if (!out) return;
+    *out = nullptr;
+    GameObjectInterface* object = objGetObject(id);
+    if (object) object->QueryObjectInterface(iid, out);
+}
+
+bool HostObjectManager::_Passes(GameObjectInterface* object, int groupId, const ObjectSearchFilter* filter) {
+    if (!object->IsActive()) return false;
+    if (!filter) return true;
+    if (filter->groupId && filter->groupId != groupId) return false;
+    if (filter->flagMask && !(object->GetFlags() & filter->flagMask)) return false;
+    if (filter->shape == 1 || filter->shape == 2) {
+        auto* motion = _Interface<ObjectMotionInterface>(object, OBJIF_MOTION);
+        if (!motion) return false;
+        double position[3];
+        motion->GetPosition(position);
+        double d[3] = {position[0] - filter->position[0], position[1] - filter->position[1], position[2] - filter->position[2]};
+        double distanceSquared = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        if (distanceSquared > filter->range * filter->range) return false;
+        if (filter->shape == 2) {
+            double distance = std::sqrt(distanceSquared);
+            // The cone's apex itself counts as inside.
+            if (distance > 0.0) {
+                double along = (d[0] * filter->direction[0] + d[1] * filter->direction[1] + d[2] * filter->direction[2]) / distance;
+                if (along < filter->cosineHalfAngle) return false;
+            }
+        }
+    }
+    return true;
+}
+
+int HostObjectManager::objFindObject(int startId, int direction, ObjectSearchFilter* filter) {
+    // Ids taken before the walk: a callback may create or delete objects.
+    std::vector<int> ids;
+    for (const auto& [id, entry] : m_objects) ids.push_back(id);
+    if (direction < 0) std::reverse(ids.begin(), ids.end());
+    bool fromFirst = startId == -1 || startId == 0;
+    for (int id : ids) {
+        if (!fromFirst && (direction < 0 ? id >= startId : id <= startId)) continue;
+        auto found = m_objects.find(id);
+        if (found == m_objects.end() || found->second.deleted) continue;
+        GameObjectInterface* object = found->second.object;
+        if (!_Passes(object, found->second.groupId, filter)) continue;
+        if (filter && filter->callback && !filter->callback(object, id)) continue;
+        return id;
+    }
+    return -1;
+}
+
+int HostObjectManager::objGetInputEventId(const char* controlName) {
+    return m_ctl && controlName ? m_ctl->ctlGetControlId(controlName) : -1;
+}
+
+int HostObjectManager::objGetInputStateId(const char* controlName) {
+    return m_ctl && controlName ? m_ctl->ctlGetControlId(controlName) : -1;
+}
+
+void HostObjectManager::_BeginFrame() {
+    if (m_frameOpen) return;
+    m_frameOpen = true;
+    for (int id : m_libraryOrder) m_classes[id].factory->BeginFrame();
+}
+
+void HostObjectManager::objUpdateObjects(float dt) {
+    if (!m_running) return;
+    _BeginFrame();
+    std::vector<int> ids;
+    for (const auto& [id, entry] : m_objects) ids.push_back(id);
+    for (int id : ids) {
+        auto found = m_objects.find(id);
+        if (found == m_objects.end()) continue;
+        GameObjectInterface* object = found->second.object;
+        if (!found->second.deleted) {
+            object->Update(dt);
+            object->UpdateVisuals(dt);
+            object->UpdateSounds();
+        }
+        found = m_objects.find(id);
+        if (found == m_objects.end()) continue;
+        if (found->second.deleted || object->IsInactive()) _DestroyEntry(id);
+    }
+}
+
+void HostObjectManager::objEndFrame() {
+    if (!m_running) return;
+    _BeginFrame();
+    for (int id : m_libraryOrder) m_classes[id].factory->EndFrame();
+    m_frameOpen = false;
+}
+
+void HostObjectManager::_DestroyEntry(int id) {
+    auto found = m_objects.find(id);
+    if (found == m_objects.end()) return;
+    ObjectEntry entry = found->second;
+    m_objects.erase(found);
+    if (m_playerObject == id) m_playerObject = -1;
+    auto objectClass = m_classes.find(entry.classId);
+    if (objectClass != m_classes.end() && objectClass->second.kind == LIBRARY_CLASS) {
+        objectClass->second.factory->DestroyObject(&entry.object);
+    } else if (entry.object) {
+        entry.object->Destroy();
+    }
+}

@@ -1,0 +1,117 @@
+// OBJ: the object manager of a flight. It loads object-type libraries through DLL and drives their
+// factories, serves the host's own classes, owns every object and names it by an id (from 1).
+//
+// Names of groups, classes and flags are matched ignoring case and give the same id for the same
+// name in every process: the names the system uses have fixed ids (the flags fixed bits); any
+// other group or class name gets 1000 + its FNV-1a hash (upper-cased) modulo 1000000, moved up
+// past ids already taken in the rare case of a clash; an unknown flag name has no bit (0).
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/objects/bullet_types.h"
+#include "interfaces/host_objects.h"
+#include "interfaces/obj.h"
+
+class ComponentRegistryInterface;
+class HostModuleLoader;
+class ObjectFactoryInterface;
+class RenderSystemInterface;
+class ParticleEngineInterface;
+class SoundInterface;
+class ControlMapInterface;
+class WorldInterface;
+class EnvironmentInterface;
+
+class HostObjectManager final : public ObjectManagerInterface {
+public:
+    // The round file of the "BulletObject" class, relative to the data root.
+    static constexpr const char* DEFAULT_ROUND_FILE = "HostObjects\\Rounds.ini";
+
+    HostObjectManager(ComponentRegistryInterface* registry, HostModuleLoader* modules);
+    ~HostObjectManager();
+
+    // Loads an object-type library by bare name (its class name); its class id, -1 when it fails.
+    int LoadObjectLibrary(const char* name);
+    // Ends the object system when it runs and unloads every library, newest first.
+    void UnloadObjectLibraries();
+    void SetRoundFile(const std::string& file) { m_roundFile = file; }
+
+    // Inspection for tests and the demo.
+    int ObjectCount() const { return static_cast<int>(m_objects.size()); }
+    bool IsSystemRunning() const { return m_running; }
+    int GroupOf(int id) const;
+    int ClassOf(int id) const;
+    const std::vector<BulletCreateRecord>& RoundsCreated() const { return m_rounds; }
+    HostBulletTypeList& BulletTypes() { return m_bulletTypes; }
+
+    void objInitObjectSystem() override;
+    void objExitObjectSystem() override;
+    int objGetGroupId(const char* groupName) override;
+    int objGetClassId(const char* className) override;
+    void objGetObjectTypeList(int classId, ObjectTypeListInterface** out) override;
+    int objGetObjectFlag(const char* flagName) override;
+    int objCreateObject(int classId, int groupId, void* createData) override;
+    int objAuxOperation(int a, int b) override;
+    void objDeleteObject(int id) override;
+    GameObjectInterface* objGetObject(int id) override;
+    void objQueryObjectInterface(int id, ObjectInterfaceId iid, void** out) override;
+    int objFindObject(int startId, int direction, ObjectSearchFilter* filter) override;
+    int objGetPlayerObject() override { return m_playerObject; }
+    void objSetPlayerObject(int id) override { m_playerObject = id; }
+    int objGetInputEventId(const char* controlName) override;
+    int objGetInputStateId(const char* controlName) override;
+    void objSetInputEnabled(int enabled) override { m_inputEnabled = enabled; }
+    void objUpdateObjects(float dt) override;
+    void objRenderObjects(float) override {}
+    void objFinishRender() override {}
+    void objEndFrame() override;
+
+    int InputEnabled() const { return m_inputEnabled; }
+
+private:
+    enum HostClassKind { LIBRARY_CLASS, FORMATION_CLASS, BULLET_CLASS, SHELL_CLASS, DEBRIS_CLASS, OTHER_HOST_CLASS };
+    struct ObjectClass {
+        std::string name;
+        HostClassKind kind;
+        ObjectFactoryInterface* factory;
+    };
+    struct ObjectEntry {
+        GameObjectInterface* object;
+        int classId;
+        int groupId;
+        bool deleted;
+    };
+
+    ComponentRegistryInterface* m_registry;
+    HostModuleLoader* m_modules;
+    std::map<int, ObjectClass> m_classes;
+    std::vector<int> m_libraryOrder;  // class ids of the loaded libraries, oldest first
+    std::map<std::string, int> m_groupIds;
+    std::map<int, ObjectEntry> m_objects;
+    int m_nextId = 1;
+    int m_playerObject = -1;
+    int m_inputEnabled = 0;
+    bool m_running = false;
+    bool m_frameOpen = false;
+    std::string m_roundFile = DEFAULT_ROUND_FILE;
+    HostBulletTypeList m_bulletTypes;
+    std::vector<BulletCreateRecord> m_rounds;
+
+    // Held while the object system runs.
+    RenderSystemInterface* m_gfx = nullptr;
+    ParticleEngineInterface* m_pts = nullptr;
+    SoundInterface* m_snd = nullptr;
+    WorldInterface* m_wld = nullptr;
+    EnvironmentInterface* m_env = nullptr;
+    ControlMapInterface* m_ctl = nullptr;
+
+    int _ClassIdOf(const char* name, bool create);
+    void _DestroyEntry(int id);
+    void _BeginFrame();
+    bool _Passes(GameObjectInterface* object, int groupId, const ObjectSearchFilter* filter);
+    void _Acquire(const char* code, void** variable);
+    void _Release(const char* code, void** variable);
+};

@@ -1,0 +1,265 @@
+#include "host/components/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "interfaces/game_object.h"
+#include "interfaces/registry.h"
+#include "interfaces/surface_objects.h"
+#include "interfaces/ter.h"
+
+namespace {
+
+void _Normalize(float v[3]) {
+    float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (length > 1.1920929e-7f)
+        for (int i = 0; i < 3; ++i) v[i] /= length;
+}
+
+void _Cross(float out[3], const float a[3], const float b[3]) {
+    float r[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    for (int i = 0; i < 3; ++i) out[i] = r[i];
+}
+
+template <class T> T* _Interface(GameObjectInterface* object, ObjectInterfaceId id) {
+    void* found = nullptr;
+    if (object) object->QueryObjectInterface(id, &found);
+    return static_cast<T*>(found);
+}
+
+}  // namespace
+
+HostWorld::~HostWorld() { wldExitWorld(); }
+
+void HostWorld::wldSetWorldBounds(float border, float maxHeight, float minHeight) {
+    m_border = border > 0.0f ? border : 0.0f;
+    m_maxHeight = maxHeight;
+    m_minHeight = minHeight;
+}
+
+void HostWorld::wldInitWorld(int sectorWidth, int sectorHeight, int sectorMaxObject) {
+    wldExitWorld();
+    m_sectorWidth = sectorWidth >= 1 ? sectorWidth : DEFAULT_SECTOR_SIZE;
+    m_sectorHeight = sectorHeight >= 1 ? sectorHeight : DEFAULT_SECTOR_SIZE;
+    m_sectorMaxObject = sectorMaxObject;
+    if (m_registry) {
+        void* terrain = nullptr;
+        m_registry->AcquireComponent("TER", &terrain);
+        m_terrain = static_cast<TerrainInterface*>(terrain);
+    }
+}
+
+void HostWorld::wldExitWorld() {
+    m_cells.clear();
+    m_surfaceObjects.clear();
+    m_foundSurfaceObject = nullptr;
+    if (m_terrain && m_registry) {
+        void* terrain = m_terrain;
+        m_registry->ReleaseComponent("TER", &terrain);
+    }
+    m_terrain = nullptr;
+}
+
+void HostWorld::GetExtent(double out[4]) const {
+    double width = m_terrain ? m_terrain->terGetTerrainWidth() : 0.0;
+    double length = m_terrain ? m_terrain->terGetTerrainLength() : 0.0;
+    if (width > 0.0 && length > 0.0) {
+        out[0] = -m_border;
+        out[1] = -m_border;
+        out[2] = width + m_border;
+        out[3] = length + m_border;
+    } else {
+        out[0] = out[1] = -FLAT_WORLD_HALF_SIZE - m_border;
+        out[2] = out[3] = FLAT_WORLD_HALF_SIZE + m_border;
+    }
+}
+
+int HostWorld::_Columns() const {
+    double extent[4];
+    GetExtent(extent);
+    return std::max(1, static_cast<int>(std::ceil((extent[2] - extent[0]) / m_sectorWidth)));
+}
+
+int HostWorld::_Rows() const {
+    double extent[4];
+    GetExtent(extent);
+    return std::max(1, static_cast<int>(std::ceil((extent[3] - extent[1]) / m_sectorHeight)));
+}
+
+int HostWorld::CellOf(const double* position) const {
+    double extent[4];
+    GetExtent(extent);
+    int columns = _Columns(), rows = _Rows();
+    int column = static_cast<int>(std::floor((position[0] - extent[0]) / m_sectorWidth));
+    int row = static_cast<int>(std::floor((position[1] - extent[1]) / m_sectorHeight));
+    column = std::clamp(column, 0, columns - 1);
+    row = std::clamp(row, 0, rows - 1);
+    return row * columns + column;
+}
+
+std::vector<GameObjectInterface*> HostWorld::ObjectsIn(int cell) const {
+    auto found = m_cells.find(cell);
+    return found == m_cells.end() ? std::vector<GameObjectInterface*>() : found->second;
+}
+
+void HostWorld::_Unplace(GameObjectInterface* object, int cell) {
+    auto found = m_cells.find(cell);
+    if (found == m_cells.end()) return;
+    std::vector<GameObjectInterface*>& objects = found->second;
+    objects.erase(std::remove(objects.begin(), objects.end(), object), objects.end());
+    if (objects.empty()) m_cells.erase(found);
+}
+
+void HostWorld::wldMoveObject(GameObjectInterface* object, const double* position, int* cell) {
+    if (!object || !position || !cell) return;
+    int target = CellOf(position);
+    if (*cell == target) return;
+    if (*cell != -1) _Unplace(object, *cell);
+    m_cells[target].push_back(object);
+    *cell = target;
+}
+
+void HostWorld::wldRemoveObject(GameObjectInterface* object, int* cell) {
+    if (!cell) return;
+    if (*cell != -1) _Unplace(object, *cell);
+    *cell = -1;
+}
+
+void HostWorld::wldUpdateWorld(float) {}
+
+void HostWorld::wldClampPosition(double* position) {
+    if (!position) return;
+    double extent[4];
+    GetExtent(extent);
+    position[0] = std::clamp(position[0], extent[0], extent[2]);
+    position[1] = std::clamp(position[1], extent[1], extent[3]);
+    if (position[2] > m_maxHeight) position[2] = m_maxHeight;
+}
+
+void HostWorld::wldClampViewPosition(double* position) {
+    if (!position) return;
+    wldClampPosition(position);
+    double floor = wldGetSurfaceHeight(position[0], position[1]) + m_minHeight;
+    if (position[2] < floor) position[2] = floor;
+}
+
+void HostWorld::wldGetDefaultViewPosition(double* position) {
+    if (!position) return;
+    double extent[4];
+    GetExtent(extent);
+    position[0] = (extent[0] + extent[2]) / 2.0;
+    position[1] = (extent[1] + extent[3]) / 2.0;
+    position[2] = wldGetSurfaceHeight(position[0], position[1]) + 1000.0;
+}
+
+void HostWorld::wldGetSurfaceOrientation(const double position[3], float heading, float out[9]) {
+    if (!position || !out) return;
+    float up[3];
+    wldGetSurfaceNormal(position[0], position[1], up);
+    _Normalize(up);
+    float forward[3] = {std::sin(heading), std::cos(heading), 0.0f};
+    float along = forward[0] * up[0] + forward[1] * up[1] + forward[2] * up[2];
+    for (int i = 0; i < 3; ++i) forward[i] -= along * up[i];
+    _Normalize(forward);
+    float right[3];
+    _Cross(right, forward, up);
+    for (int i = 0; i < 3; ++i) {
+        out[i] = right[i];
+        out[3 + i] = forward[i];
+        out[6 + i] = up[i];
+    }
+}
+
+int HostWorld::wldFindCollision(const double* position, const double* previousPosition, CollisionResult* result,
+                                int ownerId) {
+    if (!position || !result) return 0;
+    const double* from = previousPosition ? previousPosition : position;
+    for (const auto& [cell, objects] : m_cells) {
+        for (GameObjectInterface* object : objects) {
+            if (!object || object->GetId() == ownerId || !object->IsActive()) continue;
+            auto* collision = _Interface<ObjectCollisionInterface>(object, OBJIF_COLLISION);
+            double hit[3];
+            if (collision && collision->IntersectSegment(from, position, hit)) {
+                result->kind = 1;
+                result->id = object->GetId();
+                for (int i = 0; i < 3; ++i) result->hitPoint[i] = hit[i];
+                return 1;
+            }
+        }
+    }
+    double ground = wldGetSurfaceHeight(position[0], position[1]);
+    if (position[2] < ground) {
+        result->kind = 3;
+        result->id = -1;
+        result->hitPoint[0] = position[0];
+        result->hitPoint[1] = position[1];
+        result->hitPoint[2] = ground;
+        return 1;
+    }
+    return 0;
+}
+
+int HostWorld::wldHasLineOfSight(const double* from, const double* to, int) {
+    if (!from || !to || !m_terrain) return 1;
+    return m_terrain->terHasLineOfSight(from, to);
+}
+
+void HostWorld::wldApplyBlast(const WorldBlastRecord* blast) {
+    if (blast) m_blasts.push_back(*blast);
+}
+
+double HostWorld::_TerrainHeight(double x, double y) const {
+    return m_terrain ? m_terrain->terGetGroundHeight(x, y) : 0.0;
+}
+
+bool HostWorld::_DeckHeight(GameObjectInterface* object, double x, double y, double* height) const {
+    auto* deck = _Interface<FlightDeckInterface>(object, OBJIF_FLIGHT_DECK);
+    auto* motion = _Interface<ObjectMotionInterface>(object, OBJIF_MOTION);
+    if (!deck || !motion || !deck->IsOnDeck(x, y)) return false;
+    double position[3];
+    motion->GetPosition(position);
+    *height = position[2] + deck->GetDeckHeight(x, y);
+    return true;
+}
+
+double HostWorld::wldGetSurfaceHeight(double x, double y) {
+    double height = _TerrainHeight(x, y);
+    for (GameObjectInterface* object : m_surfaceObjects) {
+        double deck;
+        if (_DeckHeight(object, x, y, &deck) && deck > height) height = deck;
+    }
+    return height;
+}
+
+void HostWorld::wldGetSurfaceNormal(double x, double y, float out[3]) {
+    if (!out) return;
+    out[0] = out[1] = 0.0f;
+    out[2] = 1.0f;
+    if (m_terrain) m_terrain->terGetGroundNormal(x, y, out);
+}
+
+void HostWorld::wldAddSurfaceObject(GameObjectInterface* object) {
+    if (object && std::find(m_surfaceObjects.begin(), m_surfaceObjects.end(), object) == m_surfaceObjects.end())
+        m_surfaceObjects.push_back(object);
+}
+
+void HostWorld::wldRemoveSurfaceObject(GameObjectInterface* object) {
+    m_surfaceObjects.erase(std::remove(m_surfaceObjects.begin(), m_surfaceObjects.end(), object), m_surfaceObjects.end());
+    if (m_foundSurfaceObject == object) m_foundSurfaceObject = nullptr;
+}
+
+int HostWorld::wldIsOverSurfaceObject(double x, double y) {
+    m_foundSurfaceObject = nullptr;
+    for (GameObjectInterface* object : m_surfaceObjects) {
+        auto* deck = _Interface<FlightDeckInterface>(object, OBJIF_FLIGHT_DECK);
+        if (deck && deck->IsOnDeck(x, y)) {
+            m_foundSurfaceObject = object;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void HostWorld::wldGetSurfaceObject(GameObjectInterface** out) {
+    if (out) *out = m_foundSurfaceObject;
+}

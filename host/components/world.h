@@ -1,0 +1,74 @@
+// WLD: the world of a flight. A grid of sectors over the terrain (grown by the border) places
+// objects; surface queries answer from TER when it was registered at wldInitWorld (it is held until
+// wldExitWorld), else from flat ground at height 0, with the decks of registered surface objects on
+// top; blasts are kept for inspection.
+#pragma once
+#include <map>
+#include <vector>
+
+#include "interfaces/wld.h"
+
+class ComponentRegistryInterface;
+class TerrainInterface;
+
+class HostWorld final : public WorldInterface {
+public:
+    explicit HostWorld(ComponentRegistryInterface* registry) : m_registry(registry) {}
+    ~HostWorld();
+
+    void wldSetWorldBounds(float border, float maxHeight, float minHeight) override;
+    void wldInitWorld(int sectorWidth, int sectorHeight, int sectorMaxObject) override;
+    void wldExitWorld() override;
+    void wldMoveObject(GameObjectInterface* object, const double* position, int* cell) override;
+    void wldRemoveObject(GameObjectInterface* object, int* cell) override;
+    void wldUpdateWorld(float dt) override;
+    void wldClampPosition(double* position) override;
+    void wldClampViewPosition(double* position) override;
+    void wldGetDefaultViewPosition(double* position) override;
+    void wldGetSurfaceOrientation(const double position[3], float heading, float out[9]) override;
+    int wldFindCollision(const double* position, const double* previousPosition, CollisionResult* result, int ownerId) override;
+    int wldHasLineOfSight(const double* from, const double* to, int flag) override;
+    void wldApplyBlast(const WorldBlastRecord* blast) override;
+    double wldGetSurfaceHeight(double x, double y) override;
+    void wldGetSurfaceNormal(double x, double y, float out[3]) override;
+    void wldAddSurfaceObject(GameObjectInterface* object) override;
+    void wldRemoveSurfaceObject(GameObjectInterface* object) override;
+    int wldIsOverSurfaceObject(double x, double y) override;
+    void wldGetSurfaceObject(GameObjectInterface** out) override;
+    float wldGetBaseHeight() override { return 0.0f; }
+
+    // Inspection for tests and the demo.
+    const std::vector<WorldBlastRecord>& Blasts() const { return m_blasts; }
+    // The objects placed in a cell.
+    std::vector<GameObjectInterface*> ObjectsIn(int cell) const;
+    // The cell a position falls into.
+    int CellOf(const double* position) const;
+    // World extent: minimum and maximum x and y.
+    void GetExtent(double out[4]) const;
+
+    static constexpr double DEFAULT_SECTOR_SIZE = 2000.0;
+    // Half the side of the world square when there is no terrain.
+    static constexpr double FLAT_WORLD_HALF_SIZE = 50000.0;
+
+private:
+    ComponentRegistryInterface* m_registry;
+    double m_sectorWidth = DEFAULT_SECTOR_SIZE;
+    double m_sectorHeight = DEFAULT_SECTOR_SIZE;
+    int m_sectorMaxObject = 0;
+    float m_border = 0.0f;
+    float m_maxHeight = 1.0e9f;
+    float m_minHeight = 0.0f;
+    std::map<int, std::vector<GameObjectInterface*>> m_cells;
+    std::vector<GameObjectInterface*> m_surfaceObjects;
+    GameObjectInterface* m_foundSurfaceObject = nullptr;
+    std::vector<WorldBlastRecord> m_blasts;
+
+    TerrainInterface* m_terrain = nullptr;
+
+    double _TerrainHeight(double x, double y) const;
+    int _Columns() const;
+    int _Rows() const;
+    void _Unplace(GameObjectInterface* object, int cell);
+    // The deck height of the surface object over (x, y), or false.
+    bool _DeckHeight(GameObjectInterface* object, double x, double y, double* height) const;
+};

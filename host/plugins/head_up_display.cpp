@@ -1,0 +1,94 @@
+// The host's HUD library: registers HUD and draws one line of flight data (altitude and heading of
+// the camera) through GFX when the graphics engine is there.
+#include <cmath>
+#include <cstdio>
+
+#include "core/shell.h"
+#include "core/strings.h"
+#include "interfaces/font.h"
+#include "interfaces/gfx.h"
+#include "interfaces/hud.h"
+#include "interfaces/library_exports.h"
+#include "interfaces/registry.h"
+
+namespace {
+
+constexpr float kRadiansToDegrees = 57.29578f;
+// gfxDrawText: centred on the point.
+constexpr int kTextCentred = 0x11;
+
+class HeadUpDisplayClass final : public HeadUpDisplayInterface {
+public:
+    void hudInit(const char* dataFile) override {
+        StrCopy(m_dataFile, dataFile, sizeof m_dataFile);
+        AcquireComponentAs(ShellRegistry(), "GFX", &m_graphics);
+        if (!m_graphics) return;
+        FontDesc font{};
+        StrCopy(font.name, "Liberation Sans", sizeof font.name);
+        font.size = 16;
+        font.flags = FONT_SIZE_IN_PIXELS;
+        m_fontId = m_graphics->gfxCreateFont(&font);
+    }
+
+    void hudExit() override {
+        if (m_graphics) ReleaseComponentAs(ShellRegistry(), "GFX", &m_graphics);
+        m_fontId = -1;
+    }
+
+    void hudSetViewPosition(const double position[3]) override {
+        if (position)
+            for (int i = 0; i < 3; ++i) m_position[i] = position[i];
+    }
+
+    void hudSetViewOrientation(const float orientation[9]) override {
+        if (orientation)
+            for (int i = 0; i < 9; ++i) m_orientation[i] = orientation[i];
+    }
+
+    void hudDraw() override {
+        // Headings count from +y toward +x; the second row is the view direction.
+        float heading = std::atan2(m_orientation[3], m_orientation[4]) * kRadiansToDegrees;
+        if (heading < 0.0f) heading += 360.0f;
+        char line[64];
+        std::snprintf(line, sizeof line, "ALT %.0f  HDG %03d", m_position[2], static_cast<int>(heading) % 360);
+        _DrawLine(line, 0.9f);
+    }
+
+    void hudDrawMapView() override {
+        char line[64];
+        std::snprintf(line, sizeof line, "X %.0f  Y %.0f", m_position[0], m_position[1]);
+        _DrawLine(line, 0.95f);
+    }
+
+private:
+    RenderSystemInterface* m_graphics = nullptr;
+    int m_fontId = -1;
+    char m_dataFile[260] = "";
+    double m_position[3] = {0.0, 0.0, 0.0};
+    float m_orientation[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+
+    void _DrawLine(const char* line, float y) {
+        if (!m_graphics) return;
+        const float green[4] = {0.2f, 1.0f, 0.2f, 1.0f};
+        m_graphics->gfxSelectFont(m_fontId);
+        m_graphics->gfxBeginText();
+        m_graphics->gfxSetTextColor(green);
+        m_graphics->gfxDrawText(line, 0.5f, y, 0, kTextCentred);
+        m_graphics->gfxEndText();
+    }
+} g_HeadUpDisplay;
+
+}  // namespace
+
+ENGINE_EXPORT int InitDLL(int registrationArgument, ComponentRegistryInterface* registry) {
+    InitApplicationShell("HUD", registry);
+    registry->RegisterComponent("HUD", static_cast<HeadUpDisplayInterface*>(&g_HeadUpDisplay), registrationArgument);
+    DebugTrace("HeadUpDisplay DLL Initialized...");
+    return 1;
+}
+
+ENGINE_EXPORT int ExitDLL() {
+    DebugTrace("HeadUpDisplay DLL Deinitialized...");
+    ShellRegistry()->UnregisterComponent("HUD");
+    return ExitApplicationShell("HUD");
+}

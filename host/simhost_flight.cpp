@@ -1,0 +1,153 @@
+#include "host/simhost_flight.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/host.h"
+#include "host/simhost_startup.h"
+#include "interfaces/flt.h"
+#include "interfaces/ter.h"
+#include "platform/win32/paths.h"
+
+namespace {
+
+// The flight reads its controls from its third frame on, so the control update that draws frame
+// n is update n - 2.
+constexpr int kFramesBeforeControls = 2;
+// The folder under the data root that holds one folder per terrain.
+constexpr const char* kTerrainFolder = "Terrain";
+
+bool _PositiveInteger(const char* text, int* out) {
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (!*text || *end || value < 1 || value > 100000000) return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+bool _PositiveSeconds(const char* text, float* out) {
+    char* end = nullptr;
+    double value = std::strtod(text, &end);
+    if (!*text || *end || !(value > 0.0) || value > 1.0e7) return false;
+    *out = static_cast<float>(value);
+    return true;
+}
+
+}  // namespace
+
+const char* FlightUsage() {
+    return "       [--flight FOLDER STARTUP [--frames N] [--seconds S] [--fixed-clock] [--controls FILE]\n"
+           "        [--terrain NAME]]\n";
+}
+
+int ParseFlightArgument(int argc, const char* const* argv, int* index, SimhostFlightOptions& options,
+                        std::string& error) {
+    const char* option = argv[*index];
+    auto value = [&](const char* name) -> const char* {
+        if (*index + 1 >= argc) {
+            error = std::string(name) + " needs a value";
+            return nullptr;
+        }
+        return argv[++*index];
+    };
+    if (std::strcmp(option, "--flight") == 0) {
+        if (*index + 2 >= argc) {
+            error = "--flight needs a folder and a start-up file";
+            return -1;
+        }
+        options.folder = argv[++*index];
+        options.startupFile = argv[++*index];
+        if (options.startupFile.empty()) {
+            error = "--flight needs a start-up file";
+            return -1;
+        }
+        options.run = true;
+        return 1;
+    }
+    if (std::strcmp(option, "--frames") == 0) {
+        const char* text = value(option);
+        if (!text) return -1;
+        if (!_PositiveInteger(text, &options.frames)) {
+            error = std::string("--frames needs a whole number above 0, not ") + text;
+            return -1;
+        }
+        return 1;
+    }
+    if (std::strcmp(option, "--seconds") == 0) {
+        const char* text = value(option);
+        if (!text) return -1;
+        if (!_PositiveSeconds(text, &options.seconds)) {
+            error = std::string("--seconds needs a number of seconds above 0, not ") + text;
+            return -1;
+        }
+        return 1;
+    }
+    if (std::strcmp(option, "--fixed-clock") == 0) {
+        options.fixedClock = true;
+        return 1;
+    }
+    if (std::strcmp(option, "--controls") == 0 || std::strcmp(option, "--terrain") == 0) {
+        const char* text = value(option);
+        if (!text) return -1;
+        if (!*text) {
+            error = std::string(option) + " needs a value";
+            return -1;
+        }
+        if (std::strcmp(option, "--controls") == 0) options.controlsFile = text;
+        else options.terrain = text;
+        return 1;
+    }
+    return 0;
+}
+
+void ApplyFlightSettings(const SimhostFlightOptions& options, HostSettings& settings) {
+    if (options.fixedClock) settings.scriptedClock = true;
+}
+
+int RunFlight(Host& host, const SimhostFlightOptions& options, bool verbose) {
+    if (!options.run) return SIMHOST_EXIT_NORMAL;
+    auto* flight = static_cast<FlightSessionInterface*>(host.Registry().Find("FLT"));
+    if (!flight) {
+        std::fprintf(stderr, "simhost: --flight needs the flight library, and FLT is not registered\n");
+        return SIMHOST_EXIT_FAILED;
+    }
+    if (options.fixedClock) host.Clock().SetFixedStep(kFixedClockMilliseconds);
+
+    if (!options.controlsFile.empty()) {
+        std::string error;
+        if (!host.Controls().LoadScript(options.controlsFile.c_str(), &error)) {
+            std::fprintf(stderr, "simhost: %s\n", error.c_str());
+            return SIMHOST_EXIT_BAD_ARGUMENTS;
+        }
+    }
+    if (options.frames > 0) {
+        int update = options.frames - kFramesBeforeControls;
+        host.Controls().ExitAtUpdate(update < 1 ? 1 : update);
+    }
+    if (options.seconds > 0.0f) host.Controls().ExitAfterSeconds(options.seconds);
+
+    auto* terrain = static_cast<TerrainInterface*>(host.Registry().Find("TER"));
+    if (!options.terrain.empty()) {
+        if (!terrain) {
+            std::fprintf(stderr, "simhost: --terrain needs the terrain library, and TER is not registered\n");
+            return SIMHOST_EXIT_FAILED;
+        }
+        // The flight changes into its own folder: the terrain folder is given from the data root.
+        std::string path = win32::CurrentFolderWindowsStyle() + "\\" + kTerrainFolder;
+        terrain->terSetDataPath(path.c_str());
+        terrain->terLoadTerrainList();
+        if (!terrain->terSelectTerrain(options.terrain.c_str())) {
+            std::fprintf(stderr, "simhost: --terrain: no terrain called %s in %s\n", options.terrain.c_str(), path.c_str());
+            terrain->terFreeTerrainList();
+            return SIMHOST_EXIT_BAD_ARGUMENTS;
+        }
+    }
+
+    int result = flight->fltRunFlight(options.folder.c_str(), options.startupFile.c_str());
+    if (verbose)
+        std::fprintf(stderr, "simhost: the flight ended (fltRunFlight returned %d) after %d control updates\n", result,
+                     host.Controls().Updates());
+    if (!options.terrain.empty()) terrain->terFreeTerrainList();
+    return result == 0 ? SIMHOST_EXIT_NORMAL : SIMHOST_EXIT_FAILED;
+}

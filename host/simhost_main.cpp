@@ -1,0 +1,34 @@
+// simhost: the stand-in host application. Changes to the data root, offers the host components,
+// loads the built deliverables in start-up order, and unloads them newest first.
+#include <cstdio>
+#include <string>
+
+#include "host/host.h"
+#include "host/simhost_startup.h"
+#include "platform/win32/paths.h"
+
+int main(int argc, char** argv) {
+    SimhostOptions options;
+    std::string error;
+    if (!ParseSimhostArguments(argc, argv, options, error)) {
+        std::fprintf(stderr, "simhost: %s\n%s", error.c_str(), SimhostUsage());
+        return SIMHOST_EXIT_BAD_ARGUMENTS;
+    }
+    if (options.showUsage) {
+        std::fputs(SimhostUsage(), stdout);
+        return SIMHOST_EXIT_NORMAL;
+    }
+    if (!win32::ChangeFolder(options.dataRoot.c_str())) {
+        std::fprintf(stderr, "simhost: cannot enter the data folder %s\n", options.dataRoot.c_str());
+        return SIMHOST_EXIT_BAD_ARGUMENTS;
+    }
+
+    HostSettings settings;
+    settings.deliverableFolders = {ENGINE_LIB_DIR};
+    settings.verbose = options.verbose;
+    ApplyFlightSettings(options.flight, settings);
+    Host host(settings);
+    int result = LoadDeliverables(host, options);
+    if (result == SIMHOST_EXIT_NORMAL) result = RunFlight(host, options.flight, options.verbose);
+    return result;
+}

@@ -1,0 +1,38 @@
+// What simhost does before and after its run: reading its arguments and loading the deliverables
+// in an order where each library comes after every library whose component it binds at start.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "host/simhost_flight.h"
+
+class Host;
+
+enum SimhostExitCode {
+    SIMHOST_EXIT_NORMAL = 0,
+    SIMHOST_EXIT_FAILED = 1,         // a module failed to load (later: the flight failed)
+    SIMHOST_EXIT_BAD_ARGUMENTS = 2,
+};
+
+struct SimhostOptions {
+    std::string dataRoot = "data";
+    bool verbose = false;
+    std::string mode;  // the one mode library to load, empty for none
+    bool showUsage = false;
+    SimhostFlightOptions flight;
+};
+
+// Fills options from argv; false (and a message in error) on arguments simhost does not take.
+bool ParseSimhostArguments(int argc, const char* const* argv, SimhostOptions& options, std::string& error);
+const char* SimhostUsage();
+
+// The libraries loaded by LoadDeliverables, in order, before and after the mode library.
+extern const std::vector<const char*> kLibrariesBeforeMode;
+extern const std::vector<const char*> kObjectTypeLibraries;
+extern const std::vector<const char*> kLibrariesAfterMode;
+extern const std::vector<const char*> kModeLibraries;
+
+// Loads every built library in the start-up order. A library whose file is absent is skipped
+// (reported with --verbose); one that is present and fails to load gives SIMHOST_EXIT_FAILED,
+// and the order goes on so every failure is reported.
+int LoadDeliverables(Host& host, const SimhostOptions& options);

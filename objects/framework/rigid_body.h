@@ -1,0 +1,56 @@
+// The six-degree-of-freedom body every unit embeds. World axes: x, y horizontal, z up; body axes:
+// x right, y forward, z up; the orientation's rows are the body axes in world coordinates.
+// Everything is single precision except the position, which keeps centimetres at hundreds of
+// kilometres.
+#pragma once
+
+constexpr float MAXIMUM_ANGULAR_ACCELERATION = 12.566371f;  // 4 pi rad/s², the unit's step
+
+class RigidBodyClass {
+public:
+    double position[3];
+    float velocity[3];             // world
+    float acceleration[3];         // world, last step
+    float mass;
+    float inverseMass;             // 0 when mass is not above 0
+    float inertia[3];              // principal moments about body x, y, z
+    float inverseInertia[3];
+    float force[3];                // body-axes accumulator
+    float moment[3];               // body-axes accumulator
+    float constantForce[3];        // what the force accumulator is reset to after each step
+    float bodyAcceleration[3];
+    float bodyVelocity[3];
+    float angularAcceleration[3];  // body, rad/s², last step
+    float angularVelocity[3];      // body, rad/s: pitch (x), roll (y), yaw (z)
+    float orientation[9];
+    float angles[3];               // pitch, heading, roll
+    float maximumAngularRate[3];   // rad/s per body axis
+
+    RigidBodyClass();
+
+    void SetMass(float value);
+    void SetInertia(const float moments[3]);
+    // Both in body axes: force += f, moment += point x f.
+    void AddForceAtPoint(const float f[3], const float point[3]);
+    void SetBodyVelocity(const float v[3]);
+    // The angles follow from the matrix.
+    void SetOrientation(const float m[9]);
+    // Pitch, heading, roll; the matrix is rebuilt.
+    void SetAngles(const float pitchHeadingRoll[3]);
+    void WorldToBody(float out[3], const float v[3]) const;
+    void BodyToWorld(float out[3], const float v[3]) const;
+    // out = q x transpose(orientation).
+    void BodyMatrixToWorld(float out[9], const float q[9]) const;
+    void BodyPointToWorld(double out[3], const float p[3]) const;
+    void WorldPointToBody(float out[3], const double p[3]) const;
+    // Body velocity + angular velocity x r, body axes.
+    void GetPointVelocity(float out[3], const float r[3]) const;
+    // One step of dt seconds; angular accelerations limited to +-maximumAngularAcceleration.
+    // Nothing happens unless dt > 0.
+    void Step(float dt, float maximumAngularAcceleration);
+    void StepClamped(float dt) { Step(dt, MAXIMUM_ANGULAR_ACCELERATION); }
+
+private:
+    void _AnglesFromMatrix();
+    void _IntegrateOrientation(float dt);
+};

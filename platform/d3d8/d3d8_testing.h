@@ -1,0 +1,29 @@
+// Test hooks of the Direct3D 8 layer: the call log of the recording backend, and a way to make a
+// device lose itself as a driver would.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/d3d8/d3d8.h"
+
+namespace d3d8 {
+
+// Every call a device of the recording backend ("record") received, in order, one line each:
+// state changes, state-block operations, resource creation, buffer and surface locks, clears,
+// draws, scenes, presents and resets, with their arguments and, when a call failed, its error:
+//   SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE)
+//   SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE)
+//   Lock(VB3, 0, 96, D3DLOCK_DISCARD)
+//   Lock(VB3, 4064, 64, D3DLOCK_NOOVERWRITE) -> D3DERR_INVALIDCALL
+//   DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2)
+// Objects are named by kind and a number in order of creation on the device (VB, IB, TEX, SURF).
+// Null for a device of the GL backend.
+const std::vector<std::string>* RecordedCalls(IDirect3DDevice8* device);
+void ClearRecordedCalls(IDirect3DDevice8* device);
+
+// The next Present returns D3DERR_DEVICELOST; TestCooperativeLevel then answers
+// D3DERR_DEVICELOST for the next lostAnswers calls, and D3DERR_DEVICENOTRESET from then on until
+// a Reset succeeds. While lost, drawing does nothing and Present keeps failing.
+void LoseDeviceAtNextPresent(IDirect3DDevice8* device, int lostAnswers);
+
+}  // namespace d3d8

@@ -1,0 +1,193 @@
+#include "platform/d3d8/gl_display.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace d3d8 {
+namespace {
+
+struct DisplayState {
+    bool tried = false;
+    bool usable = false;
+    OpenGlDisplay display{};
+};
+
+DisplayState& _State() {
+    static DisplayState state;
+    return state;
+}
+
+void _Terminate() {
+    DisplayState& state = _State();
+    if (!state.usable)
+        return;
+    eglMakeCurrent(state.display.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglTerminate(state.display.display);
+    eglReleaseThread();
+    state.usable = false;
+}
+
+bool _Fail(const char* what) {
+    std::fprintf(stderr, "d3d8: no OpenGL display: %s (EGL error 0x%04X). Is Mesa's EGL driver installed?\n", what,
+                 static_cast<unsigned>(eglGetError()));
+    return false;
+}
+
+const EGLint kContextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
+                                     EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                     EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+
+GLuint _CompileProbe() {
+    static const char* vertexText =
+        "#version 330 core\nlayout(location = 0) in vec2 p;\nvoid main() { gl_Position = vec4(p, 0.5, 1.0); }\n";
+    static const char* fragmentText =
+        "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+    GLuint vertex = glCreateShader(GL_VERTEX_SHADER), fragment = glCreateShader(GL_FRAGMENT_SHADER);
+    glShaderSource(vertex, 1, &vertexText, nullptr);
+    glShaderSource(fragment, 1, &fragmentText, nullptr);
+    glCompileShader(vertex);
+    glCompileShader(fragment);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    return program;
+}
+
+// Draws a triangle that is clockwise on the screen (top-left, top-right, bottom-left) with
+// GL_CW as the front face and back faces culled: if it shows, GL_CW is the screen's clockwise.
+unsigned int _ProbeClockwiseWinding() {
+    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    glViewport(0, 0, 16, 16);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    GLuint program = _CompileProbe();
+    const float corners[] = {-1.0f, 1.0f, 1.0f, 1.0f, -1.0f, -1.0f};
+    GLuint array = 0, buffer = 0;
+    glGenVertexArrays(1, &array);
+    glBindVertexArray(array);
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(0);
+    glUseProgram(program);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    unsigned char pixel[4] = {};
+    glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glUseProgram(0);
+    glDeleteProgram(program);
+    glDeleteBuffers(1, &buffer);
+    glDeleteVertexArrays(1, &array);
+    return pixel[0] > 128 ? GL_CW : GL_CCW;
+}
+
+bool _Initialise(DisplayState& state) {
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay)
+        return _Fail("eglGetPlatformDisplayEXT is missing");
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY)
+        return _Fail("no surfaceless display");
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(display, &major, &minor))
+        return _Fail("eglInitialize failed");
+    state.display.display = display;
+    state.usable = true;
+    std::atexit(_Terminate);
+    if (!eglBindAPI(EGL_OPENGL_API)) {
+        _Terminate();
+        return _Fail("no desktop OpenGL");
+    }
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
+                                       EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
+                                       EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+    EGLint count = 0;
+    if (!eglChooseConfig(display, configAttributes, &state.display.config, 1, &count) || count < 1) {
+        _Terminate();
+        return _Fail("no RGBA8 configuration with depth 24 and stencil 8");
+    }
+    EGLContext context;
+    EGLSurface pbuffer;
+    if (!CreateOpenGlContext(16, 16, &context, &pbuffer)) {
+        _Terminate();
+        return _Fail("no OpenGL 4.5 compatibility context");
+    }
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    GLfloat anisotropy = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &anisotropy);
+    if (glGetError() != GL_NO_ERROR)
+        anisotropy = 1.0f;
+    state.display.limits.maxTextureSize = static_cast<UINT>(size > 16384 ? 16384 : size);
+    state.display.limits.maxAnisotropy = static_cast<UINT>(anisotropy < 1.0f ? 1.0f : anisotropy);
+    state.display.clockwiseOnScreen = _ProbeClockwiseWinding();
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroySurface(display, pbuffer);
+    eglDestroyContext(display, context);
+    return true;
+}
+
+}  // namespace
+
+const OpenGlDisplay* SharedOpenGlDisplay() {
+    DisplayState& state = _State();
+    if (!state.tried) {
+        state.tried = true;
+        _Initialise(state);
+    }
+    return state.usable ? &state.display : nullptr;
+}
+
+bool OpenGlAdapterLimits(AdapterLimits* limits) {
+    const OpenGlDisplay* display = SharedOpenGlDisplay();
+    if (!display)
+        return false;
+    *limits = display->limits;
+    return true;
+}
+
+EGLSurface CreateOpenGlPbuffer(unsigned int width, unsigned int height) {
+    DisplayState& state = _State();
+    const EGLint attributes[] = {EGL_WIDTH, static_cast<EGLint>(width), EGL_HEIGHT, static_cast<EGLint>(height),
+                                 EGL_NONE};
+    return eglCreatePbufferSurface(state.display.display, state.display.config, attributes);
+}
+
+bool CreateOpenGlContext(unsigned int width, unsigned int height, EGLContext* context, EGLSurface* pbuffer) {
+    DisplayState& state = _State();
+    EGLDisplay display = state.display.display;
+    *context = eglCreateContext(display, state.display.config, EGL_NO_CONTEXT, kContextAttributes);
+    if (*context == EGL_NO_CONTEXT)
+        return false;
+    *pbuffer = CreateOpenGlPbuffer(width, height);
+    if (*pbuffer == EGL_NO_SURFACE || !eglMakeCurrent(display, *pbuffer, *pbuffer, *context)) {
+        if (*pbuffer != EGL_NO_SURFACE)
+            eglDestroySurface(display, *pbuffer);
+        eglDestroyContext(display, *context);
+        return false;
+    }
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major < 4 || (major == 4 && minor < 5)) {
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroySurface(display, *pbuffer);
+        eglDestroyContext(display, *context);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace d3d8

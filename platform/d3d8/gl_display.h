@@ -1,0 +1,31 @@
+// The process's one EGL display (Mesa's surfaceless platform) and the contexts made on it.
+#pragma once
+#define EGL_NO_X11
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include "platform/d3d8/direct3d.h"
+
+namespace d3d8 {
+
+struct OpenGlDisplay {
+    EGLDisplay display;
+    EGLConfig config;
+    AdapterLimits limits;
+    // The front-face winding (GL_CW or GL_CCW) that, under the clip control the devices use,
+    // means "clockwise as seen on the screen".
+    unsigned int clockwiseOnScreen;
+};
+
+// The display, initialised on first use and terminated at exit; null when there is no usable
+// driver (the reason is written once to standard error).
+const OpenGlDisplay* SharedOpenGlDisplay();
+
+bool OpenGlAdapterLimits(AdapterLimits* limits);
+
+// A 4.5 compatibility-profile context with a pbuffer of the size, made current. False when the
+// driver refuses either.
+bool CreateOpenGlContext(unsigned int width, unsigned int height, EGLContext* context, EGLSurface* pbuffer);
+EGLSurface CreateOpenGlPbuffer(unsigned int width, unsigned int height);
+
+}  // namespace d3d8

@@ -1,0 +1,318 @@
+#include "terrain/height_field.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "core/shell.h"
+#include "terrain/noise_table.h"
+#include "terrain/terrain_file.h"
+
+namespace {
+
+constexpr float kEdge = 1.0f - FLT_EPSILON;
+
+// Linear between p and q, clamped to the ends.
+float _Lerp(float p, float q, float t) {
+    if (t <= 0.0f) return p;
+    if (t >= 1.0f) return q;
+    return p + (q - p) * t;
+}
+
+void _Cross(const float a[3], const float b[3], float out[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+float _ToSample(float v) {
+    if (!(v > 0.0f)) return 0.0f;
+    if (v >= 65535.0f) return 65535.0f;
+    return v;
+}
+
+}  // namespace
+
+void NormalizeIfLong(float v[3]) {
+    float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (length > FLT_EPSILON) {
+        v[0] /= length;
+        v[1] /= length;
+        v[2] /= length;
+    }
+}
+
+void HeightField::Free() {
+    FreeBlockMemory(samples);
+    samples = nullptr;
+    sampleCount = 0;
+}
+
+bool HeightField::Allocate(int newWidth, int newLength, double newSpacing) {
+    Free();
+    if (newWidth < 1 || newWidth > kMaximumSide || newLength < 1 || newLength > kMaximumSide) {
+        width = length = 0;
+        return false;
+    }
+    int64_t bytes = int64_t(newWidth) * newLength * 2;
+    samples = static_cast<uint16_t*>(AllocBlockMemory(static_cast<int>(bytes)));
+    if (!samples) {
+        width = length = 0;
+        return false;
+    }
+    width = static_cast<int16_t>(newWidth);
+    length = static_cast<int16_t>(newLength);
+    spacing = newSpacing;
+    inverseSpacing = 1.0 / newSpacing;
+    sampleCount = newWidth * newLength;
+    return true;
+}
+
+bool HeightField::ReadFile(const char* fileName) {
+    Free();
+    TerrainFileReader file;
+    if (!file.Open(fileName)) {
+        DebugTrace("Unable to open file %s!", fileName);
+        return false;
+    }
+    uint32_t fileWidth = 0, fileLength = 0;
+    double fileSpacing = 0.0;
+    if (!file.ReadU32(&fileWidth) || !file.ReadU32(&fileLength) || !file.ReadF64(&fileSpacing)) {
+        DebugTrace("Error while reading height field!");
+        return false;
+    }
+    // Sides are kept as signed 16-bit values and the spacing divides every coordinate: a header
+    // outside those bounds would make the samples unreachable or the lookups undefined.
+    if (fileWidth < 1 || fileWidth > kMaximumSide || fileLength < 1 || fileLength > kMaximumSide ||
+        !std::isfinite(fileSpacing) || !(fileSpacing > 0.0)) {
+        DebugTrace("Height field %s has an invalid size (%u x %u, spacing %f)!", fileName, fileWidth, fileLength,
+                   fileSpacing);
+        return false;
+    }
+    if (!file.Holds(int64_t(fileWidth) * fileLength, 2)) {
+        DebugTrace("Error while reading height field!");
+        return false;
+    }
+    if (!Allocate(static_cast<int>(fileWidth), static_cast<int>(fileLength), fileSpacing)) {
+        DebugTrace("Unable to allocate memory for height field (size %d x %d!)", fileWidth, fileLength);
+        return false;
+    }
+    if (!file.ReadU16Array(samples, sampleCount)) {
+        DebugTrace("Error while reading height field!");
+        Free();
+        return false;
+    }
+    return true;
+}
+
+void HeightField::WriteFile(const char* fileName) const {
+    if (!samples) return;
+    TerrainFileWriter file;
+    if (!file.Create(fileName)) {
+        DebugTrace("Unable to create file %s!", fileName);
+        return;
+    }
+    file.WriteU32(static_cast<uint32_t>(width));
+    file.WriteU32(static_cast<uint32_t>(length));
+    file.WriteF64(spacing);
+    file.WriteU16Array(samples, sampleCount);
+}
+
+double HeightField::TriangleHeight(int c, int r, float fx, float fy) const {
+    int i = r * width + c;
+    if (i < width || i >= sampleCount - width) return 0.0;
+    float p00 = samples[i];
+    float p01 = samples[i + width];
+    float p10, p11;
+    if (i + width + 1 < sampleCount) {
+        // In the last column these are the first samples of the next rows, in storage order.
+        p10 = samples[i + 1];
+        p11 = samples[i + width + 1];
+    } else {
+        // The last column's second-to-last row has no sample up and to the right: the cell is
+        // read as flat along x rather than past the end of the field.
+        p10 = p00;
+        p11 = p01;
+    }
+    if (fx <= FLT_EPSILON) return _Lerp(p00, p01, fy);
+    if (fx >= kEdge) return _Lerp(p10, p11, fy);
+    if (fy <= FLT_EPSILON) return _Lerp(p00, p10, fx);
+    if (fy >= kEdge) return _Lerp(p01, p11, fx);
+    if ((1.0f - fy) <= fx && c != width - 1 && r != length - 1)
+        return p11 - (p01 - p11) * (fx - 1.0f) - (p10 - p11) * (fy - 1.0f);
+    return p00 + (p10 - p00) * fx + (p01 - p00) * fy;
+}
+
+double HeightField::InterpolatedHeight(double x, double y) const {
+    double sx = x * inverseSpacing;
+    double sy = y * inverseSpacing;
+    int c = static_cast<int>(sx);
+    int r = static_cast<int>(sy);
+    return TriangleHeight(c, r, static_cast<float>(sx - c), static_cast<float>(sy - r));
+}
+
+double HeightField::NearestSampleHeight(double x, double y) const {
+    int c = static_cast<int>(x * inverseSpacing + 0.4);
+    int r = static_cast<int>(y * inverseSpacing + 0.4);
+    if (c < 0 || c >= width || r < 0 || r >= length || r * width + c >= sampleCount) return 0.0;
+    return samples[r * width + c];
+}
+
+double HeightField::SampleNormal(int i, float out[3]) const {
+    out[0] = float(samples[i - 1]) - float(samples[i + 1]);
+    out[1] = float(samples[i - width]) - float(samples[i + width]);
+    out[2] = static_cast<float>(2.0 * spacing);
+    NormalizeIfLong(out);
+    return samples[i];
+}
+
+void HeightField::PointNormal(double x, double y, float out[3]) const {
+    int i = static_cast<int>(y * inverseSpacing) * width + static_cast<int>(x * inverseSpacing);
+    if (i < width || i >= sampleCount - width) {
+        out[0] = 0.0f;
+        out[1] = 0.0f;
+        out[2] = 1.0f;
+        return;
+    }
+    SampleNormal(i, out);
+}
+
+void HeightField::PointOrientation(double x, double y, float out[9]) const {
+    int i = static_cast<int>(y * inverseSpacing) * width + static_cast<int>(x * inverseSpacing);
+    static const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    if (i < width || i >= sampleCount - width) {
+        std::memcpy(out, kIdentity, sizeof kIdentity);
+        return;
+    }
+    float step = static_cast<float>(2.0 * spacing);
+    float* right = out;
+    float* forward = out + 3;
+    float* up = out + 6;
+    right[0] = step;
+    right[1] = 0.0f;
+    right[2] = float(samples[i + 1]) - float(samples[i - 1]);
+    NormalizeIfLong(right);
+    float along[3] = {0.0f, step, float(samples[i + width]) - float(samples[i - width])};
+    _Cross(right, along, up);
+    NormalizeIfLong(up);
+    _Cross(up, right, forward);
+}
+
+bool HeightField::Generate(const NoiseTable& noise, int newWidth, int newLength, double newSpacing, float scale,
+                           float frequency) {
+    detailScale = scale;
+    if (!Allocate(newWidth, newLength, newSpacing)) return false;
+    for (int r = 0; r < length; ++r) {
+        for (int c = 0; c < width; ++c) {
+            double x = c * frequency * newSpacing * 0.004;
+            double y = r * frequency * newSpacing * 0.004;
+            float a = noise.Noise(x, y) * 0.3f + 0.5f;
+            x *= 2.1180362701416016;
+            y *= 2.1180362701416016;
+            float b = noise.Noise(x, y) * 0.2f * a + a;
+            x *= 2.1180362701416016;
+            y *= 2.1180362701416016;
+            float third = noise.Noise(x, y) * 0.2f * b + b;
+            x *= 2.1180362701416016;
+            y *= 2.1180362701416016;
+            float d = (noise.Noise(x, y) * 0.2f * third + third) * 0.25f - 0.1f;
+            float v = d <= 0.0f ? 0.0f : (d >= 1.0f ? 32767.0f : d * 32767.0f);
+            // A scale above 2 would overflow the 16-bit samples: the peaks are cut at 65535 m.
+            _At(c, r) = static_cast<uint16_t>(_ToSample(v * scale));
+        }
+    }
+    return true;
+}
+
+bool HeightField::CopyFrom(int newWidth, int newLength, double newSpacing, float newDetailScale,
+                           const uint16_t* source) {
+    detailScale = newDetailScale;
+    if (!source || !Allocate(newWidth, newLength, newSpacing)) {
+        Free();
+        return false;
+    }
+    std::memcpy(samples, source, size_t(sampleCount) * 2);
+    return true;
+}
+
+void HeightField::Smooth() {
+    if (!samples) return;
+    for (int c = 0; c < width - 4; c += 4) {
+        for (int r = 0; r < length - 4; r += 4) {
+            _FlattenSpike(c, r, 4);
+            _RefineRow(c, r, 4);
+            _RefineColumn(c, r, 4);
+        }
+    }
+    for (int c = 0; c < width - 4; c += 4)
+        for (int r = 0; r < length - 4; r += 4) _RefineColumn(c + 2, r, 4);
+    for (int c = 0; c < width - 2; c += 2) {
+        for (int r0 = 2; r0 - 2 < length - 4; r0 += 4) {
+            _RefineRow(c, r0 - 1, 2);
+            _RefineRow(c, r0, 2);
+            _RefineRow(c, r0 + 1, 2);
+        }
+    }
+}
+
+void HeightField::_FlattenSpike(int c, int r, int s) {
+    float p = _At(c, r);
+    float left = c < s ? 0.0f : _At(c - s, r);
+    float right = _At(c + s, r);
+    float below = r < s ? 0.0f : _At(c, r - s);
+    float above = _At(c, r + s);
+    float tolerance = static_cast<float>(spacing * s * 0.05);
+    float highest = std::fmax(std::fmax(left, right), std::fmax(below, above));
+    float lowest = std::fmin(std::fmin(left, right), std::fmin(below, above));
+    if (p > highest) {
+        float flattened = std::trunc(highest + tolerance);
+        if (flattened <= p) _At(c, r) = static_cast<uint16_t>(_ToSample(flattened));
+    } else if (p < lowest) {
+        float raised = std::trunc(lowest - tolerance);
+        if (raised >= p) _At(c, r) = static_cast<uint16_t>(_ToSample(raised));
+    }
+}
+
+// The middle sample of a span of s samples is pulled toward the cubic through its neighbours (a
+// before p0, b after p1), but never further than a small tolerance from the straight line p0-p1.
+uint16_t HeightField::_RefinedMiddle(float a, float p0, float p1, float b, uint16_t middle, int s) const {
+    float k = (((p0 - p1) * 1.5f + (b - a) * 0.5f) * 0.5f + (a - 2.5f * p0 + 2.0f * p1 - 0.5f * b)) * 0.5f;
+    k = (k + (p1 - a) * 0.5f) * 0.5f + p0;
+    float linear = (p1 - p0) * 0.5f + p0;
+    float tolerance = static_cast<float>(spacing * s * 0.01);
+    float high = std::fmax(linear + tolerance, k);
+    float low = std::fmin(linear - tolerance, k);
+    if (high <= 0.0f) return 0;
+    low = std::fmax(low, 0.0f);
+    float m = middle;
+    m = m < low ? low : (m > high ? high : m);
+    return static_cast<uint16_t>(_ToSample(std::trunc(m)));
+}
+
+void HeightField::_RefineRow(int c, int r, int s) {
+    int h = s / 2;
+    uint16_t& middle = _At(c + h, r);
+    if (middle != 0) {
+        float a = c < s ? 0.0f : _At(c - s, r);
+        float b = c >= width - 2 * s ? 0.0f : _At(c + 2 * s, r);
+        middle = _RefinedMiddle(a, _At(c, r), _At(c + s, r), b, middle, s);
+    }
+    if (h >= 2) {
+        _RefineRow(c, r, h);
+        _RefineRow(c + h, r, h);
+    }
+}
+
+void HeightField::_RefineColumn(int c, int r, int s) {
+    int h = s / 2;
+    uint16_t& middle = _At(c, r + h);
+    if (middle != 0) {
+        float a = r < s ? 0.0f : _At(c, r - s);
+        float b = r >= length - 2 * s ? 0.0f : _At(c, r + 2 * s);
+        middle = _RefinedMiddle(a, _At(c, r), _At(c, r + s), b, middle, s);
+    }
+    if (h >= 2) {
+        _RefineColumn(c, r, h);
+        _RefineColumn(c, r + h, h);
+    }
+}

@@ -1,0 +1,61 @@
+// The terrain's textures, in the order of the data file's Texture%03d sections: what each tile
+// needs to know of its texture for the ground queries (water, height map) and the tile objects
+// that may stand on it. Images and materials belong to the drawing side.
+#pragma once
+#include <cstdint>
+
+#include "core/containers.h"
+#include "terrain/tile_objects.h"
+
+class IniFileClass;
+class HotSpotImage;
+
+enum TextureWater : uint8_t {
+    TEXTURE_DRY = 0,
+    TEXTURE_WATER_BELOW_ZERO = 1,  // water where the height map's detail goes below zero
+    TEXTURE_ALL_WATER = 2,
+};
+
+constexpr uint16_t kNoHeightMap = 65535;
+
+struct TerrainTextureRecord {
+    int32_t index;
+    uint8_t used;      // some tile of the tile field uses it; unused textures are not loaded
+    uint8_t hasWater;  // TextureWater
+    uint16_t heightMapIndex;
+    float heightMapScale;  // metres per 256 palette steps
+    float color[3];        // the texture's flat colour
+    TileObjectList solidObjects;
+    TileObjectList alphaObjects;
+};
+
+class TerrainTextureList {
+public:
+    int32_t loaded = 0;
+    int32_t cursor = -1;
+    BlockMemoryClass<TerrainTextureRecord> records;
+    PointerArrayClass heightMaps;  // HotSpotImage*, one per distinct HeightMap name
+    float resolutionFactor = 0.0f;
+    float startFadeDistance = 0.0f;
+    float endFadeDistance = 0.0f;
+    int32_t hasTileObjects = 0;
+    int32_t noiseTexture = -1;
+
+    ~TerrainTextureList() { Unload(); }
+
+    int Count() const { return records.GetCount(); }
+    // Null for an index that is not below the count.
+    TerrainTextureRecord* Get(int index) { return records.Get(index); }
+    const TerrainTextureRecord* Get(int index) const { return records.Get(index); }
+    const HotSpotImage* HeightMapImage(int index) const { return static_cast<const HotSpotImage*>(heightMaps.Get(index)); }
+
+    // Records for the data file's Texture%03d sections, and the fade distances; always 1.
+    int LoadList(IniFileClass* data);
+    // Water, height maps and tile objects of the used textures; the height-map images.
+    void LoadTextures(IniFileClass* data, int landfixDensity);
+    // Frees the images, the tile objects and the records.
+    void Unload();
+
+private:
+    void _FreeHeightMaps();
+};

@@ -1,0 +1,43 @@
+// A host with its own temporary data root as the current folder, for tests of the core library
+// and of the host components that lend its documents.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "host/host.h"
+
+// A fresh temporary folder, removed with everything in it.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    const std::string& Path() const { return m_path; }
+    // path joined under the folder ("/" separators); folders on the way are created.
+    std::string Write(const std::string& relativePath, const std::string& content) const;
+    std::string Read(const std::string& relativePath) const;
+    bool Exists(const std::string& relativePath) const;
+    void MakeFolder(const std::string& relativePath) const;
+
+private:
+    std::string m_path;
+};
+
+// A Host whose data root is a temporary folder, which is also the current folder while the test
+// runs (the previous one is restored afterwards).
+class CoreHostTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    HostSettings Settings() const;
+    // Rebuilds the host (e.g. to see what a fresh host reads from the files).
+    void RestartHost();
+
+    std::unique_ptr<TemporaryFolder> folder;
+    std::unique_ptr<Host> host;
+
+private:
+    std::string m_previousFolder;
+};

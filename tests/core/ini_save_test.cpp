@@ -1,0 +1,97 @@
+// Writing INI documents: what is saved, in which order and form, and how the old file is kept.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ini_file.h"
+#include "tests/core/core_fixture.h"
+
+namespace {
+
+using IniSaveTest = CoreHostTest;
+
+std::vector<std::string> _FolderEntries(const std::string& path) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(path.c_str())) {
+        while (dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(IniSaveTest, AnUntypedDocumentSavesBackItsSectionsKeysAndValuesInOrder) {
+    folder->Write("source.ini",
+                  "; header comment\n[Zeta]\nB = two words\nA=1.5\r\n\n[alpha]\nEmpty=\nx = 5 ; note\n"
+                  "#include nothing.ini\n[Last]\nk=v\n");
+    IniFileClass ini("source.ini", 0, 0, 61440);
+    ASSERT_TRUE(ini.Save("copy"));
+    EXPECT_EQ(folder->Read("copy.INI"),
+              "[Zeta]\nB=two words\nA=1.5\n\n[alpha]\nEmpty=\nx=5 ; note\n\n[Last]\nk=v\n\n");
+
+    IniFileClass again("copy.INI", 0, 0, 61440);
+    ASSERT_TRUE(again.Save("copy2.ini"));
+    EXPECT_EQ(folder->Read("copy2.ini"), folder->Read("copy.INI")) << "saving is stable";
+}
+
+TEST_F(IniSaveTest, EachKeyIsSavedAsItsLastGetterRead) {
+    folder->Write("typed.ini", "[S]\nasInt=1.5\nasFloat=1.5\nasString=1.5\nasBool=1.5\nlastWins=2.25\n");
+    IniFileClass ini("typed.ini", 0, 0, 61440);
+    ini.GetInt("S", "asInt", 0);
+    ini.GetFloat("S", "asFloat", 0.0f);
+    char buffer[32];
+    ini.GetString("S", "asString", "", buffer, sizeof buffer, 0);
+    ini.GetBool("S", "asBool", 0);
+    ini.GetInt("S", "lastWins", 0);
+    ini.GetFloat("S", "lastWins", 0.0f);
+    ASSERT_TRUE(ini.Save(nullptr));
+    EXPECT_EQ(folder->Read("typed.ini"),
+              "[S]\nasInt=1\nasFloat=1.500000\nasString=1.5\nasBool=1\nlastWins=2.250000\n\n");
+}
+
+TEST_F(IniSaveTest, DefaultsAddedInAddMissingModeAreSaved) {
+    IniFileClass ini("built", 1, 1, 1 << 20);
+    EXPECT_EQ(ini.GetInt("Area", "Count", 7), 7);
+    EXPECT_EQ(ini.GetFloat("Area", "Radius", 0.5f), 0.5f);
+    EXPECT_EQ(ini.GetBool("Area", "Active", 0), 0);
+    char buffer[16];
+    ini.GetString("Area", "Name", "", buffer, sizeof buffer, 0);
+    ASSERT_TRUE(ini.Save(nullptr));
+    EXPECT_EQ(folder->Read("built.INI"), "[Area]\nCount=7\nRadius=0.500000\nActive=FALSE\nName=\n\n");
+}
+
+TEST_F(IniSaveTest, ARewriteKeepsABackupAndLeavesNoTemporaryFile) {
+    folder->Write("Options.ini", "[S]\nk=old\n");
+    IniFileClass ini("OPTIONS.INI", 0, 0, 61440);
+    ASSERT_TRUE(ini.SetString("S", "k", "new"));
+    ASSERT_TRUE(ini.Save(nullptr));
+    EXPECT_EQ(folder->Read("Options.ini"), "[S]\nk=new\n\n") << "the existing file in its own letter case";
+    EXPECT_EQ(folder->Read("Options.BAK"), "[S]\nk=old\n");
+    EXPECT_EQ(_FolderEntries(folder->Path()), (std::vector<std::string>{"Options.BAK", "Options.ini"}));
+
+    ASSERT_TRUE(ini.SetString("S", "k", "newer"));
+    ASSERT_TRUE(ini.Save(nullptr));
+    EXPECT_EQ(folder->Read("Options.BAK"), "[S]\nk=new\n\n");
+}
+
+TEST_F(IniSaveTest, ASaveThatCannotBeWrittenFailsAndLeavesTheFileAlone) {
+    IniFileClass ini("nowhere", 0, 1, 100);
+    ini.SetInt("S", "k", 1);
+    EXPECT_FALSE(ini.Save("Missing Folder\\file.ini"));
+    EXPECT_EQ(_FolderEntries(folder->Path()), std::vector<std::string>{});
+}
+
+TEST_F(IniSaveTest, NumbersAreWrittenInTheCLocale) {
+    IniFileClass ini("numbers", 0, 1, 1000);
+    ini.SetFloat("S", "f", -1234.5f);
+    ini.SetInt("S", "i", -2147483647 - 1);
+    ASSERT_TRUE(ini.Save(nullptr));
+    EXPECT_EQ(folder->Read("numbers.INI"), "[S]\nf=-1234.500000\ni=-2147483648\n\n");
+}
+
+}  // namespace

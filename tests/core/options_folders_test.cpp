@@ -1,0 +1,178 @@
+// The host components that lend core documents (OPT, MMG) and TXT's date, time and name formats.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/calendar.h"
+#include "core/ini_file.h"
+#include "tests/core/core_fixture.h"
+#include "tests/core/options_borrower.h"
+
+namespace {
+
+class OptionsTest : public CoreHostTest {
+protected:
+    OptionsBorrowerInterface* LoadBorrower() {
+        if (!host->Modules().dllLoadModule("OptionsBorrower")) return nullptr;
+        OptionsBorrowerInterface* borrower = nullptr;
+        AcquireComponentAs(&host->Registry(), "OPB", &borrower);
+        return borrower;
+    }
+    void UnloadBorrower(OptionsBorrowerInterface** borrower) {
+        ReleaseComponentAs(&host->Registry(), "OPB", borrower);
+        host->Modules().dllUnloadModule("OptionsBorrower");
+    }
+};
+
+TEST_F(OptionsTest, AReturnedChangeLastsUntilAReloadAndASavedOneIsStored) {
+    folder->Write("Options.ini", "[GameplayOptions]\nFlightModel=2\n");
+    OptionsBorrowerInterface* borrower = LoadBorrower();
+    ASSERT_NE(borrower, nullptr);
+
+    EXPECT_TRUE(borrower->ChangeOption("GameplayOptions", "FlightModel", 0, 0));
+    EXPECT_EQ(borrower->ReadOption("GameplayOptions", "FlightModel", -1), 0) << "kept in memory";
+    host->Options().optReloadOptions();
+    EXPECT_EQ(borrower->ReadOption("GameplayOptions", "FlightModel", -1), 2) << "the stored value";
+    EXPECT_EQ(folder->Read("Options.ini"), "[GameplayOptions]\nFlightModel=2\n");
+
+    EXPECT_TRUE(borrower->ChangeOption("GameplayOptions", "FlightModel", 1, 1));
+    EXPECT_EQ(folder->Read("Options.ini"), "[GameplayOptions]\nFlightModel=1\n\n");
+    EXPECT_EQ(folder->Read("Options.BAK"), "[GameplayOptions]\nFlightModel=2\n");
+    host->Options().optReloadOptions();
+    EXPECT_EQ(borrower->ReadOption("GameplayOptions", "FlightModel", -1), 1);
+    UnloadBorrower(&borrower);
+}
+
+TEST_F(OptionsTest, KeysABorrowerAddsBelongToTheHostAndOutliveIt) {
+    OptionsBorrowerInterface* borrower = LoadBorrower();
+    ASSERT_NE(borrower, nullptr);
+    long borrowerBlocks = host->Memory().BlocksOf("OPB");
+    long hostBlocks = host->Memory().BlocksOf("HOST");
+    EXPECT_TRUE(borrower->ChangeOption("MiscOptions", "AddedByLibrary", 42, 0));
+    EXPECT_EQ(host->Memory().BlocksOf("OPB"), borrowerBlocks);
+    EXPECT_GT(host->Memory().BlocksOf("HOST"), hostBlocks);
+    UnloadBorrower(&borrower);
+    EXPECT_EQ(host->Memory().BlocksOf("OPB"), 0);
+
+    IniFileClass* options = nullptr;
+    host->Options().optLendOptions(&options);
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->GetInt("MiscOptions", "AddedByLibrary", 0), 42);
+    host->Options().optSaveOptions(&options);
+    EXPECT_EQ(options, nullptr);
+    RestartHost();  // frees the options under the sanitizers
+    EXPECT_EQ(folder->Read("Options.ini"), "[MiscOptions]\nAddedByLibrary=42\n\n");
+}
+
+TEST_F(OptionsTest, OneDocumentIsSharedByNestedBorrowersAndAReloadWaitsForThem) {
+    folder->Write("Options.ini", "[S]\nk=1\n");
+    HostOptions& options = host->Options();
+    IniFileClass* first = nullptr;
+    IniFileClass* second = nullptr;
+    options.optLendOptions(&first);
+    options.optLendOptions(&second);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(options.LentCount(), 2);
+    first->SetInt("S", "k", 5);
+    options.optReloadOptions();
+    EXPECT_EQ(second->GetInt("S", "k", 0), 5) << "not pulled away from a borrower";
+    options.optReturnOptions(&first);
+    options.optReturnOptions(&second);
+    EXPECT_EQ(first, nullptr);
+    options.optLendOptions(&first);
+    EXPECT_EQ(first->GetInt("S", "k", 0), 1) << "reloaded once the last borrower gave it back";
+    options.optReturnOptions(&first);
+    options.optReturnOptions(nullptr);
+}
+
+using FolderManagerTest = CoreHostTest;
+
+std::string _WindowsStyle(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+TEST_F(FolderManagerTest, FoldersLieUnderTheDataRoot) {
+    FolderManagerInterface& folders = host->Folders();
+    std::string root = _WindowsStyle(folder->Path()) + "\\";
+    char buffer[260];
+    folders.mmgGetDataFolder(buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer), root + "missiondata\\");
+    folders.mmgGetMissionFolder(buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer), root + "missions\\");
+    folders.mmgGetCampaignFolder(buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer), root + "campaigns\\");
+    folders.mmgGetPilotFolder(buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer), root + "pilots\\");
+    char small[4];
+    folders.mmgGetPilotFolder(small, sizeof small);
+    EXPECT_EQ(std::string(small), root.substr(0, 3));
+}
+
+TEST_F(FolderManagerTest, ThePilotListIsLentToOneBorrowerAtATime) {
+    folder->Write("pilots/Pilots.ini", "[CurrentPilot]\nPilotID=2\n[Pilot001]\nFilename=Ace\n[Pilot002]\nFilename=Bob\n");
+    FolderManagerInterface& folders = host->Folders();
+    IniFileClass* list = nullptr;
+    folders.mmgLockPilotList(&list);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetInt("CurrentPilot", "PilotID", 0), 2);
+    EXPECT_EQ(list->CountSections("Pilot%03d"), 2);
+    IniFileClass* second = reinterpret_cast<IniFileClass*>(1);
+    folders.mmgLockPilotList(&second);
+    EXPECT_EQ(second, nullptr);
+
+    list->SetString("Pilot002", "DisplayName", "Bob Smith");
+    ASSERT_TRUE(list->Save(nullptr));
+    folders.mmgUnlockPilotList(list);
+    folders.mmgLockPilotList(&second);
+    EXPECT_EQ(second, list);
+    folders.mmgUnlockPilotList(second);
+    EXPECT_NE(folder->Read("pilots/Pilots.ini").find("DisplayName=Bob Smith"), std::string::npos);
+}
+
+using TextDatesTest = CoreHostTest;
+
+TEST_F(TextDatesTest, DatesTimesAndNames) {
+    TextTableInterface& texts = host->Texts();
+    char buffer[64];
+    CalendarDate date(2005, 3, 2);
+    const struct {
+        int style;
+        const char* expected;
+    } dates[] = {{0, "March 2, 2005"}, {6, "03/02/2005"}, {7, "March"}, {3, "March 2, 2005"}};
+    for (const auto& d : dates) {
+        texts.txtFormatDate(&date, buffer, sizeof buffer, d.style);
+        EXPECT_STREQ(buffer, d.expected) << d.style;
+    }
+    folder->Write("text/Dates.str", "Month03=Mars\n");
+    texts.txtLoadTimeDateText("Dates.str");
+    texts.txtFormatDate(&date, buffer, sizeof buffer, 0);
+    EXPECT_STREQ(buffer, "Mars 2, 2005");
+    texts.txtUnloadTimeDateText();
+    texts.txtFormatDate(&date, buffer, 6, 0);
+    EXPECT_STREQ(buffer, "March");
+    texts.txtFormatDate(nullptr, buffer, sizeof buffer, 0);
+    EXPECT_STREQ(buffer, "");
+
+    TimeOfDay time;
+    time.Set(0, 0, 90123);
+    const struct {
+        int style;
+        const char* expected;
+    } times[] = {{2, "01:02"}, {4, "25:02:03"}, {0, "01:02:03"}};
+    for (const auto& t : times) {
+        texts.txtFormatTime(&time, buffer, sizeof buffer, t.style);
+        EXPECT_STREQ(buffer, t.expected) << t.style;
+    }
+
+    texts.txtFormatFullName("Smith", "John", buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "John Smith") << "callers pass the family name first";
+    texts.txtFormatFullName("Smith", "", buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "Smith");
+    texts.txtFormatFullName("Smith", "John", buffer, 5);
+    EXPECT_STREQ(buffer, "John");
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "host/host.h"
+#include "host/simhost_startup.h"
+#include "tests/host/temporary_folder.h"
+
+namespace {
+
+struct SimhostRun {
+    int exitCode;
+    std::string output;
+};
+
+SimhostRun RunSimhost(const std::string& arguments) {
+    std::string command = std::string(ENGINE_BINARY_DIR) + "/bin/simhost " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, ""};
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+TEST(Simhost, ExitCodesForItsArguments) {
+    TemporaryFolder folder;
+    std::filesystem::create_directories(folder.Path() + "/data");
+    struct Case {
+        const char* arguments;
+        int exitCode;
+    } cases[] = {
+        {"--bogus", 2},
+        {"--data", 2},
+        {"--data ''", 2},
+        {"--data no-such-folder", 2},
+        {"--mode", 2},
+        {"--mode NoSuchMode", 2},
+        {"--mode ../Skyloop", 2},
+        {"stray", 2},
+        {"--help", 0},
+        {"--data DATA", 0},  // the data root resolves in any case
+        {"", 0},             // data/ by default
+    };
+    for (const Case& c : cases) {
+        SimhostRun run = RunSimhost(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.output;
+    }
+    EXPECT_NE(RunSimhost("--bogus").output.find("usage:"), std::string::npos);
+}
+
+TEST(Simhost, ArgumentsParse) {
+    const char* argv[] = {"simhost", "--verbose", "--data", "Some\\Root", "--mode", "quickfray"};
+    SimhostOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseSimhostArguments(6, argv, options, error)) << error;
+    EXPECT_TRUE(options.verbose);
+    EXPECT_EQ(options.dataRoot, "Some\\Root");
+    EXPECT_EQ(options.mode, "Quickfray");
+}
+
+// Copies of a test library under the deliverables' names, in a folder of their own.
+class StartupOrder : public ::testing::Test {
+protected:
+    TemporaryFolder folder;
+    void Provide(const char* name, const char* library = "NamedLibrary") {
+        std::filesystem::copy_file(std::string(ENGINE_TESTLIB_DIR) + "/" + library + ".so",
+                                   folder.Path() + "/" + name + ".so");
+    }
+    HostSettings Settings() {
+        HostSettings settings;
+        settings.deliverableFolders = {folder.Path()};
+        return settings;
+    }
+};
+
+TEST_F(StartupOrder, LoadsWhatIsBuiltInOrder) {
+    for (const char* name : {"Skyloop", "Renderworks", "Earthworks", "Camwarden", "Netmelee", "Panelworks"}) Provide(name);
+    Host host(Settings());
+    SimhostOptions options;
+    options.mode = "Netmelee";
+    EXPECT_EQ(LoadDeliverables(host, options), SIMHOST_EXIT_NORMAL);
+    EXPECT_EQ(host.Modules().LoadedModules(),
+              (std::vector<std::string>{"Earthworks", "Renderworks", "Panelworks", "Netmelee", "Camwarden", "Skyloop"}));
+}
+
+TEST_F(StartupOrder, OnlyTheModeAskedForIsLoaded) {
+    Provide("Campaign");
+    Provide("Quickfray");
+    Host host(Settings());
+    EXPECT_EQ(LoadDeliverables(host, SimhostOptions()), SIMHOST_EXIT_NORMAL);
+    EXPECT_TRUE(host.Modules().LoadedModules().empty());
+    SimhostOptions options;
+    options.mode = "Solosortie";  // asked for and not built
+    Host other(Settings());
+    EXPECT_EQ(LoadDeliverables(other, options), SIMHOST_EXIT_FAILED);
+}
+
+TEST_F(StartupOrder, AFailingLibraryFailsTheRunAndTheOthersStillLoad) {
+    Provide("Earthworks");
+    Provide("Sparkfield", "FailingInit");
+    Provide("Skyloop");
+    Host host(Settings());
+    EXPECT_EQ(LoadDeliverables(host, SimhostOptions()), SIMHOST_EXIT_FAILED);
+    EXPECT_EQ(host.Modules().LoadedModules(), (std::vector<std::string>{"Earthworks", "Skyloop"}));
+}
+
+}  // namespace

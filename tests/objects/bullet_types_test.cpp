@@ -1,0 +1,46 @@
+// The round types of the host's BulletObject class, as guns find them through OBJ; creating a round
+// records it.
+#include "interfaces/host_objects.h"
+#include "tests/objects/objects_fixture.h"
+
+namespace {
+
+TEST_F(ObjectsTest, BulletTypeListServesTheRoundFile) {
+    int bulletClass = objects->objGetClassId("BulletObject");
+    ASSERT_NE(bulletClass, -1);
+    ObjectTypeListInterface* list = nullptr;
+    objects->objGetObjectTypeList(bulletClass, &list);
+    BulletTypeListInterface* rounds = AsBulletTypeList(list);
+    ASSERT_NE(rounds, nullptr);
+
+    int cannon = rounds->FindBulletType("20mm_cannon");
+    ASSERT_EQ(cannon, 0);
+    EXPECT_EQ(rounds->FindBulletType("NO_SUCH_ROUND"), -1);
+    EXPECT_EQ(rounds->FindBulletType(nullptr), -1);
+    void* entry = nullptr;
+    const BulletTypeEntry* round = rounds->GetBulletType(cannon, &entry);
+    ASSERT_EQ(entry, round);
+    EXPECT_STREQ(round->fullName, "20MM_CANNON");
+    EXPECT_EQ(round->classId, bulletClass);
+    EXPECT_EQ(round->groupId, objects->objGetGroupId("BulletGroup"));
+    EXPECT_FLOAT_EQ(round->muzzleSpeed, 1030.0f);
+    EXPECT_FLOAT_EQ(round->firingInterval, 0.06f);
+    EXPECT_EQ(round->soundLooped, 1);
+    EXPECT_FLOAT_EQ(round->lightColor[1], 0.8f);
+    EXPECT_EQ(round->ejectedShellValue, 1);
+    // Without particles registered the flash effect stays unresolved.
+    EXPECT_EQ(round->flashEffect, -1);
+    entry = reinterpret_cast<void*>(1);
+    EXPECT_EQ(rounds->GetBulletType(3, &entry), nullptr);
+    EXPECT_EQ(entry, nullptr);
+
+    BulletCreateRecord record{};
+    record.bulletType = cannon;
+    record.shooterId = 4;
+    record.tracer = 1;
+    EXPECT_EQ(objects->objCreateObject(round->classId, round->groupId, &record), -1);
+    ASSERT_EQ(objects->RoundsCreated().size(), 1u);
+    EXPECT_EQ(objects->RoundsCreated()[0].shooterId, 4);
+}
+
+}  // namespace

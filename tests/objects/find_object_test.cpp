@@ -1,0 +1,106 @@
+// objFindObject walks the objects by id and takes the first that is active and passes the filter's
+// shape, group and flags and that its callback accepts.
+#include <functional>
+
+#include "tests/objects/objects_fixture.h"
+
+namespace {
+
+int _OddIdsOnly(GameObjectInterface*, int id) { return id % 2; }
+
+TEST_F(ObjectsTest, FindObjectByShapeGroupFlagsAndCallback) {
+    int air = objects->objGetObjectFlag("AIR"), ground = objects->objGetObjectFlag("GROUND");
+    int enemy = objects->objGetObjectFlag("ENEMY"), friendly = objects->objGetObjectFlag("FRIENDLY");
+    int a = CreateUnit(TANK_TYPE, 0.0, 0.0, 0.0, air | enemy);
+    int b = CreateUnit(TANK_TYPE, 100.0, 0.0, 0.0, air | friendly);
+    int c = CreateUnit(FIGHTER_TYPE, 0.0, 500.0, 0.0, ground | enemy, "LandfixGroup");
+    int asleep = CreateUnit(TANK_TYPE, -300.0, 0.0, 0.0, air | enemy | objects->objGetObjectFlag("ASLEEP"));
+    ASSERT_TRUE(a != -1 && b != -1 && c != -1 && asleep > c);
+
+    auto sphere = [](double range) {
+        ObjectSearchFilter filter{};
+        filter.shape = 1;
+        filter.range = range;
+        return filter;
+    };
+    ObjectSearchFilter cone{};
+    cone.shape = 2;
+    cone.range = 1000.0;
+    cone.position[1] = -100.0;
+    cone.direction[1] = 1.0f;
+    cone.cosineHalfAngle = 0.99f;
+    ObjectSearchFilter landfix{};
+    landfix.groupId = objects->objGetGroupId("LandfixGroup");
+    ObjectSearchFilter friends{};
+    friends.flagMask = friendly;
+    ObjectSearchFilter friendsOrGround{};
+    friendsOrGround.flagMask = friendly | ground;
+    ObjectSearchFilter odd{};
+    odd.callback = _OddIdsOnly;
+    ObjectSearchFilter none{};
+
+    struct Case {
+        const char* what;
+        ObjectSearchFilter filter;
+        int start;
+        int direction;
+        int expected;
+    };
+    const Case cases[] = {
+        {"everything from the first", none, -1, 1, a},
+        {"start 0 also means the first", none, 0, 1, a},
+        {"the next after a", none, a, 1, b},
+        {"downward from the last skips the sleeping unit", none, -1, -1, c},
+        {"downward from c", none, c, -1, b},
+        {"sphere of 150 m", sphere(150.0), -1, 1, a},
+        {"sphere of 150 m after a", sphere(150.0), a, 1, b},
+        {"sphere of 150 m after b", sphere(150.0), b, 1, -1},
+        {"sphere of 50 m after a", sphere(50.0), a, 1, -1},
+        {"cone straight ahead", cone, -1, 1, a},
+        {"cone skips 45 degrees off", cone, a, 1, c},
+        {"group", landfix, -1, 1, c},
+        {"flag mask", friends, -1, 1, b},
+        {"any bit of the mask", friendsOrGround, b, 1, c},
+        {"rejecting callback", odd, a, 1, c},
+    };
+    for (const Case& test : cases) {
+        ObjectSearchFilter filter = test.filter;
+        EXPECT_EQ(objects->objFindObject(test.start, test.direction, &filter), test.expected) << test.what;
+    }
+    EXPECT_EQ(objects->objFindObject(-1, 1, nullptr), a);
+}
+
+TEST_F(ObjectsTest, NamesGiveFixedIdsIgnoringCase) {
+    EXPECT_EQ(objects->objGetObjectFlag("air"), objects->objGetObjectFlag("AIR"));
+    EXPECT_NE(objects->objGetObjectFlag("AIR"), objects->objGetObjectFlag("GROUND"));
+    EXPECT_EQ(objects->objGetObjectFlag("NO_SUCH_FLAG"), 0);
+    EXPECT_EQ(objects->objGetObjectFlag(nullptr), 0);
+    EXPECT_EQ(objects->objGetGroupId("aircraftgroup"), objects->objGetGroupId("AircraftGroup"));
+    EXPECT_EQ(objects->objGetGroupId(""), -1);
+    // A new name gets the same id in another object manager, whatever was asked before.
+    int fresh = objects->objGetGroupId("PatrolGroup");
+    HostObjectManager other(nullptr, nullptr);
+    other.objGetGroupId("SomethingElse");
+    EXPECT_EQ(other.objGetGroupId("PATROLGROUP"), fresh);
+    EXPECT_EQ(objects->objGetClassId("testunits"), unitClass);
+    EXPECT_EQ(objects->objGetClassId("Dartbody"), -1);
+    EXPECT_NE(objects->objGetClassId("DebrisObject"), -1);
+}
+
+TEST_F(ObjectsTest, DeletedAndInactiveObjectsGoBackToTheirFactory) {
+    int a = CreateUnit(TANK_TYPE, 0.0, 0.0, 10.0);
+    int b = CreateUnit(TANK_TYPE, 50.0, 0.0, 10.0);
+    objects->objSetPlayerObject(b);
+    objects->objDeleteObject(a);
+    EXPECT_FALSE(objects->objGetObject(a)->IsActive());
+    EXPECT_EQ(objects->objFindObject(-1, 1, nullptr), b);
+    objects->objUpdateObjects(0.05f);
+    EXPECT_EQ(objects->objGetObject(a), nullptr);
+    objects->objGetObject(b)->SetActive(0);
+    objects->objUpdateObjects(0.05f);
+    EXPECT_EQ(objects->objGetObject(b), nullptr);
+    EXPECT_EQ(objects->objGetPlayerObject(), -1);
+    EXPECT_EQ(objects->ObjectCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// Object messages between the copies of a unit: a replica takes the owner's news only from the
+// owner's machine and only when the payload holds what it reads; it forwards its own hits.
+#include <cstring>
+
+#include "interfaces/wire_format.h"
+#include "tests/objects/objects_fixture.h"
+
+namespace {
+
+constexpr uint32_t OWNER_PLAYER = 7;
+
+class NetMessageTest : public ObjectsTest {
+protected:
+    void SetUp() override {
+        ObjectsTest::SetUp();
+        replica = CreateUnit(TANK_TYPE, 0.0, 0.0, 1000.0, objects->objGetObjectFlag("REMOTEOBJECT"));
+        ASSERT_NE(replica, -1);
+        net.replicated[replica] = NetObjectRef{OWNER_PLAYER, 99};
+        network = Interface<ObjectNetworkInterface>(replica, OBJIF_NETWORK);
+        collision = Interface<ObjectCollisionInterface>(replica, OBJIF_COLLISION);
+    }
+    bool WingThere() {
+        const double point[3] = {3.0, 0.0, 1000.0};
+        return collision->IsPointInside(point);
+    }
+
+    int replica = -1;
+    ObjectNetworkInterface* network = nullptr;
+    ObjectCollisionInterface* collision = nullptr;
+};
+
+TEST_F(NetMessageTest, ReplicaTakesComponentLossOnlyFromItsOwnerAndWhole) {
+    uint8_t payload[8];
+    WirePutU32(payload, 1);      // the wing
+    WirePutU32(payload + 4, 0);  // no explosion
+    struct Case {
+        const char* what;
+        int size;
+        int sender;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"payload shorter than a component loss", 4, OWNER_PLAYER, false},
+        {"sent by a player who does not own the unit", 8, OWNER_PLAYER + 1, false},
+        {"from the owner, whole", 8, OWNER_PLAYER, true},
+    };
+    for (const Case& c : cases) {
+        network->ReceiveNetMessage(3, payload, c.size, c.sender);
+        EXPECT_EQ(WingThere(), !c.applied) << c.what;
+    }
+    // Nothing is sent back for a loss the owner announced.
+    EXPECT_TRUE(net.objectMessages.empty());
+}
+
+TEST_F(NetMessageTest, ReplicaIgnoresOwnerBoundMessagesAndUnknownTypes) {
+    uint8_t payload[40] = {};
+    WirePutF32(payload, 1000.0f);
+    network->ReceiveNetMessage(6, payload, sizeof payload, OWNER_PLAYER);
+    network->ReceiveNetMessage(3, nullptr, 8, OWNER_PLAYER);
+    network->ReceiveNetMessage(42, payload, sizeof payload, OWNER_PLAYER);
+    EXPECT_EQ(Interface<ObjectDamageInterface>(replica, OBJIF_DAMAGE)->GetDamageState(), DamageState::NONE);
+    EXPECT_TRUE(WingThere());
+}
+
+TEST_F(NetMessageTest, ReplicaForwardsItsHitToTheOwnerInBodyAxes) {
+    const double from[3] = {3.0, 0.0, 1010.0}, to[3] = {3.0, 0.0, 990.0};
+    Interface<ObjectDamageInterface>(replica, OBJIF_DAMAGE)->ApplyProjectileHit(from, to, 500.0f, -1, 9);
+    ASSERT_EQ(net.objectMessages.size(), 1u);
+    const auto& message = net.objectMessages[0];
+    EXPECT_EQ(message.code, 6);
+    ASSERT_EQ(message.data.size(), 40u);
+    EXPECT_EQ(WireGetF32(message.data.data()), 500.0f);
+    EXPECT_EQ(WireGetF32(message.data.data() + 4), 3.0f);    // from, body x
+    EXPECT_EQ(WireGetF32(message.data.data() + 12), 10.0f);  // from, body z
+    EXPECT_EQ(WireGetU32(message.data.data() + 28), 9u);
+    // The replica itself is untouched until the owner says so.
+    EXPECT_TRUE(WingThere());
+}
+
+}  // namespace

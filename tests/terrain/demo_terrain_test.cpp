@@ -1,0 +1,93 @@
+// The demo terrain under data/: made by the terrain tools, and loaded by the library it answers
+// the ground of its own height function.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tests/terrain/terrain_fixture.h"
+#include "tools/terrain/demo_terrain.h"
+
+namespace {
+
+using Layout = terrain_tools::DemoTerrainLayout;
+
+std::vector<char> _Bytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+const std::filesystem::path kCommitted = std::filesystem::path(ENGINE_SOURCE_DIR) / "data" / "Terrain" / Layout::kFolder;
+
+class DemoTerrain : public TerrainHostTest {
+protected:
+    void SetUp() override {
+        TerrainHostTest::SetUp();
+        std::filesystem::create_directories("Terrain");
+        std::filesystem::copy(kCommitted, std::filesystem::path("Terrain") / Layout::kFolder);
+        ASSERT_EQ(StartTerrain(Layout::kFolder), 1);
+    }
+};
+
+TEST(DemoTerrainData, CommittedFilesAreWhatTheToolWrites) {
+    TemporaryFolder fresh;
+    std::string reason;
+    ASSERT_TRUE(terrain_tools::WriteDemoTerrain(fresh.Path(), &reason)) << reason;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(fresh.Path()) / Layout::kFolder)) {
+        std::filesystem::path committed = kCommitted / entry.path().filename();
+        ASSERT_TRUE(std::filesystem::exists(committed)) << committed;
+        EXPECT_EQ(_Bytes(entry.path()), _Bytes(committed)) << committed;
+        ++files;
+    }
+    EXPECT_EQ(files, static_cast<int>(std::distance(std::filesystem::directory_iterator(kCommitted), {})));
+}
+
+TEST_F(DemoTerrain, AnswersTheGroundOfItsHeightFunction) {
+    double side = Layout::kSamples * Layout::kSpacing;
+    EXPECT_EQ(m_terrain->terGetTerrainWidth(), static_cast<float>(side));
+    EXPECT_EQ(m_terrain->terGetTileGridWidth(), Layout::kSamples / Layout::kTileSamples);
+    EXPECT_EQ(m_terrain->terGetTextureCount(), 5);
+    TerrainDesc* desc = nullptr;
+    m_terrain->terGetSelectedTerrain(&desc);
+    ASSERT_NE(desc, nullptr);
+    EXPECT_STREQ(desc->fullName, Layout::kFullName);
+
+    // At the samples the height field is the function, to the metre.
+    for (int c : {3, 60, 128, 200, 250}) {
+        for (int r : {5, 100, 127, 222}) {
+            double x = c * Layout::kSpacing, y = r * Layout::kSpacing;
+            EXPECT_NEAR(m_terrain->terGetBaseHeight(x, y), terrain_tools::DemoTerrainHeight(x, y), 0.5) << x << "," << y;
+        }
+    }
+    // The runway is flat at its height, along its whole length.
+    for (double y = Layout::kRunwayY - Layout::kRunwayHalfLength; y <= Layout::kRunwayY + Layout::kRunwayHalfLength; y += 325.0) {
+        for (double dx : {-50.0, 0.0, 50.0}) {
+            EXPECT_EQ(m_terrain->terGetGroundHeight(Layout::kRunwayX + dx, y), Layout::kRunwayHeight) << y;
+            float normal[3];
+            m_terrain->terGetGroundNormal(Layout::kRunwayX + dx, y, normal);
+            EXPECT_EQ(normal[2], 1.0f);
+        }
+    }
+    // The sea is water at sea level; the plain and the hills are dry.
+    EXPECT_EQ(m_terrain->terIsWater(300.0, 4000.0), 1);
+    EXPECT_EQ(m_terrain->terGetGroundHeight(300.0, 4000.0), 0.0);
+    EXPECT_EQ(m_terrain->terIsWater(Layout::kRunwayX, Layout::kRunwayY), 0);
+    EXPECT_EQ(m_terrain->terIsWater(Layout::kRidgeX, 4000.0), 0);
+    EXPECT_GT(m_terrain->terGetGroundHeight(Layout::kRidgeX, 4000.0), 400.0);
+}
+
+TEST_F(DemoTerrain, RidgeHidesTheEastFromTheRunway) {
+    const double runway[3] = {Layout::kRunwayX, Layout::kRunwayY, Layout::kRunwayHeight + 10.0};
+    const double behindRidge[3] = {7800.0, Layout::kRunwayY, 150.0};
+    const double overRidge[3] = {7800.0, Layout::kRunwayY, 1500.0};
+    const double plain[3] = {2600.0, 5000.0, Layout::kRunwayHeight + 25.0};
+    EXPECT_EQ(m_terrain->terHasLineOfSight(runway, behindRidge), 0);
+    EXPECT_EQ(m_terrain->terHasLineOfSight(runway, overRidge), 1);
+    EXPECT_EQ(m_terrain->terHasLineOfSight(runway, plain), 1);
+    SegmentHit hit{};
+    EXPECT_EQ(m_terrain->terIntersectSegment(runway, behindRidge, &hit), 0);
+    EXPECT_GT(hit.point[0], 4000.0);
+    EXPECT_LT(hit.point[0], 7800.0);
+}
+
+}  // namespace

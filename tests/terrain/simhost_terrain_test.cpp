@@ -1,0 +1,54 @@
+// simhost --terrain: the demo terrain selected by the host and loaded by the flight.
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/terrain/terrain_fixture.h"
+#include "tools/terrain/demo_terrain.h"
+
+namespace {
+
+struct SimhostRun {
+    int exitCode;
+    std::string output;
+};
+
+SimhostRun _Simhost(const std::string& arguments) {
+    std::string command = std::string(ENGINE_BINARY_DIR) + "/bin/simhost " + arguments + " 2>&1";
+    SimhostRun run{-1, ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 512> line;
+    while (std::fgets(line.data(), line.size(), pipe)) run.output += line.data();
+    int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(SimhostTerrain, TheDemoTerrainLoadsForAFlight) {
+    TemporaryFolder root;
+    const char* folder = terrain_tools::DemoTerrainLayout::kFolder;
+    std::filesystem::create_directories(root.Path() + "/Terrain");
+    std::filesystem::copy(std::filesystem::path(ENGINE_SOURCE_DIR) / "data" / "Terrain" / folder,
+                          std::filesystem::path(root.Path()) / "Terrain" / folder);
+    root.Write("Flight/Flight.ini", std::string("[TerrainSettings]\nHorizonDistance=8000\nDetailLevel=0\nDetailMeshSize=2\n"));
+    std::string flight = "--data " + root.Path() + " --verbose --flight Flight Flight.ini --frames 3 --terrain ";
+
+    SimhostRun run = _Simhost(flight + "kestrel");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("KESTREL"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("fltRunFlight returned 0"), std::string::npos) << run.output;
+
+    // Without its height field the terrain does not load, and neither does the flight.
+    std::filesystem::remove(root.Path() + "/Terrain/" + folder + "/Kestrel.hfd");
+    run = _Simhost(flight + "Kestrel");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("KESTREL.HFD could not be opened"), std::string::npos) << run.output;
+
+    EXPECT_EQ(_Simhost(flight + "Nowhere").exitCode, 2);
+}
+
+}  // namespace

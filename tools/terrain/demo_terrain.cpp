@@ -1,0 +1,246 @@
+#include "tools/terrain/demo_terrain.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "tools/terrain/bitmap_files.h"
+#include "tools/terrain/terrain_formats.h"
+
+namespace terrain_tools {
+
+namespace {
+
+using Layout = DemoTerrainLayout;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kImageSide = 64;
+
+enum DemoTexture : uint16_t { WATER, SHORE, GRASS, ROCK, RUNWAY };
+
+double _Smoothstep(double edge0, double edge1, double x) {
+    double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
+
+// How far a point lies outside the runway's rectangle (0 on it).
+double _RunwayDistance(double x, double y) {
+    double dx = std::max(std::fabs(x - Layout::kRunwayX) - Layout::kRunwayHalfWidth, 0.0);
+    double dy = std::max(std::fabs(y - Layout::kRunwayY) - Layout::kRunwayHalfLength, 0.0);
+    return std::hypot(dx, dy);
+}
+
+bool _WriteText(const std::string& path, const std::string& text) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}
+
+// A tile's texture and kind from the heights of its samples.
+TileRecord _DemoTile(const HeightFieldData& heights, uint32_t column, uint32_t row) {
+    uint32_t first = column * Layout::kTileSamples, last = first + Layout::kTileSamples;
+    uint32_t firstRow = row * Layout::kTileSamples, lastRow = firstRow + Layout::kTileSamples;
+    uint16_t highest = 0, lowest = 65535;
+    for (uint32_t r = firstRow; r <= lastRow && r < heights.length; ++r) {
+        for (uint32_t c = first; c <= last && c < heights.width; ++c) {
+            uint16_t h = heights.samples[size_t(r) * heights.width + c];
+            highest = std::max(highest, h);
+            lowest = std::min(lowest, h);
+        }
+    }
+    double side = Layout::kTileSamples * Layout::kSpacing;
+    double cx = (column + 0.5) * side, cy = (row + 0.5) * side;
+    uint16_t orientation = static_cast<uint16_t>((column * 7 + row * 13) % 4);
+    if (highest == 0) return MakeTile(WATER, 0, orientation);
+    if (lowest == 0) return MakeTile(SHORE, 2, orientation);
+    if (_RunwayDistance(cx, cy) < side * 0.5) return MakeTile(RUNWAY, 0, 0);
+    if (highest > 300) return MakeTile(ROCK, 2, orientation);
+    return MakeTile(GRASS, 1, orientation);
+}
+
+uint32_t _Shade(uint32_t rgb, double factor) {
+    auto channel = [&](int shift) {
+        double value = ((rgb >> shift) & 0xFF) * factor;
+        return static_cast<uint32_t>(std::clamp(value, 0.0, 255.0)) << shift;
+    };
+    return channel(16) | channel(8) | channel(0);
+}
+
+// A texture image: a base colour with a soft pattern so tiles are told apart when drawn.
+std::vector<uint8_t> _TextureImage(uint32_t colour, double waves) {
+    return EncodeColourBitmap(kImageSide, kImageSide, MakeColourImage(kImageSide, kImageSide, [&](int x, int y) {
+        double pattern = std::sin(x * waves) * std::cos(y * waves * 1.3) + 0.5 * std::sin((x + 2 * y) * waves * 2.1);
+        return _Shade(colour, 0.9 + 0.08 * pattern);
+    }));
+}
+
+std::string _DefinitionFile() {
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "; The demo terrain: sea to the west, a runway on the coastal plain, hills and a ridge east.\r\n"
+                  "[Terrain]\r\n"
+                  "TerrainFullName=%s\r\n"
+                  "DataFile=KestrelData.ini\r\n"
+                  "Longitude=-4.2\r\n"
+                  "Latitude=57.6\r\n"
+                  "\r\n"
+                  "[Map]\r\n"
+                  "Width=%g\r\n"
+                  "Height=%g\r\n"
+                  "NumZoomLevels=0\r\n"
+                  "GridType=NONE\r\n"
+                  "GridScale=1000\r\n",
+                  Layout::kFullName, Layout::kSamples * Layout::kSpacing, Layout::kSamples * Layout::kSpacing);
+    return text;
+}
+
+std::string _DataFile() {
+    return "; Kestrel Bay: mesh sizes, height offsets, detail and the five textures.\r\n"
+           "[TerrainMesh]\r\n"
+           "TextureThreshold=2500\r\n"
+           "LowDetailMeshThreshold=6000\r\n"
+           "MedDetailMeshThreshold=3500\r\n"
+           "TileToHeightGridRatio=4\r\n"
+           "RenderMeshVertexCount=16384\r\n"
+           "RenderMeshIndexCount=49152\r\n"
+           "SolidObjectVertexCount=1024\r\n"
+           "SolidObjectIndexCount=3072\r\n"
+           "AlphaObjectVertexCount=256\r\n"
+           "AlphaObjectIndexCount=768\r\n"
+           "\r\n"
+           "[HeightOffset]\r\n"
+           "NonTexturedMesh=-10.0\r\n"
+           "TexturedMesh=-5.0\r\n"
+           "\r\n"
+           "[HeightField]\r\n"
+           "DetailScale=4.0\r\n"
+           "DetailFrequency=0.5\r\n"
+           "MaxHeight=700\r\n"
+           "MinHeight=0\r\n"
+           "\r\n"
+           "[NoiseTexture]\r\n"
+           "StartFadeDistance=400\r\n"
+           "EndFadeDistance=1200\r\n"
+           "Size=128\r\n"
+           "MinColor=96\r\n"
+           "MaxColor=160\r\n"
+           "Frequency=0.5\r\n"
+           "ResolutionFactor=4\r\n"
+           "\r\n"
+           "[Texture001]\r\n"
+           "Filename=water.bmp\r\n"
+           "HasWater=2\r\n"
+           "Color=0.10,0.25,0.45\r\n"
+           "\r\n"
+           "[Texture002]\r\n"
+           "Filename=shore.bmp\r\n"
+           "HasWater=1\r\n"
+           "Color=0.76,0.70,0.50\r\n"
+           "HeightMap=shore_heights.bmp\r\n"
+           "HeightMapScale=16\r\n"
+           "\r\n"
+           "[Texture003]\r\n"
+           "Filename=grass.bmp\r\n"
+           "Color=0.30,0.50,0.20\r\n"
+           "SolidObjectTexture=trees.bmp\r\n"
+           "AlphaObjectTexture=bushes.bmp\r\n"
+           "\r\n"
+           "[Texture004]\r\n"
+           "Filename=rock.bmp\r\n"
+           "Color=0.45,0.42,0.40\r\n"
+           "HeightMap=rock_heights.bmp\r\n"
+           "HeightMapScale=24\r\n"
+           "\r\n"
+           "[Texture005]\r\n"
+           "Filename=runway.bmp\r\n"
+           "Color=0.35,0.35,0.35\r\n";
+}
+
+TileObjectFile _GrassObjects() {
+    TileObjectFile objects;
+    double side = Layout::kTileSamples * Layout::kSpacing;
+    // A copse of trees in each quarter of a grass tile, each standing on about a third of tiles.
+    for (int i = 0; i < 4; ++i) {
+        float x = static_cast<float>(side * (0.25 + 0.5 * (i % 2)));
+        float y = static_cast<float>(side * (0.25 + 0.5 * (i / 2)));
+        objects.solid.push_back(MakeTreeObject(x, y, 3.0f, 11.0f + 2.0f * i, 35));
+    }
+    objects.solid.push_back(MakeBoxObject(static_cast<float>(side * 0.5), static_cast<float>(side * 0.6), 8.0f, 6.0f, 4.0f, 5));
+    objects.alpha.push_back(MakeTreeObject(static_cast<float>(side * 0.4), static_cast<float>(side * 0.3), 1.5f, 2.0f, 50));
+    return objects;
+}
+
+}  // namespace
+
+double DemoCoastline(double y) {
+    return 1600.0 + 350.0 * std::sin(2.0 * kPi * y / 5000.0) + 150.0 * std::sin(2.0 * kPi * y / 1700.0 + 1.0);
+}
+
+double DemoTerrainHeight(double x, double y) {
+    double inland = x - DemoCoastline(y);
+    if (inland <= 0.0) return 0.0;
+    double plain = Layout::kRunwayHeight * _Smoothstep(0.0, 600.0, inland);
+    double hills = 380.0 * _Smoothstep(3800.0, 6500.0, x) * (0.55 + 0.45 * std::sin(x / 610.0) * std::cos(y / 740.0));
+    double ridgeOffset = (x - Layout::kRidgeX) / 450.0;
+    double ridge = 520.0 * std::exp(-ridgeOffset * ridgeOffset) * (0.8 + 0.2 * std::sin(y / 900.0));
+    double height = plain + hills + ridge;
+    // The runway strip is flat, and the plain eases into it over 400 m.
+    double flatten = 1.0 - _Smoothstep(100.0, 500.0, _RunwayDistance(x, y));
+    return height + (Layout::kRunwayHeight - height) * flatten;
+}
+
+bool WriteDemoTerrain(const std::string& terrainRoot, std::string* reason) {
+    std::string folder = terrainRoot + "/" + Layout::kFolder;
+    mkdir(terrainRoot.c_str(), 0755);
+    mkdir(folder.c_str(), 0755);
+    auto path = [&](const char* name) { return folder + "/" + name; };
+
+    HeightFieldData heights = MakeHeightField(Layout::kSamples, Layout::kSamples, Layout::kSpacing, DemoTerrainHeight);
+    uint32_t tiles = Layout::kSamples / Layout::kTileSamples;
+    TileFieldData tileField = MakeTileField(tiles, tiles, Layout::kTileSamples * Layout::kSpacing,
+                                            [&](uint32_t c, uint32_t r) { return _DemoTile(heights, c, r); });
+
+    auto shore = MakePaletteImage(kImageSide, kImageSide, [](int x, int y) {
+        // Ripples around the tile's middle: pools where the index falls below 64 are water.
+        double r = std::hypot(x - kImageSide / 2.0, y - kImageSide / 2.0);
+        return static_cast<uint8_t>(std::lround(70.0 + 30.0 * std::cos(r * 0.35)));
+    });
+    auto rock = MakePaletteImage(kImageSide, kImageSide, [](int x, int y) {
+        return static_cast<uint8_t>(std::lround(64.0 + 60.0 * (0.5 + 0.5 * std::sin(x * 0.4) * std::cos(y * 0.3))));
+    });
+
+    struct File {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<File> files = {
+        {"Kestrel.hfd", EncodeHeightField(heights)},
+        {"Kestrel.tfd", EncodeTileField(tileField)},
+        {"grass.tod", EncodeTileObjects(_GrassObjects())},
+        {"shore_heights.bmp", EncodePaletteBitmap(kImageSide, kImageSide, shore)},
+        {"rock_heights.bmp", EncodePaletteBitmap(kImageSide, kImageSide, rock)},
+        {"water.bmp", _TextureImage(0x1A4073, 0.3)},
+        {"shore.bmp", _TextureImage(0xC2B280, 0.5)},
+        {"grass.bmp", _TextureImage(0x4D8033, 0.7)},
+        {"rock.bmp", _TextureImage(0x736B66, 0.9)},
+        {"runway.bmp", _TextureImage(0x595959, 0.1)},
+        {"trees.bmp", _TextureImage(0x2E5A1F, 1.1)},
+        {"bushes.bmp", _TextureImage(0x5C7A2E, 1.3)},
+    };
+    for (const File& file : files) {
+        if (!WriteBytes(path(file.name), file.bytes)) {
+            *reason = "cannot write " + path(file.name);
+            return false;
+        }
+    }
+    if (!_WriteText(path("Kestrel.ini"), _DefinitionFile()) || !_WriteText(path("KestrelData.ini"), _DataFile())) {
+        *reason = "cannot write the INI files in " + folder;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace terrain_tools
