@@ -18,8 +18,9 @@ struct ListNode {
     void* item;
 };
 
-// Doubly linked list of T pointers. Nodes come from the list's memory owner when it has one (a
-// document's lists), else from this library's shell (ShellNew / ShellDelete).
+// Doubly linked list of T pointers. Nodes come from this library's shell (ShellNew / ShellDelete),
+// or, for a list with a memory owner (a document's lists), are records of that owner, which frees
+// them all together when the document goes.
 template <class T>
 class ListClass {
 public:
@@ -28,7 +29,7 @@ public:
     ListNode* tail;
     int count;
     int index;                       // position of the cursor from 0 at the head; -1 = no cursor
-    const MemoryOwner* memoryOwner;  // null: this library's shell
+    MemoryOwner* memoryOwner;  // null: this library's shell
 
     ListClass() { Init(); }
     ~ListClass() { Clear(); }
@@ -45,7 +46,7 @@ public:
 
     // A node holding item, not yet linked; counted at once. Null when there is no memory.
     ListNode* NewNode(T* item) {
-        void* block = memoryOwner ? memoryOwner->Allocate(sizeof(ListNode)) : ShellNew(sizeof(ListNode));
+        void* block = memoryOwner ? memoryOwner->AllocateRecord(sizeof(ListNode)) : ShellNew(sizeof(ListNode));
         if (!block) return nullptr;
         auto* node = static_cast<ListNode*>(block);
         node->next = node->previous = nullptr;
@@ -57,8 +58,7 @@ public:
     // Frees an unlinked node (not its item); uncounted. Nothing for null.
     void FreeNode(ListNode* node) {
         if (!node) return;
-        if (memoryOwner) memoryOwner->Free(node);
-        else ShellDelete(node);
+        if (!memoryOwner) ShellDelete(node);
         --count;
     }
 
@@ -306,7 +306,7 @@ public:
     char* writeEnd;    // start of the free space
     char* readCursor;  // on the start of a stored string, or at the write end
     int capacity;      // bytes of the block
-    const MemoryOwner* memoryOwner;  // null: this library's shell
+    MemoryOwner* memoryOwner;  // null: this library's shell
 
     StringBufferClass() { Init(); }
     ~StringBufferClass() { Free(); }

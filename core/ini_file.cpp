@@ -104,6 +104,83 @@ bool _IsLineEnd(char c) { return c == '\r' || c == '\n' || c == 0; }
 
 }  // namespace
 
+// The names already in a list, hashed without regard to case, so the parser's duplicate checks
+// cost one probe instead of a walk through every section or key read so far. Without memory for
+// the table the parser falls back to the list's own search.
+class IniNameIndex {
+public:
+    IniNameIndex() = default;
+    ~IniNameIndex() { FreeBlockMemory(m_slots); }
+    IniNameIndex(const IniNameIndex&) = delete;
+    IniNameIndex& operator=(const IniNameIndex&) = delete;
+
+    void Clear() {
+        if (m_slots && m_count) std::memset(m_slots, 0, static_cast<size_t>(m_capacity) * sizeof(char*));
+        m_count = 0;
+    }
+    bool Contains(const char* name) const {
+        if (!m_slots || StrIsEmpty(name)) return false;
+        for (unsigned slot = _Hash(name) & (m_capacity - 1);; slot = (slot + 1) & (m_capacity - 1)) {
+            if (!m_slots[slot]) return false;
+            if (StrCompareNoCase(m_slots[slot], name) == 0) return true;
+        }
+    }
+    // After a failed allocation the index stops answering and callers search the list instead.
+    bool Failed() const { return m_failed; }
+    // Names that can never be found (empty ones) are not kept.
+    void Add(const char* name) {
+        if (StrIsEmpty(name) || !_Reserve(m_count + 1)) return;
+        _Place(name);
+        ++m_count;
+    }
+
+private:
+    const char** m_slots = nullptr;
+    int m_capacity = 0;  // a power of two, at least twice the count
+    int m_count = 0;
+    bool m_failed = false;
+
+    static unsigned _Hash(const char* name) {
+        unsigned hash = 2166136261u;
+        for (; *name; ++name) hash = (hash ^ static_cast<unsigned>(FoldCase(static_cast<unsigned char>(*name)))) * 16777619u;
+        return hash;
+    }
+    void _Place(const char* name) {
+        unsigned slot = _Hash(name) & (m_capacity - 1);
+        while (m_slots[slot]) slot = (slot + 1) & (m_capacity - 1);
+        m_slots[slot] = name;
+    }
+    bool _Reserve(int count) {
+        if (m_failed) return false;
+        if (count * 2 <= m_capacity) return true;
+        int capacity = m_capacity ? m_capacity * 2 : 64;
+        while (count * 2 > capacity) capacity *= 2;
+        auto* slots = static_cast<const char**>(AllocBlockMemory(capacity * static_cast<int>(sizeof(char*))));
+        if (!slots) {
+            m_failed = true;
+            FreeBlockMemory(m_slots);
+            m_slots = nullptr;
+            return false;
+        }
+        std::memset(slots, 0, static_cast<size_t>(capacity) * sizeof(char*));
+        const char** old = m_slots;
+        int oldCapacity = m_capacity;
+        m_slots = slots;
+        m_capacity = capacity;
+        for (int i = 0; i < oldCapacity; ++i)
+            if (old[i]) _Place(old[i]);
+        FreeBlockMemory(old);
+        return true;
+    }
+};
+
+// A name already among the list's items: through the index while it works, else by searching.
+template <class T>
+static bool _Known(IniNameIndex& index, ListClass<T>& list, const char* name) {
+    if (!index.Failed()) return index.Contains(name);
+    return list.FindByName(name);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Sections
 
@@ -111,11 +188,10 @@ IniKey* IniSectionClass::FindKey(const char* keyName) {
     return keys.FindByName(keyName) ? keys.GetCurrent() : nullptr;
 }
 
+// A document's keys are records of the document, freed all together when it goes.
 void IniSectionClass::Free() {
-    for (ListNode* node = keys.head; node; node = node->next) {
-        if (keys.memoryOwner) keys.memoryOwner->Free(node->item);
-        else FreeBlockMemory(node->item);
-    }
+    if (!keys.memoryOwner)
+        for (ListNode* node = keys.head; node; node = node->next) FreeBlockMemory(node->item);
     keys.Clear();
 }
 
@@ -153,6 +229,7 @@ IniFileClass::~IniFileClass() {
     for (ListNode* node = sections.head; node; node = node->next)
         _DeleteSection(static_cast<IniSectionClass*>(node->item));
     sections.Clear();
+    memoryOwner.ReleaseRecords();
     text.Free();
     memoryOwner.Free(emptyText);
     memoryOwner.Free(trueText);
@@ -161,15 +238,16 @@ IniFileClass::~IniFileClass() {
 }
 
 IniKey* IniFileClass::NewKey() {
-    auto* key = static_cast<IniKey*>(memoryOwner.Allocate(sizeof(IniKey)));
+    auto* key = static_cast<IniKey*>(memoryOwner.AllocateRecord(sizeof(IniKey)));
     if (key) std::memset(key, 0, sizeof(IniKey));
     return key;
 }
 
-void IniFileClass::DeleteKey(IniKey* key) { memoryOwner.Free(key); }
+// Its memory goes back with the document's other records.
+void IniFileClass::DeleteKey(IniKey*) {}
 
 IniSectionClass* IniFileClass::_NewSection(char* sectionName) {
-    void* block = memoryOwner.Allocate(sizeof(IniSectionClass));
+    void* block = memoryOwner.AllocateRecord(sizeof(IniSectionClass));
     if (!block) return nullptr;
     auto* section = new (block) IniSectionClass;
     section->name = sectionName;
@@ -181,7 +259,6 @@ void IniFileClass::_DeleteSection(IniSectionClass* section) {
     if (!section) return;
     section->Free();
     section->~IniSectionClass();
-    memoryOwner.Free(section);
 }
 
 char* IniFileClass::_AppendText(const char* value) {
@@ -246,6 +323,9 @@ bool IniFileClass::_ParseFile(const char* fileName, IniIncludeChain* chain) {
     // Includes are remembered by their argument's text, which stays in the buffer.
     PointerArrayClass includes;
     IniSectionClass* keyRun = nullptr;  // the section whose key lines are being read, if any
+    IniNameIndex sectionNames, keyNames;
+    for (ListNode* node = sections.head; node; node = node->next)
+        sectionNames.Add(static_cast<IniSectionClass*>(node->item)->name);
     for (char* line = start; line < end;) {
         char* next = line + std::strlen(line) + 1;
         StrTrim(line);
@@ -254,11 +334,13 @@ bool IniFileClass::_ParseFile(const char* fileName, IniIncludeChain* chain) {
             char* sectionName = line + 1;
             size_t length = std::strlen(sectionName);
             if (length > 0 && sectionName[length - 1] == ']') sectionName[length - 1] = 0;
-            if (sections.FindByName(sectionName)) {
+            if (_Known(sectionNames, sections, sectionName)) {
                 DebugTrace("Deleting duplicate section %s from %s...", sectionName, fileName);
             } else if (IniSectionClass* section = _NewSection(sectionName)) {
                 if (sections.Append(section)) {
                     keyRun = section;
+                    sectionNames.Add(sectionName);
+                    keyNames.Clear();
                 } else {
                     DebugTrace("Unable to append section %s to the list, file %s!", sectionName, fileName);
                     _DeleteSection(section);
@@ -268,7 +350,7 @@ bool IniFileClass::_ParseFile(const char* fileName, IniIncludeChain* chain) {
             keyRun = nullptr;
             if (char* argument = _IncludeArgument(line)) includes.Add(argument);
         } else if (keyRun) {
-            _ParseKeyLine(keyRun, line);
+            _ParseKeyLine(keyRun, line, keyNames);
         }
         line = next;
     }
@@ -288,14 +370,14 @@ char* IniFileClass::_IncludeArgument(char* line) {
     return argument;
 }
 
-void IniFileClass::_ParseKeyLine(IniSectionClass* section, char* line) {
+void IniFileClass::_ParseKeyLine(IniSectionClass* section, char* line, IniNameIndex& keyNames) {
     if (!*line || *line == ';') return;
     char* equals = std::strchr(line, '=');
     if (!equals) return;
     *equals = 0;
     char* keyName = StrTrim(line);
     char* value = StrTrim(equals + 1);
-    IniKey* key = section->FindKey(keyName) ? nullptr : NewKey();
+    IniKey* key = _Known(keyNames, section->keys, keyName) ? nullptr : NewKey();
     if (key) {
         key->name = keyName;
         key->type = INI_KEY_STRING;
@@ -306,7 +388,9 @@ void IniFileClass::_ParseKeyLine(IniSectionClass* section, char* line) {
     if (!key || !section->keys.Append(key)) {
         DebugTrace("Deleting duplicate key %s from %s...", keyName, name);
         DeleteKey(key);
+        return;
     }
+    keyNames.Add(keyName);
 }
 
 // ---------------------------------------------------------------------------------------------

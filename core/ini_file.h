@@ -14,6 +14,8 @@
 #include "core/memory_owner.h"
 #include "core/shell.h"
 
+class IniNameIndex;
+
 enum IniKeyType : int {
     INI_KEY_STRING = 0,
     INI_KEY_INT = 1,
@@ -127,5 +129,5 @@ private:
     bool _WriteTo(std::FILE* file);
     bool _ParseFile(const char* fileName, struct IniIncludeChain* chain);
     static char* _IncludeArgument(char* line);
-    void _ParseKeyLine(IniSectionClass* section, char* line);
+    void _ParseKeyLine(IniSectionClass* section, char* line, IniNameIndex& keyNames);
 };

@@ -34,9 +34,14 @@ int StrCompareNoCase(const char* a, const char* b) {
     if (!a) a = "";
     if (!b) b = "";
     for (;; ++a, ++b) {
-        int ca = FoldCase(static_cast<unsigned char>(*a)), cb = FoldCase(static_cast<unsigned char>(*b));
+        int ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
+        if (ca == cb) {
+            if (!ca) return 0;
+            continue;
+        }
+        ca = FoldCase(ca);
+        cb = FoldCase(cb);
         if (ca != cb) return ca - cb;
-        if (!ca) return 0;
     }
 }
 

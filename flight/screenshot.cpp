@@ -23,13 +23,15 @@ void ScreenShotClass::SetFolder(const char* path) {
 
 int ScreenShotClass::Take() {
     PushFolder();
-    ChangeFolder(folder);
+    // A folder that cannot be entered takes no screenshot: the file would land wherever the
+    // flight happens to be, its data folder included.
+    bool entered = ChangeFolder(folder);
     if (SND) {
         int channel = -1;
         SND->sndPlaySound(&channel, shutterSound, 0);
     }
     int result = 0;
-    while (counter < limit) {
+    while (entered && counter < limit) {
         ++counter;
         char name[260];
         FormatWithInt(name, sizeof name, fileNameFormat, counter);

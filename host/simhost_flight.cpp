@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "host/host.h"
 #include "host/simhost_startup.h"
@@ -38,7 +39,7 @@ bool _PositiveSeconds(const char* text, float* out) {
 
 const char* FlightUsage() {
     return "       [--flight FOLDER STARTUP [--frames N] [--seconds S] [--fixed-clock] [--controls FILE]\n"
-           "        [--terrain NAME]]\n";
+           "        [--terrain NAME] [--screenshots FOLDER]]\n";
 }
 
 int ParseFlightArgument(int argc, const char* const* argv, int* index, SimhostFlightOptions& options,
@@ -87,6 +88,19 @@ int ParseFlightArgument(int argc, const char* const* argv, int* index, SimhostFl
         options.fixedClock = true;
         return 1;
     }
+    if (std::strcmp(option, "--screenshots") == 0) {
+        const char* text = value(option);
+        if (!text) return -1;
+        if (!*text) {
+            error = "--screenshots needs a folder";
+            return -1;
+        }
+        // Relative to where simhost was started, not to the data root it enters.
+        std::error_code failure;
+        std::filesystem::path folder = std::filesystem::absolute(text, failure);
+        options.screenShots = failure ? std::string(text) : folder.string();
+        return 1;
+    }
     if (std::strcmp(option, "--controls") == 0 || std::strcmp(option, "--terrain") == 0) {
         const char* text = value(option);
         if (!text) return -1;
@@ -127,12 +141,13 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, bool verbose) {
     }
     if (options.seconds > 0.0f) host.Controls().ExitAfterSeconds(options.seconds);
 
+    if (!options.screenShots.empty()) flight->fltSetScreenShotFolder(options.screenShots.c_str());
+
     auto* terrain = static_cast<TerrainInterface*>(host.Registry().Find("TER"));
-    if (!options.terrain.empty()) {
-        if (!terrain) {
-            std::fprintf(stderr, "simhost: --terrain needs the terrain library, and TER is not registered\n");
-            return SIMHOST_EXIT_FAILED;
-        }
+    bool terrainSelected = false;
+    if (!options.terrain.empty() && !terrain && verbose)
+        std::fprintf(stderr, "simhost: --terrain: TER is not registered; the flight runs without a terrain\n");
+    if (!options.terrain.empty() && terrain) {
         // The flight changes into its own folder: the terrain folder is given from the data root.
         std::string path = win32::CurrentFolderWindowsStyle() + "\\" + kTerrainFolder;
         terrain->terSetDataPath(path.c_str());
@@ -142,12 +157,13 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, bool verbose) {
             terrain->terFreeTerrainList();
             return SIMHOST_EXIT_BAD_ARGUMENTS;
         }
+        terrainSelected = true;
     }
 
     int result = flight->fltRunFlight(options.folder.c_str(), options.startupFile.c_str());
     if (verbose)
         std::fprintf(stderr, "simhost: the flight ended (fltRunFlight returned %d) after %d control updates\n", result,
                      host.Controls().Updates());
-    if (!options.terrain.empty()) terrain->terFreeTerrainList();
+    if (terrainSelected) terrain->terFreeTerrainList();
     return result == 0 ? SIMHOST_EXIT_NORMAL : SIMHOST_EXIT_FAILED;
 }

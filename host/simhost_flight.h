@@ -15,6 +15,7 @@ struct SimhostFlightOptions {
     bool fixedClock = false;  // every frame lasts the fixed step
     std::string controlsFile; // a control script (host/components/controls.h)
     std::string terrain;      // selected before the flight
+    std::string screenShots;  // the folder screenshots go to (absolute once parsed)
 };
 
 // The step of --fixed-clock: 1/60 s as the host's clock counts it, in whole milliseconds.

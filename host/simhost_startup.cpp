@@ -103,10 +103,18 @@ bool ParseSimhostArguments(int argc, const char* const* argv, SimhostOptions& op
 int LoadDeliverables(Host& host, const SimhostOptions& options) {
     bool failed = false;
     for (const char* name : kLibrariesBeforeMode) failed |= !_Load(host, name, options.verbose);
-    // Object-type libraries are started by OBJ through their own export; without OBJ there is
-    // nothing to hand their factories to.
-    if (!host.Registry().IsRegistered("OBJ")) {
-        if (options.verbose) std::fprintf(stderr, "simhost: no OBJ; object-type libraries skipped\n");
+    // Object-type libraries are started by the host's OBJ through their own export; with no OBJ
+    // (or a test's fake in its place) there is nothing to hand their factories to.
+    if (host.Registry().Find("OBJ") != static_cast<void*>(&host.Objects())) {
+        if (options.verbose) std::fprintf(stderr, "simhost: no host OBJ; object-type libraries skipped\n");
+    } else {
+        for (const char* name : kObjectTypeLibraries) {
+            if (host.Modules().ModuleFile(name).empty()) {
+                if (options.verbose) std::fprintf(stderr, "simhost: %s is not built; skipped\n", name);
+                continue;
+            }
+            failed |= host.Objects().LoadObjectLibrary(name) < 0;
+        }
     }
     if (!options.mode.empty()) {
         // A mode asked for by name must be there.

@@ -85,7 +85,7 @@ void BM_IniFileClass(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     state.SetBytesProcessed(state.iterations() * (1 << 20));
 }
-BENCHMARK(BM_IniFileClass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IniFileClass)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_INIReader(benchmark::State& state) {
     double sum = 0.0;
@@ -96,7 +96,7 @@ void BM_INIReader(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     state.SetBytesProcessed(state.iterations() * (1 << 20));
 }
-BENCHMARK(BM_INIReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_INIReader)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Keeps each benchmark's time per iteration so the two can be compared at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -104,7 +104,8 @@ public:
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            if (run.iterations > 0) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                times[run.run_name.function_name] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -117,9 +118,12 @@ int main(int argc, char** argv) {
     _WriteDocument();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.times.count("BM_IniFileClass") && reporter.times.count("BM_INIReader")) {
-        std::printf("IniFileClass time / INIReader time: %.3f (below 1: IniFileClass is faster)\n",
-                    reporter.times["BM_IniFileClass"] / reporter.times["BM_INIReader"]);
+    // Medians of the repetitions, in CPU time: the machine may be busy with other work.
+    const char* ours = "BM_IniFileClass";
+    const char* theirs = "BM_INIReader";
+    if (reporter.times.count(ours) && reporter.times.count(theirs)) {
+        std::printf("IniFileClass CPU time / INIReader CPU time: %.3f (below 1: IniFileClass is faster)\n",
+                    reporter.times[ours] / reporter.times[theirs]);
     }
     benchmark::Shutdown();
     nftw(g_Folder.c_str(), _Remove, 8, FTW_DEPTH | FTW_PHYS);

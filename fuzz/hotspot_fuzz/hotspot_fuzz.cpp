@@ -12,13 +12,24 @@
 
 namespace {
 
+// The image file of the run, removed with its folder when the process ends.
+struct FuzzFile {
+    std::string folder;
+    std::string path;
+    FuzzFile() {
+        std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/hotspot_fuzz_XXXXXX");
+        folder = mkdtemp(pattern.data());
+        path = folder + "/image.bmp";
+    }
+    ~FuzzFile() {
+        unlink(path.c_str());
+        rmdir(folder.c_str());
+    }
+};
+
 std::string& _FilePath() {
-    static std::string path = [] {
-        char pattern[] = "/tmp/hotspot_fuzz_XXXXXX";
-        std::string folder = mkdtemp(pattern);
-        return folder + "/image.bmp";
-    }();
-    return path;
+    static FuzzFile file;
+    return file.path;
 }
 
 Host& _Host() {

@@ -2,6 +2,7 @@
 // a.ini (the document), b.ini and c.ini, so includes, include cycles and oversized includes are
 // reachable. Checks: parsing and every lookup stay in bounds; a document saved before any typed
 // read reads back with the same sections, keys and values in the same order.
+#include <ftw.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -20,16 +21,17 @@
 
 namespace {
 
+int _RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+
+// The files of the run, removed when the process ends.
 struct FuzzFolder {
     std::string path;
-    std::string windowsPath;
     FuzzFolder() {
-        char pattern[] = "/tmp/ini_fuzz_XXXXXX";
-        path = mkdtemp(pattern);
-        windowsPath = path;
-        for (char& c : windowsPath)
-            if (c == '/') c = '\\';
+        // In memory where there is such a folder: every input is saved twice, and saves are synced.
+        std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/ini_fuzz_XXXXXX");
+        path = mkdtemp(pattern.data());
     }
+    ~FuzzFolder() { nftw(path.c_str(), _RemoveEntry, 8, FTW_DEPTH | FTW_PHYS); }
 };
 
 FuzzFolder& _Folder() {

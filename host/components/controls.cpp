@@ -101,13 +101,6 @@ bool _ParseKey(std::string text, int* code, int* modifiers) {
     return false;
 }
 
-std::vector<std::string> _SplitLines(const char* text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    std::string line;
-    while (std::getline(stream, line)) lines.push_back(KeyValueFile::Trim(line));
-    return lines;
-}
 
 }  // namespace
 
@@ -134,12 +127,20 @@ bool HostControls::ParseBinding(const std::string& binding, ControlEventRecord* 
 
 void HostControls::ctlLoadControlMap(const char* file, int) {
     m_mapFile = file ? file : "";
+    _LoadMap(KeyValueFile::ReadLines(file));
+}
+
+void HostControls::LoadControlMapText(const std::string& text) {
+    m_mapFile.clear();
+    _LoadMap(KeyValueFile::SplitLines(text));
+}
+
+void HostControls::_LoadMap(const std::vector<std::string>& lines) {
     m_controls.clear();
-    std::vector<std::string> lines = KeyValueFile::ReadLines(file);
     bool any = false;
     for (const std::string& line : lines) any = any || !line.empty();
     m_defaultMap = !any;
-    _ReadMap(any ? lines : _SplitLines(kDefaultControlMap));
+    _ReadMap(any ? lines : KeyValueFile::SplitLines(kDefaultControlMap));
     m_hook = nullptr;
     m_posted.clear();
     m_pressedKeys.clear();
@@ -272,9 +273,9 @@ void HostControls::_RunAction(const Action& action) {
         if (m_textEntryActive) {
             m_textEntry += action.control;
             if (m_textEntry.size() > kTextEntryLength) m_textEntry.resize(kTextEntryLength);
-            m_textEntryActive = false;
         }
         break;
+    case ENTER: m_textEntryActive = false; break;
     }
 }
 
@@ -335,6 +336,15 @@ bool HostControls::LoadScript(const char* file, std::string* error) {
         if (error) *error = std::string("cannot read control script ") + (file ? file : "");
         return false;
     }
+    return _ReadScript(lines, error);
+}
+
+bool HostControls::LoadScriptText(const std::string& text, std::string* error) {
+    m_script.clear();
+    return _ReadScript(KeyValueFile::SplitLines(text), error);
+}
+
+bool HostControls::_ReadScript(const std::vector<std::string>& lines, std::string* error) {
     std::vector<Action> script;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
@@ -346,7 +356,10 @@ bool HostControls::LoadScript(const char* file, std::string* error) {
         bool valid = _IsNumber(update) && !rest.empty();
         if (valid) {
             action.update = std::atoi(update.c_str());
-            if (_StartsWithNoCase(rest, "TYPE ")) {
+            if (KeyValueFile::EqualNoCase(rest, "ENTER")) {
+                action.kind = ENTER;
+                action.control = rest;
+            } else if (_StartsWithNoCase(rest, "TYPE ")) {
                 action.kind = TYPE;
                 action.control = KeyValueFile::Trim(rest.substr(5));
             } else if (_StartsWithNoCase(rest, "HOLD ")) {

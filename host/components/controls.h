@@ -13,8 +13,8 @@
 // the n-th ctlUpdateControls since the control map was loaded (a flight calls it once a frame from
 // its third frame on) and the action is "CONTROL" (a press), "HOLD CONTROL", "RELEASE CONTROL",
 // "CONTROL = value" (an axis value), "KEY [modifiers+]keyname" (the controls bound to that key are
-// pressed) or "TYPE text" (the text is typed into an active text entry, which then ends as if
-// Return was pressed). Lines starting with ';' or '#' are comments.
+// pressed), "TYPE text" (the text is typed into an active text entry) or "ENTER" (an active text
+// entry ends, as Return ends it). Lines starting with ';' or '#' are comments.
 #pragma once
 #include <string>
 #include <vector>
@@ -47,7 +47,7 @@ public:
     // Longest chat line, characters.
     static constexpr size_t kTextEntryLength = 255;
 
-    enum ActionKind { PRESS, HOLD, RELEASE, SET_VALUE, KEY, TYPE };
+    enum ActionKind { PRESS, HOLD, RELEASE, SET_VALUE, KEY, TYPE, ENTER };
     struct Action {
         int update = 0;
         ActionKind kind = PRESS;
@@ -55,9 +55,13 @@ public:
         float value = 0.0f;
     };
 
+    // Loads a control map from its text (as ctlLoadControlMap does from a file).
+    void LoadControlMapText(const std::string& text);
     // Reads a control script (replacing the one held); false when the file cannot be read or a
     // line is not an action (the script is then left empty). Errors name the line.
     bool LoadScript(const char* file, std::string* error = nullptr);
+    // The same for a script's text.
+    bool LoadScriptText(const std::string& text, std::string* error = nullptr);
     // Adds one action to the script.
     void AddAction(const Action& action) { m_script.push_back(action); }
     void ClearScript() { m_script.clear(); }
@@ -116,7 +120,9 @@ private:
     bool m_exitPosted = false;
     std::vector<std::string> m_dispatched;
 
+    void _LoadMap(const std::vector<std::string>& lines);
     void _ReadMap(const std::vector<std::string>& lines);
+    bool _ReadScript(const std::vector<std::string>& lines, std::string* error);
     Control* _Control(int id);
     void _Press(int id);
     void _RunAction(const Action& action);

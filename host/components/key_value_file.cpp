@@ -1,6 +1,8 @@
 #include "host/components/key_value_file.h"
 
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "platform/win32/paths.h"
 
@@ -26,21 +28,24 @@ bool EqualNoCase(const std::string& a, const char* b) {
     return i == a.size() && !b[i];
 }
 
-std::vector<std::string> ReadLines(const char* name) {
+std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
-    if (!name || !*name) return lines;
-    std::ifstream file(win32::ResolvePath(name));
-    if (!file) return lines;
+    std::istringstream stream(text);
     std::string line;
-    while (std::getline(file, line)) {
+    while (std::getline(stream, line)) {
         line = Trim(line);
-        if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') {
-            lines.emplace_back();
-            continue;
-        }
+        if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') line.clear();
         lines.push_back(line);
     }
     return lines;
+}
+
+std::vector<std::string> ReadLines(const char* name) {
+    if (!name || !*name) return {};
+    std::ifstream file(win32::ResolvePath(name), std::ios::binary);
+    if (!file) return {};
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return SplitLines(text);
 }
 
 std::vector<Entry> ReadEntries(const char* name) {

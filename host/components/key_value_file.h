@@ -18,6 +18,8 @@ struct Entry {
 // index of a line is its line number - 1. Empty when the file cannot be read (or name is null or
 // empty).
 std::vector<std::string> ReadLines(const char* name);
+// The same for text already in memory.
+std::vector<std::string> SplitLines(const std::string& text);
 // The entries of ReadLines split at their first '='.
 std::vector<Entry> ReadEntries(const char* name);
 

@@ -277,8 +277,7 @@ void UnitClass::UpdateSounds() {
         UpdateSoundLoops();
         soundsActive = 1;
     } else if (soundsActive) {
-        for (UnitSoundSlot& slot : unitState.sounds)
-            if (slot.channel != -1 && g_ObjectLibrary.snd) g_ObjectLibrary.snd->sndStopSound(&slot.channel);
+        for (UnitSoundSlot& slot : unitState.sounds) _StopSlot(slot);
         soundsActive = 0;
     }
 }
@@ -290,6 +289,12 @@ void UnitClass::_PlaySlot(UnitSoundSlot& slot) {
     if (slot.channel != -1) snd->sndSetSoundVelocity(slot.channel, body.velocity);
 }
 
+void UnitClass::_StopSlot(UnitSoundSlot& slot) {
+    if (slot.channel == -1) return;
+    if (g_ObjectLibrary.snd) g_ObjectLibrary.snd->sndStopSound(&slot.channel);
+    slot.channel = -1;
+}
+
 void UnitClass::UpdateSoundLoops() {
     SoundInterface* snd = g_ObjectLibrary.snd;
     int count = soundSlotCount < UNIT_SOUND_SLOTS ? soundSlotCount : UNIT_SOUND_SLOTS;
@@ -297,9 +302,7 @@ void UnitClass::UpdateSoundLoops() {
         UnitSoundSlot& slot = unitState.sounds[i];
         if (slot.request <= 0) continue;
         switch (slot.request) {
-        case 1:
-            if (slot.channel != -1 && snd) snd->sndStopSound(&slot.channel);
-            break;
+        case 1: _StopSlot(slot); break;
         case 2:
             if (slot.sound != -1) {
                 slot.channel = -1;
@@ -312,8 +315,8 @@ void UnitClass::UpdateSoundLoops() {
         case 4:
             if (slot.sound != -1)
                 _PlaySlot(slot);
-            else if (slot.channel != -1 && snd)
-                snd->sndStopSound(&slot.channel);
+            else
+                _StopSlot(slot);
             break;
         default: break;
         }
@@ -325,10 +328,11 @@ bool UnitClass::IsInactive() {
     if (static_cast<int>(unitState.damageState) > static_cast<int>(DamageState::DESTROYED)) {
         Shutdown();
         ReportDestroyed();
-    } else if (!IsActive() && unitState.damageState != DamageState::REMOVED) {
+    } else if (!active && unitState.damageState != DamageState::REMOVED) {
         Shutdown();
     }
-    return !IsActive();
+    // The active flag, not IsActive: a sleeping unit stays in the flight until it is woken.
+    return !active;
 }
 
 int UnitClass::SetInactive(int flag) {
@@ -428,8 +432,7 @@ void UnitClass::_FreeComponents() {
 }
 
 void UnitClass::Shutdown() {
-    for (UnitSoundSlot& slot : unitState.sounds)
-        if (slot.channel != -1 && g_ObjectLibrary.snd) g_ObjectLibrary.snd->sndStopSound(&slot.channel);
+    for (UnitSoundSlot& slot : unitState.sounds) _StopSlot(slot);
     if (unitState.ai) {
         unitState.ai->Release();
         unitState.ai = nullptr;

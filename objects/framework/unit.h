@@ -193,5 +193,7 @@ protected:
     // The component destroyed without explosion when it is no longer live or attached.
     void _DropComponent(int index, ObjectComponentClass* component);
     void _PlaySlot(UnitSoundSlot& slot);
+    // Stops the slot's channel; the channel is -1 afterwards.
+    void _StopSlot(UnitSoundSlot& slot);
     void _FreeComponents();
 };

@@ -16,7 +16,9 @@ namespace d3d8 {
 //   Lock(VB3, 0, 96, D3DLOCK_DISCARD)
 //   Lock(VB3, 4064, 64, D3DLOCK_NOOVERWRITE) -> D3DERR_INVALIDCALL
 //   DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2)
-// Objects are named by kind and a number in order of creation on the device (VB, IB, TEX, SURF).
+// Objects are named by kind and their number among the device's objects of that kind, in order
+// of creation: VB1, IB1, TEX1 (its levels TEX1.0, TEX1.1 ...), SURF1 (the back buffer), SURF2
+// (the automatic depth surface, when there is one).
 // Null for a device of the GL backend.
 const std::vector<std::string>* RecordedCalls(IDirect3DDevice8* device);
 void ClearRecordedCalls(IDirect3DDevice8* device);

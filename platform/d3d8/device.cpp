@@ -158,7 +158,7 @@ HRESULT Device::LogCall(const std::string& call, HRESULT result) {
     return result;
 }
 
-std::string Device::NextObjectName(const char* kind) { return Printed("%s%u", kind, nextSerial++); }
+std::string Device::NextObjectName(const char* kind) { return Printed("%s%u", kind, ++serials[kind]); }
 
 void Device::LoseAtNextPresent(int lostAnswers) {
     loss = Loss::AtNextPresent;

@@ -131,7 +131,7 @@ private:
     ULONG publicReferences = 1;
     ULONG objectReferences = 0;
     std::vector<DeviceObject*> objects;
-    UINT nextSerial = 1;
+    std::map<std::string, UINT> serials;
     std::vector<std::string> calls;
 
     DeviceState state;

@@ -324,6 +324,12 @@ public:
                                            GL_RENDERBUFFER, depthStencil->backendName);
         targetComplete =
             glCheckNamedFramebufferStatus(drawFramebuffer, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        targetWidth = colour.width;
+        targetHeight = colour.height;
+        if (depthStencil) {
+            targetWidth = std::min(targetWidth, depthStencil->width);
+            targetHeight = std::min(targetHeight, depthStencil->height);
+        }
     }
 
     void Clear(const DeviceState& state, const StateVersions&, DWORD rectCount, const RECT* rects, DWORD flags,
@@ -352,6 +358,13 @@ public:
         const D3DVIEWPORT8& v = state.viewport;
         RECT viewport = {static_cast<LONG>(v.X), static_cast<LONG>(v.Y), static_cast<LONG>(v.X + v.Width),
                          static_cast<LONG>(v.Y + v.Height)};
+        // A clear of the whole target goes without a scissor: the rasteriser clears that faster.
+        bool whole = rectCount == 0 && v.X == 0 && v.Y == 0 && v.Width >= targetWidth && v.Height >= targetHeight;
+        if (whole) {
+            glClear(bits);
+            rasterVersion = kNever;
+            return;
+        }
         glEnable(GL_SCISSOR_TEST);
         for (DWORD i = 0; i < (rectCount ? rectCount : 1); ++i) {
             RECT r = viewport;
@@ -414,7 +427,6 @@ public:
         _AttachColour(readFramebuffer, backBuffer);
         GLint w = static_cast<GLint>(backBuffer.width), h = static_cast<GLint>(backBuffer.height);
         glBlitNamedFramebuffer(readFramebuffer, 0, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glFlush();
     }
 
     void ReadFrontBuffer(DWORD* argb, UINT width, UINT height) override {
@@ -843,6 +855,8 @@ private:
     GLuint boundVertexBuffer = 0;
     GLuint boundIndexBuffer = 0;
     bool targetComplete = false;
+    UINT targetWidth = 0;
+    UINT targetHeight = 0;
 
     std::unordered_map<uint64_t, std::vector<std::unique_ptr<Program>>> programs;
     Program* currentProgram = nullptr;

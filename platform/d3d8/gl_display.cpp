@@ -5,8 +5,6 @@
 #include <GL/glext.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace d3d8 {
 namespace {
@@ -105,7 +103,6 @@ bool _Initialise(DisplayState& state) {
         return _Fail("eglInitialize failed");
     state.display.display = display;
     state.usable = true;
-    std::atexit(_Terminate);
     if (!eglBindAPI(EGL_OPENGL_API)) {
         _Terminate();
         return _Fail("no desktop OpenGL");

@@ -17,7 +17,8 @@ struct OpenGlDisplay {
     unsigned int clockwiseOnScreen;
 };
 
-// The display, initialised on first use and terminated at exit; null when there is no usable
+// The display, initialised on first use and kept for the life of the process (terminating it
+// would unload the driver before its last allocations are freed); null when there is no usable
 // driver (the reason is written once to standard error).
 const OpenGlDisplay* SharedOpenGlDisplay();
 

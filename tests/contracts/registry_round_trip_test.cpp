@@ -55,7 +55,7 @@ TEST(RegistryRoundTrip, CallThroughAcquiredFakeIsRecorded) {
 // Every fake of the host's flight and input components answers under its own code with its
 // interface pointer (not its own address), so a library's acquire gives what it calls through.
 TEST(RegistryRoundTrip, EveryHostComponentFakeIsServedUnderItsCode) {
-    Host host(TestHostSettings());
+    Host host(TestHostSettingsWithout({"SND", "SPC", "MSG", "CTL", "INP", "DSP", "FFB"}));
     FakeSound sound;
     FakeSpeech speech;
     FakeMessageSystem messages;

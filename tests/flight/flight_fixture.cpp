@@ -96,7 +96,7 @@ FlightTest::FlightTest() {
                  "GAME_PAUSED = Paused\nGAME_UNPAUSED = Unpaused\nTIME_COMPRESS = Time x%d\n"
                  "NORMAL_TIME = Normal time\nTIME_SET = Time set to %s\nSTART_FLIGHT = Flight starts\n"
                  "WAIT_JOIN = Waiting for\n");
-    folder.Write("text/FlightChat.str", "ALL = To all: \nENEMY = To enemy: \nFRIENDLY = To own side: \nTARGET = To target: \n");
+    folder.Write("text/FlightChat.str", "ALL = To all>\nENEMY = To enemy>\nFRIENDLY = To own side>\nTARGET = To target>\n");
     folder.Write("text/FlightLoading.str", "LOADING = Loading\nPERCENT = %3.0f%%\n");
 }
 
@@ -148,6 +148,13 @@ void FlightTest::TypeAt(int update, const char* text) {
     action.update = update;
     action.kind = HostControls::TYPE;
     action.control = text;
+    host->Controls().AddAction(action);
+}
+
+void FlightTest::EnterAt(int update) {
+    HostControls::Action action;
+    action.update = update;
+    action.kind = HostControls::ENTER;
     host->Controls().AddAction(action);
 }
 

@@ -95,6 +95,7 @@ protected:
     // Presses the control at control update n (the flight's frame n + 2) through the host's CTL.
     void PressAt(int update, const char* control);
     void TypeAt(int update, const char* text);
+    void EnterAt(int update);
     // fltRunFlight("Flight", "Flight.ini").
     int Run();
     // Blocks held under FLT now.

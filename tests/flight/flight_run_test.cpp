@@ -109,13 +109,44 @@ TEST_F(FlightTest, RunsFramesWithNoSiblingAndReturnsByExitCode) {
         {"QUIT_GAME", 5, 1, 7},
         {"EXIT_FLIGHT", 40, 0, 42},
     };
+    long blocks = FlightBlocks();
     for (const Case& c : cases) {
         host->Controls().ClearScript();
         PressAt(c.update, c.control);
         int before = host->Messages().Renders();
         EXPECT_EQ(Run(), c.result) << c.control << " at " << c.update;
         EXPECT_EQ(host->Messages().Renders() - before, c.frames) << c.control << " at " << c.update;
+        EXPECT_EQ(FlightBlocks(), blocks) << c.control << " at " << c.update;
     }
+    // The flight folder, Windows style, cut to the buffer given.
+    char path[260];
+    EXPECT_EQ(flight->fltGetDataPath(path, sizeof path), path);
+    std::string expected = folder.Path() + "/Flight";
+    std::replace(expected.begin(), expected.end(), '/', '\\');
+    EXPECT_EQ(std::string(path), expected);
+    char shortPath[6] = "xxxxx";
+    flight->fltGetDataPath(shortPath, 4);
+    EXPECT_EQ(std::string(shortPath), expected.substr(0, 3));
+}
+
+TEST_F(FlightTest, SkipFlightLoadsUnloadsAndRunsNoFrame) {
+    Start({"MSN", "OBJ"});
+    PressAt(1, "QUIT_GAME");
+    EXPECT_EQ(Run(), 1);
+    startup.Set("Debug", "SkipFlight", "TRUE");
+    folder.Write("Flight/Flight.ini", startup.Text());
+    fakes.msn.log.Clear();
+    fakes.obj.log.Clear();
+    int renders = host->Messages().Renders();
+    // No frame runs: the result is what the previous flight left.
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(host->Messages().Renders(), renders);
+    EXPECT_TRUE(fakes.msn.log.Has("msnStartMission"));
+    EXPECT_TRUE(fakes.obj.log.Has("objSetPlayerObject"));
+    EXPECT_FALSE(fakes.msn.log.Has("msnLoadSpeechConcepts"));
+    EXPECT_FALSE(fakes.obj.log.Has("objUpdateObjects"));
+    EXPECT_TRUE(fakes.obj.log.Has("objExitObjectSystem"));
+    EXPECT_FALSE(host->Texts().IsLoaded("FlightLoading.str"));  // the loading screen was ended
 }
 
 TEST_F(FlightTest, MissingStartupFileFailsWithoutAFrame) {
@@ -151,7 +182,9 @@ struct FailureCase {
 const std::vector<std::string> kUndoFromObjects = {
     "objExitObjectSystem", "vmgClearViews", "ffbExitForceFeedback", "ctlUnloadControlMap", "envExitEnvironment",
     "ptsReleaseParticleData", "spcUnloadSpeechSystem", "sndStopAllSounds", "sndReleaseAllSounds",
-    "msgUnloadMessageSystem", "gfxDestroyCamera", "sndIsStreamPlaying", "gfxDestroyCamera", "gfxExitGraphicsSystem"};
+    "msgUnloadMessageSystem", "gfxDestroyCamera",
+    // the loading screen ends: its fade out, then its stream
+    "sndUpdateStream", "sndIsStreamPlaying", "gfxDestroyCamera", "gfxExitGraphicsSystem"};
 
 std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second) {
     first.insert(first.end(), second.begin(), second.end());
@@ -163,7 +196,6 @@ class FailedLoadTest : public FlightTest, public testing::WithParamInterface<Fai
 TEST_P(FailedLoadTest, UndoesItsStepsInReverseAndRunsNoFrame) {
     const FailureCase& failure = GetParam();
     std::string name = failure.name;
-    if (name == "StartupFile") startup = IniText();  // written below as an empty name: no file
     Start(kAllSiblings);
     if (name == "Graphics") fakes.gfx.answers.Set("gfxInitGraphicsSystem", 0);
     if (name == "Terrain") fakes.ter.answers.Set("terInitTerrainSystem", 0);

@@ -109,4 +109,20 @@ TEST_F(StartupOrder, AFailingLibraryFailsTheRunAndTheOthersStillLoad) {
     EXPECT_EQ(host.Modules().LoadedModules(), (std::vector<std::string>{"Earthworks", "Skyloop"}));
 }
 
+TEST_F(StartupOrder, ObjectTypeLibrariesGoThroughTheHostsObjectManager) {
+    Provide("Earthworks");
+    Provide("Landfix");  // an engine-style library: no object-type export, so OBJ refuses it
+    {
+        Host host(Settings());
+        EXPECT_EQ(LoadDeliverables(host, SimhostOptions()), SIMHOST_EXIT_FAILED);
+        EXPECT_EQ(host.Modules().LoadedModules(), (std::vector<std::string>{"Earthworks"}));
+    }
+    // With a fake in OBJ's place there is nothing to start them with: they are skipped. (One
+    // host at a time: a second host would share the library the first one still has loaded.)
+    HostSettings settings = Settings();
+    settings.unregisteredCodes = {"OBJ"};
+    Host withoutObjects(settings);
+    EXPECT_EQ(LoadDeliverables(withoutObjects, SimhostOptions()), SIMHOST_EXIT_NORMAL);
+}
+
 }  // namespace

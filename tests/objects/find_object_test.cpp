@@ -103,4 +103,42 @@ TEST_F(ObjectsTest, DeletedAndInactiveObjectsGoBackToTheirFactory) {
     EXPECT_EQ(objects->ObjectCount(), 0);
 }
 
+TEST_F(ObjectsTest, SleepingUnitStaysUntilWoken) {
+    int asleep = objects->objGetObjectFlag("ASLEEP");
+    int id = CreateUnit(TANK_TYPE, 0.0, 0.0, 10.0, asleep);
+    objects->objUpdateObjects(0.05f);
+    GameObjectInterface* unit = objects->objGetObject(id);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_FALSE(unit->IsActive());
+    EXPECT_EQ(objects->objFindObject(-1, 1, nullptr), -1);
+    unit->SetFlags(unit->GetFlags() & ~asleep);
+    EXPECT_TRUE(unit->IsActive());
+    EXPECT_EQ(objects->objFindObject(-1, 1, nullptr), id);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectsTest, LibrariesFrameEachFrameOnce) {
+    gfx.log.Clear();
+    objects->objUpdateObjects(0.02f);
+    objects->objUpdateObjects(0.02f);
+    objects->objEndFrame();
+    objects->objUpdateObjects(0.02f);
+    objects->objEndFrame();
+    // BeginFrame asks GFX for the frame's camera.
+    EXPECT_EQ(gfx.log.Count("gfxGetCamera"), 2);
+}
+
+TEST_F(ObjectsTest, ExitingTheObjectSystemDestroysEveryObjectThroughItsLibrary) {
+    CreateUnit(TANK_TYPE, 0.0, 0.0, 10.0);
+    CreateUnit(FIGHTER_TYPE, 0.0, 0.0, 10.0);
+    long blocks = host->Memory().BlocksOf("TUNT");
+    objects->objExitObjectSystem();
+    EXPECT_EQ(objects->ObjectCount(), 0);
+    EXPECT_LT(host->Memory().BlocksOf("TUNT"), blocks);
+    EXPECT_EQ(objects->objCreateObject(unitClass, 1, nullptr), -1);
+}
+
 }  // namespace

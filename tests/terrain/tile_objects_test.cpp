@@ -3,6 +3,7 @@
 #include <bit>
 #include <memory>
 
+#include "core/hot_spot_image.h"
 #include "terrain/terrain_manager.h"
 #include "terrain/tile_objects.h"
 #include "tests/terrain/terrain_fixture.h"
@@ -173,6 +174,32 @@ TEST_F(TerrainStart, WithoutTileObjectsTheDensityIsForcedToZero) {
     ASSERT_EQ(result, 1);
     EXPECT_EQ(manager->Settings().landfixDensity, 0);
     EXPECT_EQ(manager->Textures().hasTileObjects, 0);
+    Stop(*manager);
+}
+
+TEST_F(TerrainStart, TexturesNamingOneHeightMapInAnyCaseShareIt) {
+    TerrainSpec spec;
+    spec.heights = SampledField(16, 16, 10.0, _Gentle);
+    spec.tiles = terrain_tools::MakeTileField(4, 4, 40.0, [](uint32_t c, uint32_t) { return terrain_tools::MakeTile(static_cast<uint16_t>(c % 3), 2); });
+    spec.dataFile =
+        "[Texture001]\nFilename=a.bmp\nHeightMap=Dunes.bmp\nHeightMapScale=4\n"
+        "[Texture002]\nFilename=b.bmp\nHeightMap=rocks.bmp\nHeightMapScale=6\n"
+        "[Texture003]\nFilename=c.bmp\nHeightMap=DUNES.BMP\nHeightMapScale=9\n";
+    WriteTerrain(spec);
+    int result = 0;
+    auto manager = Start(DefaultSettings(), &result);
+    ASSERT_EQ(result, 1);
+    const TerrainTextureList& textures = manager->Textures();
+    EXPECT_EQ(textures.heightMaps.GetCount(), 2);
+    EXPECT_EQ(textures.Get(0)->heightMapIndex, 0);
+    EXPECT_EQ(textures.Get(1)->heightMapIndex, 1);
+    EXPECT_EQ(textures.Get(2)->heightMapIndex, 0);
+    // Neither picture exists: each stays in the list, empty.
+    EXPECT_EQ(textures.HeightMapImage(0)->pixels, nullptr);
+    // Height-mapped tiles name their map by kind: 2 + the map's index.
+    EXPECT_EQ(manager->Tiles().tiles[0].kind, 2);
+    EXPECT_EQ(manager->Tiles().tiles[1].kind, 3);
+    EXPECT_EQ(manager->Tiles().tiles[2].kind, 2);
     Stop(*manager);
 }
 

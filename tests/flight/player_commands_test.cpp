@@ -1,0 +1,94 @@
+// The commands that act on the player's aircraft: eject, the map, the time skip, the time of day.
+#include <string>
+#include <vector>
+
+#include "tests/flight/flight_fixture.h"
+#include "tests/support/fake_formation.h"
+
+namespace {
+
+constexpr int kPlayer = 7;
+
+class PlayerCommandsTest : public FlightTest {
+protected:
+    FakeFormationObject player;  // answers the game object, motion and command interfaces
+
+    void StartWithPlayer() {
+        startup.Set("SkipToNext", "SkipToNextView", "Tower").Set("SkipToNext", "Timer", "0.5");
+        Start({"MSN", "OBJ", "VMG", "MSG", "ENV", "GFX"});
+        fakes.msn.answers.Set("msnGetPlayerObjectId", kPlayer);
+        player.Register(fakes.obj, kPlayer);
+        fakes.vmg.viewNames = {"Cockpit", "Eject", "Tower"};
+        // Frames of 0.2 s, the frame cap: the simulated seconds add up quickly.
+        host->Clock().SetFixedStep(200);
+    }
+    std::vector<std::string> ViewsFound() const {
+        std::vector<std::string> names;
+        for (const RecordedCall& call : fakes.vmg.log.Of("vmgFindView")) names.push_back(call.Text(0));
+        return names;
+    }
+};
+
+TEST_F(PlayerCommandsTest, EjectEndsAFlightFiveSecondsLater) {
+    StartWithPlayer();
+    PressAt(1, "EJECT");
+    PressAt(2, "EJECT");  // once out, the player cannot eject again
+    PressAt(3, "MAP");    // nor open the map
+    EXPECT_EQ(Run(), 0);  // no EXIT_FLIGHT: the ejection ended the flight
+    std::vector<RecordedCall> commands = player.log.Of("SendCommand");
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].Int(0), 63);
+    EXPECT_EQ(commands[0].Int(1), -1);
+    EXPECT_EQ(fakes.vmg.log.Last("vmgSelectView").Int(0), 1);  // the eject view
+    EXPECT_EQ(fakes.vmg.enabled, 0);
+    EXPECT_EQ(fakes.obj.log.Last("objSetInputEnabled").Int(0), 0);
+    EXPECT_FALSE(fakes.msn.log.Has("msnDrawMap"));
+    // Ejected at the first control update; the 26th frame of 0.2 s after it passes five seconds.
+    EXPECT_EQ(host->Controls().Updates(), 1 + 26);
+}
+
+TEST_F(PlayerCommandsTest, MapHandsViewControlsBackToTheViews) {
+    options.Set("ControlOptions", "ControlMap", "Flight.map");
+    folder.Write("Flight/Flight.map", "MAP = KEY M\nVIEW_TOWER = KEY F3\nEXIT_FLIGHT = KEY ESCAPE\n");
+    StartWithPlayer();
+    fakes.vmg.answers.Set("vmgIsViewControl", 1);
+    PressAt(1, "MAP");
+    PressAt(3, "VIEW_TOWER");
+    PressAt(4, "EXIT_FLIGHT");
+    EXPECT_EQ(Run(), 0);
+    // Two frames of map: drawn from above the player, with the mission's map and the terrain tiles.
+    EXPECT_EQ(fakes.msn.log.Count("msnDrawMap"), 2);
+    EXPECT_EQ(fakes.vmg.log.Of("vmgHandleControl").size(), 1u);
+    EXPECT_EQ(fakes.vmg.log.Last("vmgHandleControl").Int(0), 1);  // VIEW_TOWER's id in the map
+    EXPECT_EQ(fakes.vmg.enabled, 1);
+    EXPECT_EQ(player.log.Count("GetPosition"), 2);
+}
+
+TEST_F(PlayerCommandsTest, TimeSkipRunsDownThenReturnsToTheStartView) {
+    StartWithPlayer();
+    fakes.msn.answers.Set("msnCanSkipTime", 1);
+    PressAt(1, "SKIP_TO_NEXT");
+    PressAt(2, "PAUSE_FLIGHT");      // refused during a skip
+    PressAt(2, "TIME_COMPRESSION");  // refused during a skip
+    PressAt(6, "EXIT_FLIGHT");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(ViewsFound(), (std::vector<std::string>{"Cockpit", "Tower", "Cockpit"}));
+    // 0.5 s of skip in frames of 0.2 s: the third frame after the command runs it out.
+    EXPECT_EQ(fakes.msn.log.Count("msnSkipTime"), 1);
+    EXPECT_TRUE(fakes.env.log.Has("envSetTime"));
+    EXPECT_TRUE(fakes.msg.shown.empty());
+    EXPECT_EQ(fakes.vmg.enabled, 1);
+}
+
+TEST_F(PlayerCommandsTest, ChangeTimeAddsTheAmountAndShowsTheTime) {
+    StartWithPlayer();
+    fakes.env.time.Set(14, 5, 0);
+    PressAt(1, "CHANGE_TIME");
+    PressAt(2, "EXIT_FLIGHT");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(fakes.env.log.Last("envAddTime").Int(0), 900);
+    ASSERT_EQ(fakes.msg.shown.size(), 1u);
+    EXPECT_EQ(fakes.msg.shown[0].rfind("Time set to 14", 0), 0u) << fakes.msg.shown[0];
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// simhost runs a flight: its flight options, and a run bounded by frames on the fixed clock.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/host/temporary_folder.h"
+
+namespace {
+
+struct SimhostRun {
+    int exitCode;
+    std::string output;
+};
+
+SimhostRun RunSimhost(const std::string& arguments) {
+    std::string command = std::string(ENGINE_BINARY_DIR) + "/bin/simhost " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, ""};
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+class SimhostFlight : public testing::Test {
+protected:
+    TemporaryFolder folder;
+    SimhostFlight() {
+        folder.Write("data/Options.ini",
+                     "[GraphicsOptions]\nDisplayWidth=320\nDisplayHeight=240\nDisplayDepth=32\nObjectDetail=2\n");
+        folder.Write("data/Flight/Flight.ini",
+                     "[Skyloop]\nMaxTimeCompression=8\n[GraphicsSettings]\nZBufferDepth=24\n"
+                     "[WorldSettings]\nSectorWidth=2000\nSectorHeight=2000\nSectorMaxObject=64\n");
+        folder.Write("data/Flight/Script.ctl", "; update action\n2 TIME_COMPRESSION\n4 PAUSE_FLIGHT\n6 PAUSE_FLIGHT\n");
+    }
+    std::string Data() const { return "--data '" + folder.Path() + "/data' "; }
+};
+
+TEST_F(SimhostFlight, RunsTheFramesAskedAndExitsNormally) {
+    SimhostRun run = RunSimhost(Data() + "--verbose --fixed-clock --flight Flight Flight.ini --frames 12 "
+                                "--controls Flight/Script.ctl");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // The flight reads its controls from its third frame: twelve frames are ten control updates.
+    EXPECT_NE(run.output.find("fltRunFlight returned 0) after 10 control updates"), std::string::npos) << run.output;
+}
+
+TEST_F(SimhostFlight, RefusesFlightArgumentsItCannotUse) {
+    const char* cases[] = {
+        "--flight Flight",
+        "--flight Flight ''",
+        "--flight Flight Flight.ini --frames 0",
+        "--flight Flight Flight.ini --frames many",
+        "--flight Flight Flight.ini --seconds -1",
+        "--flight Flight Flight.ini --seconds",
+        "--flight Flight Flight.ini --controls",
+        "--flight Flight Flight.ini --frames 5 --controls NoSuchScript.ctl",
+    };
+    for (const char* arguments : cases) {
+        SimhostRun run = RunSimhost(Data() + arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments << "\n" << run.output;
+    }
+}
+
+TEST_F(SimhostFlight, FailsWhenTheFlightFailsToLoad) {
+    SimhostRun run = RunSimhost(Data() + "--fixed-clock --flight Flight NoSuchFlight.ini --frames 5");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+}
+
+}  // namespace
