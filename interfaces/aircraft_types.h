@@ -78,6 +78,7 @@ enum AircraftComponentFlag : int32_t {
 // and the system records in systemEntries) with the aircraft's own fields.
 struct AircraftComponentData : ComponentData {
     int32_t index;                // -1 when its section does not exist
+    Vector3 position;             // the box centre; zero for a root component
     int32_t flags;                // AircraftComponentFlag
     char destroyedNodeName[64];
     int32_t destroyedNode;        // -1 until the model is bound
@@ -157,10 +158,27 @@ struct WeaponStationData : SystemData {
     char fuelTankName[64];
 };
 
-// Bits of AircraftAirframeData::typeFlags.
+// Bits of AircraftAirframeData::typeFlags: what the type's systems give it.
 enum AircraftTypeFlag : uint32_t {
-    AIRCRAFT_TYPE_BUILT_IN_GUN = 0x1,
-    AIRCRAFT_TYPE_REST_PITCH_GIVEN = 0x10000000,
+    AIRCRAFT_TYPE_BUILT_IN_GUN = 0x1,           // a FIXED_GUN
+    AIRCRAFT_TYPE_BOMB_BAY = 0x2,               // an internal station with commanded doors
+    AIRCRAFT_TYPE_AFTERBURNER = 0x4,            // a jet engine with afterburner stages
+    AIRCRAFT_TYPE_AIRBRAKE = 0x10000,
+    AIRCRAFT_TYPE_LANDING_GEAR = 0x20000,
+    AIRCRAFT_TYPE_RETRACTABLE_GEAR = 0x40000,
+    AIRCRAFT_TYPE_HIGH_LIFT = 0x80000,          // manually operated high-lift devices
+    AIRCRAFT_TYPE_ARRESTER_HOOK = 0x100000,
+    AIRCRAFT_TYPE_RETRACTABLE_HOOK = 0x200000,
+    AIRCRAFT_TYPE_LIGHTS = 0x400000,
+    AIRCRAFT_TYPE_FLASHING_LIGHTS = 0x800000,
+    AIRCRAFT_TYPE_WHEEL_BRAKES = 0x1000000,
+    AIRCRAFT_TYPE_REST_PITCH_GIVEN = 0x10000000,  // OnGroundPitchAngle
+};
+
+// The six component orders of AircraftAirframeData::componentOrders.
+enum AircraftComponentOrder : int {
+    ORDER_Y_ASCENDING = 0, ORDER_X_DESCENDING = 1, ORDER_X_ASCENDING = 2, ORDER_Y_DESCENDING = 3,
+    ORDER_Z_DESCENDING = 4, ORDER_Z_ASCENDING = 5,
 };
 
 // [AircraftData] of the data file and the summaries kept after it was read.
@@ -171,20 +189,22 @@ struct AircraftAirframeData {
     float referenceArea;
     float referenceSpan;
     float meanChord;
-    int32_t componentCount;
-    AircraftComponentData* components;
-    int16_t* componentOrder;      // component indexes in update order (roots first); owned
+    int32_t componentCount;       // at most 16
+    AircraftComponentData* components;  // owned
+    // Component indexes sorted by position (AircraftComponentOrder), -1 past the count; set
+    // when the type's resources are loaded.
+    int16_t componentOrders[6][16];
     uint32_t typeFlags;           // AircraftTypeFlag
     int16_t gearCount;
     int16_t highestFuelTank;
     int16_t maxHighLiftSettings;
     int16_t reserved;
-    float fullFuelMassRatio;
-    float highLiftPosition1;
-    float highLiftPosition2;
-    float maxGearDeploySpeed;
-    float restHeight;             // on the gear
-    float restPitch;
+    float fullFuelMassRatio;      // (empty mass + internal fuel) / empty mass
+    float highLiftSpeed1;         // largest equivalent speed (m/s) of the first and second
+    float highLiftSpeed2;         // settings of the manually operated high-lift devices
+    float maxGearDeploySpeed;     // m/s equivalent
+    float restHeight;             // of the reference point standing on the gear, metres
+    float restPitch;              // radians, nose up positive
 };
 
 // One aircraft type.

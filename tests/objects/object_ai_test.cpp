@@ -158,12 +158,14 @@ TEST_F(ObjectAITest, LeaderAndFormationCarryTheRoute) {
 
 TEST_F(ObjectAITest, ScoresAndRanges) {
     ai.InitAI(&state, nullptr);
+    target.position[1] = 1000.0;
     EXPECT_EQ(ai.RangeRatioSquared(&target), 0.0f);
+    // Without a sensor range the distance earns nothing instead of dividing by zero.
+    EXPECT_EQ(ai.TargetScoreOfId(60), 100 + 50);
     ai.RaiseSensorRange(1000.0f);
     ai.RaiseSensorRange(500.0f);
     EXPECT_EQ(ai.GetSensorRange(), 1000.0f);
     // Straight ahead at the edge of the sensor range, flying away.
-    target.position[1] = 1000.0;
     EXPECT_EQ(ai.TargetScoreOfId(60), 150);
     EXPECT_EQ(ai.RangeRatioSquared(&target), 1.0f);
     EXPECT_EQ(ai.TargetScoreOfId(-1), 0);

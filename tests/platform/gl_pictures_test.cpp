@@ -2,6 +2,8 @@
 // through LockRect and compared with what Direct3D draws, within a few steps of rounding.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d8/d3dx8.h"
@@ -341,6 +343,101 @@ TEST_F(GlPictures, FlatShadingTakesTheFirstVertexColour) {
     EXPECT_TRUE(PixelNear(At(pixels, 2, 2), 0xFF0000, 0));
     EXPECT_TRUE(PixelNear(At(pixels, 40, 4), 0xFF0000, 0));
     EXPECT_TRUE(PixelNear(At(pixels, 4, 40), 0xFF0000, 0));
+}
+
+// Each probe is a small triangle shaded flat, so its pixels carry the lighting computed at its
+// first vertex, the probe point, exactly.
+TEST_F(GlPictures, PointLightsEndAtTheirRangeAndSpotLightsFadeBetweenTheirCones) {
+    OrthographicCamera();
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
+    D3DMATERIAL8 material{};
+    material.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    device->SetMaterial(&material);
+    auto probe = [](float x, float y) {
+        return std::vector<LitVertex>{{x, y, 5, 0, 0, -1}, {x + 0.15f, y, 5, 0, 0, -1}, {x, y - 0.15f, 5, 0, 0, -1}};
+    };
+    auto pixelOf = [](float x, float y) { return std::pair<UINT, UINT>(static_cast<UINT>((x + 1) * 32) + 1,
+                                                                        static_cast<UINT>((1 - y) * 32) + 1); };
+    struct Probe {
+        float x, y;
+        DWORD expected;
+    };
+    // A point light one unit in front of the plane, falling off with the square of the distance.
+    D3DLIGHT8 point{};
+    point.Type = D3DLIGHT_POINT;
+    point.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
+    point.Position = {0.0f, 0.5f, 4.0f};
+    point.Range = 1.4f;
+    point.Attenuation2 = 1.0f;
+    device->SetLight(0, &point);
+    device->LightEnable(0, TRUE);
+    // 1 / d^2 x cos: 1 at the centre; at d = 1.28, 0.61 x 0.78; past the range nothing.
+    const Probe pointProbes[] = {{0.0f, 0.5f, 0xFFFFFF}, {0.8f, 0.5f, 0x797979}, {-0.8f, 0.5f, 0x797979},
+                                 {0.8f, -0.3f, 0x000000}};
+    // A spot light one unit in front, inner cone 2 atan(0.25), outer cone 2 atan(0.75), falloff 1.
+    D3DLIGHT8 spot{};
+    spot.Type = D3DLIGHT_SPOT;
+    spot.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
+    spot.Position = {0.0f, -0.5f, 4.0f};
+    spot.Direction = {0.0f, 0.0f, 1.0f};
+    spot.Range = 100.0f;
+    spot.Attenuation0 = 1.0f;
+    spot.Theta = 2.0f * std::atan(0.25f);
+    spot.Phi = 2.0f * std::atan(0.75f);
+    spot.Falloff = 1.0f;
+    // Inside the inner cone: cos only. At 26.6 degrees: (0.894 - 0.8) / (0.970 - 0.8) x 0.894.
+    const Probe spotProbes[] = {{0.1f, -0.5f, 0xFDFDFD}, {0.5f, -0.5f, 0x7E7E7E}, {-0.9f, -0.5f, 0x000000}};
+    for (const Probe& p : pointProbes)
+        Draw(device.device, kLitFvf, D3DPT_TRIANGLELIST, 1, probe(p.x, p.y));
+    device->SetLight(0, &spot);
+    for (const Probe& p : spotProbes)
+        Draw(device.device, kLitFvf, D3DPT_TRIANGLELIST, 1, probe(p.x, p.y));
+    std::vector<DWORD> pixels = Finish();
+    for (const Probe& p : pointProbes) {
+        auto [x, y] = pixelOf(p.x, p.y);
+        EXPECT_TRUE(PixelNear(At(pixels, x, y), p.expected, 2)) << "point light probe " << p.x << "," << p.y;
+    }
+    for (const Probe& p : spotProbes) {
+        auto [x, y] = pixelOf(p.x, p.y);
+        EXPECT_TRUE(PixelNear(At(pixels, x, y), p.expected, 2)) << "spot light probe " << p.x << "," << p.y;
+    }
+}
+
+TEST_F(GlPictures, SpecularIsACombinerArgumentAndBumpMappingPassesThrough) {
+    struct SpecularVertex {   // XYZRHW | DIFFUSE | SPECULAR | TEX1
+        float x, y, z, rhw;
+        D3DCOLOR diffuse, specular;
+        float u, v;
+    };
+    const DWORD fvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1;
+    auto quad = [](float left, float right) {
+        return std::vector<SpecularVertex>{{left - 0.5f, -0.5f, 0.5f, 1, 0xFFFF0000, 0xFF00FF00, 0, 0},
+                                           {right - 0.5f, -0.5f, 0.5f, 1, 0xFFFF0000, 0xFF00FF00, 1, 0},
+                                           {left - 0.5f, 63.5f, 0.5f, 1, 0xFFFF0000, 0xFF00FF00, 0, 1},
+                                           {right - 0.5f, 63.5f, 0.5f, 1, 0xFFFF0000, 0xFF00FF00, 1, 1}};
+    };
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_SPECULAR);
+    Draw(device.device, fvf, D3DPT_TRIANGLESTRIP, 2, quad(0, 16));
+
+    IDirect3DTexture8* texture = Texture(1, 1, {0xFF0000FF});
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTexture(1, texture);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_BUMPENVMAPLUMINANCE);
+    device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    Draw(device.device, fvf, D3DPT_TRIANGLESTRIP, 2, quad(16, 32));
+
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    device->SetTexture(1, nullptr);
+    texture->Release();
+    device->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+    Draw(device.device, fvf, D3DPT_TRIANGLESTRIP, 2, quad(32, 48));
+    std::vector<DWORD> pixels = Finish();
+    EXPECT_TRUE(PixelNear(At(pixels, 8, 32), 0x00FF00, 0)) << "D3DTA_SPECULAR reads the vertex specular";
+    EXPECT_TRUE(PixelNear(At(pixels, 24, 32), 0xFF0000, 0)) << "the bump stage leaves the colour alone";
+    EXPECT_TRUE(PixelNear(At(pixels, 40, 32), 0xFFFF00, 0)) << "SPECULARENABLE adds the specular";
 }
 
 TEST_F(GlPictures, FrontBufferHoldsThePresentedFrame) {

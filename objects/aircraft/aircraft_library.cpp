@@ -1,0 +1,3 @@
+#include "objects/aircraft/aircraft_library.h"
+
+AircraftLibraryState g_AircraftLibrary;

@@ -1,0 +1,101 @@
+#include "objects/aircraft/lookup_table.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/ini_file.h"
+#include "core/numbers.h"
+#include "core/shell.h"
+
+namespace {
+
+constexpr float DEGREES_TO_RADIANS = 0.017453292f;
+constexpr int DATA_TEXT_SIZE = 4096;
+
+// Comma-separated numbers into count values; missing ones are 0, extra ones ignored.
+void _ParseValues(const char* text, float* values, int count) {
+    const char* piece = text;
+    for (int i = 0; i < count; ++i) {
+        values[i] = piece ? ParseDecimalFloat(piece) : 0.0f;
+        if (piece) {
+            piece = std::strchr(piece, ',');
+            if (piece) ++piece;
+        }
+    }
+}
+
+}  // namespace
+
+void LookupTable1D::Init(float empty, int extrapolateMode) {
+    count = 0;
+    extrapolate = extrapolateMode;
+    step = inverseStep = start = 0.0f;
+    emptyValue = empty;
+    values = nullptr;
+}
+
+float LookupTable1D::Evaluate(float x) const {
+    if (count <= 0 || !values) return emptyValue;
+    if (count < 2) return values[0];
+    float u = (x - start) / step;
+    int i;
+    if (u >= 0.0f && u < static_cast<float>(count - 1)) {
+        i = static_cast<int>(std::floor(u));
+        if (i > count - 2) i = count - 2;
+    } else if (u >= 0.0f) {
+        if (!extrapolate) return values[count - 1];
+        i = count - 2;
+    } else {
+        // Below the grid, and a NaN abscissa, which compares false everywhere.
+        if (!extrapolate || std::isnan(u)) return values[0];
+        i = 0;
+    }
+    return values[i] + (values[i + 1] - values[i]) * (x - start - static_cast<float>(i) * step) / step;
+}
+
+void LookupTable1D::Free() {
+    FreeBlockMemory(values);
+    values = nullptr;
+    count = 0;
+}
+
+void ReadLookupTable(IniFileClass* ini, const char* section, const char* prefix, const char* suffix, bool angleTable,
+                     LookupTable1D* table) {
+    char key[128];
+    std::snprintf(key, sizeof key, "%s%sNumData", prefix, suffix);
+    int count = ini->GetInt(section, key, 0);
+    if (count <= 0) return;
+    std::snprintf(key, sizeof key, "%s%sDeltaX", prefix, suffix);
+    float step = ini->GetFloat(section, key, 0.0f);
+    std::snprintf(key, sizeof key, "%s%sStartX", prefix, suffix);
+    float start = ini->GetFloat(section, key, 0.0f);
+    if (angleTable && step > 0.0f) {
+        step *= DEGREES_TO_RADIANS;
+        start *= DEGREES_TO_RADIANS;
+    }
+    if (count >= 2 && !(step > 0.0f)) {
+        DebugTrace("Table %s%s of section %s has %d values and a step of %f!", prefix, suffix, section, count,
+                   static_cast<double>(step));
+        table->Free();
+        return;
+    }
+    float* values = nullptr;
+    if (static_cast<size_t>(count) <= static_cast<size_t>(0x7fffffff) / sizeof(float))
+        values = static_cast<float*>(AllocBlockMemory(static_cast<int>(count * sizeof(float))));
+    if (!values) {
+        DebugTrace("Unable to allocate memory for 1-D look-up table (size %ld)!", static_cast<long>(count));
+        table->Free();
+        return;
+    }
+    char text[DATA_TEXT_SIZE];
+    std::snprintf(key, sizeof key, "%s%sData", prefix, suffix);
+    ini->GetString(section, key, "", text, sizeof text, 0);
+    _ParseValues(text, values, count);
+    table->Free();
+    table->values = values;
+    table->count = count;
+    table->step = step;
+    table->inverseStep = step != 0.0f ? 1.0f / step : 0.0f;
+    table->start = start;
+}

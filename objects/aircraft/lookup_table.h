@@ -1,0 +1,29 @@
+// A one-dimensional table of values on a uniform grid (by Mach number, angle of attack, altitude,
+// advance ratio ...), read from four keys of a data section.
+#pragma once
+#include <cstdint>
+
+class IniFileClass;
+
+struct LookupTable1D {
+    int32_t count;        // 0: absent
+    int32_t extrapolate;  // 0 clamps to the end values, 1 extends the end segments
+    float step;           // grid spacing
+    float inverseStep;
+    float start;          // abscissa of the first value
+    float emptyValue;     // the answer of an absent table
+    float* values;        // count values, owned
+
+    // An absent table answering emptyValue.
+    void Init(float empty, int extrapolateMode);
+    // The value at x; a table of one value answers it everywhere.
+    float Evaluate(float x) const;
+    void Free();
+};
+
+// Reads the table named prefix + suffix ("CLa" + "MachTable") from the keys NumData, DeltaX,
+// StartX and Data. A NumData of 0 or less leaves the table as it was. Angle tables give DeltaX
+// and StartX in degrees. A table of two or more values whose grid step is not above 0 cannot be
+// evaluated: it is refused with a trace and left absent.
+void ReadLookupTable(IniFileClass* ini, const char* section, const char* prefix, const char* suffix, bool angleTable,
+                     LookupTable1D* table);
