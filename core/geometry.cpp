@@ -114,6 +114,16 @@ bool BoundingBox::ContainsPoint(const Vector3& p) const {
            p.z <= maximum.z;
 }
 
+void BoundingBox::AddPoint(const Vector3& p) {
+    float* high[3] = {&maximum.x, &maximum.y, &maximum.z};
+    float* low[3] = {&minimum.x, &minimum.y, &minimum.z};
+    const float value[3] = {p.x, p.y, p.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (value[axis] > *high[axis]) *high[axis] = value[axis];
+        else if (value[axis] < *low[axis]) *low[axis] = value[axis];
+    }
+}
+
 namespace {
 
 float _Axis(const Vector3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }

@@ -68,6 +68,9 @@ struct BoundingBox {
     // Per-axis larger maximum and smaller minimum of the two.
     void Extend(const BoundingBox& other);
     bool ContainsPoint(const Vector3& p) const;
+    // Per axis: a coordinate above the maximum becomes the maximum, otherwise one below the
+    // minimum becomes the minimum (so a box must start from a point, not from Clear).
+    void AddPoint(const Vector3& p);
 };
 
 // The segment runs from p1 (t = 0) to p0 (t = 1).

@@ -123,6 +123,7 @@ enum StationType : uint16_t { STATION_EXTERNAL = 0, STATION_SEMI_RECESSED = 1, S
 
 // Bits of WeaponStationData::flags.
 enum WeaponStationFlag : uint32_t {
+    STATION_SHELTERED = 0x1,      // semi-recessed and internal stations: stores out of the air
     STATION_AUTOMATIC_DOORS = 0x2, STATION_NO_JETTISON_TANK = 0x8, STATION_MOVING_PYLON = 0x10,
     STATION_ROTATING_PYLON = 0x30, STATION_RACK_LIMIT_OUTSIDE_ONLY = 0x100, STATION_RACK_LIMIT_INSIDE_ONLY = 0x200,
 };

@@ -61,6 +61,11 @@ struct AircraftLibraryState {
     int defaultPilotHeadNode;
     char* deathView;                     // the view shown when the player's aircraft is lost
     float identity[9];
+
+    // Over every type read (cleared when the list is read again).
+    int highestGunGroup;                 // -1 when no type has a gun
+    int highestStation;                  // -1 when no type has a station
+    int gunnerStationCount;
 };
 
 extern AircraftLibraryState g_AircraftLibrary;

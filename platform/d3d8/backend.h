@@ -9,11 +9,11 @@ namespace d3d8 {
 struct DrawRequest {
     D3DPRIMITIVETYPE type;
     UINT primitiveCount;
-    UINT elementCount;      // vertices (or indices) the primitives consume
+    UINT elementCount;  // vertices (or indices) the primitives consume
     bool indexed;
-    UINT startVertex;       // unindexed draws
-    UINT startIndex;        // indexed draws
-    UINT baseVertexIndex;   // indexed draws: added to every index
+    UINT startVertex;      // unindexed draws
+    UINT startIndex;       // indexed draws
+    UINT baseVertexIndex;  // indexed draws: added to every index
 };
 
 class DeviceBackend {

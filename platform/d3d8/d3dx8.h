@@ -29,7 +29,6 @@ HRESULT D3DXCreateTexture(IDirect3DDevice8* device, UINT width, UINT height, UIN
 // particular filter. D3DFMT_P8 sources need the 256-entry palette (peFlags is the alpha). A
 // non-zero colour key (A8R8G8B8) turns matching source pixels into transparent black.
 // Dithering is not done.
-HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface8* destSurface, const PALETTEENTRY* destPalette,
-                                  const RECT* destRect, const void* srcMemory, D3DFORMAT srcFormat,
-                                  UINT srcPitch, const PALETTEENTRY* srcPalette, const RECT* srcRect,
-                                  DWORD filter, D3DCOLOR colorKey);
+HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface8* destSurface, const PALETTEENTRY* destPalette, const RECT* destRect,
+                                  const void* srcMemory, D3DFORMAT srcFormat, UINT srcPitch,
+                                  const PALETTEENTRY* srcPalette, const RECT* srcRect, DWORD filter, D3DCOLOR colorKey);

@@ -15,8 +15,7 @@ using d3d8::BytesPerPixel;
 // footprint covers, weighted by how much of each it covers. Shrinking this way is a box filter;
 // growing it degenerates into picking (and at most blending two) neighbours.
 void _ResampleAxis(const std::vector<float>& source, int sourceLength, int lines, int stride, int step,
-                   std::vector<float>& destination, int destinationLength, int destinationStride,
-                   int destinationStep) {
+                   std::vector<float>& destination, int destinationLength, int destinationStride, int destinationStep) {
     double scale = static_cast<double>(sourceLength) / destinationLength;
     for (int line = 0; line < lines; ++line) {
         for (int d = 0; d < destinationLength; ++d) {
@@ -150,9 +149,10 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface8* destSurface, const PALETTEE
     if (FAILED(hr))
         return hr;
     for (int row = 0; row < height; ++row)
-        d3d8::EncodePixels(description.Format, &result[static_cast<size_t>(row) * width],
-                           static_cast<BYTE*>(locked.pBits) + static_cast<size_t>(row) * static_cast<size_t>(locked.Pitch),
-                           static_cast<UINT>(width));
+        d3d8::EncodePixels(
+            description.Format, &result[static_cast<size_t>(row) * width],
+            static_cast<BYTE*>(locked.pBits) + static_cast<size_t>(row) * static_cast<size_t>(locked.Pitch),
+            static_cast<UINT>(width));
     destSurface->UnlockRect();
     return D3D_OK;
 }

@@ -50,7 +50,7 @@ HRESULT Device::Create(Direct3D* direct3d, const D3DPRESENT_PARAMETERS& paramete
     }
     SetDefaultState(device->state, device->autoDepthStencil != nullptr, parameters.BackBufferWidth,
                     parameters.BackBufferHeight);
-    device->LogCall("CreateDevice(" + _ParametersText(parameters) + ")");
+    device->LogCall([&] { return "CreateDevice(" + _ParametersText(parameters) + ")"; });
     *result = device;
     return D3D_OK;
 }
@@ -104,9 +104,9 @@ HRESULT Device::_CreateSwapChain() {
                              D3DUSAGE_RENDERTARGET, memory, 0);
     backBuffer->AddDeviceReference();
     if (parameters.EnableAutoDepthStencil) {
-        autoDepthStencil = new Surface(this, SurfaceKind::DepthStencil, D3DPOOL_DEFAULT,
-                                       parameters.AutoDepthStencilFormat, width, height, D3DUSAGE_DEPTHSTENCIL,
-                                       nullptr, 0);
+        autoDepthStencil =
+            new Surface(this, SurfaceKind::DepthStencil, D3DPOOL_DEFAULT, parameters.AutoDepthStencilFormat, width,
+                        height, D3DUSAGE_DEPTHSTENCIL, nullptr, 0);
         autoDepthStencil->AddDeviceReference();
     }
     if (!backend->CreateSwapChainObjects(*backBuffer, autoDepthStencil)) {
@@ -152,10 +152,8 @@ void Device::_ReleaseBindings() {
     }
 }
 
-HRESULT Device::LogCall(const std::string& call, HRESULT result) {
-    if (IsRecording())
-        calls.push_back(result == D3D_OK ? call : call + " -> " + ResultName(result));
-    return result;
+void Device::AppendCall(const std::string& call, HRESULT result) {
+    calls.push_back(result == D3D_OK ? call : call + " -> " + ResultName(result));
 }
 
 std::string Device::NextObjectName(const char* kind) { return Printed("%s%u", kind, ++serials[kind]); }
@@ -169,16 +167,18 @@ void Device::LoseAtNextPresent(int lostAnswers) {
 
 HRESULT Device::TestCooperativeLevel() {
     switch (loss) {
-    case Loss::None:
-    case Loss::AtNextPresent: return D3D_OK;
-    case Loss::Lost:
-        if (lostAnswersLeft > 0) {
-            --lostAnswersLeft;
-            return D3DERR_DEVICELOST;
-        }
-        loss = Loss::NotReset;
-        return D3DERR_DEVICENOTRESET;
-    case Loss::NotReset: return D3DERR_DEVICENOTRESET;
+        case Loss::None:
+        case Loss::AtNextPresent:
+            return D3D_OK;
+        case Loss::Lost:
+            if (lostAnswersLeft > 0) {
+                --lostAnswersLeft;
+                return D3DERR_DEVICELOST;
+            }
+            loss = Loss::NotReset;
+            return D3DERR_DEVICENOTRESET;
+        case Loss::NotReset:
+            return D3DERR_DEVICENOTRESET;
     }
     return D3D_OK;
 }
@@ -197,7 +197,9 @@ BOOL Device::ShowCursor(BOOL show) {
 }
 
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* newParameters) {
-    std::string call = newParameters ? "Reset(" + _ParametersText(*newParameters) + ")" : "Reset(null)";
+    auto call = [=, this] {
+        return std::string(newParameters ? "Reset(" + _ParametersText(*newParameters) + ")" : "Reset(null)");
+    };
     if (!newParameters)
         return LogCall(call, D3DERR_INVALIDCALL);
     if (loss == Loss::Lost && lostAnswersLeft > 0)
@@ -225,8 +227,9 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* newParameters) {
         versions.Touch(static_cast<StateGroup>(group));
     loss = Loss::None;
     direct3d->SetDisplaySize(completed.BackBufferWidth, completed.BackBufferHeight);
+    HRESULT logged = LogCall(call);
     *newParameters = completed;
-    return LogCall(call);
+    return logged;
 }
 
 HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
@@ -243,7 +246,7 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
 
 HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {
     Surface* surface = static_cast<Surface*>(destination);
-    std::string call = Printed("GetFrontBuffer(%s)", surface ? surface->name.c_str() : "null");
+    auto call = [=, this] { return Printed("GetFrontBuffer(%s)", surface ? surface->name.c_str() : "null"); };
     UINT width = parameters.BackBufferWidth, height = parameters.BackBufferHeight;
     if (!surface || surface->format != D3DFMT_A8R8G8B8 || surface->kind != SurfaceKind::Image ||
         surface->width < width || surface->height < height)
@@ -253,8 +256,8 @@ HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {
     std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
     backend->ReadFrontBuffer(pixels.data(), width, height);
     for (UINT row = 0; row < height; ++row)
-        std::memcpy(surface->memory + static_cast<size_t>(row) * surface->pitch, &pixels[static_cast<size_t>(row) * width],
-                    static_cast<size_t>(width) * 4);
+        std::memcpy(surface->memory + static_cast<size_t>(row) * surface->pitch,
+                    &pixels[static_cast<size_t>(row) * width], static_cast<size_t>(width) * 4);
     return LogCall(call);
 }
 
@@ -262,8 +265,10 @@ HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {
 
 HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DTexture8** texture) {
-    std::string call = Printed("CreateTexture(%u, %u, %u, %s, %s, %s)", width, height, levels,
-                               UsageText(usage).c_str(), FormatName(format), PoolName(pool));
+    auto call = [=, this] {
+        return Printed("CreateTexture(%u, %u, %u, %s, %s, %s)", width, height, levels, UsageText(usage).c_str(),
+                       FormatName(format), PoolName(pool));
+    };
     if (!texture)
         return LogCall(call, D3DERR_INVALIDCALL);
     *texture = nullptr;
@@ -275,7 +280,8 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
     if (levels > fullChain)
         return LogCall(call, D3DERR_INVALIDCALL);
     bool renderTargetUsage = (usage & D3DUSAGE_RENDERTARGET) != 0;
-    if ((usage & D3DUSAGE_DEPTHSTENCIL) || (renderTargetUsage && (pool != D3DPOOL_DEFAULT || !IsRenderTargetFormat(format))) ||
+    if ((usage & D3DUSAGE_DEPTHSTENCIL) ||
+        (renderTargetUsage && (pool != D3DPOOL_DEFAULT || !IsRenderTargetFormat(format))) ||
         (!renderTargetUsage && !IsTextureFormat(format)) || pool > D3DPOOL_SYSTEMMEM)
         return LogCall(call, D3DERR_INVALIDCALL);
 
@@ -298,12 +304,14 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
         return LogCall(call, D3DERR_OUTOFVIDEOMEMORY);
     }
     *texture = created;
-    return LogCall(call + " -> " + created->name);
+    return LogCall([&] { return call() + " -> " + created->name; });
 }
 
 HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer8** buffer) {
-    std::string call = Printed("CreateVertexBuffer(%u, %s, %s, %s)", length, UsageText(usage).c_str(),
-                               FvfText(fvf).c_str(), PoolName(pool));
+    auto call = [=, this] {
+        return Printed("CreateVertexBuffer(%u, %s, %s, %s)", length, UsageText(usage).c_str(), FvfText(fvf).c_str(),
+                       PoolName(pool));
+    };
     if (!buffer)
         return LogCall(call, D3DERR_INVALIDCALL);
     *buffer = nullptr;
@@ -318,13 +326,15 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
         return LogCall(call, D3DERR_OUTOFVIDEOMEMORY);
     }
     *buffer = created;
-    return LogCall(call + " -> " + created->name);
+    return LogCall([&] { return call() + " -> " + created->name; });
 }
 
 HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DIndexBuffer8** buffer) {
-    std::string call = Printed("CreateIndexBuffer(%u, %s, %s, %s)", length, UsageText(usage).c_str(),
-                               FormatName(format), PoolName(pool));
+    auto call = [=, this] {
+        return Printed("CreateIndexBuffer(%u, %s, %s, %s)", length, UsageText(usage).c_str(), FormatName(format),
+                       PoolName(pool));
+    };
     if (!buffer)
         return LogCall(call, D3DERR_INVALIDCALL);
     *buffer = nullptr;
@@ -339,13 +349,15 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3
         return LogCall(call, D3DERR_OUTOFVIDEOMEMORY);
     }
     *buffer = created;
-    return LogCall(call + " -> " + created->name);
+    return LogCall([&] { return call() + " -> " + created->name; });
 }
 
 HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
                                           IDirect3DSurface8** surface) {
-    std::string call = Printed("CreateDepthStencilSurface(%u, %u, %s, %u)", width, height, FormatName(format),
-                               static_cast<unsigned>(multiSample));
+    auto call = [=, this] {
+        return Printed("CreateDepthStencilSurface(%u, %u, %s, %u)", width, height, FormatName(format),
+                       static_cast<unsigned>(multiSample));
+    };
     if (!surface)
         return LogCall(call, D3DERR_INVALIDCALL);
     *surface = nullptr;
@@ -359,11 +371,11 @@ HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT for
         return LogCall(call, D3DERR_OUTOFVIDEOMEMORY);
     }
     *surface = created;
-    return LogCall(call + " -> " + created->name);
+    return LogCall([&] { return call() + " -> " + created->name; });
 }
 
 HRESULT Device::CreateImageSurface(UINT width, UINT height, D3DFORMAT format, IDirect3DSurface8** surface) {
-    std::string call = Printed("CreateImageSurface(%u, %u, %s)", width, height, FormatName(format));
+    auto call = [=, this] { return Printed("CreateImageSurface(%u, %u, %s)", width, height, FormatName(format)); };
     if (!surface)
         return LogCall(call, D3DERR_INVALIDCALL);
     *surface = nullptr;
@@ -374,7 +386,7 @@ HRESULT Device::CreateImageSurface(UINT width, UINT height, D3DFORMAT format, ID
         return LogCall(call, E_OUTOFMEMORY);
     Surface* created = new Surface(this, SurfaceKind::Image, D3DPOOL_SYSTEMMEM, format, width, height, 0, memory, 1);
     *surface = created;
-    return LogCall(call + " -> " + created->name);
+    return LogCall([&] { return call() + " -> " + created->name; });
 }
 
 // ---- Render targets ------------------------------------------------------------------------------
@@ -382,12 +394,14 @@ HRESULT Device::CreateImageSurface(UINT width, UINT height, D3DFORMAT format, ID
 HRESULT Device::SetRenderTarget(IDirect3DSurface8* newTarget, IDirect3DSurface8* newDepth) {
     Surface* target = newTarget ? static_cast<Surface*>(newTarget) : renderTarget;
     Surface* depth = static_cast<Surface*>(newDepth);
-    std::string call = Printed("SetRenderTarget(%s, %s)", newTarget ? target->name.c_str() : "null",
-                               depth ? depth->name.c_str() : "null");
+    auto call = [=, this] {
+        return Printed("SetRenderTarget(%s, %s)", newTarget ? target->name.c_str() : "null",
+                       depth ? depth->name.c_str() : "null");
+    };
     if (!target || !target->IsDrawnByDevice() || target->level != 0)
         return LogCall(call, D3DERR_INVALIDCALL);
-    if (depth && (depth->kind != SurfaceKind::DepthStencil || depth->width < target->width ||
-                  depth->height < target->height))
+    if (depth &&
+        (depth->kind != SurfaceKind::DepthStencil || depth->width < target->width || depth->height < target->height))
         return LogCall(call, D3DERR_INVALIDCALL);
     target->AddBindingReference();
     if (depth)
@@ -440,8 +454,10 @@ HRESULT Device::EndScene() {
 }
 
 HRESULT Device::Clear(DWORD rectCount, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
-    std::string call = Printed("Clear(%u, %s, %s, 0x%08X, %g, %u)", rectCount, rects ? "rects" : "null",
-                               ClearFlagsText(flags).c_str(), color, static_cast<double>(z), stencil);
+    auto call = [=, this] {
+        return Printed("Clear(%u, %s, %s, 0x%08X, %g, %u)", rectCount, rects ? "rects" : "null",
+                       ClearFlagsText(flags).c_str(), color, static_cast<double>(z), stencil);
+    };
     bool wantsDepth = (flags & D3DCLEAR_ZBUFFER) != 0, wantsStencil = (flags & D3DCLEAR_STENCIL) != 0;
     if ((rectCount > 0 && !rects) || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 ||
         (wantsDepth && (!depthStencil || !(z >= 0.0f && z <= 1.0f))) ||
@@ -457,12 +473,17 @@ namespace {
 // Vertices (or indices) that count primitives of the type consume; 0 for an unknown type.
 uint64_t _ElementCount(D3DPRIMITIVETYPE type, uint64_t primitives) {
     switch (type) {
-    case D3DPT_POINTLIST: return primitives;
-    case D3DPT_LINELIST: return primitives * 2;
-    case D3DPT_LINESTRIP: return primitives + 1;
-    case D3DPT_TRIANGLELIST: return primitives * 3;
-    case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN: return primitives + 2;
+        case D3DPT_POINTLIST:
+            return primitives;
+        case D3DPT_LINELIST:
+            return primitives * 2;
+        case D3DPT_LINESTRIP:
+            return primitives + 1;
+        case D3DPT_TRIANGLELIST:
+            return primitives * 3;
+        case D3DPT_TRIANGLESTRIP:
+        case D3DPT_TRIANGLEFAN:
+            return primitives + 2;
     }
     return 0;
 }
@@ -504,7 +525,9 @@ HRESULT Device::_Draw(const DrawRequest& request) {
 }
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
-    std::string call = Printed("DrawPrimitive(%s, %u, %u)", PrimitiveName(type), startVertex, primitiveCount);
+    auto call = [=, this] {
+        return Printed("DrawPrimitive(%s, %u, %u)", PrimitiveName(type), startVertex, primitiveCount);
+    };
     if (!inScene || _ElementCount(type, 1) == 0 || primitiveCount > Caps().MaxPrimitiveCount)
         return LogCall(call, D3DERR_INVALIDCALL);
     UINT elements = static_cast<UINT>(_ElementCount(type, primitiveCount));
@@ -519,8 +542,10 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT startIndex,
                                      UINT primitiveCount) {
-    std::string call = Printed("DrawIndexedPrimitive(%s, %u, %u, %u, %u)", PrimitiveName(type), minIndex, vertexCount,
-                               startIndex, primitiveCount);
+    auto call = [=, this] {
+        return Printed("DrawIndexedPrimitive(%s, %u, %u, %u, %u)", PrimitiveName(type), minIndex, vertexCount,
+                       startIndex, primitiveCount);
+    };
     if (!inScene || !state.indices || _ElementCount(type, 1) == 0 || primitiveCount > Caps().MaxPrimitiveCount)
         return LogCall(call, D3DERR_INVALIDCALL);
     UINT elements = static_cast<UINT>(_ElementCount(type, primitiveCount));

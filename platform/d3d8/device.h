@@ -80,8 +80,20 @@ public:
     DeviceBackend& Backend() { return *backend; }
     const D3DCAPS8& Caps() const { return direct3d->caps; }
     bool IsRecording() const { return direct3d->kind == BackendKind::Recording; }
-    // Appends a line to the call log (recording backend only); returns the result unchanged.
-    HRESULT LogCall(const std::string& call, HRESULT result = D3D_OK);
+    // Appends a line to the call log (recording backend only) and returns the result unchanged.
+    // The text is a function, so that nothing is formatted when there is no log.
+    template <typename Text>
+    HRESULT LogCall(const Text& text, HRESULT result = D3D_OK) {
+        if (IsRecording())
+            AppendCall(text(), result);
+        return result;
+    }
+    HRESULT LogCall(const char* text, HRESULT result = D3D_OK) {
+        if (IsRecording())
+            AppendCall(text, result);
+        return result;
+    }
+    void AppendCall(const std::string& call, HRESULT result);
     std::string NextObjectName(const char* kind);
 
     const std::vector<std::string>& RecordedCalls() const { return calls; }

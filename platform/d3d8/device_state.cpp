@@ -128,27 +128,31 @@ void SetDefaultState(DeviceState& state, bool hasDepthBuffer, UINT width, UINT h
 
 StateGroup GroupOfRenderState(DWORD state) {
     switch (state) {
-    case D3DRS_LIGHTING:
-    case D3DRS_AMBIENT:
-    case D3DRS_COLORVERTEX:
-    case D3DRS_LOCALVIEWER:
-    case D3DRS_NORMALIZENORMALS:
-    case D3DRS_DIFFUSEMATERIALSOURCE:
-    case D3DRS_SPECULARMATERIALSOURCE:
-    case D3DRS_AMBIENTMATERIALSOURCE:
-    case D3DRS_EMISSIVEMATERIALSOURCE:
-    case D3DRS_SPECULARENABLE:
-    case D3DRS_SHADEMODE: return kGroupLighting;
-    case D3DRS_FOGENABLE:
-    case D3DRS_FOGCOLOR:
-    case D3DRS_FOGTABLEMODE:
-    case D3DRS_FOGSTART:
-    case D3DRS_FOGEND:
-    case D3DRS_FOGDENSITY:
-    case D3DRS_FOGVERTEXMODE:
-    case D3DRS_RANGEFOGENABLE: return kGroupFog;
-    case D3DRS_TEXTUREFACTOR: return kGroupStages;
-    default: return kGroupRaster;
+        case D3DRS_LIGHTING:
+        case D3DRS_AMBIENT:
+        case D3DRS_COLORVERTEX:
+        case D3DRS_LOCALVIEWER:
+        case D3DRS_NORMALIZENORMALS:
+        case D3DRS_DIFFUSEMATERIALSOURCE:
+        case D3DRS_SPECULARMATERIALSOURCE:
+        case D3DRS_AMBIENTMATERIALSOURCE:
+        case D3DRS_EMISSIVEMATERIALSOURCE:
+        case D3DRS_SPECULARENABLE:
+        case D3DRS_SHADEMODE:
+            return kGroupLighting;
+        case D3DRS_FOGENABLE:
+        case D3DRS_FOGCOLOR:
+        case D3DRS_FOGTABLEMODE:
+        case D3DRS_FOGSTART:
+        case D3DRS_FOGEND:
+        case D3DRS_FOGDENSITY:
+        case D3DRS_FOGVERTEXMODE:
+        case D3DRS_RANGEFOGENABLE:
+            return kGroupFog;
+        case D3DRS_TEXTUREFACTOR:
+            return kGroupStages;
+        default:
+            return kGroupRaster;
     }
 }
 

@@ -9,31 +9,33 @@ namespace {
 
 bool _IsSamplerState(DWORD type) {
     switch (type) {
-    case D3DTSS_ADDRESSU:
-    case D3DTSS_ADDRESSV:
-    case D3DTSS_ADDRESSW:
-    case D3DTSS_BORDERCOLOR:
-    case D3DTSS_MAGFILTER:
-    case D3DTSS_MINFILTER:
-    case D3DTSS_MIPFILTER:
-    case D3DTSS_MIPMAPLODBIAS:
-    case D3DTSS_MAXMIPLEVEL:
-    case D3DTSS_MAXANISOTROPY: return true;
-    default: return false;
+        case D3DTSS_ADDRESSU:
+        case D3DTSS_ADDRESSV:
+        case D3DTSS_ADDRESSW:
+        case D3DTSS_BORDERCOLOR:
+        case D3DTSS_MAGFILTER:
+        case D3DTSS_MINFILTER:
+        case D3DTSS_MIPFILTER:
+        case D3DTSS_MIPMAPLODBIAS:
+        case D3DTSS_MAXMIPLEVEL:
+        case D3DTSS_MAXANISOTROPY:
+            return true;
+        default:
+            return false;
     }
 }
 
 std::string _NameOf(const DeviceObject* object) { return object ? object->name : std::string("null"); }
 
 std::string _LightText(const D3DLIGHT8& light) {
-    return Printed("type %u diffuse %s specular %s ambient %s position %s direction %s range %g falloff %g "
-                   "attenuation %g %g %g theta %g phi %g",
-                   static_cast<unsigned>(light.Type), ColorText(light.Diffuse).c_str(), ColorText(light.Specular).c_str(),
-                   ColorText(light.Ambient).c_str(), VectorText(light.Position).c_str(),
-                   VectorText(light.Direction).c_str(), static_cast<double>(light.Range),
-                   static_cast<double>(light.Falloff), static_cast<double>(light.Attenuation0),
-                   static_cast<double>(light.Attenuation1), static_cast<double>(light.Attenuation2),
-                   static_cast<double>(light.Theta), static_cast<double>(light.Phi));
+    return Printed(
+        "type %u diffuse %s specular %s ambient %s position %s direction %s range %g falloff %g "
+        "attenuation %g %g %g theta %g phi %g",
+        static_cast<unsigned>(light.Type), ColorText(light.Diffuse).c_str(), ColorText(light.Specular).c_str(),
+        ColorText(light.Ambient).c_str(), VectorText(light.Position).c_str(), VectorText(light.Direction).c_str(),
+        static_cast<double>(light.Range), static_cast<double>(light.Falloff), static_cast<double>(light.Attenuation0),
+        static_cast<double>(light.Attenuation1), static_cast<double>(light.Attenuation2),
+        static_cast<double>(light.Theta), static_cast<double>(light.Phi));
 }
 
 void _EnsureLight(std::vector<LightSlot>& lights, DWORD index) {
@@ -136,7 +138,7 @@ void Device::_BindIndices(IndexBuffer*& slot, IndexBuffer* buffer) {
 // ---- Setters and getters ------------------------------------------------------------------------
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE type, DWORD value) {
-    std::string call = "SetRenderState(" + RenderStateText(type, value) + ")";
+    auto call = [=, this] { return "SetRenderState(" + RenderStateText(type, value) + ")"; };
     if (type >= kRenderStateCount)
         return LogCall(call, D3DERR_INVALIDCALL);
     if (recordingBlock) {
@@ -156,7 +158,7 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE type, DWORD* value) {
 }
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
-    std::string call = Printed("SetTextureStageState(%u, ", stage) + StageStateText(type, value) + ")";
+    auto call = [=, this] { return Printed("SetTextureStageState(%u, ", stage) + StageStateText(type, value) + ")"; };
     if (stage >= kStageCount || type >= kStageStateCount)
         return LogCall(call, D3DERR_INVALIDCALL);
     if (recordingBlock) {
@@ -177,7 +179,7 @@ HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* baseTexture) {
     Texture* texture = static_cast<Texture*>(baseTexture);
-    std::string call = Printed("SetTexture(%u, %s)", stage, _NameOf(texture).c_str());
+    auto call = [=, this] { return Printed("SetTexture(%u, %s)", stage, _NameOf(texture).c_str()); };
     if (stage >= kStageCount)
         return LogCall(call, D3DERR_INVALIDCALL);
     if (recordingBlock) {
@@ -191,7 +193,9 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* baseTexture) {
 
 HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matrix) {
     int slot = TransformSlot(type);
-    std::string call = "SetTransform(" + TransformName(type) + ", " + (matrix ? MatrixText(*matrix) : "null") + ")";
+    auto call = [=, this] {
+        return "SetTransform(" + TransformName(type) + ", " + (matrix ? MatrixText(*matrix) : "null") + ")";
+    };
     if (slot < 0 || !matrix)
         return LogCall(call, D3DERR_INVALIDCALL);
     if (recordingBlock) {
@@ -212,10 +216,12 @@ HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX* matrix) {
 }
 
 HRESULT Device::SetViewport(const D3DVIEWPORT8* viewport) {
-    std::string call = viewport ? Printed("SetViewport(%u, %u, %u, %u, %g, %g)", viewport->X, viewport->Y, viewport->Width,
-                                          viewport->Height, static_cast<double>(viewport->MinZ),
-                                          static_cast<double>(viewport->MaxZ))
-                                : std::string("SetViewport(null)");
+    auto call = [=, this] {
+        return std::string(viewport ? Printed("SetViewport(%u, %u, %u, %u, %g, %g)", viewport->X, viewport->Y,
+                                              viewport->Width, viewport->Height, static_cast<double>(viewport->MinZ),
+                                              static_cast<double>(viewport->MaxZ))
+                                    : std::string("SetViewport(null)"));
+    };
     if (!viewport || viewport->Width == 0 || viewport->Height == 0 || !renderTarget ||
         static_cast<uint64_t>(viewport->X) + viewport->Width > renderTarget->width ||
         static_cast<uint64_t>(viewport->Y) + viewport->Height > renderTarget->height ||
@@ -238,11 +244,13 @@ HRESULT Device::GetViewport(D3DVIEWPORT8* viewport) {
 }
 
 HRESULT Device::SetMaterial(const D3DMATERIAL8* material) {
-    std::string call = material ? "SetMaterial(diffuse " + ColorText(material->Diffuse) + " ambient " +
-                                      ColorText(material->Ambient) + " specular " + ColorText(material->Specular) +
-                                      " emissive " + ColorText(material->Emissive) +
-                                      Printed(" power %g)", static_cast<double>(material->Power))
-                                : std::string("SetMaterial(null)");
+    auto call = [=, this] {
+        return std::string(material ? "SetMaterial(diffuse " + ColorText(material->Diffuse) + " ambient " +
+                                          ColorText(material->Ambient) + " specular " + ColorText(material->Specular) +
+                                          " emissive " + ColorText(material->Emissive) +
+                                          Printed(" power %g)", static_cast<double>(material->Power))
+                                    : std::string("SetMaterial(null)"));
+    };
     if (!material)
         return LogCall(call, D3DERR_INVALIDCALL);
     if (recordingBlock) {
@@ -262,7 +270,9 @@ HRESULT Device::GetMaterial(D3DMATERIAL8* material) {
 }
 
 HRESULT Device::SetLight(DWORD index, const D3DLIGHT8* light) {
-    std::string call = Printed("SetLight(%u, ", index) + (light ? _LightText(*light) : std::string("null")) + ")";
+    auto call = [=, this] {
+        return Printed("SetLight(%u, ", index) + (light ? _LightText(*light) : std::string("null")) + ")";
+    };
     if (!light || index >= static_cast<DWORD>(kMaxLightIndex) || light->Type < D3DLIGHT_POINT ||
         light->Type > D3DLIGHT_DIRECTIONAL)
         return LogCall(call, D3DERR_INVALIDCALL);
@@ -286,7 +296,7 @@ HRESULT Device::GetLight(DWORD index, D3DLIGHT8* light) {
 }
 
 HRESULT Device::LightEnable(DWORD index, BOOL enable) {
-    std::string call = Printed("LightEnable(%u, %s)", index, enable ? "TRUE" : "FALSE");
+    auto call = [=, this] { return Printed("LightEnable(%u, %s)", index, enable ? "TRUE" : "FALSE"); };
     if (index >= static_cast<DWORD>(kMaxLightIndex))
         return LogCall(call, D3DERR_INVALIDCALL);
     if (recordingBlock) {
@@ -309,7 +319,7 @@ HRESULT Device::GetLightEnable(DWORD index, BOOL* enable) {
 
 HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* baseBuffer, UINT stride) {
     VertexBuffer* buffer = static_cast<VertexBuffer*>(baseBuffer);
-    std::string call = Printed("SetStreamSource(%u, %s, %u)", stream, _NameOf(buffer).c_str(), stride);
+    auto call = [=, this] { return Printed("SetStreamSource(%u, %s, %u)", stream, _NameOf(buffer).c_str(), stride); };
     if (stream != 0)
         return LogCall(call, D3DERR_INVALIDCALL);
     if (recordingBlock) {
@@ -328,7 +338,7 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* baseBuffer,
 
 HRESULT Device::SetIndices(IDirect3DIndexBuffer8* baseBuffer, UINT baseVertexIndex) {
     IndexBuffer* buffer = static_cast<IndexBuffer*>(baseBuffer);
-    std::string call = Printed("SetIndices(%s, %u)", _NameOf(buffer).c_str(), baseVertexIndex);
+    auto call = [=, this] { return Printed("SetIndices(%s, %u)", _NameOf(buffer).c_str(), baseVertexIndex); };
     if (recordingBlock) {
         _BindIndices(recordingBlock->values.indices, buffer);
         recordingBlock->values.baseVertexIndex = baseVertexIndex;
@@ -341,7 +351,7 @@ HRESULT Device::SetIndices(IDirect3DIndexBuffer8* baseBuffer, UINT baseVertexInd
 }
 
 HRESULT Device::SetVertexShader(DWORD fvf) {
-    std::string call = "SetVertexShader(" + FvfText(fvf) + ")";
+    auto call = [=, this] { return "SetVertexShader(" + FvfText(fvf) + ")"; };
     if (recordingBlock) {
         recordingBlock->values.vertexShader = fvf;
         recordingBlock->vertexShader = true;
@@ -373,7 +383,8 @@ void Device::_ApplyBlock(const StateBlockContents& block) {
     for (int stage = 0; stage < kStageCount; ++stage) {
         for (int type = 0; type < kStageStateCount; ++type)
             if (block.stageStates[stage].test(static_cast<size_t>(type)))
-                _ApplyStageState(static_cast<DWORD>(stage), static_cast<DWORD>(type), block.values.stageStates[stage][type]);
+                _ApplyStageState(static_cast<DWORD>(stage), static_cast<DWORD>(type),
+                                 block.values.stageStates[stage][type]);
         if (block.textures.test(static_cast<size_t>(stage)))
             _BindTexture(state.textures[stage], block.values.textures[stage]);
     }
@@ -454,11 +465,11 @@ HRESULT Device::EndStateBlock(DWORD* token) {
         return LogCall("EndStateBlock()", D3DERR_INVALIDCALL);
     *token = nextStateBlockToken++;
     stateBlocks[*token] = std::move(recordingBlock);
-    return LogCall(Printed("EndStateBlock() -> %u", *token));
+    return LogCall([&] { return Printed("EndStateBlock() -> %u", *token); });
 }
 
 HRESULT Device::ApplyStateBlock(DWORD token) {
-    std::string call = Printed("ApplyStateBlock(%u)", token);
+    auto call = [=, this] { return Printed("ApplyStateBlock(%u)", token); };
     StateBlockContents* block = _Block(token);
     if (!block || recordingBlock)
         return LogCall(call, D3DERR_INVALIDCALL);
@@ -467,7 +478,7 @@ HRESULT Device::ApplyStateBlock(DWORD token) {
 }
 
 HRESULT Device::CaptureStateBlock(DWORD token) {
-    std::string call = Printed("CaptureStateBlock(%u)", token);
+    auto call = [=, this] { return Printed("CaptureStateBlock(%u)", token); };
     StateBlockContents* block = _Block(token);
     if (!block || recordingBlock)
         return LogCall(call, D3DERR_INVALIDCALL);
@@ -476,7 +487,7 @@ HRESULT Device::CaptureStateBlock(DWORD token) {
 }
 
 HRESULT Device::DeleteStateBlock(DWORD token) {
-    std::string call = Printed("DeleteStateBlock(%u)", token);
+    auto call = [=, this] { return Printed("DeleteStateBlock(%u)", token); };
     auto found = stateBlocks.find(token);
     if (found == stateBlocks.end())
         return LogCall(call, D3DERR_INVALIDCALL);

@@ -21,20 +21,22 @@ bool IsBackBufferFormat(D3DFORMAT format) {
 // Every format with a plain pixel layout samples; palettised and compressed ones do not.
 bool IsTextureFormat(D3DFORMAT format) {
     switch (format) {
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
-    case D3DFMT_R8G8B8:
-    case D3DFMT_R5G6B5:
-    case D3DFMT_X1R5G5B5:
-    case D3DFMT_A1R5G5B5:
-    case D3DFMT_A4R4G4B4:
-    case D3DFMT_X4R4G4B4:
-    case D3DFMT_R3G3B2:
-    case D3DFMT_A8R3G3B2:
-    case D3DFMT_A8:
-    case D3DFMT_L8:
-    case D3DFMT_A8L8: return true;
-    default: return false;
+        case D3DFMT_A8R8G8B8:
+        case D3DFMT_X8R8G8B8:
+        case D3DFMT_R8G8B8:
+        case D3DFMT_R5G6B5:
+        case D3DFMT_X1R5G5B5:
+        case D3DFMT_A1R5G5B5:
+        case D3DFMT_A4R4G4B4:
+        case D3DFMT_X4R4G4B4:
+        case D3DFMT_R3G3B2:
+        case D3DFMT_A8R3G3B2:
+        case D3DFMT_A8:
+        case D3DFMT_L8:
+        case D3DFMT_A8L8:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -150,8 +152,8 @@ HRESULT Direct3D::CheckDeviceFormat(UINT adapter, D3DDEVTYPE deviceType, D3DFORM
     if (usage & D3DUSAGE_DEPTHSTENCIL)
         supported = resourceType == D3DRTYPE_SURFACE && IsDepthStencilFormat(checkFormat);
     else if (usage & D3DUSAGE_RENDERTARGET)
-        supported = (resourceType == D3DRTYPE_SURFACE || resourceType == D3DRTYPE_TEXTURE) &&
-                    IsRenderTargetFormat(checkFormat);
+        supported =
+            (resourceType == D3DRTYPE_SURFACE || resourceType == D3DRTYPE_TEXTURE) && IsRenderTargetFormat(checkFormat);
     else if (resourceType == D3DRTYPE_TEXTURE)
         supported = IsTextureFormat(checkFormat);
     else if (resourceType == D3DRTYPE_SURFACE)
@@ -182,8 +184,8 @@ bool CompletePresentParameters(D3DPRESENT_PARAMETERS& parameters, const D3DDISPL
         if (parameters.BackBufferFormat == D3DFMT_UNKNOWN)
             parameters.BackBufferFormat = display.Format;
     }
-    if (parameters.BackBufferWidth == 0 || parameters.BackBufferHeight == 0 ||
-        parameters.BackBufferWidth > 16384 || parameters.BackBufferHeight > 16384)
+    if (parameters.BackBufferWidth == 0 || parameters.BackBufferHeight == 0 || parameters.BackBufferWidth > 16384 ||
+        parameters.BackBufferHeight > 16384)
         return false;
     if (!IsBackBufferFormat(parameters.BackBufferFormat))
         return false;

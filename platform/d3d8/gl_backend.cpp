@@ -74,89 +74,137 @@ void _ColourOf(D3DCOLOR colour, float out[4]) {
 
 GLenum _Compare(DWORD function) {
     switch (function) {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+        case D3DCMP_NEVER:
+            return GL_NEVER;
+        case D3DCMP_LESS:
+            return GL_LESS;
+        case D3DCMP_EQUAL:
+            return GL_EQUAL;
+        case D3DCMP_LESSEQUAL:
+            return GL_LEQUAL;
+        case D3DCMP_GREATER:
+            return GL_GREATER;
+        case D3DCMP_NOTEQUAL:
+            return GL_NOTEQUAL;
+        case D3DCMP_GREATEREQUAL:
+            return GL_GEQUAL;
+        default:
+            return GL_ALWAYS;
     }
 }
 
 GLenum _Blend(DWORD blend) {
     switch (blend) {
-    case D3DBLEND_ZERO: return GL_ZERO;
-    case D3DBLEND_ONE: return GL_ONE;
-    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-    default: return GL_ONE;
+        case D3DBLEND_ZERO:
+            return GL_ZERO;
+        case D3DBLEND_ONE:
+            return GL_ONE;
+        case D3DBLEND_SRCCOLOR:
+            return GL_SRC_COLOR;
+        case D3DBLEND_INVSRCCOLOR:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case D3DBLEND_SRCALPHA:
+            return GL_SRC_ALPHA;
+        case D3DBLEND_INVSRCALPHA:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case D3DBLEND_DESTALPHA:
+            return GL_DST_ALPHA;
+        case D3DBLEND_INVDESTALPHA:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case D3DBLEND_DESTCOLOR:
+            return GL_DST_COLOR;
+        case D3DBLEND_INVDESTCOLOR:
+            return GL_ONE_MINUS_DST_COLOR;
+        case D3DBLEND_SRCALPHASAT:
+            return GL_SRC_ALPHA_SATURATE;
+        default:
+            return GL_ONE;
     }
 }
 
 GLenum _StencilOperation(DWORD operation) {
     switch (operation) {
-    case D3DSTENCILOP_ZERO: return GL_ZERO;
-    case D3DSTENCILOP_REPLACE: return GL_REPLACE;
-    case D3DSTENCILOP_INCRSAT: return GL_INCR;
-    case D3DSTENCILOP_DECRSAT: return GL_DECR;
-    case D3DSTENCILOP_INVERT: return GL_INVERT;
-    case D3DSTENCILOP_INCR: return GL_INCR_WRAP;
-    case D3DSTENCILOP_DECR: return GL_DECR_WRAP;
-    default: return GL_KEEP;
+        case D3DSTENCILOP_ZERO:
+            return GL_ZERO;
+        case D3DSTENCILOP_REPLACE:
+            return GL_REPLACE;
+        case D3DSTENCILOP_INCRSAT:
+            return GL_INCR;
+        case D3DSTENCILOP_DECRSAT:
+            return GL_DECR;
+        case D3DSTENCILOP_INVERT:
+            return GL_INVERT;
+        case D3DSTENCILOP_INCR:
+            return GL_INCR_WRAP;
+        case D3DSTENCILOP_DECR:
+            return GL_DECR_WRAP;
+        default:
+            return GL_KEEP;
     }
 }
 
 GLenum _BlendEquation(DWORD operation) {
     switch (operation) {
-    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
-    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
-    case D3DBLENDOP_MIN: return GL_MIN;
-    case D3DBLENDOP_MAX: return GL_MAX;
-    default: return GL_FUNC_ADD;
+        case D3DBLENDOP_SUBTRACT:
+            return GL_FUNC_SUBTRACT;
+        case D3DBLENDOP_REVSUBTRACT:
+            return GL_FUNC_REVERSE_SUBTRACT;
+        case D3DBLENDOP_MIN:
+            return GL_MIN;
+        case D3DBLENDOP_MAX:
+            return GL_MAX;
+        default:
+            return GL_FUNC_ADD;
     }
 }
 
 GLenum _Wrap(DWORD address) {
     switch (address) {
-    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-    case D3DTADDRESS_WRAP: return GL_REPEAT;
-    default: return GL_CLAMP_TO_EDGE;
+        case D3DTADDRESS_MIRROR:
+            return GL_MIRRORED_REPEAT;
+        case D3DTADDRESS_WRAP:
+            return GL_REPEAT;
+        default:
+            return GL_CLAMP_TO_EDGE;
     }
 }
 
 GLenum _Primitive(D3DPRIMITIVETYPE type) {
     switch (type) {
-    case D3DPT_POINTLIST: return GL_POINTS;
-    case D3DPT_LINELIST: return GL_LINES;
-    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
-    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
-    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
-    default: return GL_TRIANGLES;
+        case D3DPT_POINTLIST:
+            return GL_POINTS;
+        case D3DPT_LINELIST:
+            return GL_LINES;
+        case D3DPT_LINESTRIP:
+            return GL_LINE_STRIP;
+        case D3DPT_TRIANGLESTRIP:
+            return GL_TRIANGLE_STRIP;
+        case D3DPT_TRIANGLEFAN:
+            return GL_TRIANGLE_FAN;
+        default:
+            return GL_TRIANGLES;
     }
 }
 
 GLenum _ColourFormat(D3DFORMAT format) {
     switch (format) {
-    case D3DFMT_R5G6B5: return GL_RGB565;
-    case D3DFMT_A8R8G8B8: return GL_RGBA8;
-    default: return GL_RGB8;
+        case D3DFMT_R5G6B5:
+            return GL_RGB565;
+        case D3DFMT_A8R8G8B8:
+            return GL_RGBA8;
+        default:
+            return GL_RGB8;
     }
 }
 
 GLenum _DepthFormat(D3DFORMAT format) {
     switch (format) {
-    case D3DFMT_D16: return GL_DEPTH_COMPONENT16;
-    case D3DFMT_D24X8: return GL_DEPTH_COMPONENT24;
-    default: return GL_DEPTH24_STENCIL8;
+        case D3DFMT_D16:
+            return GL_DEPTH_COMPONENT16;
+        case D3DFMT_D24X8:
+            return GL_DEPTH_COMPONENT24;
+        default:
+            return GL_DEPTH24_STENCIL8;
     }
 }
 
@@ -276,20 +324,22 @@ public:
             return;
         _MakeCurrent();
         switch (object.backendKind) {
-        case kBufferObject:
-            if (object.backendName == boundVertexBuffer)
-                boundVertexBuffer = 0;
-            if (object.backendName == boundIndexBuffer)
-                boundIndexBuffer = 0;
-            glDeleteBuffers(1, &object.backendName);
-            break;
-        case kTextureObject:
-            for (GLuint& bound : boundTextures)
-                if (bound == object.backendName)
-                    bound = 0;
-            glDeleteTextures(1, &object.backendName);
-            break;
-        case kRenderbufferObject: glDeleteRenderbuffers(1, &object.backendName); break;
+            case kBufferObject:
+                if (object.backendName == boundVertexBuffer)
+                    boundVertexBuffer = 0;
+                if (object.backendName == boundIndexBuffer)
+                    boundIndexBuffer = 0;
+                glDeleteBuffers(1, &object.backendName);
+                break;
+            case kTextureObject:
+                for (GLuint& bound : boundTextures)
+                    if (bound == object.backendName)
+                        bound = 0;
+                glDeleteTextures(1, &object.backendName);
+                break;
+            case kRenderbufferObject:
+                glDeleteRenderbuffers(1, &object.backendName);
+                break;
         }
         object.backendName = 0;
         object.backendKind = kNoObject;
@@ -318,12 +368,10 @@ public:
         _AttachColour(drawFramebuffer, colour);
         glNamedFramebufferRenderbuffer(drawFramebuffer, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
         if (depthStencil)
-            glNamedFramebufferRenderbuffer(drawFramebuffer,
-                                           HasStencil(depthStencil->format) ? GL_DEPTH_STENCIL_ATTACHMENT
-                                                                            : GL_DEPTH_ATTACHMENT,
-                                           GL_RENDERBUFFER, depthStencil->backendName);
-        targetComplete =
-            glCheckNamedFramebufferStatus(drawFramebuffer, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            glNamedFramebufferRenderbuffer(
+                drawFramebuffer, HasStencil(depthStencil->format) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                GL_RENDERBUFFER, depthStencil->backendName);
+        targetComplete = glCheckNamedFramebufferStatus(drawFramebuffer, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         targetWidth = colour.width;
         targetHeight = colour.height;
         if (depthStencil) {
@@ -697,7 +745,8 @@ private:
         _ColourOf(state.renderStates[D3DRS_AMBIENT], ambient);
         glProgramUniform4fv(name, program.ambient, 1, ambient);
 
-        float diffuse[kActiveLightLimit][4] = {}, specular[kActiveLightLimit][4] = {}, lightAmbient[kActiveLightLimit][4] = {};
+        float diffuse[kActiveLightLimit][4] = {}, specular[kActiveLightLimit][4] = {},
+              lightAmbient[kActiveLightLimit][4] = {};
         float position[kActiveLightLimit][3] = {}, direction[kActiveLightLimit][3] = {}, range[kActiveLightLimit] = {};
         float attenuation[kActiveLightLimit][3] = {}, spot[kActiveLightLimit][3] = {};
         const D3DMATRIX& v = state.transforms[kTransformView];
@@ -743,7 +792,9 @@ private:
     void _ApplyRaster(const DeviceState& state) {
         const DWORD* rs = state.renderStates;
         DWORD fill = rs[D3DRS_FILLMODE];
-        glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+        glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT       ? GL_POINT
+                                         : fill == D3DFILL_WIREFRAME ? GL_LINE
+                                                                     : GL_FILL);
         DWORD cull = rs[D3DRS_CULLMODE];
         if (cull == D3DCULL_CW || cull == D3DCULL_CCW) {
             glEnable(GL_CULL_FACE);

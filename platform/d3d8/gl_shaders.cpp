@@ -53,13 +53,27 @@ std::string _SourceExpression(uint8_t source, const char* material) {
 std::string _Argument(DWORD argument) {
     std::string base;
     switch (argument & D3DTA_SELECTMASK) {
-    case D3DTA_DIFFUSE: base = "diffuse"; break;
-    case D3DTA_CURRENT: base = "current"; break;
-    case D3DTA_TEXTURE: base = "texel"; break;
-    case D3DTA_TFACTOR: base = "uTextureFactor"; break;
-    case D3DTA_SPECULAR: base = "specular"; break;
-    case D3DTA_TEMP: base = "temporary"; break;
-    default: base = "current"; break;
+        case D3DTA_DIFFUSE:
+            base = "diffuse";
+            break;
+        case D3DTA_CURRENT:
+            base = "current";
+            break;
+        case D3DTA_TEXTURE:
+            base = "texel";
+            break;
+        case D3DTA_TFACTOR:
+            base = "uTextureFactor";
+            break;
+        case D3DTA_SPECULAR:
+            base = "specular";
+            break;
+        case D3DTA_TEMP:
+            base = "temporary";
+            break;
+        default:
+            base = "current";
+            break;
     }
     if (argument & D3DTA_ALPHAREPLICATE)
         base = base + ".aaaa";
@@ -71,26 +85,41 @@ std::string _Argument(DWORD argument) {
 std::string _Operation(DWORD operation, const std::string& first, const std::string& second, const char* part) {
     std::string a = "(" + first + ")" + part, b = "(" + second + ")" + part;
     switch (operation) {
-    case D3DTOP_SELECTARG1: return a;
-    case D3DTOP_SELECTARG2: return b;
-    case D3DTOP_MODULATE: return a + " * " + b;
-    case D3DTOP_ADD: return a + " + " + b;
-    case D3DTOP_BLENDTEXTUREALPHA: return "mix(" + b + ", " + a + ", texel.a)";
-    case D3DTOP_BLENDCURRENTALPHA: return "mix(" + b + ", " + a + ", current.a)";
-    default: return std::string("current") + part;
+        case D3DTOP_SELECTARG1:
+            return a;
+        case D3DTOP_SELECTARG2:
+            return b;
+        case D3DTOP_MODULATE:
+            return a + " * " + b;
+        case D3DTOP_ADD:
+            return a + " + " + b;
+        case D3DTOP_BLENDTEXTUREALPHA:
+            return "mix(" + b + ", " + a + ", texel.a)";
+        case D3DTOP_BLENDCURRENTALPHA:
+            return "mix(" + b + ", " + a + ", current.a)";
+        default:
+            return std::string("current") + part;
     }
 }
 
 const char* _Comparison(uint8_t function) {
     switch (function) {
-    case D3DCMP_NEVER: return "false";
-    case D3DCMP_LESS: return "alpha8 < uAlphaReference";
-    case D3DCMP_EQUAL: return "alpha8 == uAlphaReference";
-    case D3DCMP_LESSEQUAL: return "alpha8 <= uAlphaReference";
-    case D3DCMP_GREATER: return "alpha8 > uAlphaReference";
-    case D3DCMP_NOTEQUAL: return "alpha8 != uAlphaReference";
-    case D3DCMP_GREATEREQUAL: return "alpha8 >= uAlphaReference";
-    default: return "true";
+        case D3DCMP_NEVER:
+            return "false";
+        case D3DCMP_LESS:
+            return "alpha8 < uAlphaReference";
+        case D3DCMP_EQUAL:
+            return "alpha8 == uAlphaReference";
+        case D3DCMP_LESSEQUAL:
+            return "alpha8 <= uAlphaReference";
+        case D3DCMP_GREATER:
+            return "alpha8 > uAlphaReference";
+        case D3DCMP_NOTEQUAL:
+            return "alpha8 != uAlphaReference";
+        case D3DCMP_GREATEREQUAL:
+            return "alpha8 >= uAlphaReference";
+        default:
+            return "true";
     }
 }
 
@@ -102,7 +131,8 @@ const char* kFogFunction =
 
 }  // namespace
 
-ShaderKey BuildShaderKey(const DeviceState& state, const bool textured[kStageCount], int lightIndices[kActiveLightLimit]) {
+ShaderKey BuildShaderKey(const DeviceState& state, const bool textured[kStageCount],
+                         int lightIndices[kActiveLightLimit]) {
     ShaderKey key;
     std::memset(&key, 0, sizeof key);
     const DWORD* rs = state.renderStates;
@@ -130,10 +160,14 @@ ShaderKey BuildShaderKey(const DeviceState& state, const bool textured[kStageCou
         }
         key.localViewer = rs[D3DRS_LOCALVIEWER] != 0;
         bool colorVertex = rs[D3DRS_COLORVERTEX] != 0;
-        key.diffuseSource = _ColourSource(rs[D3DRS_DIFFUSEMATERIALSOURCE], colorVertex, key.hasDiffuse, key.hasSpecular);
-        key.specularSource = _ColourSource(rs[D3DRS_SPECULARMATERIALSOURCE], colorVertex, key.hasDiffuse, key.hasSpecular);
-        key.ambientSource = _ColourSource(rs[D3DRS_AMBIENTMATERIALSOURCE], colorVertex, key.hasDiffuse, key.hasSpecular);
-        key.emissiveSource = _ColourSource(rs[D3DRS_EMISSIVEMATERIALSOURCE], colorVertex, key.hasDiffuse, key.hasSpecular);
+        key.diffuseSource =
+            _ColourSource(rs[D3DRS_DIFFUSEMATERIALSOURCE], colorVertex, key.hasDiffuse, key.hasSpecular);
+        key.specularSource =
+            _ColourSource(rs[D3DRS_SPECULARMATERIALSOURCE], colorVertex, key.hasDiffuse, key.hasSpecular);
+        key.ambientSource =
+            _ColourSource(rs[D3DRS_AMBIENTMATERIALSOURCE], colorVertex, key.hasDiffuse, key.hasSpecular);
+        key.emissiveSource =
+            _ColourSource(rs[D3DRS_EMISSIVEMATERIALSOURCE], colorVertex, key.hasDiffuse, key.hasSpecular);
     }
     key.specular = rs[D3DRS_SPECULARENABLE] != 0;
     if (!key.pretransformed && rs[D3DRS_FOGENABLE]) {
@@ -234,8 +268,9 @@ std::string VertexShaderText(const ShaderKey& key) {
             s += "    vec4 ambientSource = " + _SourceExpression(key.ambientSource, "uMaterialAmbient") + ";\n";
             s += "    vec4 specularSource = " + _SourceExpression(key.specularSource, "uMaterialSpecular") + ";\n";
             s += "    vec4 emissiveSource = " + _SourceExpression(key.emissiveSource, "uMaterialEmissive") + ";\n";
-            s += key.localViewer ? "    vec3 toViewer = length(eye.xyz) > 0.0 ? normalize(-eye.xyz) : vec3(0.0, 0.0, -1.0);\n"
-                                 : "    vec3 toViewer = vec3(0.0, 0.0, -1.0);\n";
+            s += key.localViewer
+                     ? "    vec3 toViewer = length(eye.xyz) > 0.0 ? normalize(-eye.xyz) : vec3(0.0, 0.0, -1.0);\n"
+                     : "    vec3 toViewer = vec3(0.0, 0.0, -1.0);\n";
             s += "    vec3 ambientLight = vec3(0.0), diffuseLight = vec3(0.0), specularLight = vec3(0.0);\n";
             for (int slot = 0; slot < kActiveLightLimit; ++slot) {
                 uint8_t type = key.lightTypes[slot];
@@ -248,35 +283,41 @@ std::string VertexShaderText(const ShaderKey& key) {
                     s += Printed("        vec3 offset = uLightPosition[%d] - eye.xyz;\n", slot);
                     s += "        float lightDistance = length(offset);\n"
                          "        toLight = lightDistance > 0.0 ? offset / lightDistance : vec3(0.0, 0.0, -1.0);\n";
-                    s += Printed("        if (lightDistance > uLightRange[%d]) attenuation = 0.0;\n"
-                                 "        else {\n"
-                                 "            float d = dot(uLightAttenuation[%d], vec3(1.0, lightDistance, lightDistance * lightDistance));\n"
-                                 "            attenuation = d > 0.0 ? 1.0 / d : 1.0;\n"
-                                 "        }\n",
-                                 slot, slot);
+                    s += Printed(
+                        "        if (lightDistance > uLightRange[%d]) attenuation = 0.0;\n"
+                        "        else {\n"
+                        "            float d = dot(uLightAttenuation[%d], vec3(1.0, lightDistance, lightDistance * "
+                        "lightDistance));\n"
+                        "            attenuation = d > 0.0 ? 1.0 / d : 1.0;\n"
+                        "        }\n",
+                        slot, slot);
                     if (type == D3DLIGHT_SPOT)
-                        s += Printed("        float rho = dot(-toLight, uLightDirection[%d]);\n"
-                                     "        vec3 cone = uLightSpot[%d];\n"
-                                     "        if (rho <= cone.y) attenuation = 0.0;\n"
-                                     "        else if (rho <= cone.x) attenuation *= pow((rho - cone.y) / (cone.x - cone.y), cone.z);\n",
-                                     slot, slot);
+                        s += Printed(
+                            "        float rho = dot(-toLight, uLightDirection[%d]);\n"
+                            "        vec3 cone = uLightSpot[%d];\n"
+                            "        if (rho <= cone.y) attenuation = 0.0;\n"
+                            "        else if (rho <= cone.x) attenuation *= pow((rho - cone.y) / (cone.x - cone.y), "
+                            "cone.z);\n",
+                            slot, slot);
                 }
                 s += "        float lambert = max(dot(normal, toLight), 0.0);\n";
                 s += Printed("        ambientLight += attenuation * uLightAmbient[%d].rgb;\n", slot);
                 s += Printed("        diffuseLight += attenuation * lambert * uLightDiffuse[%d].rgb;\n", slot);
                 if (key.specular)
-                    s += Printed("        if (lambert > 0.0) {\n"
-                                 "            float facing = max(dot(normal, normalize(toLight + toViewer)), 0.0);\n"
-                                 "            float shine = uMaterialPower > 0.0 ? pow(facing, uMaterialPower) : 1.0;\n"
-                                 "            specularLight += attenuation * shine * uLightSpecular[%d].rgb;\n"
-                                 "        }\n",
-                                 slot);
+                    s += Printed(
+                        "        if (lambert > 0.0) {\n"
+                        "            float facing = max(dot(normal, normalize(toLight + toViewer)), 0.0);\n"
+                        "            float shine = uMaterialPower > 0.0 ? pow(facing, uMaterialPower) : 1.0;\n"
+                        "            specularLight += attenuation * shine * uLightSpecular[%d].rgb;\n"
+                        "        }\n",
+                        slot);
                 s += "    }\n";
             }
             s += "    vDiffuse = vec4(clamp(emissiveSource.rgb + ambientSource.rgb * (uAmbient.rgb + ambientLight)"
                  " + diffuseSource.rgb * diffuseLight, 0.0, 1.0), clamp(diffuseSource.a, 0.0, 1.0));\n";
-            s += key.specular ? "    vSpecular = vec4(clamp(specularSource.rgb * specularLight, 0.0, 1.0), specularSource.a);\n"
-                              : "    vSpecular = vec4(0.0, 0.0, 0.0, specularSource.a);\n";
+            s += key.specular
+                     ? "    vSpecular = vec4(clamp(specularSource.rgb * specularLight, 0.0, 1.0), specularSource.a);\n"
+                     : "    vSpecular = vec4(0.0, 0.0, 0.0, specularSource.a);\n";
         } else {
             s += "    vDiffuse = " + vertexDiffuse + ";\n    vSpecular = " + vertexSpecular + ";\n";
         }
@@ -317,7 +358,8 @@ std::string FragmentShaderText(const ShaderKey& key) {
         if (key.stages[stage].textured)
             s += Printed("uniform sampler2D uTexture%d;\n", stage);
     }
-    s += "uniform vec4 uTextureFactor;\nuniform float uAlphaReference;\nuniform vec4 uFogRange;\nuniform vec3 uFogColor;\n";
+    s += "uniform vec4 uTextureFactor;\nuniform float uAlphaReference;\nuniform vec4 uFogRange;\nuniform vec3 "
+         "uFogColor;\n";
     if (key.fog == 1) {
         s += "in float vFog;\n";
     } else if (key.fog == 2) {

@@ -10,8 +10,7 @@ namespace d3d8 {
 
 // ---- Reference counting --------------------------------------------------------------------------
 
-DeviceObject::DeviceObject(Device* device, D3DPOOL pool, std::string name, ULONG initialPublicReferences,
-                           bool counted)
+DeviceObject::DeviceObject(Device* device, D3DPOOL pool, std::string name, ULONG initialPublicReferences, bool counted)
     : device(device), pool(pool), name(std::move(name)), publicReferences(initialPublicReferences), counted(counted) {
     if (!counted)
         return;
@@ -67,7 +66,9 @@ Buffer::Buffer(Device* device, D3DPOOL pool, std::string name, UINT length, DWOR
 Buffer::~Buffer() { std::free(memory); }
 
 HRESULT Buffer::LockRange(UINT offset, UINT size, BYTE** data, DWORD flags) {
-    std::string call = Printed("Lock(%s, %u, %u, %s)", name.c_str(), offset, size, LockFlagsText(flags).c_str());
+    auto call = [=, this] {
+        return Printed("Lock(%s, %u, %u, %s)", name.c_str(), offset, size, LockFlagsText(flags).c_str());
+    };
     if (!data)
         return device->LogCall(call, D3DERR_INVALIDCALL);
     *data = nullptr;
@@ -86,7 +87,7 @@ HRESULT Buffer::LockRange(UINT offset, UINT size, BYTE** data, DWORD flags) {
 }
 
 HRESULT Buffer::UnlockRange() {
-    std::string call = Printed("Unlock(%s)", name.c_str());
+    auto call = [=, this] { return Printed("Unlock(%s)", name.c_str()); };
     if (!locked)
         return device->LogCall(call, D3DERR_INVALIDCALL);
     locked = false;
@@ -115,8 +116,8 @@ DWORD IndexBuffer::SetPriority(DWORD value) {
 
 // ---- Surfaces ------------------------------------------------------------------------------------
 
-Surface::Surface(Device* device, SurfaceKind kind, D3DPOOL pool, D3DFORMAT format, UINT width, UINT height,
-                 DWORD usage, BYTE* memory, ULONG initialPublicReferences)
+Surface::Surface(Device* device, SurfaceKind kind, D3DPOOL pool, D3DFORMAT format, UINT width, UINT height, DWORD usage,
+                 BYTE* memory, ULONG initialPublicReferences)
     : DeviceObject(device, pool, device->NextObjectName("SURF"), initialPublicReferences, true),
       kind(kind),
       container(nullptr),
@@ -179,7 +180,9 @@ HRESULT Surface::GetDesc(D3DSURFACE_DESC* description) {
 }
 
 HRESULT Surface::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) {
-    std::string call = Printed("LockRect(%s, %s, %s)", name.c_str(), RectText(rect).c_str(), LockFlagsText(flags).c_str());
+    auto call = [=, this] {
+        return Printed("LockRect(%s, %s, %s)", name.c_str(), RectText(rect).c_str(), LockFlagsText(flags).c_str());
+    };
     if (!lockedRect || locked || !memory || kind == SurfaceKind::DepthStencil)
         return device->LogCall(call, D3DERR_INVALIDCALL);
     RECT area = {0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
@@ -199,13 +202,13 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD fl
     if (!(flags & D3DLOCK_READONLY) && container)
         container->dirtyLevels |= 1u << level;
     lockedRect->Pitch = static_cast<INT>(pitch);
-    lockedRect->pBits = memory + static_cast<size_t>(area.top) * pitch +
-                        static_cast<size_t>(area.left) * BytesPerPixel(format);
+    lockedRect->pBits =
+        memory + static_cast<size_t>(area.top) * pitch + static_cast<size_t>(area.left) * BytesPerPixel(format);
     return device->LogCall(call);
 }
 
 HRESULT Surface::UnlockRect() {
-    std::string call = Printed("UnlockRect(%s)", name.c_str());
+    auto call = [=, this] { return Printed("UnlockRect(%s)", name.c_str()); };
     if (!locked)
         return device->LogCall(call, D3DERR_INVALIDCALL);
     locked = false;
@@ -262,13 +265,13 @@ HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface8** surface) {
 
 HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) {
     if (level >= levels.size())
-        return device->LogCall(Printed("LockRect(%s.%u)", name.c_str(), level), D3DERR_INVALIDCALL);
+        return device->LogCall([&] { return Printed("LockRect(%s.%u)", name.c_str(), level); }, D3DERR_INVALIDCALL);
     return levels[level]->LockRect(lockedRect, rect, flags);
 }
 
 HRESULT Texture::UnlockRect(UINT level) {
     if (level >= levels.size())
-        return device->LogCall(Printed("UnlockRect(%s.%u)", name.c_str(), level), D3DERR_INVALIDCALL);
+        return device->LogCall([&] { return Printed("UnlockRect(%s.%u)", name.c_str(), level); }, D3DERR_INVALIDCALL);
     return levels[level]->UnlockRect();
 }
 

@@ -31,7 +31,7 @@ public:
 
     Device* const device;
     const D3DPOOL pool;
-    const std::string name;   // kind and serial on the device, for the call log ("VB3")
+    const std::string name;  // kind and serial on the device, for the call log ("VB3")
     // Backend objects (OpenGL names and what kind of object they are), 0 when none.
     uint32_t backendName = 0;
     uint32_t backendKind = 0;
@@ -82,7 +82,9 @@ public:
     DWORD GetPriority() override { return priority; }
     void PreLoad() override {}
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
-    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override { return LockRange(offset, size, data, flags); }
+    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override {
+        return LockRange(offset, size, data, flags);
+    }
     HRESULT Unlock() override { return UnlockRange(); }
 
     const DWORD fvf;
@@ -100,7 +102,9 @@ public:
     DWORD GetPriority() override { return priority; }
     void PreLoad() override {}
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
-    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override { return LockRange(offset, size, data, flags); }
+    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override {
+        return LockRange(offset, size, data, flags);
+    }
     HRESULT Unlock() override { return UnlockRange(); }
 
     const D3DFORMAT format;

@@ -7,15 +7,24 @@ namespace {
 
 const char* _CodePageOf(uint32_t charSet) {
     switch (charSet) {
-    case 238: return "CP1250";   // EASTEUROPE_CHARSET
-    case 204: return "CP1251";   // RUSSIAN_CHARSET
-    case 161: return "CP1253";   // GREEK_CHARSET
-    case 162: return "CP1254";   // TURKISH_CHARSET
-    case 177: return "CP1255";   // HEBREW_CHARSET
-    case 178: return "CP1256";   // ARABIC_CHARSET
-    case 186: return "CP1257";   // BALTIC_CHARSET
-    case 163: return "CP1258";   // VIETNAMESE_CHARSET
-    default: return "CP1252";
+        case 238:
+            return "CP1250";  // EASTEUROPE_CHARSET
+        case 204:
+            return "CP1251";  // RUSSIAN_CHARSET
+        case 161:
+            return "CP1253";  // GREEK_CHARSET
+        case 162:
+            return "CP1254";  // TURKISH_CHARSET
+        case 177:
+            return "CP1255";  // HEBREW_CHARSET
+        case 178:
+            return "CP1256";  // ARABIC_CHARSET
+        case 186:
+            return "CP1257";  // BALTIC_CHARSET
+        case 163:
+            return "CP1258";  // VIETNAMESE_CHARSET
+        default:
+            return "CP1252";
     }
 }
 

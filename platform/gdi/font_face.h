@@ -9,17 +9,17 @@
 namespace gdi {
 
 struct GlyphImage {
-    int advance = 0;          // pixels to the next character's origin
-    int left = 0;             // coverage's left edge from the origin
-    int top = 0;              // coverage's top row above the baseline
+    int advance = 0;  // pixels to the next character's origin
+    int left = 0;     // coverage's left edge from the origin
+    int top = 0;      // coverage's top row above the baseline
     int width = 0;
     int rows = 0;
-    std::vector<uint8_t> coverage;   // width x rows, 0..255
+    std::vector<uint8_t> coverage;  // width x rows, 0..255
 };
 
 struct FontRequest {
     std::string face;
-    int height;        // > 0 cell height, < 0 em height, 0 default
+    int height;  // > 0 cell height, < 0 em height, 0 default
     bool bold;
     bool italic;
     bool antialiased;

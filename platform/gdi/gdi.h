@@ -19,8 +19,9 @@ typedef GdiBitmapTag* HBITMAP;
 typedef GdiFontTag* HFONT;
 typedef GdiContextTag* HDC;
 
-#define RGB(r, g, b) \
-    static_cast<COLORREF>((static_cast<DWORD>(r) & 0xFF) | ((static_cast<DWORD>(g) & 0xFF) << 8) | ((static_cast<DWORD>(b) & 0xFF) << 16))
+#define RGB(r, g, b)                                                                               \
+    static_cast<COLORREF>((static_cast<DWORD>(r) & 0xFF) | ((static_cast<DWORD>(g) & 0xFF) << 8) | \
+                          ((static_cast<DWORD>(b) & 0xFF) << 16))
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 constexpr UINT GDI_ERROR = 0xFFFFFFFFu;
@@ -36,7 +37,7 @@ struct RGBQUAD {
 struct BITMAPINFOHEADER {
     DWORD biSize;
     LONG biWidth;
-    LONG biHeight;        // negative: rows top first
+    LONG biHeight;  // negative: rows top first
     WORD biPlanes;
     WORD biBitCount;
     DWORD biCompression;
@@ -120,7 +121,7 @@ HGDIOBJ SelectObject(HDC context, HGDIOBJ object);
 // TRUE, deleting nothing, for the stock objects.
 BOOL DeleteObject(HGDIOBJ object);
 
-int SetMapMode(HDC context, int mode);   // only MM_TEXT; 0 for any other
+int SetMapMode(HDC context, int mode);  // only MM_TEXT; 0 for any other
 COLORREF SetTextColor(HDC context, COLORREF color);
 COLORREF SetBkColor(HDC context, COLORREF color);
 UINT SetTextAlign(HDC context, UINT align);

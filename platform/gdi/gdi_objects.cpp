@@ -71,9 +71,7 @@ bool _IsLive(const void* handle) { return handle && (_Live().count(handle) > 0 |
 
 Context* _Context(HDC handle) { return _IsLive(handle) ? static_cast<Context*>(handle) : nullptr; }
 
-uint32_t _Pixel(COLORREF color) {
-    return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
-}
+uint32_t _Pixel(COLORREF color) { return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF); }
 
 uint32_t _Blend(uint32_t under, uint32_t over, int coverage) {
     uint32_t result = 0;
@@ -141,7 +139,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
 
 HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD, DWORD, DWORD charSet, DWORD, DWORD,
                   DWORD quality, DWORD, LPCSTR faceName) {
-    gdi::FontRequest request{faceName ? faceName : "", height, weight >= 600, italic != 0,
+    gdi::FontRequest request{faceName ? faceName : "",          height, weight >= 600, italic != 0,
                              quality != NONANTIALIASED_QUALITY, charSet};
     std::unique_ptr<gdi::FontFace> face = gdi::FontFace::Open(request);
     if (!face)
@@ -192,9 +190,7 @@ BOOL DeleteObject(HGDIOBJ object) {
     return TRUE;
 }
 
-int SetMapMode(HDC handle, int mode) {
-    return _Context(handle) && mode == MM_TEXT ? MM_TEXT : 0;
-}
+int SetMapMode(HDC handle, int mode) { return _Context(handle) && mode == MM_TEXT ? MM_TEXT : 0; }
 
 COLORREF SetTextColor(HDC handle, COLORREF color) {
     Context* context = _Context(handle);

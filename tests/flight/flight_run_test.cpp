@@ -191,6 +191,8 @@ std::vector<std::string> Joined(std::vector<std::string> first, const std::vecto
     return first;
 }
 
+void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
+
 class FailedLoadTest : public FlightTest, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailedLoadTest, UndoesItsStepsInReverseAndRunsNoFrame) {

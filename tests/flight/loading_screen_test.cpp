@@ -15,6 +15,8 @@ struct LoadingCase {
     const char* lastPercent;                                 // the last percentage drawn
 };
 
+void PrintTo(const LoadingCase& loading, std::ostream* out) { *out << loading.name; }
+
 class LoadingScreenTest : public FlightTest, public testing::WithParamInterface<LoadingCase> {};
 
 // The flight draws its loading screen ten times with ten steps; each draw shows both buffers.

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "tests/host/temporary_folder.h"
@@ -35,13 +36,16 @@ protected:
                      "[Skyloop]\nMaxTimeCompression=8\n[GraphicsSettings]\nZBufferDepth=24\n"
                      "[WorldSettings]\nSectorWidth=2000\nSectorHeight=2000\nSectorMaxObject=64\n");
         folder.Write("data/Flight/Script.ctl", "; update action\n2 TIME_COMPRESSION\n4 PAUSE_FLIGHT\n6 PAUSE_FLIGHT\n");
+        // The demo terrain, for a terrain library that is built (a flight without one does not load).
+        std::filesystem::copy(std::string(ENGINE_SOURCE_DIR) + "/data/Terrain", folder.Path() + "/data/Terrain",
+                              std::filesystem::copy_options::recursive);
     }
     std::string Data() const { return "--data '" + folder.Path() + "/data' "; }
 };
 
 TEST_F(SimhostFlight, RunsTheFramesAskedAndExitsNormally) {
     SimhostRun run = RunSimhost(Data() + "--verbose --fixed-clock --flight Flight Flight.ini --frames 12 "
-                                "--controls Flight/Script.ctl");
+                                "--controls Flight/Script.ctl --terrain Kestrel");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     // The flight reads its controls from its third frame: twelve frames are ten control updates.
     EXPECT_NE(run.output.find("fltRunFlight returned 0) after 10 control updates"), std::string::npos) << run.output;
@@ -57,6 +61,7 @@ TEST_F(SimhostFlight, RefusesFlightArgumentsItCannotUse) {
         "--flight Flight Flight.ini --seconds",
         "--flight Flight Flight.ini --controls",
         "--flight Flight Flight.ini --frames 5 --controls NoSuchScript.ctl",
+        "--flight Flight Flight.ini --screenshots",
     };
     for (const char* arguments : cases) {
         SimhostRun run = RunSimhost(Data() + arguments);

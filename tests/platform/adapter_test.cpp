@@ -57,7 +57,8 @@ TEST_F(RecordedAdapter, ChecksFormatsByUsage) {
             << "format " << c.format << " usage " << c.usage;
     EXPECT_EQ(direct3d->CheckDeviceFormat(1, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_A8R8G8B8),
               D3DERR_INVALIDCALL);
-    EXPECT_EQ(direct3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_NONE), D3D_OK);
+    EXPECT_EQ(direct3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_NONE),
+              D3D_OK);
     for (DWORD samples = 2; samples <= 16; ++samples)
         EXPECT_EQ(direct3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, FALSE,
                                                        static_cast<D3DMULTISAMPLE_TYPE>(samples)),
@@ -127,7 +128,8 @@ TEST_F(RecordedAdapter, RefusesDevicesItCannotPresent) {
         D3DPRESENT_PARAMETERS p = d3d8_test::WindowedParameters(32, 32);
         c.change(p);
         IDirect3DDevice8* device = reinterpret_cast<IDirect3DDevice8*>(1);
-        EXPECT_EQ(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, c.flags, &p, &device), D3DERR_INVALIDCALL) << c.what;
+        EXPECT_EQ(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, c.flags, &p, &device), D3DERR_INVALIDCALL)
+            << c.what;
         EXPECT_EQ(device, nullptr);
     }
 }

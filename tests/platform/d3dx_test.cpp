@@ -34,10 +34,8 @@ TEST_F(D3dx, CreateTextureFillsInSizeLevelsAndFormat) {
         D3DFORMAT wantFormat;
     };
     const Case cases[] = {
-        {0, 0, 1, D3DFMT_A8R8G8B8, 256, 1, D3DFMT_A8R8G8B8},
-        {64, 16, 0, D3DFMT_R5G6B5, 64, 7, D3DFMT_R5G6B5},
-        {64, 64, 20, D3DFMT_A4R4G4B4, 64, 7, D3DFMT_A4R4G4B4},
-        {8, 8, 1, D3DFMT_P8, 8, 1, D3DFMT_A8R8G8B8},
+        {0, 0, 1, D3DFMT_A8R8G8B8, 256, 1, D3DFMT_A8R8G8B8},   {64, 16, 0, D3DFMT_R5G6B5, 64, 7, D3DFMT_R5G6B5},
+        {64, 64, 20, D3DFMT_A4R4G4B4, 64, 7, D3DFMT_A4R4G4B4}, {8, 8, 1, D3DFMT_P8, 8, 1, D3DFMT_A8R8G8B8},
         {8, 8, 1, D3DFMT_DXT1, 8, 1, D3DFMT_A8R8G8B8},
     };
     for (const Case& c : cases) {
@@ -52,9 +50,9 @@ TEST_F(D3dx, CreateTextureFillsInSizeLevelsAndFormat) {
         texture->Release();
     }
     IDirect3DTexture8* texture = nullptr;
-    EXPECT_EQ(D3DXCreateTexture(device.device, 16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A4R4G4B4, D3DPOOL_DEFAULT,
-                                &texture),
-              D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(
+        D3DXCreateTexture(device.device, 16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A4R4G4B4, D3DPOOL_DEFAULT, &texture),
+        D3DERR_NOTAVAILABLE);
 }
 
 // Every level is filtered down from the whole image, and converted to the texture's format.
@@ -106,17 +104,21 @@ TEST_F(D3dx, LoadConvertsPalettesAlphaOnlyImagesAndColourKeys) {
     palette[2] = {0, 0, 255, 255};
     const BYTE indices[2] = {1, 2};
     EXPECT_EQ(D3DXLoadSurfaceFromMemory(argb, nullptr, nullptr, indices, D3DFMT_P8, 2, nullptr, &two, kFilter, 0),
-              D3DERR_INVALIDCALL) << "a palettised image needs its palette";
-    ASSERT_EQ(D3DXLoadSurfaceFromMemory(argb, nullptr, nullptr, indices, D3DFMT_P8, 2, palette, &two, kFilter, 0), D3D_OK);
+              D3DERR_INVALIDCALL)
+        << "a palettised image needs its palette";
+    ASSERT_EQ(D3DXLoadSurfaceFromMemory(argb, nullptr, nullptr, indices, D3DFMT_P8, 2, palette, &two, kFilter, 0),
+              D3D_OK);
     EXPECT_EQ(ReadArgb(argb, 0, 0), 0xC8FF8000u);
     EXPECT_EQ(ReadArgb(argb, 1, 0), 0xFF0000FFu);
 
-    ASSERT_EQ(D3DXLoadSurfaceFromMemory(argb, nullptr, nullptr, indices, D3DFMT_P8, 2, palette, &two, kFilter, 0xFF0000FF),
-              D3D_OK);
+    ASSERT_EQ(
+        D3DXLoadSurfaceFromMemory(argb, nullptr, nullptr, indices, D3DFMT_P8, 2, palette, &two, kFilter, 0xFF0000FF),
+        D3D_OK);
     EXPECT_EQ(ReadArgb(argb, 1, 0), 0u) << "the colour key turns into transparent black";
 
     const BYTE alpha[2] = {0x00, 0xFF};
-    ASSERT_EQ(D3DXLoadSurfaceFromMemory(rgb16, nullptr, nullptr, alpha, D3DFMT_A8, 2, nullptr, &two, kFilter, 0), D3D_OK);
+    ASSERT_EQ(D3DXLoadSurfaceFromMemory(rgb16, nullptr, nullptr, alpha, D3DFMT_A8, 2, nullptr, &two, kFilter, 0),
+              D3D_OK);
     D3DLOCKED_RECT locked;
     rgb16->LockRect(&locked, nullptr, D3DLOCK_READONLY);
     EXPECT_EQ(static_cast<const uint16_t*>(locked.pBits)[0], 0xFFFF) << "alpha is lost, the colour is white";
@@ -130,14 +132,16 @@ TEST_F(D3dx, LoadConvertsPalettesAlphaOnlyImagesAndColourKeys) {
 
 TEST_F(D3dx, SurfacesTheDeviceDrawsCannotBeLoaded) {
     IDirect3DTexture8* target = nullptr;
-    ASSERT_EQ(D3DXCreateTexture(device.device, 4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target),
-              D3D_OK);
+    ASSERT_EQ(
+        D3DXCreateTexture(device.device, 4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target),
+        D3D_OK);
     IDirect3DSurface8* level = nullptr;
     target->GetSurfaceLevel(0, &level);
     const DWORD pixels[16] = {};
     RECT whole = {0, 0, 4, 4};
-    EXPECT_EQ(D3DXLoadSurfaceFromMemory(level, nullptr, nullptr, pixels, D3DFMT_A8R8G8B8, 16, nullptr, &whole, kFilter, 0),
-              D3DERR_INVALIDCALL);
+    EXPECT_EQ(
+        D3DXLoadSurfaceFromMemory(level, nullptr, nullptr, pixels, D3DFMT_A8R8G8B8, 16, nullptr, &whole, kFilter, 0),
+        D3DERR_INVALIDCALL);
     level->Release();
     target->Release();
 }

@@ -13,7 +13,7 @@ namespace {
 
 struct Cell {
     RECT rect;
-    int peak;   // strongest coverage inside the rectangle, 0..255
+    int peak;  // strongest coverage inside the rectangle, 0..255
 };
 
 class FontAtlas {

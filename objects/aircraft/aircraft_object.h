@@ -1,0 +1,159 @@
+// The aircraft: a player unit whose components carry its flight model (aerodynamics), with engines,
+// fuel, control surfaces, gear and hook as systems, a flight control that shapes the pilot's
+// inputs, a pilot member that flies it or serves as its autopilot, and the frame order that runs
+// them. The order of one frame is AircraftClass::Update.
+#pragma once
+#include <cstdint>
+
+#include "interfaces/aircraft_types.h"
+#include "interfaces/member_records.h"
+#include "interfaces/pts.h"
+#include "objects/aircraft/flight_control.h"
+#include "objects/aircraft/flight_state.h"
+#include "objects/aircraft/standin_pilot.h"
+#include "objects/framework/player_unit.h"
+
+class EngineClass;
+class AircraftComponentClass;
+
+constexpr int AIRCRAFT_ENGINES = 16;
+constexpr int AIRCRAFT_STATIONS = 32;
+
+// Carrier commands the aircraft sends through the ship's ObjectCommandInterface.
+enum CarrierCommand : int { CARRIER_PARK_ON_SPOT = 11, CARRIER_SPOT_POSITION = 12, CARRIER_DECK_STATE = 14 };
+
+class AircraftClass : public PlayerUnitClass {
+public:
+    AircraftClass() = default;
+    ~AircraftClass() override;
+
+    // GameObjectInterface
+    bool QueryObjectInterface(ObjectInterfaceId id, void** out) override;
+    void Update(float dt) override;
+    void UpdateSounds() override;
+    bool IsInactive() override;
+    void Init(ObjectCreateRecord* record) override;
+    void Shutdown() override;
+
+    // UnitClass
+    void UpdateSystems() override;
+    void UpdateDamage() override;
+    void UpdateMotion() override;
+    void UpdateCourse() override;
+    void UpdateModel() override;
+    void UpdateSoundLoops() override;
+    void Explode() override;
+    void ReportDestroyed() override;
+    void ApplyHit(const float from[3], const float to[3], float energy, int shooterId, int weapon) override;
+    void ApplyBlast(const float point[3], float strength, float rangeSquared, int shooterId, int weapon) override;
+    void Collide(const float relative[3], int otherId) override;
+
+    // PlayerUnitClass
+    bool IsPlayerControlled() override;
+    int OnControl(int controlIndex) override;
+    void ApplyControlValues() override;
+
+    // The aircraft's own operations.
+    virtual void EnterCockpit();
+    virtual void LeaveCockpit();
+    virtual void SetFuelLevel(int percent);
+    virtual void SetAmmunitionLevel(int percent);
+    virtual void LinkGunners();
+
+    // ObjectInfoInterface
+    const char* GetTypeFullName() override;
+    int GetInfo3() override { return -1; }
+    void GetTypeEntry(void** entry) override;
+    float GetFloatValue(int code) override;
+    int GetIntValue(int code) override;
+
+    // ObjectCollisionInterface
+    bool IsCollisionEnabled() override;
+    bool CanCollideWith(int objectId) override;
+
+    // ObjectCommandInterface
+    int SendCommand(int code, int argument, void* data) override;
+
+    // ObjectSignatureInterface
+    double* GetHeatSourcePosition(double out[3], const double viewer[3]) override;
+    float GetHeatSignature(const double viewer[3]) override;
+    float GetVisualSize() override;
+    float GetVisualRange() override;
+    float GetRadarCrossSection(const double viewer[3]) override;
+    bool IsTransmitting() override { return (secondFlags & SECOND_TRANSMITTING) != 0; }
+
+    // PlayerControlInterface
+    int SetPlayerControl(int on) override;
+
+    // Steps the aircraft calls itself and the commands of the player use.
+    int SetHighLift(int direction);
+    int ToggleGear();
+    int ToggleAirBrake();
+    int ToggleWheelBrakes();
+    int ToggleAutopilot();
+
+    // The flight models of the frame: below, the full and simplified forms are one UpdateMotion.
+    void UpdateGroundContact();
+    void UpdateSimplifiedMotion();
+    void UpdateAutopilot();
+
+    // Mass properties added by tanks, stores and other systems while they update.
+    static void AddPointMass(UnitState* state, const float point[3], float mass);
+    static void AddPointDrag(UnitState* state, const float point[3], float dragArea);
+
+    bool IsReplica() { return _IsReplica(); }
+    bool IsPlayerFlown() const { return (unitState.stateFlags & UNIT_PLAYER_CONTROL) != 0; }
+    // The option's level for the player-flown aircraft, 1 for any other and under the autopilot.
+    int FlightModelLevel();
+
+    AircraftTypeEntry* type = nullptr;
+    AircraftFlightState flight;
+    uint32_t flightFlags = 0;
+    uint32_t secondFlags = 0;
+    uint32_t ecmWord = 0;
+    FlightControlClass flightControl;
+    StandInPilotClass pilot;
+    GameObjectInterface* carrier = nullptr;
+    int deckSpot = -1;
+    double deckPosition[3] = {0.0, 0.0, 0.0};
+    Loadout loadout[AIRCRAFT_STATIONS];
+    int selectedStation = -1;
+    int16_t highestTank = 0;
+    int16_t gearsInContact = 0;
+    int16_t lastGearsInContact = 0;
+    float lowFuelThreshold = 0.0f;
+    float pilotGLevel = 0.0f;
+    ParticleHandle smokeEffect = PARTICLE_HANDLE_NONE;
+    int16_t recordShorts[2] = {0, 0};
+
+    // Per-frame values of the engines for the cockpit, sound and signature.
+    EngineClass* engines[AIRCRAFT_ENGINES] = {};
+    float engineSoundPitch = 0.0f;
+    int16_t engineSoundLevel = 0;
+    int16_t engineActivity = 0;
+    int16_t afterburnerActivity = 0;
+    int16_t afterburnerStage = 0;
+    int afterburnerMark = 0;
+    int currentWeaponWord = 0;
+    int threatWord = 0;
+    float previousLoadFactor = 0.0f;
+    float previousHeading = 0.0f;
+    float apparentSize = 0.0f;
+
+protected:
+    // Structural inertia, point masses and the gravity step shared by both force models.
+    void _StepRigidBody(bool simplified);
+    void _NearGroundTest();
+    void _UpdateCarrierDeck();
+    void _UpdatePilotGLevel();
+    void _FuelCheck();
+    void _UpdateDamageSmoke();
+    void _ResetFrameSums();
+    float _CollisionOption();
+};
+
+// The aircraft a system or component belongs to.
+inline AircraftClass* AircraftOf(UnitState* state) {
+    AircraftFlightState* flight = FlightStateOf(state);
+    return flight ? flight->aircraft : nullptr;
+}
