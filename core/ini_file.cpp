@@ -727,6 +727,36 @@ std::string _BackupPath(const std::string& target) {
 
 }  // namespace
 
+bool IniFileClass::MatchesFile() {
+    if (StrIsEmpty(name)) return false;
+    char* text = nullptr;
+    size_t length = 0;
+    std::FILE* memory = open_memstream(&text, &length);
+    if (!memory) return false;
+    bool rendered = _WriteTo(memory);
+    std::fclose(memory);
+    bool same = false;
+    std::FILE* file = rendered ? std::fopen(win32::ResolvePath(name).c_str(), "rb") : nullptr;
+    if (file) {
+        same = true;
+        char block[8192];
+        size_t compared = 0;
+        for (;;) {
+            size_t got = std::fread(block, 1, sizeof block, file);
+            if (got == 0) break;
+            if (compared + got > length || std::memcmp(block, text + compared, got) != 0) {
+                same = false;
+                break;
+            }
+            compared += got;
+        }
+        same = same && compared == length && !std::ferror(file);
+        std::fclose(file);
+    }
+    free(text);
+    return same;
+}
+
 // The text goes to a temporary file beside the target, which then replaces the target in one
 // rename; the previous version is kept as a .BAK copy. A crash never leaves half a file.
 bool IniFileClass::Save(const char* newName) {

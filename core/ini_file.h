@@ -56,6 +56,9 @@ public:
     // the document's name). An existing file keeps a .BAK copy; the text goes to a temporary file
     // that then replaces the original. False when the file cannot be written.
     bool Save(const char* newName = nullptr);
+    // True when the document's file holds exactly the text Save would write, so saving would
+    // change nothing.
+    bool MatchesFile();
 
     int GetInt(const char* section, const char* key, int defaultValue);
     float GetFloat(const char* section, const char* key, float defaultValue);

@@ -244,7 +244,6 @@ private:
     int _LiveTargetOfPlayer();
     void _SendChatLine();
     void _DrawChatLine(float frameSeconds);
-    int _TakeScreenShot();
 };
 
 // The library's one session.

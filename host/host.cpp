@@ -29,6 +29,8 @@ Host::Host(HostSettings settings) : m_settings(std::move(settings)) {
     m_texts = std::make_unique<HostTextTables>(m_settings.textFolder);
     m_folders = std::make_unique<HostFolders>(m_settings.dataRoot);
     m_objects = std::make_unique<HostObjectManager>(&m_registry, m_modules.get());
+    // Absolute, so the rounds are found whichever folder a flight has changed into.
+    m_objects->SetRoundFile(WindowsStyleFolder(m_settings.dataRoot) + HostObjectManager::DEFAULT_ROUND_FILE);
     m_world = std::make_unique<HostWorld>(&m_registry);
     m_options = std::make_unique<HostOptions>(
         (m_settings.dataRoot.empty() ? std::string(".") : m_settings.dataRoot) + "/Options.ini");

@@ -126,7 +126,7 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, bool verbose) {
         std::fprintf(stderr, "simhost: --flight needs the flight library, and FLT is not registered\n");
         return SIMHOST_EXIT_FAILED;
     }
-    if (options.fixedClock) host.Clock().SetFixedStep(kFixedClockMilliseconds);
+    if (options.fixedClock) host.Clock().SetFixedStepSeconds(kFixedClockSeconds);
 
     if (!options.controlsFile.empty()) {
         std::string error;

@@ -18,8 +18,8 @@ struct SimhostFlightOptions {
     std::string screenShots;  // the folder screenshots go to (absolute once parsed)
 };
 
-// The step of --fixed-clock: 1/60 s as the host's clock counts it, in whole milliseconds.
-constexpr int kFixedClockMilliseconds = 17;
+// --fixed-clock: every frame lasts exactly this long.
+constexpr double kFixedClockSeconds = 1.0 / 60.0;
 
 // Takes the flight option at argv[*index] and its values (moving *index past them): 1 when taken,
 // 0 when argv[*index] is not a flight option, -1 with error set when its values are wrong.

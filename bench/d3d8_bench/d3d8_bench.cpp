@@ -1,6 +1,7 @@
 // One frame of 10,000 lit, textured (two stages), fogged triangles at 640 x 480, drawn through
 // the Direct3D layer and directly through OpenGL with the same geometry, in batches of 100 with a
-// world transform each, read back one pixel per frame so every frame is really drawn. Prints the
+// world transform each, presented, and read back one pixel per frame so every frame is really
+// drawn. Prints the
 // ratio of the two; the layer aims at 1.2 times the direct path or less.
 #include <benchmark/benchmark.h>
 
@@ -44,8 +45,26 @@ std::vector<Vertex> BatchVertices() {
         float tilt = 0.3f * std::sin(3.0f * a0);
         float nz = -std::sqrt(1.0f - tilt * tilt);
         Vertex centre = {0, 0, 0, tilt, 0, nz, 0.5f, 0.5f, 0.0f, 0.0f};
-        Vertex first = {std::cos(a0), std::sin(a0), 0.2f, tilt, 0, nz, 0.5f + 0.5f * std::cos(a0), 0.5f + 0.5f * std::sin(a0), 1, 0};
-        Vertex second = {std::cos(a1), std::sin(a1), 0.2f, tilt, 0, nz, 0.5f + 0.5f * std::cos(a1), 0.5f + 0.5f * std::sin(a1), 1, 1};
+        Vertex first = {std::cos(a0),
+                        std::sin(a0),
+                        0.2f,
+                        tilt,
+                        0,
+                        nz,
+                        0.5f + 0.5f * std::cos(a0),
+                        0.5f + 0.5f * std::sin(a0),
+                        1,
+                        0};
+        Vertex second = {std::cos(a1),
+                         std::sin(a1),
+                         0.2f,
+                         tilt,
+                         0,
+                         nz,
+                         0.5f + 0.5f * std::cos(a1),
+                         0.5f + 0.5f * std::sin(a1),
+                         1,
+                         1};
         vertices.push_back(centre);
         vertices.push_back(first);
         vertices.push_back(second);
@@ -78,8 +97,9 @@ std::vector<DWORD> TexturePixels(int pattern) {
     std::vector<DWORD> pixels(64 * 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            pixels[y * 64 + x] = pattern == 0 ? (((x / 8 + y / 8) % 2) ? 0xFFFFFFFF : 0xFF808080)
-                                              : (0xFF000000 | static_cast<DWORD>(x * 4) << 16 | static_cast<DWORD>(y * 4) << 8 | 0xC0);
+            pixels[y * 64 + x] =
+                pattern == 0 ? (((x / 8 + y / 8) % 2) ? 0xFFFFFFFF : 0xFF808080)
+                             : (0xFF000000 | static_cast<DWORD>(x * 4) << 16 | static_cast<DWORD>(y * 4) << 8 | 0xC0);
     return pixels;
 }
 
@@ -106,7 +126,8 @@ public:
         p.Windowed = TRUE;
         p.EnableAutoDepthStencil = TRUE;
         p.AutoDepthStencilFormat = D3DFMT_D24S8;
-        if (FAILED(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device)))
+        if (FAILED(
+                direct3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device)))
             return;
         for (int i = 0; i < 2; ++i) {
             device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &textures[i]);
@@ -253,17 +274,35 @@ public:
         display = eglGetCurrentDisplay();
         if (display == EGL_NO_DISPLAY)
             return;
-        const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                                           EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
-                                           EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+        const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                           EGL_PBUFFER_BIT,
+                                           EGL_RED_SIZE,
+                                           8,
+                                           EGL_GREEN_SIZE,
+                                           8,
+                                           EGL_BLUE_SIZE,
+                                           8,
+                                           EGL_ALPHA_SIZE,
+                                           8,
+                                           EGL_DEPTH_SIZE,
+                                           24,
+                                           EGL_STENCIL_SIZE,
+                                           8,
+                                           EGL_RENDERABLE_TYPE,
+                                           EGL_OPENGL_BIT,
+                                           EGL_NONE};
         EGLConfig config;
         EGLint count = 0;
         eglChooseConfig(display, configAttributes, &config, 1, &count);
-        const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
-                                            EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+        const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                            4,
+                                            EGL_CONTEXT_MINOR_VERSION,
+                                            5,
+                                            EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                            EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
                                             EGL_NONE};
         context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
-        const EGLint pbufferAttributes[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
+        const EGLint pbufferAttributes[] = {EGL_WIDTH, kWidth, EGL_HEIGHT, kHeight, EGL_NONE};
         pbuffer = eglCreatePbufferSurface(display, config, pbufferAttributes);
         MakeCurrent();
 
@@ -344,6 +383,9 @@ public:
             glNamedBufferSubData(buffer, 0, bytes, batch.data());
             glDrawArrays(GL_TRIANGLES, 0, kVerticesPerBatch);
         }
+        // Presenting: the frame goes to the pbuffer, as the layer's Present does.
+        glBlitNamedFramebuffer(framebuffer, 0, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT,
+                               GL_NEAREST);
         DWORD pixel = 0;
         glReadPixels(320, 240, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
         return pixel;
@@ -390,8 +432,8 @@ void BM_FrameThroughLayer(benchmark::State& state) {
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(layer->Draw());
-    state.counters["triangles"] = benchmark::Counter(static_cast<double>(kBatches * kTrianglesPerBatch) * state.iterations(),
-                                                     benchmark::Counter::kIsRate);
+    state.counters["triangles"] = benchmark::Counter(
+        static_cast<double>(kBatches * kTrianglesPerBatch) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void BM_FrameDirectlyThroughOpenGl(benchmark::State& state) {
@@ -402,8 +444,8 @@ void BM_FrameDirectlyThroughOpenGl(benchmark::State& state) {
     direct->MakeCurrent();
     for (auto _ : state)
         benchmark::DoNotOptimize(direct->Draw());
-    state.counters["triangles"] = benchmark::Counter(static_cast<double>(kBatches * kTrianglesPerBatch) * state.iterations(),
-                                                     benchmark::Counter::kIsRate);
+    state.counters["triangles"] = benchmark::Counter(
+        static_cast<double>(kBatches * kTrianglesPerBatch) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_FrameThroughLayer)->Unit(benchmark::kMillisecond);
@@ -450,7 +492,8 @@ int main(int argc, char** argv) {
         direct->Draw();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double throughLayer = reporter.Time("BM_FrameThroughLayer"), directly = reporter.Time("BM_FrameDirectlyThroughOpenGl");
+    double throughLayer = reporter.Time("BM_FrameThroughLayer"),
+           directly = reporter.Time("BM_FrameDirectlyThroughOpenGl");
     if (throughLayer > 0 && directly > 0)
         std::printf("layer / direct OpenGL: %.2f (goal 1.20 or less)\n", throughLayer / directly);
     delete direct;

@@ -8,11 +8,9 @@
 #include "core/strings.h"
 #include "platform/win32/paths.h"
 
-namespace {
-
 // The root as the system's path logic expects folders from the operating system: absolute, with
 // '\' separators, ending in one.
-std::string _WindowsStyleRoot(const std::string& dataRoot) {
+std::string WindowsStyleFolder(const std::string& dataRoot) {
     std::string resolved = win32::ResolvePath(dataRoot.empty() ? "." : dataRoot.c_str());
     char real[PATH_MAX];
     std::string root = realpath(resolved.c_str(), real) ? std::string(real) : resolved;
@@ -21,6 +19,8 @@ std::string _WindowsStyleRoot(const std::string& dataRoot) {
     if (root.empty() || root.back() != '\\') root += '\\';
     return root;
 }
+
+namespace {
 
 void _Copy(const std::string& folder, char* buffer, int size) {
     if (buffer) StrCopy(buffer, folder.c_str(), size);
@@ -32,7 +32,7 @@ constexpr int kPilotListExtraSpace = 61440;
 }  // namespace
 
 HostFolders::HostFolders(const std::string& dataRoot) {
-    std::string root = _WindowsStyleRoot(dataRoot);
+    std::string root = WindowsStyleFolder(dataRoot);
     m_dataFolder = root + kDataFolder + "\\";
     m_missionFolder = root + kMissionFolder + "\\";
     m_campaignFolder = root + kCampaignFolder + "\\";

@@ -7,6 +7,10 @@
 
 class IniFileClass;
 
+// A folder of the disk as the system's path logic expects folders from the operating system:
+// absolute, with '\' separators, ending in one ("" or "." is the current folder).
+std::string WindowsStyleFolder(const std::string& folder);
+
 class HostFolders final : public FolderManagerInterface {
 public:
     // dataRoot: a POSIX or Windows-style folder; the folders are handed out Windows-style and

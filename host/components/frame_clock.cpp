@@ -12,16 +12,24 @@ void HostFrameClock::ScriptFrames(const std::vector<int>& milliseconds) {
 void HostFrameClock::clkResetClock() {
     m_lastTick = Clock::now();
     m_frame = std::chrono::nanoseconds(0);
+    m_frameSeconds = 0.0f;
 }
 
 void HostFrameClock::clkTick() {
     if (m_scripted) {
+        if (m_script.empty() && m_fixedStepSeconds > 0.0) {
+            m_frame = std::chrono::nanoseconds(static_cast<long long>(m_fixedStepSeconds * 1e9 + 0.5));
+            m_frameSeconds = static_cast<float>(m_fixedStepSeconds);
+            return;
+        }
         int step = m_fixedStep;
         if (!m_script.empty()) {
             step = m_script.front();
             m_script.pop_front();
         }
-        m_frame = std::chrono::milliseconds(step < 0 ? 0 : step);
+        if (step < 0) step = 0;
+        m_frame = std::chrono::milliseconds(step);
+        m_frameSeconds = static_cast<float>(step) / 1000.0f;
         return;
     }
     Clock::time_point now = Clock::now();
@@ -34,6 +42,6 @@ int HostFrameClock::clkGetFrameMilliseconds() {
 }
 
 float HostFrameClock::clkGetFrameSeconds() {
-    if (m_scripted) return static_cast<float>(clkGetFrameMilliseconds()) / 1000.0f;
+    if (m_scripted) return m_frameSeconds;
     return std::chrono::duration<float>(m_frame).count();
 }

@@ -20,7 +20,12 @@ public:
     // Scripted frame steps in milliseconds, used one per tick.
     void ScriptFrames(const std::vector<int>& milliseconds);
     // The step once the script is used up (20 ms, 50 frames a second, at start).
-    void SetFixedStep(int milliseconds) { m_fixedStep = milliseconds; }
+    void SetFixedStep(int milliseconds) {
+        m_fixedStep = milliseconds;
+        m_fixedStepSeconds = 0.0;
+    }
+    // A step that whole milliseconds cannot give (1/60 s): frame seconds are exactly this, as a float.
+    void SetFixedStepSeconds(double seconds) { m_fixedStepSeconds = seconds > 0.0 ? seconds : 0.0; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -29,4 +34,6 @@ private:
     std::chrono::nanoseconds m_frame{0};
     std::deque<int> m_script;
     int m_fixedStep = 20;
+    double m_fixedStepSeconds = 0.0;
+    float m_frameSeconds = 0.0f;
 };

@@ -67,7 +67,7 @@ enum StateGroup {
     kGroupFog,
     kGroupRaster,
     kGroupStages,
-    kGroupTextures,
+    kGroupTextures,  // sampler states; a backend compares the bound textures itself
     kGroupViewport,
     kGroupStream,
     kGroupRenderTarget,

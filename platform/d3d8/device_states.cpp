@@ -108,7 +108,6 @@ void Device::_BindTexture(Texture*& slot, Texture* texture) {
     slot = texture;
     if (previous)
         previous->ReleaseDeviceReference();
-    versions.Touch(kGroupTextures);
 }
 
 void Device::_BindStream(VertexBuffer*& slot, VertexBuffer* buffer) {

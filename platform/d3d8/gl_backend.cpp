@@ -9,6 +9,11 @@
 // gives Direct3D's 0..1 depth range. The flip turns the winding over; which GL front face means
 // "clockwise on the screen" is measured once when the display opens.
 //
+// Kept and without effect: LASTPIXEL (lines leave out their last pixel, as OpenGL draws them),
+// DITHERENABLE, EDGEANTIALIAS, CLIPPING (primitives are always clipped), MULTISAMPLEANTIALIAS,
+// VERTEXBLEND, INDEXEDVERTEXBLENDENABLE, CLIPPLANEENABLE, the point-sprite and patch states, WRAP0
+// to WRAP7. Texture addressing BORDER and MIRRORONCE clamp (the caps report neither).
+//
 // Clears set a scissor to the viewport (or to each rectangle within it) and write every
 // channel, whatever the write masks. INCR and DECR stencil operations wrap; INCRSAT and DECRSAT
 // clamp. Vertex colours are D3DCOLOR bytes read as GL_BGRA, so no byte order is converted.
@@ -437,8 +442,7 @@ public:
             return;
         bool textured[kStageCount];
         _BindTextures(state, versions, textured);
-        _BuildKey(state, versions, textured);
-        Program* program = _ProgramFor(key);
+        Program* program = _BuildKey(state, versions, textured) || !currentProgram ? _ProgramFor(key) : currentProgram;
         if (!program)
             return;
         if (program != currentProgram) {
@@ -571,18 +575,22 @@ private:
         }
     }
 
-    void _BuildKey(const DeviceState& state, const StateVersions& versions, const bool textured[kStageCount]) {
-        static const StateGroup groups[] = {kGroupLighting, kGroupFog,      kGroupRaster,
-                                            kGroupStages,   kGroupTextures, kGroupStream};
+    // The key changes only with the groups that feed it, and with which stages have textures.
+    // Returns whether it changed.
+    bool _BuildKey(const DeviceState& state, const StateVersions& versions, const bool textured[kStageCount]) {
+        static const StateGroup groups[] = {kGroupLighting, kGroupFog, kGroupRaster, kGroupStages, kGroupStream};
         bool same = std::memcmp(textured, keyTextured, sizeof keyTextured) == 0;
         for (StateGroup group : groups)
             same = same && keyVersions[group] == versions.of[group];
         if (same)
-            return;
-        key = BuildShaderKey(state, textured, lightIndices);
+            return false;
+        ShaderKey built = BuildShaderKey(state, textured, lightIndices);
         std::memcpy(keyTextured, textured, sizeof keyTextured);
         for (StateGroup group : groups)
             keyVersions[group] = versions.of[group];
+        bool changed = std::memcmp(&built, &key, sizeof key) != 0;
+        key = built;
+        return changed;
     }
 
     Program* _ProgramFor(const ShaderKey& wanted) {

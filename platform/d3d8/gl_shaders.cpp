@@ -203,7 +203,12 @@ ShaderKey BuildShaderKey(const DeviceState& state, const bool textured[kStageCou
         }
         stage.textured = textured[s] ? 1 : 0;
         key.stageCount = static_cast<uint8_t>(s + 1);
+        for (uint8_t argument : {stage.colorArg1, stage.colorArg2, stage.alphaArg1, stage.alphaArg2})
+            if ((argument & D3DTA_SELECTMASK) == D3DTA_SPECULAR)
+                key.specularUsed = 1;
     }
+    if (key.specular)
+        key.specularUsed = 1;
     return key;
 }
 
@@ -237,7 +242,9 @@ std::string VertexShaderText(const ShaderKey& key) {
          "uniform vec3 uLightAttenuation[8];\nuniform vec3 uLightSpot[8];\n"
          "uniform mat4 uTextureMatrix[8];\nuniform vec4 uFogRange;\n";
     const char* interpolation = key.flatShading ? "flat " : "";
-    s += Printed("%sout vec4 vDiffuse;\n%sout vec4 vSpecular;\n", interpolation, interpolation);
+    s += Printed("%sout vec4 vDiffuse;\n", interpolation);
+    if (key.specularUsed)
+        s += Printed("%sout vec4 vSpecular;\n", interpolation);
     for (int stage = 0; stage < key.stageCount; ++stage)
         s += Printed("out vec2 vTexCoord%d;\n", stage);
     if (key.fog == 1) {
@@ -248,6 +255,8 @@ std::string VertexShaderText(const ShaderKey& key) {
     }
 
     s += "void main() {\n";
+    if (!key.specularUsed)
+        s += "    vec4 vSpecular;\n";
     std::string vertexDiffuse = key.hasDiffuse ? "aDiffuse" : "vec4(1.0)";
     std::string vertexSpecular = key.hasSpecular ? "aSpecular" : "vec4(0.0)";
     if (key.pretransformed) {
@@ -352,7 +361,9 @@ std::string VertexShaderText(const ShaderKey& key) {
 std::string FragmentShaderText(const ShaderKey& key) {
     std::string s = "#version 330 core\n";
     const char* interpolation = key.flatShading ? "flat " : "";
-    s += Printed("%sin vec4 vDiffuse;\n%sin vec4 vSpecular;\n", interpolation, interpolation);
+    s += Printed("%sin vec4 vDiffuse;\n", interpolation);
+    if (key.specularUsed)
+        s += Printed("%sin vec4 vSpecular;\n", interpolation);
     for (int stage = 0; stage < key.stageCount; ++stage) {
         s += Printed("in vec2 vTexCoord%d;\n", stage);
         if (key.stages[stage].textured)
@@ -368,8 +379,9 @@ std::string FragmentShaderText(const ShaderKey& key) {
     }
     s += "layout(location = 0) out vec4 fragmentColor;\n";
     s += "void main() {\n"
-         "    vec4 diffuse = vDiffuse;\n    vec4 specular = vSpecular;\n"
-         "    vec4 current = diffuse;\n    vec4 temporary = vec4(0.0);\n    vec4 texel;\n";
+         "    vec4 diffuse = vDiffuse;\n";
+    s += key.specularUsed ? "    vec4 specular = vSpecular;\n" : "    vec4 specular = vec4(0.0);\n";
+    s += "    vec4 current = diffuse;\n    vec4 temporary = vec4(0.0);\n    vec4 texel;\n";
     for (int stage = 0; stage < key.stageCount; ++stage) {
         const ShaderKey::Stage& st = key.stages[stage];
         s += "    {\n";

@@ -27,6 +27,7 @@ struct ShaderKey {
     uint8_t fog;  // 0 none, 1 per vertex, 2 per pixel
     uint8_t rangeFog;
     uint8_t flatShading;
+    uint8_t specularUsed;   // the interpolated specular colour is read (added or an argument)
     uint8_t alphaFunction;  // D3DCMPFUNC, 0 without alpha test
     uint8_t stageCount;
     struct Stage {

@@ -49,6 +49,11 @@ TEST_F(SimhostFlight, RunsTheFramesAskedAndExitsNormally) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     // The flight reads its controls from its third frame: twelve frames are ten control updates.
     EXPECT_NE(run.output.find("fltRunFlight returned 0) after 10 control updates"), std::string::npos) << run.output;
+
+    // Bounded by time instead: frames of 17 ms add up to 0.2 s at the twelfth control update.
+    run = RunSimhost(Data() + "--verbose --fixed-clock --flight Flight Flight.ini --seconds 0.2 --terrain Kestrel");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("fltRunFlight returned 0) after 12 control updates"), std::string::npos) << run.output;
 }
 
 TEST_F(SimhostFlight, RefusesFlightArgumentsItCannotUse) {

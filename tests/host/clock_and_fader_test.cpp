@@ -19,6 +19,10 @@ TEST(FrameClock, ScriptedTicksFollowTheScriptThenTheFixedStep) {
     clock.SetFixedStep(50);
     clock.clkTick();
     EXPECT_EQ(clock.clkGetFrameMilliseconds(), 50);
+    clock.SetFixedStepSeconds(1.0 / 60.0);  // what simhost --fixed-clock uses
+    clock.clkTick();
+    EXPECT_EQ(clock.clkGetFrameSeconds(), static_cast<float>(1.0 / 60.0));
+    EXPECT_EQ(clock.clkGetFrameMilliseconds(), 16);
     clock.clkResetClock();
     EXPECT_EQ(clock.clkGetFrameMilliseconds(), 0);
     EXPECT_EQ(clock.clkGetFrameSeconds(), 0.0f);

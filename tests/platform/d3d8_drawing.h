@@ -9,20 +9,20 @@
 
 namespace d3d8_test {
 
-struct ScreenVertex {   // XYZRHW | DIFFUSE | TEX1
+struct ScreenVertex {  // XYZRHW | DIFFUSE | TEX1
     float x, y, z, rhw;
     D3DCOLOR colour;
     float u, v;
 };
 constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
-struct ColourVertex {   // XYZ | DIFFUSE
+struct ColourVertex {  // XYZ | DIFFUSE
     float x, y, z;
     D3DCOLOR colour;
 };
 constexpr DWORD kColourFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
-struct LitVertex {      // XYZ | NORMAL
+struct LitVertex {  // XYZ | NORMAL
     float x, y, z;
     float nx, ny, nz;
 };
@@ -34,7 +34,8 @@ HRESULT Draw(IDirect3DDevice8* device, DWORD fvf, D3DPRIMITIVETYPE type, UINT pr
              const std::vector<Vertex>& vertices) {
     IDirect3DVertexBuffer8* buffer = nullptr;
     UINT bytes = static_cast<UINT>(sizeof(Vertex) * vertices.size());
-    HRESULT hr = device->CreateVertexBuffer(bytes, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, fvf, D3DPOOL_DEFAULT, &buffer);
+    HRESULT hr =
+        device->CreateVertexBuffer(bytes, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, fvf, D3DPOOL_DEFAULT, &buffer);
     if (FAILED(hr))
         return hr;
     BYTE* data = nullptr;

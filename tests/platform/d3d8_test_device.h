@@ -57,7 +57,8 @@ public:
         if (!direct3d)
             return;
         D3DPRESENT_PARAMETERS p = WindowedParameters(width, height, depth);
-        if (FAILED(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device)))
+        if (FAILED(
+                direct3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device)))
             device = nullptr;
     }
     ~TestDevice() {

@@ -66,8 +66,8 @@ TEST_F(GlPictures, ClearFillsTheViewportAndNothingElse) {
         UINT x, y;
         DWORD colour;
     };
-    const Probe probes[] = {{8, 16, 0xFF8000}, {27, 25, 0xFF8000}, {7, 16, 0x0000FF},
-                            {28, 20, 0x0000FF}, {8, 15, 0x0000FF}, {20, 26, 0x0000FF}};
+    const Probe probes[] = {{8, 16, 0xFF8000},  {27, 25, 0xFF8000}, {7, 16, 0x0000FF},
+                            {28, 20, 0x0000FF}, {8, 15, 0x0000FF},  {20, 26, 0x0000FF}};
     for (const Probe& probe : probes)
         EXPECT_TRUE(PixelNear(At(pixels, probe.x, probe.y), probe.colour, 0)) << probe.x << "," << probe.y;
 }
@@ -106,10 +106,9 @@ TEST_F(GlPictures, DirectionalLightAddsToAmbient) {
     device->LightEnable(0, TRUE);
     // Left: facing the camera and the light. Right: turned away from both.
     std::vector<LitVertex> quads = {
-        {-1, 1, 5, 0, 0, -1}, {0, 1, 5, 0, 0, -1}, {-1, -1, 5, 0, 0, -1},
-        {0, 1, 5, 0, 0, -1},  {0, -1, 5, 0, 0, -1}, {-1, -1, 5, 0, 0, -1},
-        {0, 1, 5, 0, 0, 1},   {1, 1, 5, 0, 0, 1},  {0, -1, 5, 0, 0, 1},
-        {1, 1, 5, 0, 0, 1},   {1, -1, 5, 0, 0, 1}, {0, -1, 5, 0, 0, 1},
+        {-1, 1, 5, 0, 0, -1}, {0, 1, 5, 0, 0, -1},   {-1, -1, 5, 0, 0, -1}, {0, 1, 5, 0, 0, -1},
+        {0, -1, 5, 0, 0, -1}, {-1, -1, 5, 0, 0, -1}, {0, 1, 5, 0, 0, 1},    {1, 1, 5, 0, 0, 1},
+        {0, -1, 5, 0, 0, 1},  {1, 1, 5, 0, 0, 1},    {1, -1, 5, 0, 0, 1},   {0, -1, 5, 0, 0, 1},
     };
     ASSERT_EQ(Draw(device.device, kLitFvf, D3DPT_TRIANGLELIST, 4, quads), D3D_OK);
     std::vector<DWORD> pixels = Finish();
@@ -126,8 +125,8 @@ TEST_F(GlPictures, LinearFogBlendsTowardTheFogColourWithDistance) {
     device->SetRenderState(D3DRS_FOGSTART, FloatBits(1.0f));
     device->SetRenderState(D3DRS_FOGEND, FloatBits(3.0f));
     auto band = [](float left, float right, float z) {
-        return std::vector<ColourVertex>{{left, 1, z, 0xFF000000},  {right, 1, z, 0xFF000000},
-                                         {left, -1, z, 0xFF000000}, {right, -1, z, 0xFF000000}};
+        return std::vector<ColourVertex>{
+            {left, 1, z, 0xFF000000}, {right, 1, z, 0xFF000000}, {left, -1, z, 0xFF000000}, {right, -1, z, 0xFF000000}};
     };
     // Per-vertex fog in the top half of the picture, per-pixel (table) fog in the bottom half.
     for (D3DRENDERSTATETYPE mode : {D3DRS_FOGVERTEXMODE, D3DRS_FOGTABLEMODE}) {
@@ -189,7 +188,7 @@ TEST_F(GlPictures, AlphaTestPassesFromTheReferenceUp) {
 TEST_F(GlPictures, StencilCountsOverlappingVolumesWithWrappingOperations) {
     OrthographicCamera();
     auto rectangle = [](float left, float top, float right, float bottom, float z, D3DCOLOR colour, bool clockwise) {
-        std::vector<ColourVertex> v = {{left, top, z, colour}, {right, top, z, colour}, {left, bottom, z, colour},
+        std::vector<ColourVertex> v = {{left, top, z, colour},  {right, top, z, colour},    {left, bottom, z, colour},
                                        {right, top, z, colour}, {right, bottom, z, colour}, {left, bottom, z, colour}};
         if (!clockwise) {
             std::swap(v[1], v[2]);
@@ -246,8 +245,9 @@ TEST_F(GlPictures, StencilCountsOverlappingVolumesWithWrappingOperations) {
 
 TEST_F(GlPictures, RenderTargetTextureIsDrawnIntoThenSampledTheRightWayUp) {
     IDirect3DTexture8* target = nullptr;
-    ASSERT_EQ(D3DXCreateTexture(device.device, 16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target),
-              D3D_OK);
+    ASSERT_EQ(
+        D3DXCreateTexture(device.device, 16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target),
+        D3D_OK);
     IDirect3DSurface8 *level = nullptr, *backBuffer = nullptr, *depth = nullptr;
     target->GetSurfaceLevel(0, &level);
     device->GetRenderTarget(&backBuffer);
@@ -313,7 +313,7 @@ TEST_F(GlPictures, CullModesFollowTheWindingOnScreen) {
     OrthographicCamera();
     // Left triangle clockwise on the screen, right one counter-clockwise.
     std::vector<ColourVertex> both = {
-        {-1, 1, 5, 0xFFFFFFFF}, {0, 1, 5, 0xFFFFFFFF}, {-1, -1, 5, 0xFFFFFFFF},
+        {-1, 1, 5, 0xFFFFFFFF}, {0, 1, 5, 0xFFFFFFFF},  {-1, -1, 5, 0xFFFFFFFF},
         {0, 1, 5, 0xFFFFFFFF},  {1, -1, 5, 0xFFFFFFFF}, {1, 1, 5, 0xFFFFFFFF},
     };
     const struct {
@@ -335,9 +335,8 @@ TEST_F(GlPictures, CullModesFollowTheWindingOnScreen) {
 
 TEST_F(GlPictures, FlatShadingTakesTheFirstVertexColour) {
     device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
-    std::vector<ScreenVertex> triangle = {{0, 0, 0.5f, 1, 0xFFFF0000, 0, 0},
-                                          {64, 0, 0.5f, 1, 0xFF00FF00, 0, 0},
-                                          {0, 64, 0.5f, 1, 0xFF0000FF, 0, 0}};
+    std::vector<ScreenVertex> triangle = {
+        {0, 0, 0.5f, 1, 0xFFFF0000, 0, 0}, {64, 0, 0.5f, 1, 0xFF00FF00, 0, 0}, {0, 64, 0.5f, 1, 0xFF0000FF, 0, 0}};
     Draw(device.device, kScreenFvf, D3DPT_TRIANGLELIST, 1, triangle);
     std::vector<DWORD> pixels = Finish();
     EXPECT_TRUE(PixelNear(At(pixels, 2, 2), 0xFF0000, 0));
@@ -357,8 +356,9 @@ TEST_F(GlPictures, PointLightsEndAtTheirRangeAndSpotLightsFadeBetweenTheirCones)
     auto probe = [](float x, float y) {
         return std::vector<LitVertex>{{x, y, 5, 0, 0, -1}, {x + 0.15f, y, 5, 0, 0, -1}, {x, y - 0.15f, 5, 0, 0, -1}};
     };
-    auto pixelOf = [](float x, float y) { return std::pair<UINT, UINT>(static_cast<UINT>((x + 1) * 32) + 1,
-                                                                        static_cast<UINT>((1 - y) * 32) + 1); };
+    auto pixelOf = [](float x, float y) {
+        return std::pair<UINT, UINT>(static_cast<UINT>((x + 1) * 32) + 1, static_cast<UINT>((1 - y) * 32) + 1);
+    };
     struct Probe {
         float x, y;
         DWORD expected;
@@ -373,8 +373,8 @@ TEST_F(GlPictures, PointLightsEndAtTheirRangeAndSpotLightsFadeBetweenTheirCones)
     device->SetLight(0, &point);
     device->LightEnable(0, TRUE);
     // 1 / d^2 x cos: 1 at the centre; at d = 1.28, 0.61 x 0.78; past the range nothing.
-    const Probe pointProbes[] = {{0.0f, 0.5f, 0xFFFFFF}, {0.8f, 0.5f, 0x797979}, {-0.8f, 0.5f, 0x797979},
-                                 {0.8f, -0.3f, 0x000000}};
+    const Probe pointProbes[] = {
+        {0.0f, 0.5f, 0xFFFFFF}, {0.8f, 0.5f, 0x797979}, {-0.8f, 0.5f, 0x797979}, {0.8f, -0.3f, 0x000000}};
     // A spot light one unit in front, inner cone 2 atan(0.25), outer cone 2 atan(0.75), falloff 1.
     D3DLIGHT8 spot{};
     spot.Type = D3DLIGHT_SPOT;
@@ -405,7 +405,7 @@ TEST_F(GlPictures, PointLightsEndAtTheirRangeAndSpotLightsFadeBetweenTheirCones)
 }
 
 TEST_F(GlPictures, SpecularIsACombinerArgumentAndBumpMappingPassesThrough) {
-    struct SpecularVertex {   // XYZRHW | DIFFUSE | SPECULAR | TEX1
+    struct SpecularVertex {  // XYZRHW | DIFFUSE | SPECULAR | TEX1
         float x, y, z, rhw;
         D3DCOLOR diffuse, specular;
         float u, v;
@@ -440,18 +440,23 @@ TEST_F(GlPictures, SpecularIsACombinerArgumentAndBumpMappingPassesThrough) {
     EXPECT_TRUE(PixelNear(At(pixels, 40, 32), 0xFFFF00, 0)) << "SPECULARENABLE adds the specular";
 }
 
-TEST_F(GlPictures, FrontBufferHoldsThePresentedFrame) {
+TEST_F(GlPictures, FrontBufferHoldsThePresentedFrameTopRowFirst) {
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF123456, 1.0f, 0);
+    D3DVIEWPORT8 top = {0, 0, kSize, 8, 0.0f, 1.0f};
+    device->SetViewport(&top);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
     device->EndScene();
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF654321, 1.0f, 0);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF654321, 1.0f, 0);  // after the present: not shown
     IDirect3DSurface8* shot = nullptr;
     ASSERT_EQ(device->CreateImageSurface(kSize, kSize, D3DFMT_A8R8G8B8, &shot), D3D_OK);
     ASSERT_EQ(device->GetFrontBuffer(shot), D3D_OK);
     D3DLOCKED_RECT locked;
     ASSERT_EQ(shot->LockRect(&locked, nullptr, D3DLOCK_READONLY | D3DLOCK_NOSYSLOCK), D3D_OK);
     const DWORD* rows = static_cast<const DWORD*>(locked.pBits);
-    EXPECT_TRUE(PixelNear(rows[0], 0x123456, 0));
+    EXPECT_TRUE(PixelNear(rows[0], 0xFF0000, 0));
+    EXPECT_TRUE(PixelNear(rows[7 * locked.Pitch / 4 + kSize - 1], 0xFF0000, 0));
+    EXPECT_TRUE(PixelNear(rows[8 * locked.Pitch / 4], 0x123456, 0));
     EXPECT_TRUE(PixelNear(rows[(kSize - 1) * locked.Pitch / 4 + kSize - 1], 0x123456, 0));
     shot->UnlockRect();
     shot->Release();

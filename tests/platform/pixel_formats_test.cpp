@@ -18,7 +18,7 @@ TEST(PixelFormats, DecodeWidensEveryChannelAndFillsWhatIsMissing) {
         {D3DFMT_X8R8G8B8, {0x30, 0x20, 0x10, 0x00}, 0xFF102030},
         {D3DFMT_R8G8B8, {0x30, 0x20, 0x10}, 0xFF102030},
         {D3DFMT_R5G6B5, {0x00, 0xF8}, 0xFFFF0000},
-        {D3DFMT_R5G6B5, {0x3F, 0x00}, 0xFF0004FF},      // green 1 widens to 4, blue 31 to 255
+        {D3DFMT_R5G6B5, {0x3F, 0x00}, 0xFF0004FF},  // green 1 widens to 4, blue 31 to 255
         {D3DFMT_A1R5G5B5, {0x00, 0x80}, 0xFF000000},
         {D3DFMT_A1R5G5B5, {0xFF, 0x7F}, 0x00FFFFFF},
         {D3DFMT_X1R5G5B5, {0x00, 0x00}, 0xFF000000},

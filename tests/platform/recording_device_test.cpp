@@ -80,17 +80,21 @@ TEST(RecordingDevice, CaptureRefreshesOnlyTheStatesTheBlockHolds) {
 TEST(RecordingDevice, LocksStayInsideTheBuffer) {
     TestDevice device("record", 64, 48);
     IDirect3DVertexBuffer8* buffer = nullptr;
-    ASSERT_EQ(device->CreateVertexBuffer(256, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, D3DFVF_XYZ, D3DPOOL_DEFAULT, &buffer),
-              D3D_OK);
+    ASSERT_EQ(
+        device->CreateVertexBuffer(256, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, D3DFVF_XYZ, D3DPOOL_DEFAULT, &buffer),
+        D3D_OK);
     struct Case {
         UINT offset, size;
         DWORD flags;
         bool succeeds;
     };
     const Case cases[] = {
-        {0, 0, D3DLOCK_DISCARD, true},         {0, 256, D3DLOCK_DISCARD, true},
-        {192, 64, D3DLOCK_NOOVERWRITE, true},  {200, 64, D3DLOCK_NOOVERWRITE, false},
-        {0, 257, D3DLOCK_DISCARD, false},      {256, 0, 0, false},
+        {0, 0, D3DLOCK_DISCARD, true},
+        {0, 256, D3DLOCK_DISCARD, true},
+        {192, 64, D3DLOCK_NOOVERWRITE, true},
+        {200, 64, D3DLOCK_NOOVERWRITE, false},
+        {0, 257, D3DLOCK_DISCARD, false},
+        {256, 0, 0, false},
         {UINT_MAX - 8, 16, D3DLOCK_NOOVERWRITE, false},
     };
     for (const Case& c : cases) {
@@ -146,7 +150,8 @@ TEST(RecordingDevice, DrawsThatWouldReadPastTheBuffersFail) {
     device->EndScene();
 
     std::vector<std::string> calls = Calls(device.device);
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 1)"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 1)"),
+              calls.end());
     indices->Release();
     vertices->Release();
 }
