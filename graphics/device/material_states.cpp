@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "graphics/device/rasterizer.h"
+#include "graphics/device/vertex_formats.h"
 #include "graphics/engine/render_engine.h"
 
 namespace {
@@ -133,8 +134,7 @@ void RasterizerClass::_SetGeneralStates(const MaterialRecord* record) {
     if (record->flags & MATERIAL_EMISSIVE_ENABLED) states.Emissive = _Colour(record->emissive);
     device->SetMaterial(&states);
 
-    int opacity = static_cast<int>((1.0f - record->transparency) * 255.0f);
-    device->SetRenderState(D3DRS_TEXTUREFACTOR, static_cast<DWORD>(opacity) << 24);
+    device->SetRenderState(D3DRS_TEXTUREFACTOR, ColourChannelByte(1.0f - record->transparency) << 24);
     DWORD cull = record->cullMode == CULL_COUNTERCLOCKWISE ? D3DCULL_CCW
                  : record->cullMode == CULL_CLOCKWISE      ? D3DCULL_CW
                                                            : D3DCULL_NONE;
@@ -156,7 +156,7 @@ void RasterizerClass::_SetGeneralStates(const MaterialRecord* record) {
     device->SetRenderState(D3DRS_LIGHTING, (record->flags & MATERIAL_LIGHT_ENABLED) ? TRUE : FALSE);
 }
 
-void RasterizerClass::_SetStageTexture(int deviceStage, const MaterialTextureStage& stage) {
+bool RasterizerClass::_SetStageTexture(int deviceStage, const MaterialTextureStage& stage) {
     DWORD s = static_cast<DWORD>(deviceStage);
     int textureId = stage.textureId;
     if (stage.flags & STAGE_REFLECTION_MAPPING) {
@@ -171,7 +171,7 @@ void RasterizerClass::_SetStageTexture(int deviceStage, const MaterialTextureSta
     auto* texture = static_cast<IDirect3DTexture8*>(deviceTextures.Get(textureId));
     if (!texture) {
         device->SetTexture(s, nullptr);
-        return;
+        return false;
     }
     device->SetTexture(s, texture);
     bool filtered = (stage.flags & STAGE_FILTER_ENABLED) != 0;
@@ -184,6 +184,7 @@ void RasterizerClass::_SetStageTexture(int deviceStage, const MaterialTextureSta
     device->SetTextureStageState(s, D3DTSS_ADDRESSV, (stage.flags & STAGE_MIRROR_V) ? D3DTADDRESS_MIRROR
                                                      : (stage.flags & STAGE_TILE_V) ? D3DTADDRESS_WRAP
                                                                                     : D3DTADDRESS_CLAMP);
+    return true;
 }
 
 void RasterizerClass::_SetStageStates(int pass) {
@@ -209,11 +210,7 @@ void RasterizerClass::_SetStageStates(int pass) {
         const MaterialTextureStage& stage = material->stages[m];
         _SetColourOperation(device, deviceStage, stage.colorOp);
         _SetAlphaOperation(device, deviceStage, stage.alphaOp);
-        _SetStageTexture(s, stage);
-        bool textured = static_cast<IDirect3DTexture8*>(deviceTextures.Get(stage.textureId)) != nullptr ||
-                        ((stage.flags & STAGE_REFLECTION_MAPPING) && reflectionIds && reflectionCount > 0 &&
-                         deviceTextures.Get(reflectionIds[0]) != nullptr);
-        if (!textured) continue;
+        if (!_SetStageTexture(s, stage)) continue;
         if (stage.flags & STAGE_REFLECTION_MAPPING) {
             device->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(D3DTS_TEXTURE0 + s), &kReflectionTransform);
             device->SetTextureStageState(deviceStage, D3DTSS_TEXCOORDINDEX,
@@ -225,7 +222,8 @@ void RasterizerClass::_SetStageStates(int pass) {
             device->SetTextureStageState(deviceStage, D3DTSS_TEXCOORDINDEX, static_cast<DWORD>(m));
         }
     }
-    device->SetTextureStageState(static_cast<DWORD>(stages), D3DTSS_COLOROP, D3DTOP_DISABLE);
+    // The stage after the last ends the cascade; with all eight in use the cascade ends by itself.
+    if (stages < MATERIAL_MAX_STAGES) device->SetTextureStageState(static_cast<DWORD>(stages), D3DTSS_COLOROP, D3DTOP_DISABLE);
 }
 
 void RasterizerClass::_ApplyPass(int pass) {

@@ -226,7 +226,7 @@ private:
     // Material states.
     void _SetGeneralStates(const MaterialRecord* record);
     void _SetStageStates(int pass);
-    void _SetStageTexture(int deviceStage, const MaterialTextureStage& stage);
+    bool _SetStageTexture(int deviceStage, const MaterialTextureStage& stage);
     void _ApplyPass(int pass);
     void _SetMaterialDirectly(MaterialRecord* record);
     void _Compile(MaterialRecord* record, int deviceId);

@@ -7,7 +7,7 @@
 #include "interfaces/registry.h"
 
 class FlightSessionInterface;
-class TextTablesInterface;
+class TextTableInterface;
 class ForceFeedbackInterface;
 class ControlMapInterface;
 class AvionicsInterface;
@@ -44,7 +44,7 @@ struct AircraftOptions {
 
 struct AircraftLibraryState {
     FlightSessionInterface* flt;
-    TextTablesInterface* txt;
+    TextTableInterface* txt;
     ForceFeedbackInterface* ffb;
     ControlMapInterface* ctl;
     AvionicsInterface* avn;  // bound for the player's type (LoadTypeAvionics)
@@ -71,13 +71,12 @@ struct AircraftLibraryState {
 extern AircraftLibraryState g_AircraftLibrary;
 
 // Registry acquire and release through the shell; the variable is null when the component is not
-// registered, and after the release.
+// registered, and after the release. Optional components are released only when held.
 template <class T> void AcquireLibraryComponent(const char* code, T** variable) {
     *variable = nullptr;
     if (ComponentRegistryInterface* registry = ShellRegistry()) AcquireComponentAs(registry, code, variable);
 }
 template <class T> void ReleaseLibraryComponent(const char* code, T** variable) {
-    if (*variable)
-        if (ComponentRegistryInterface* registry = ShellRegistry()) ReleaseComponentAs(registry, code, variable);
+    if (ComponentRegistryInterface* registry = ShellRegistry()) ReleaseComponentAs(registry, code, variable);
     *variable = nullptr;
 }

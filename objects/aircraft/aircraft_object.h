@@ -34,6 +34,8 @@ public:
     bool IsInactive() override;
     void Init(ObjectCreateRecord* record) override;
     void Shutdown() override;
+    // Init with its result: 0 when the record's type cannot be found (the aircraft stays inactive).
+    int InitAircraft(ObjectCreateRecord* record);
 
     // UnitClass
     void UpdateSystems() override;
@@ -43,7 +45,6 @@ public:
     void UpdateModel() override;
     void UpdateSoundLoops() override;
     void Explode() override;
-    void ReportDestroyed() override;
     void ApplyHit(const float from[3], const float to[3], float energy, int shooterId, int weapon) override;
     void ApplyBlast(const float point[3], float strength, float rangeSquared, int shooterId, int weapon) override;
     void Collide(const float relative[3], int otherId) override;
@@ -77,8 +78,6 @@ public:
     // ObjectSignatureInterface
     double* GetHeatSourcePosition(double out[3], const double viewer[3]) override;
     float GetHeatSignature(const double viewer[3]) override;
-    float GetVisualSize() override;
-    float GetVisualRange() override;
     float GetRadarCrossSection(const double viewer[3]) override;
     bool IsTransmitting() override { return (secondFlags & SECOND_TRANSMITTING) != 0; }
 
@@ -141,15 +140,20 @@ public:
     float apparentSize = 0.0f;
 
 protected:
-    // Structural inertia, point masses and the gravity step shared by both force models.
-    void _StepRigidBody(bool simplified);
     void _NearGroundTest();
     void _UpdateCarrierDeck();
     void _UpdatePilotGLevel();
     void _FuelCheck();
     void _UpdateDamageSmoke();
     void _ResetFrameSums();
-    float _CollisionOption();
+    void _RecordAttacker(int objectId, int weapon);
+    // A text of the library's text file shown to the player; refusals only when a control asked.
+    void _Message(int index, bool refusal);
+    void _ToggleHook();
+
+    bool m_fromControl = false;
+    // Where the type's component of that index sits in the aircraft's list; -1 when it was not made.
+    int _ComponentPosition(int typeIndex);
 };
 
 // The aircraft a system or component belongs to.

@@ -6,7 +6,6 @@
 #include "objects/aircraft/system_readers.h"
 #include "objects/aircraft/system_records.h"
 
-// The seat keys of a pilot cockpit or a gunner station.
 SystemData* ReadPilotCockpitKeys(AirframeReadContext& context, const char* section, SeatData* data) {
     IniFileClass* ini = context.ini;
     data->seatIndex = static_cast<int16_t>(ini->GetInt(section, "SeatID", 1) - 1);

@@ -1,6 +1,10 @@
 #include "objects/aircraft/system_factory.h"
 
 #include "interfaces/aircraft_types.h"
+#include "objects/aircraft/control_surfaces.h"
+#include "objects/aircraft/engines.h"
+#include "objects/aircraft/fuel_tank.h"
+#include "objects/aircraft/landing_gear.h"
 #include "objects/aircraft/name_tables.h"
 #include "objects/framework/object_system.h"
 
@@ -18,14 +22,14 @@ int FindSystemType(const char* name) { return FindTableName(name, SYSTEM_TYPE_NA
 ObjectSystemClass* CreateAircraftSystem(SystemData* data, UnitState* state) {
     if (!data) return nullptr;
     switch (data->systemType) {
-    case SYSTEM_CONTROL_SURFACE:
-    case SYSTEM_PROP_ENGINE:
-    case SYSTEM_JET_ENGINE:
-    case SYSTEM_HIGHLIFT_DEVICE:
-    case SYSTEM_AIRBRAKE:
-    case SYSTEM_LANDING_GEAR:
-    case SYSTEM_ARRESTER_HOOK:
-    case SYSTEM_FUEL_TANK:
+    case SYSTEM_CONTROL_SURFACE: return new ControlSurfaceClass(static_cast<ControlSurfaceData*>(data), state);
+    case SYSTEM_PROP_ENGINE: return new PropEngineClass(static_cast<PropEngineData*>(data), state);
+    case SYSTEM_JET_ENGINE: return new JetEngineClass(static_cast<JetEngineData*>(data), state);
+    case SYSTEM_HIGHLIFT_DEVICE: return new HighLiftDeviceClass(static_cast<HighLiftDeviceData*>(data), state);
+    case SYSTEM_AIRBRAKE: return new AirbrakeClass(static_cast<AirbrakeData*>(data), state);
+    case SYSTEM_LANDING_GEAR: return new LandingGearClass(static_cast<LandingGearData*>(data), state);
+    case SYSTEM_ARRESTER_HOOK: return new ArresterHookClass(static_cast<ArresterHookData*>(data), state);
+    case SYSTEM_FUEL_TANK: return new FuelTankClass(static_cast<FuelTankData*>(data), state);
     case SYSTEM_FIXED_GUN:
     case SYSTEM_FLEXIBLE_GUN:
     case SYSTEM_WEAPON_STATION:

@@ -5,6 +5,7 @@
 
 class IniFileClass;
 struct AircraftTypeEntry;
+struct SeatData;
 struct SystemData;
 
 // The state of one pass over a data file.
@@ -50,6 +51,8 @@ SystemData* ReadPilotCockpitSystem(AirframeReadContext& context, const char* sec
 SystemData* ReadFuelTankSystem(AirframeReadContext& context, const char* section);
 SystemData* ReadJammerSystem(AirframeReadContext& context, const char* section);
 SystemData* ReadDecoyDispenserSystem(AirframeReadContext& context, const char* section);
+// The seat keys that a gunner station shares with a pilot cockpit.
+SystemData* ReadPilotCockpitKeys(AirframeReadContext& context, const char* section, SeatData* data);
 
 // The reader of a SystemType value; null for a type without a class.
 SystemReaderFunction SystemReaderOf(int systemType);

@@ -11,8 +11,6 @@
 #include "objects/aircraft/system_records.h"
 #include "objects/aircraft/weapon_classes.h"
 
-SystemData* ReadPilotCockpitKeys(AirframeReadContext& context, const char* section, SeatData* data);
-
 namespace {
 
 constexpr float DEGREES_TO_RADIANS = 0.017453292f;

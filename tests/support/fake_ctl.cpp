@@ -17,6 +17,8 @@ void FakeControlMap::ctlEnableControls(int enabled) {
 
 int FakeControlMap::ctlGetControlId(const char* name) {
     log.Record("ctlGetControlId", name);
+    auto known = name ? controlIds.find(name) : controlIds.end();
+    if (known != controlIds.end()) return known->second;
     return answers.Next<int>("ctlGetControlId", -1);
 }
 
@@ -31,6 +33,8 @@ int FakeControlMap::ctlGetControlState(int id) {
 
 float FakeControlMap::ctlGetControlValue(int id) {
     log.Record("ctlGetControlValue", id);
+    auto known = controlValues.find(id);
+    if (known != controlValues.end()) return known->second;
     return answers.Next<float>("ctlGetControlValue", 0.0f);
 }
 

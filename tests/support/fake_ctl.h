@@ -19,6 +19,8 @@ public:
     ControlHandler commandHook = nullptr;
     std::map<int, ControlEventRecord> events;    // answers of ctlGetControlEvent
     std::string textEntry;                       // what ctlGetTextEntry copies out
+    std::map<std::string, int> controlIds;       // ctlGetControlId by name as asked, before the answers
+    std::map<int, float> controlValues;          // ctlGetControlValue by id, before the answers
 
     // Runs the command hook (when set) and then, unless it consumed the command, the handler
     // bound to id or, failing that, to name. Returns the hook's answer.

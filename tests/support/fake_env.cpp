@@ -1,6 +1,8 @@
 #include "tests/support/fake_env.h"
 
+#include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -9,7 +11,34 @@ float* _CopyOut(float* out, const float* from, size_t count) {
     return out;
 }
 
+// Temperature (K) and density (kg/m^3) of the standard atmosphere at an altitude.
+void _StandardAtmosphere(float altitude, float* temperature, float* density) {
+    double h = altitude, t, p;
+    if (h < 11000.0) {
+        t = 288.15 - 0.0065 * h;
+        p = 101325.0 * std::pow(t / 288.15, 5.25588);
+    } else {
+        t = 216.65;
+        p = 22632.06 * std::exp(-(h - 11000.0) / 6341.62);
+    }
+    *temperature = static_cast<float>(t);
+    *density = static_cast<float>(p / (287.053 * t));
+}
+
 }  // namespace
+
+float FakeEnvironment::_Atmosphere(const char* name, float altitude, float fallback) {
+    if (!standardAtmosphere || answers.IsSet(name)) return answers.Next<float>(name, fallback);
+    float temperature, density;
+    _StandardAtmosphere(altitude, &temperature, &density);
+    float speedOfSound = std::sqrt(1.4f * 287.053f * temperature);
+    const std::string which = name;
+    if (which == "envGetAirDensity") return density;
+    if (which == "envGetAirTemperature") return temperature;
+    if (which == "envGetSpeedOfSound") return speedOfSound;
+    if (which == "envGetInverseSpeedOfSound") return 1.0f / speedOfSound;
+    return std::sqrt(density / 1.225f);
+}
 
 int FakeEnvironment::envLoadEnvironmentData(const char* file) {
     log.Record("envLoadEnvironmentData", file);
@@ -125,27 +154,27 @@ float* FakeEnvironment::envGetWindVector(float out[3], const double position[3])
 
 float FakeEnvironment::envGetAirDensity(float altitude) {
     log.Record("envGetAirDensity", altitude);
-    return answers.Next<float>("envGetAirDensity", 1.225f);
+    return _Atmosphere("envGetAirDensity", altitude, 1.225f);
 }
 
 float FakeEnvironment::envGetAirTemperature(float altitude) {
     log.Record("envGetAirTemperature", altitude);
-    return answers.Next<float>("envGetAirTemperature", 288.15f);
+    return _Atmosphere("envGetAirTemperature", altitude, 288.15f);
 }
 
 float FakeEnvironment::envGetSpeedOfSound(float altitude) {
     log.Record("envGetSpeedOfSound", altitude);
-    return answers.Next<float>("envGetSpeedOfSound", 340.3f);
+    return _Atmosphere("envGetSpeedOfSound", altitude, 340.3f);
 }
 
 float FakeEnvironment::envGetInverseSpeedOfSound(float altitude) {
     log.Record("envGetInverseSpeedOfSound", altitude);
-    return answers.Next<float>("envGetInverseSpeedOfSound", 1.0f / 340.3f);
+    return _Atmosphere("envGetInverseSpeedOfSound", altitude, 1.0f / 340.3f);
 }
 
 float FakeEnvironment::envGetDensityRatioRoot(float altitude) {
     log.Record("envGetDensityRatioRoot", altitude);
-    return answers.Next<float>("envGetDensityRatioRoot", 1.0f);
+    return _Atmosphere("envGetDensityRatioRoot", altitude, 1.0f);
 }
 
 int FakeEnvironment::envIsAboveClouds(float altitude) {

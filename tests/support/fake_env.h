@@ -22,6 +22,9 @@ public:
     float gravityVector[3] = {0.0f, 0.0f, -9.81f};
     LightClass* sunLight = nullptr;
     const WeatherSettings* lastWeather = nullptr;
+    // The atmosphere queries answer the standard atmosphere by altitude (troposphere to 11 km,
+    // isothermal above) unless an answer is configured.
+    bool standardAtmosphere = false;
 
     bool Register(Host& host) { return RegisterFakeAs<EnvironmentInterface>(host, "ENV", this); }
 
@@ -61,4 +64,7 @@ public:
     float envGetContrailAltitude() override;
     float envGetGravity() override;
     float* envGetGravityVector(float out[3]) override;
+
+private:
+    float _Atmosphere(const char* name, float altitude, float fallback);
 };

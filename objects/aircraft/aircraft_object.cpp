@@ -1,0 +1,529 @@
+#include "objects/aircraft/aircraft_object.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "interfaces/avn.h"
+#include "interfaces/ctl.h"
+#include "interfaces/env.h"
+#include "interfaces/gfx.h"
+#include "interfaces/mission_records.h"
+#include "interfaces/msn.h"
+#include "interfaces/snd.h"
+#include "interfaces/ter.h"
+#include "interfaces/wld.h"
+#include "objects/aircraft/aerodynamics.h"
+#include "objects/aircraft/aircraft_configuration.h"
+#include "objects/aircraft/aircraft_library.h"
+#include "objects/aircraft/control_bindings.h"
+#include "objects/aircraft/fuel_tank.h"
+#include "objects/aircraft/sound_names.h"
+#include "objects/framework/object_factory.h"
+#include "objects/framework/object_library.h"
+#include "objects/framework/object_maths.h"
+
+namespace {
+
+constexpr float GRAVITY_TO_G = 0.1019368f;
+constexpr float HALF_PI = 1.5707964f;
+
+// Every internal tank of the aircraft, in component and system order.
+template <class Visit> void _ForEachTank(AircraftClass* aircraft, Visit visit) {
+    for (int i = 0; i < aircraft->GetComponentCount(); ++i) {
+        ObjectComponentClass* component = aircraft->GetComponent(i);
+        for (int j = 0; j < component->GetSystemCount(); ++j) {
+            ObjectSystemClass* system = component->GetSystem(j);
+            if (system && system->GetTypeValue() == SYSTEM_FUEL_TANK) visit(static_cast<FuelTankClass*>(system));
+        }
+    }
+}
+
+}  // namespace
+
+AircraftClass::~AircraftClass() = default;
+
+bool AircraftClass::QueryObjectInterface(ObjectInterfaceId iid, void** out) {
+    if (iid == OBJIF_SELF) {
+        if (out) *out = this;
+        return true;
+    }
+    if (iid == OBJIF_TYPE) {
+        if (out) *out = static_cast<ObjectFactoryInterface*>(g_CurrentFactory);
+        return g_CurrentFactory != nullptr;
+    }
+    return PlayerUnitClass::QueryObjectInterface(iid, out);
+}
+
+int AircraftClass::FlightModelLevel() {
+    if (!IsPlayerFlown() || (flightFlags & FLIGHT_AUTOPILOT)) return 1;
+    return g_AircraftLibrary.options.flightModel;
+}
+
+void AircraftClass::Init(ObjectCreateRecord* record) { InitAircraft(record); }
+
+int AircraftClass::InitAircraft(ObjectCreateRecord* record) {
+    PlayerUnitClass::Init(record);
+    std::memset(&flight, 0, sizeof flight);
+    flightFlags = secondFlags = ecmWord = 0;
+    flight.controlValues = controlValues;
+    unitState.subclassRecord = &flight;
+    flight.flightControl = &flightControl;
+    flight.sensors = nullptr;
+    flight.aircraft = this;
+    smokeEffect = PARTICLE_HANDLE_NONE;
+    std::memset(engines, 0, sizeof engines);
+    if (!record) return 0;
+    AircraftMemberRecord* member = static_cast<AircraftMemberRecord*>(record);
+    recordShorts[0] = static_cast<int16_t>(member->flightIndex);
+    recordShorts[1] = static_cast<int16_t>(member->memberIndex);
+
+    body.maximumAngularRate[0] = 12.566371f;
+    body.maximumAngularRate[1] = 31.415926f;
+    body.maximumAngularRate[2] = 6.2831855f;
+
+    void* entry = nullptr;
+    ObjectTypeListInterface* list = g_CurrentFactory ? g_CurrentFactory->typeList : nullptr;
+    if (!list || !list->GetTypeEntry(record->typeIndex, &entry) || !entry) return 0;
+    type = static_cast<AircraftTypeEntry*>(entry);
+    const AircraftAirframeData& airframe = type->airframe;
+    flightControl.Init(&type->flightControl, type->ceiling, (airframe.typeFlags & AIRCRAFT_TYPE_AFTERBURNER) != 0, &unitState);
+
+    RenderSystemInterface* gfx = g_ObjectLibrary.gfx;
+    if (gfx && type->modelType != -1) {
+        if (member->textureSet != 65535) {
+            int16_t decals[4] = {static_cast<int16_t>(member->nationalMarking), static_cast<int16_t>(member->squadron),
+                                 static_cast<int16_t>(member->aircraftNumber), static_cast<int16_t>(member->killMarking)};
+            unitState.model = gfx->gfxCreateModelWithTextureSet(type->modelType, member->textureSet, decals);
+        } else {
+            unitState.model = gfx->gfxCreateModel(type->modelType);
+        }
+        if (unitState.model) unitState.model->EnableShadow(g_AircraftLibrary.options.shadow);
+    }
+
+    if (member->startsOnGround) {
+        flightFlags |= FLIGHT_ON_GROUND | FLIGHT_AT_REST;
+        body.position[2] += airframe.restHeight;
+        float angles[3] = {airframe.restPitch, record->heading, 0.0f};
+        body.SetAngles(angles);
+        float velocity[3] = {0.0f, record->speed, 0.0f};
+        body.SetBodyVelocity(velocity);
+        if (airframe.typeFlags & AIRCRAFT_TYPE_RETRACTABLE_GEAR) flightFlags |= FLIGHT_GEAR_DOWN;
+        if (airframe.typeFlags & AIRCRAFT_TYPE_WHEEL_BRAKES) flightFlags |= FLIGHT_WHEEL_BRAKES;
+        gearsInContact = lastGearsInContact = airframe.gearCount;
+    } else {
+        flightFlags |= FLIGHT_AIRBORNE;
+        gearsInContact = lastGearsInContact = 0;
+    }
+
+    std::memcpy(loadout, member->loadout, sizeof loadout);
+    highestTank = airframe.highestFuelTank;
+    afterburnerMark = (airframe.typeFlags & AIRCRAFT_TYPE_AFTERBURNER) != 0;
+
+    // The root first: it measures the air data that the other components read.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < airframe.componentCount && airframe.components; ++i) {
+            AircraftComponentData* data = &airframe.components[i];
+            if (data->index == -1 || (data->parentIndex == -1) != (pass == 0)) continue;
+            AircraftComponentClass* component = new AircraftComponentClass(data, &unitState);
+            if (!component) continue;
+            if (!AddComponent(component)) {
+                delete component;
+                continue;
+            }
+            if (pass == 1) component->MarkOffsetSystems();
+        }
+    }
+
+    selectedStation = -1;
+    AttachAutopilot(&pilot, member->leader);
+    SetFuelLevel(member->fuelPercent);
+    SetAmmunitionLevel(member->ammoPercent);
+    LinkGunners();
+    UpdateCourse();
+
+    if (member->carrier) {
+        carrier = member->carrier;
+        deckSpot = member->deckSpot;
+        flightFlags |= FLIGHT_CARRIER_ASSIGNED;
+        if (deckSpot != -1) {
+            flightFlags |= FLIGHT_ON_DECK_SPOT | FLIGHT_ON_GROUND | FLIGHT_AT_REST | FLIGHT_WHEEL_BRAKES;
+            void* found = nullptr;
+            if (carrier->QueryObjectInterface(OBJIF_COMMAND, &found) && found)
+                static_cast<ObjectCommandInterface*>(found)->SendCommand(CARRIER_PARK_ON_SPOT, id, &deckSpot);
+        }
+    }
+    if (!member->startsOnGround) flightFlags &= ~(FLIGHT_GEAR_DOWN | FLIGHT_HIGH_LIFT);
+    Activate();
+    return 1;
+}
+
+void AircraftClass::Shutdown() {
+    if (IsPlayerFlown()) LeaveCockpit();
+    PlayerUnitClass::Shutdown();
+    type = nullptr;
+}
+
+void AircraftClass::_ResetFrameSums() {
+    flight.forwardMoment = 0.0f;
+    flight.feedingTanks = 0;
+    flight.fuelRemaining = 0.0f;
+    flight.fuelFlow = 0.0f;
+    flight.stallMeasure = 0.0f;
+    currentWeaponWord = 0;
+    afterburnerStage = 0;
+    flight.belowMachLimit = flight.mach < flightControl.GetMachLimit() ? 1.0f : 0.0f;
+    if (IsPlayerFlown() && g_ObjectLibrary.env)
+        flight.stagnationTemperature =
+            g_ObjectLibrary.env->envGetAirTemperature(flight.altitude) * (1.0f + 0.2f * flight.mach * flight.mach) - 273.15f;
+    flightFlags &= ~FLIGHT_GEAR_MOVING;
+    secondFlags &= ~(SECOND_NOISE_JAMMING | SECOND_DECEPTIVE_JAMMING);
+    threatWord = 0;
+}
+
+void AircraftClass::Update(float dt) {
+    if (!(dt > 0.0f) || !unitState.model || !type) return;
+    unitState.dt = dt;
+
+    AircraftFrameData& frame = g_AircraftFrame;
+    EnvironmentInterface* env = g_ObjectLibrary.env;
+    float altitude = static_cast<float>(body.position[2]);
+    frame.inverseSpeedOfSound = env ? env->envGetInverseSpeedOfSound(altitude) : 0.0f;
+    frame.densityRatioRoot = env ? env->envGetDensityRatioRoot(altitude) : 0.0f;
+    // Without atmosphere data the root is 0: its inverse is taken as 0, never infinity.
+    frame.inverseDensityRatioRoot = frame.densityRatioRoot > 0.0f ? 1.0f / frame.densityRatioRoot : 0.0f;
+    frame.buffetFraction = 0.0f;
+    flight.inverseDt = 1.0f / dt;
+    flight.controlValues = controlValues;
+    frame.level = FlightModelLevel();
+
+    bool deckPassenger = false;
+    if (flightFlags & FLIGHT_ON_DECK_SPOT) {
+        if (flightFlags & FLIGHT_WHEEL_BRAKES) {
+            std::memcpy(deckPosition, body.position, sizeof deckPosition);
+        } else if (IsPlayerFlown()) {
+            unitState.stateFlags &= ~UNIT_PLAYER_CONTROL;
+            deckPassenger = true;
+        }
+    }
+
+    UpdateAI();
+
+    if (IsPlayerFlown() && !IsReplica()) {
+        if ((flightFlags & FLIGHT_AUTOPILOT) || (unitState.stateFlags & UNIT_AUTOPILOT)) {
+            frame.level = 1;
+            if ((flightFlags & FLIGHT_AUTOPILOT) &&
+                (std::fabs(g_ControlBindings.GetValue(0)) > 0.5f || std::fabs(g_ControlBindings.GetValue(1)) > 0.5f))
+                ToggleAutopilot();
+        } else if (frame.level >= 2 && controlValues && controlValueCount >= 2) {
+            // Finer control near the centre of the stick.
+            controlValues[0] *= std::fabs(controlValues[0]);
+            controlValues[1] *= std::fabs(controlValues[1]);
+        }
+        if (flightFlags & FLIGHT_AUTOPILOT) UpdateAutopilot();
+    }
+
+    _ResetFrameSums();
+    UpdateSystems();
+
+    for (int i = 0; i < 3; ++i) unitState.accumulators[i] += type->airframe.emptyInertia[i] * unitState.mass;
+
+    if (IsPlayerFlown()) {
+        int usage = g_AircraftLibrary.options.fuelUsage;
+        if (usage == 0)
+            flight.fuelFlow = 0.0f;
+        else if (usage == 1)
+            flight.fuelFlow *= 0.5f;
+    }
+    flight.fuelFlow *= dt;
+    if (flight.feedingTanks > 1) flight.fuelFlow /= flight.feedingTanks;
+
+    if (frame.level == 0) {
+        UpdateSimplifiedMotion();
+    } else {
+        flightControl.pitchMoment = body.moment[0];
+        UpdateMotion();
+    }
+
+    if (deckPassenger) unitState.stateFlags |= UNIT_PLAYER_CONTROL;
+    _UpdateCarrierDeck();
+
+    UpdateDamage();
+
+    if (flight.feedingTanks == 0 && highestTank > 0) --highestTank;
+    flight.cgShift = unitState.mass > 0.0f ? flight.forwardMoment / unitState.mass : 0.0f;
+
+    if (IsPlayerFlown() && g_AircraftLibrary.avn) g_AircraftLibrary.avn->avnUpdate(dt);
+    _FuelCheck();
+    flightFlags &= ~FLIGHT_AIR_START;
+    secondFlags &= ~(SECOND_INFRARED_MISSILE | SECOND_RADAR_MISSILE);
+    _UpdateDamageSmoke();
+}
+
+void AircraftClass::_FuelCheck() {
+    if (flight.fuelRemaining > 0.0f) return;
+    if (IsPlayerFlown()) {
+        flightFlags |= FLIGHT_SYSTEM_LOST;
+        return;
+    }
+    // AI aircraft never run dry.
+    FuelTankClass* first = nullptr;
+    _ForEachTank(this, [&](FuelTankClass* tank) {
+        if (!first && tank->IsOperational()) first = tank;
+    });
+    if (first) {
+        first->fuel = 1.0f;
+        highestTank = static_cast<int16_t>(first->GetTankId() > 0 ? first->GetTankId() : 0);
+    }
+}
+
+void AircraftClass::_UpdateDamageSmoke() {
+    int effect = g_AircraftLibrary.effects[EFFECT_AIRCRAFT_SMOKE];
+    ParticleEngineInterface* pts = g_ObjectLibrary.pts;
+    if (static_cast<int>(unitState.damageState) >= static_cast<int>(DamageState::DISABLED) &&
+        !(unitState.stateFlags & UNIT_BURNING) && effect != -1 && pts) {
+        ParticlePlacement placement = g_ObjectLibrary.placement;
+        std::memcpy(placement.position, body.position, sizeof placement.position);
+        std::memcpy(placement.velocity, body.velocity, sizeof placement.velocity);
+        placement.scale = 1.0f;
+        pts->ptsStartEffect(&smokeEffect, effect, &placement, 0.0f);
+    } else {
+        smokeEffect = PARTICLE_HANDLE_NONE;
+    }
+}
+
+void AircraftClass::_NearGroundTest() {
+    float clearance = sphere.radius > type->airframe.restHeight ? sphere.radius : type->airframe.restHeight;
+    float base = g_ObjectLibrary.wld ? g_ObjectLibrary.wld->wldGetBaseHeight() : 0.0f;
+    // Nothing touches an aircraft in the air: the gear count of an earlier frame must not linger.
+    gearsInContact = 0;
+    if (flight.heightAboveGround - base > clearance || IsReplica()) {
+        flightFlags &= ~(FLIGHT_WHEEL_BRAKES | FLIGHT_CARRIER_ASSIGNED | FLIGHT_ON_DECK_SPOT | FLIGHT_NEAR_GROUND |
+                         FLIGHT_ON_GROUND | FLIGHT_AT_REST);
+        flightFlags |= FLIGHT_AIRBORNE;
+    } else {
+        flightFlags |= FLIGHT_NEAR_GROUND;
+        flight.contactSum[0] = flight.contactSum[1] = flight.contactSum[2] = 0.0f;
+        flight.depthSum = 0.0f;
+    }
+    unitState.stateFlags &= ~UNIT_SURFACE;
+}
+
+void AircraftClass::UpdateSystems() {
+    if (unitState.stateFlags & UNIT_FROZEN) return;
+    if (!IsReplica()) flightControl.ApplyDampers();
+    _NearGroundTest();
+    PlayerUnitClass::UpdateSystems();
+    if (flightFlags & FLIGHT_NEAR_GROUND) UpdateGroundContact();
+    if (!IsReplica() && flight.heightAboveGround < 0.0f) unitState.stateFlags |= UNIT_WRECKED;
+}
+
+void AircraftClass::UpdateDamage() {
+    flightControl.UpdateFilters();
+    PlayerUnitClass::UpdateDamage();
+}
+
+void AircraftClass::UpdateMotion() {
+    if (unitState.stateFlags & UNIT_FROZEN) return;
+    if (IsReplica()) {
+        std::memset(body.force, 0, sizeof body.force);
+        std::memset(body.moment, 0, sizeof body.moment);
+    } else {
+        float weight[3], bodyWeight[3];
+        for (int i = 0; i < 3; ++i) weight[i] = g_ObjectLibrary.gravityVector[i] * unitState.mass;
+        body.WorldToBody(bodyWeight, weight);
+        for (int i = 0; i < 3; ++i) body.force[i] += bodyWeight[i];
+    }
+    body.SetMass(unitState.mass);
+    body.SetInertia(unitState.accumulators);
+    if (IsFullFlightModel())
+        body.StepClamped(unitState.dt);
+    else
+        body.Step(unitState.dt, HALF_PI);
+    WorldInterface* wld = g_ObjectLibrary.wld;
+    if (wld) wld->wldClampPosition(body.position);
+    UpdateCourse();
+    if (wld) wld->wldMoveObject(this, body.position, &worldCell);
+}
+
+void AircraftClass::UpdateCourse() {
+    previousHeading = unitState.heading;
+    PlayerUnitClass::UpdateCourse();
+    flight.altitude = static_cast<float>(body.position[2]);
+    const float* v = body.bodyVelocity;
+    float density = g_ObjectLibrary.env ? g_ObjectLibrary.env->envGetAirDensity(flight.altitude) : 0.0f;
+    flight.dynamicPressure = 0.5f * density * (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    double x = body.position[0], y = body.position[1];
+    double ground = g_ObjectLibrary.ter ? g_ObjectLibrary.ter->terGetGroundHeight(x, y) : 0.0;
+    flight.heightAboveGround = static_cast<float>(body.position[2] - ground);
+    if (flight.heightAboveGround < 500.0f && g_ObjectLibrary.wld)
+        flight.heightAboveGround = static_cast<float>(body.position[2] - g_ObjectLibrary.wld->wldGetSurfaceHeight(x, y));
+    if (g_AircraftFrame.level >= 1 && body.mass > 0.0f) flight.loadFactor = flightControl.lastLift * (1.0f / body.mass) * GRAVITY_TO_G;
+    flight.turnRate = WrapAngle(unitState.heading - previousHeading) * flight.inverseDt;
+    if (IsPlayerFlown()) _UpdatePilotGLevel();
+}
+
+void AircraftClass::_UpdatePilotGLevel() {
+    const AircraftOptions& options = g_AircraftLibrary.options;
+    float n = flight.loadFactor;
+    float previous = previousLoadFactor;
+    previousLoadFactor = n;
+    if (options.blackout <= 0) return;
+    const PilotGLimits& limits = g_AircraftConfiguration.gLimits;
+    float dt = unitState.dt;
+    float doubled = options.blackout >= 2 ? 2.0f : 1.0f;
+    if (n > limits.blackoutStartG && n > previous && dt > 0.0f) {
+        pilotGLevel += (n - limits.blackoutStartG) * dt * limits.blackoutAmount * (n - previous) / dt * doubled;
+    } else if (n < limits.redoutStartG && n < previous && dt > 0.0f) {
+        pilotGLevel += (limits.redoutStartG - n) * dt * limits.redoutAmount * (n - previous) / dt * doubled;
+    } else if (!(n > limits.blackoutStartG) && !(n < limits.redoutStartG)) {
+        if (std::fabs(pilotGLevel) <= limits.restoreRate)
+            pilotGLevel = 0.0f;
+        else
+            pilotGLevel += pilotGLevel > 0.0f ? -limits.restoreRate : limits.restoreRate;
+    }
+    pilotGLevel = ClampValue(-2.0f, 2.0f, pilotGLevel);
+}
+
+void AircraftClass::_UpdateCarrierDeck() {
+    if (!carrier || deckSpot == -1) {
+        flightFlags &= ~(FLIGHT_CARRIER_ASSIGNED | FLIGHT_ON_DECK_SPOT | FLIGHT_ON_GROUND | FLIGHT_AT_REST);
+        return;
+    }
+    if (!(flightFlags & FLIGHT_ON_DECK_SPOT)) return;
+    void* found = nullptr;
+    if (!carrier->IsActive() || !carrier->QueryObjectInterface(OBJIF_COMMAND, &found) || !found) return;
+    ObjectCommandInterface* ship = static_cast<ObjectCommandInterface*>(found);
+    if (ship->SendCommand(CARRIER_DECK_STATE, id, &deckSpot) == 3) {
+        flightFlags &= ~FLIGHT_ON_DECK_SPOT;
+        pilot.HandleCommand(72, -1, 0);
+        return;
+    }
+    double spot[3] = {body.position[0], body.position[1], body.position[2]};
+    ship->SendCommand(CARRIER_SPOT_POSITION, deckSpot, spot);
+    body.position[2] = spot[2] + type->airframe.restHeight;
+    if (body.angles[0] > type->airframe.restPitch) {
+        float angles[3] = {type->airframe.restPitch, body.angles[1], body.angles[2]};
+        body.SetAngles(angles);
+    }
+    void* motion = nullptr;
+    if (carrier->QueryObjectInterface(OBJIF_MOTION, &motion) && motion) {
+        float velocity[3], forward[3];
+        static_cast<ObjectMotionInterface*>(motion)->GetVelocity(velocity);
+        static_cast<ObjectMotionInterface*>(motion)->GetForwardVector(forward);
+        float ship = velocity[0] * forward[0] + velocity[1] * forward[1] + velocity[2] * forward[2];
+        std::memcpy(body.velocity, velocity, sizeof body.velocity);
+        float own[3];
+        body.WorldToBody(own, velocity);
+        if (own[1] < ship) own[1] = ship;
+        body.SetBodyVelocity(own);
+    }
+    if (flightFlags & FLIGHT_WHEEL_BRAKES) {
+        body.position[0] = deckPosition[0];
+        body.position[1] = deckPosition[1];
+    }
+}
+
+void AircraftClass::UpdateSounds() {
+    PlayerUnitClass::UpdateSounds();
+    lastGearsInContact = gearsInContact;
+}
+
+void AircraftClass::UpdateSoundLoops() {
+    PlayerUnitClass::UpdateSoundLoops();
+    if (gearsInContact <= lastGearsInContact || (flightFlags & FLIGHT_ON_DECK_SPOT) || !type || !type->sounds) return;
+    int sound = type->sounds->ids[SOUND_LANDING];
+    if (sound != -1 && g_ObjectLibrary.snd) {
+        int channel = -1;
+        g_ObjectLibrary.snd->sndPlaySoundAt(&channel, sound, body.position, 0);
+    }
+}
+
+void AircraftClass::UpdateModel() {
+    PlayerUnitClass::UpdateModel();
+    ModelClass* model = unitState.model;
+    if (!model || !(unitState.stateFlags & UNIT_DRAWN)) return;
+    float box[6];
+    model->GetBoundingBox(box);
+    float sizes[3] = {std::fabs(box[0] - box[3]) * 0.5f, std::fabs(box[1] - box[4]) * 0.5f, std::fabs(box[2] - box[5]) * 0.5f};
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2 - i; ++j)
+            if (sizes[j] < sizes[j + 1]) {
+                float t = sizes[j];
+                sizes[j] = sizes[j + 1];
+                sizes[j + 1] = t;
+            }
+    if (sizes[1] < SMALL_LENGTH)
+        apparentSize = sizes[0];
+    else if (sizes[2] < SMALL_LENGTH)
+        apparentSize = sizes[0] * 0.96f + sizes[1] * 0.4f;
+    else
+        apparentSize = sizes[0] * 0.94f + sizes[1] * 0.39f + sizes[2] * 0.298f;
+}
+
+bool AircraftClass::IsInactive() { return PlayerUnitClass::IsInactive(); }
+
+void AircraftClass::Explode() { PlayerUnitClass::Explode(); }
+
+bool AircraftClass::IsPlayerControlled() {
+    // An ejected pilot no longer flies the aircraft.
+    return PlayerUnitClass::IsPlayerControlled() && !(flightFlags & 0x1000000);
+}
+
+void AircraftClass::ApplyControlValues() {
+    if (controlValues && controlValueCount >= g_ControlBindings.stateControlCount) g_ControlBindings.ReadValues(controlValues);
+}
+
+void AircraftClass::EnterCockpit() {}
+
+void AircraftClass::LeaveCockpit() {}
+
+void AircraftClass::SetFuelLevel(int percent) {
+    float total = 0.0f;
+    _ForEachTank(this, [&](FuelTankClass* tank) { total += tank->GetCapacity(); });
+    lowFuelThreshold = 0.3f * total;
+    if (percent >= 100) return;
+    if (percent < 0) percent = 0;
+    float left = static_cast<float>(100 - percent) * total * 0.01f;
+    lowFuelThreshold = (total - left) * 0.3f;
+    for (int index = highestTank; index >= 0 && left > 0.0f; --index) {
+        int count = 0;
+        _ForEachTank(this, [&](FuelTankClass* tank) { count += tank->GetTankId() == index; });
+        if (count == 0) continue;
+        float amount = left;
+        _ForEachTank(this, [&](FuelTankClass* tank) {
+            if (tank->GetTankId() == index) left -= tank->RemoveFuel(amount, count);
+        });
+    }
+}
+
+void AircraftClass::SetAmmunitionLevel(int) {}
+
+void AircraftClass::LinkGunners() {}
+
+void AircraftClass::AddPointMass(UnitState* state, const float p[3], float mass) {
+    if (!IsFullFlightModel()) {
+        state->mass += 0.5f * mass;
+        return;
+    }
+    AircraftFlightState* flight = FlightStateOf(state);
+    state->mass += mass;
+    if (flight) flight->forwardMoment += mass * p[1];
+    state->accumulators[0] += mass * (p[1] * p[1] + p[2] * p[2]);
+    state->accumulators[1] += mass * (p[0] * p[0] + p[2] * p[2]);
+    state->accumulators[2] += mass * (p[0] * p[0] + p[1] * p[1]);
+    state->body->moment[1] += g_ObjectLibrary.gravity * p[0] * state->body->orientation[8] * mass;
+}
+
+void AircraftClass::AddPointDrag(UnitState* state, const float p[3], float dragArea) {
+    AircraftFlightState* flight = FlightStateOf(state);
+    float q = flight ? flight->dynamicPressure : 0.0f;
+    float magnitude = dragArea * q;
+    float force[3];
+    for (int i = 0; i < 3; ++i) force[i] = -magnitude * g_AircraftFrame.along[i];
+    if (IsFullFlightModel()) {
+        state->body->AddForceAtPoint(force, p);
+    } else {
+        for (int i = 0; i < 3; ++i) state->body->force[i] += force[i];
+    }
+    if (flight && flight->flightControl) flight->flightControl->dragSum += magnitude;
+}

@@ -1,0 +1,135 @@
+#include "objects/aircraft/texture_sets.h"
+
+#include <cstdio>
+
+#include "core/containers.h"
+#include "core/folders.h"
+#include "core/ini_file.h"
+#include "core/shell.h"
+#include "core/strings.h"
+#include "objects/aircraft/module_names.h"
+
+namespace {
+
+constexpr const char* SKIN_FILE = "TextureSet.ini";
+constexpr const char* SKIN_SECTION = "TextureSet";
+constexpr int READ_SPACE = 61440;
+
+void _SectionName(int number, char* out, int size) { std::snprintf(out, static_cast<size_t>(size), "TextureSet%03d", number); }
+
+// The section's Directory when it names a folder inside the type folder; empty otherwise.
+void _ReadDirectory(IniFileClass* mainFile, const char* section, char* out, int size) {
+    mainFile->GetString(section, "Directory", "", out, size, 0);
+    if (*out && !IsPlainFolderName(out)) {
+        DebugTrace("Texture set %s names %s, which is not a folder of the type!", section, out);
+        *out = '\0';
+    }
+}
+
+// Mirrors one listed skin; false when its folder cannot be entered.
+bool _SyncListedSkin(IniFileClass* mainFile, const char* section, const char* typeFolder, bool* writeFailed) {
+    char directory[260];
+    _ReadDirectory(mainFile, section, directory, sizeof directory);
+    if (!*directory || !ChangeFolder(directory)) return false;
+    IniFileClass* skin = new IniFileClass(SKIN_FILE, 0, 0, READ_SPACE);
+    if (skin) {
+        if (skin->SectionExists(SKIN_SECTION)) {
+            CopyTextureSetKeys(mainFile, skin, section, SKIN_SECTION);
+        } else {
+            CopyTextureSetKeys(skin, mainFile, SKIN_SECTION, section);
+            if (!SaveWhenChanged(skin)) *writeFailed = true;
+        }
+        delete skin;
+    }
+    ChangeFolder(typeFolder);
+    return true;
+}
+
+bool _IsListed(IniFileClass* mainFile, const char* folder, int validCount) {
+    for (int i = 1; i <= validCount; ++i) {
+        char section[32], directory[260];
+        _SectionName(i, section, sizeof section);
+        mainFile->GetString(section, "Directory", "", directory, sizeof directory, 0);
+        if (StrEqual(directory, folder, 0)) return true;
+    }
+    return false;
+}
+
+// Adds the subfolders holding a skin that no section lists.
+void _ListNewSkins(IniFileClass* mainFile, int* validCount, const char* typeFolder) {
+    int folders = CountSubfolders();
+    if (folders <= *validCount) return;
+    StringBufferClass names;
+    if (!names.Allocate(folders * 260)) return;
+    ListSubfolders(&names);
+    for (names.Rewind(); names.HasMore(); names.Next()) {
+        const char* folder = names.GetCurrent();
+        if (_IsListed(mainFile, folder, *validCount) || !ChangeFolder(folder)) continue;
+        IniFileClass* skin = new IniFileClass(SKIN_FILE, 0, 0, READ_SPACE);
+        if (skin && skin->SectionExists(SKIN_SECTION)) {
+            char section[32];
+            _SectionName(*validCount + 1, section, sizeof section);
+            if (mainFile->SetString(section, "Directory", folder)) {
+                CopyTextureSetKeys(mainFile, skin, section, SKIN_SECTION);
+                ++*validCount;
+            }
+        }
+        delete skin;
+        ChangeFolder(typeFolder);
+    }
+}
+
+}  // namespace
+
+bool SaveWhenChanged(IniFileClass* ini) {
+    if (!ini) return false;
+    if (ini->MatchesFile()) return true;
+    if (ini->Save()) return true;
+    DebugTrace("Unable to write %s!", ini->GetName());
+    return false;
+}
+
+void CopyTextureSetKeys(IniFileClass* destination, IniFileClass* source, const char* destinationSection,
+                        const char* sourceSection) {
+    static const char* const TEXT_KEYS[] = {"Name", "Nation", "Squadron"};
+    static const char* const NUMBER_KEYS[] = {"Specular", "Glossiness", "Reflection"};
+    for (const char* key : TEXT_KEYS) {
+        char wanted[260], present[260];
+        source->GetString(sourceSection, key, "", wanted, sizeof wanted, 0);
+        destination->GetString(destinationSection, key, "", present, sizeof present, 0);
+        if (!StrEqual(wanted, present, 0)) destination->SetString(destinationSection, key, wanted);
+    }
+    for (const char* key : NUMBER_KEYS) destination->SetFloat(destinationSection, key, source->GetFloat(sourceSection, key, 0.0f));
+}
+
+bool SyncTextureSets(IniFileClass* mainFile) {
+    char typeFolder[260];
+    GetWorkingDirectory(typeFolder, sizeof typeFolder);
+    bool writeFailed = false;
+    int listed = mainFile->CountSections("TextureSet%03d");
+    int valid = listed;
+    for (int i = 1; i <= listed; ++i) {
+        char section[32];
+        _SectionName(i, section, sizeof section);
+        if (_SyncListedSkin(mainFile, section, typeFolder, &writeFailed)) continue;
+        mainFile->RemoveSection(section);
+        --valid;
+    }
+    if (valid < listed && valid > 0) {
+        for (int j = 1; j <= valid; ++j) {
+            char wanted[32];
+            _SectionName(j, wanted, sizeof wanted);
+            if (mainFile->SectionExists(wanted)) continue;
+            for (int k = j + 1; k <= listed; ++k) {
+                char later[32];
+                _SectionName(k, later, sizeof later);
+                if (!mainFile->SectionExists(later)) continue;
+                mainFile->RenameSection(wanted, later);
+                break;
+            }
+        }
+    }
+    _ListNewSkins(mainFile, &valid, typeFolder);
+    if (!SaveWhenChanged(mainFile)) writeFailed = true;
+    return !writeFailed;
+}

@@ -1,0 +1,88 @@
+// Level flight of the demo aircraft with trimmed stick and throttle, at both force levels.
+#include <cmath>
+#include <cstdio>
+
+#include "interfaces/aircraft_types.h"
+#include "tests/flightmodel/flight_model_fixture.h"
+#include "tests/flightmodel/hand_computation.h"
+
+namespace {
+
+struct LevelCase {
+    const char* type;
+    float speed;
+    int level;
+};
+
+class LevelFlightTest : public FlightModelTest, public testing::WithParamInterface<LevelCase> {};
+
+}  // namespace
+
+TEST_P(LevelFlightTest, HoldsAltitudeAndSpeedWithTrimmedControlsAsTheTablesPredict) {
+    const LevelCase& c = GetParam();
+    UseDemoAircraft(c.type);
+    SetOption("FlightModel", c.level);
+    ASSERT_TRUE(StartMission());
+    AircraftStart start{c.type};
+    start.speed = c.speed;
+    int id = CreateAircraft(start);
+    ASSERT_NE(id, -1);
+    ControlTrim trim = TrimLevelFlight(id, c.speed);
+    SetAxis("PITCH_CONTROL", trim.stick);
+    SetAxis("ROLL_CONTROL", trim.rollStick);
+    SetAxis("THROTTLE_CONTROL", trim.throttle);
+
+    double lowest = 1e9, highest = -1e9;
+    float slowest = 1e9f, fastest = 0.0f;
+    double alphaSum = 0.0, pitchInputSum = 0.0, rollInputSum = 0.0;
+    int samples = 0;
+    bool finite = true;
+    Fly(60.0f, 0.01f, [&](float time) {
+        double p[3];
+        Position(id, p);
+        float v = Speed(id);
+        finite = finite && std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]) && std::isfinite(v);
+        lowest = std::min(lowest, p[2]);
+        highest = std::max(highest, p[2]);
+        slowest = std::min(slowest, v);
+        fastest = std::max(fastest, v);
+        if (getenv("TRIM_DEBUG") && std::fmod(time + 1e-4f, 2.0f) < 0.01f) {
+            float w[3]; Interface<ObjectDynamicsInterface>(id, OBJIF_DYNAMICS)->GetAngularVelocity(w);
+            std::fprintf(stderr, "t=%.0f z=%.0f v=%.1f alpha=%.4f w=%.4f c0=%.3f trimalpha=%.4f\n", time, p[2], v, Value(id, 12), w[0], Value(id, 5), trim.alpha);
+        }
+        if (time > 10.0f) {
+            alphaSum += Value(id, 12);
+            pitchInputSum += Value(id, 5);
+            rollInputSum += Value(id, 6);
+            ++samples;
+        }
+    });
+    EXPECT_TRUE(finite);
+    EXPECT_GT(lowest, start.position[2] - 150.0);
+    EXPECT_LT(highest, start.position[2] + 150.0);
+    EXPECT_GT(slowest, 0.9f * c.speed);
+    EXPECT_LT(fastest, 1.1f * c.speed);
+
+    FlightCondition condition;
+    condition.mass = Value(id, 15);
+    condition.altitude = static_cast<float>(start.position[2]);
+    condition.speed = c.speed;
+    condition.density = env.envGetAirDensity(condition.altitude);
+    condition.speedOfSound = env.envGetSpeedOfSound(condition.altitude);
+    condition.level = c.level;
+    condition.pitchInput = static_cast<float>(pitchInputSum / samples);
+    condition.rollInput = static_cast<float>(rollInputSum / samples);
+    LevelFlight expected = WorkOutLevelFlight(TypeEntry(id), condition);
+    float alpha = static_cast<float>(alphaSum / samples);
+    std::fprintf(stderr, "%s level %d: alpha %.4f (hand %.4f) throttle %.4f (hand %.4f) stick %.3f input %.3f\n", c.type,
+                 c.level, alpha, expected.alpha, trim.throttle, expected.throttle, trim.stick, condition.pitchInput);
+    EXPECT_NEAR(alpha, expected.alpha, 0.05f * std::fabs(expected.alpha));
+    EXPECT_NEAR(trim.throttle, expected.throttle, 0.05f * expected.throttle);
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoAircraft, LevelFlightTest,
+                         testing::Values(LevelCase{DEMO_JET, 200.0f, 2}, LevelCase{DEMO_JET, 200.0f, 1},
+                                         LevelCase{DEMO_PROP, 120.0f, 2}, LevelCase{DEMO_PROP, 120.0f, 1}),
+                         [](const testing::TestParamInfo<LevelCase>& info) {
+                             return std::string(info.param.type) + "Level" + std::to_string(info.param.level);
+                         });
