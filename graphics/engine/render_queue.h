@@ -106,6 +106,11 @@ public:
     int GetLargestIndexCount() const { return largestIndexCount; }
     int GetBalancingKey() const { return sentinelMaterial.deviceId; }
     int IsShadowUsable() const { return shadowsUsable; }
+    int GetCasterCount() const { return casterCount; }
+    // Silhouette edges of a caster recorded this frame; 0 outside the casters.
+    int GetCasterEdgeCount(int caster) const {
+        return caster >= 0 && caster < casterCount ? casters[caster].edgeCount : 0;
+    }
 
 private:
     BlockMemoryClass<RenderEntry> opaqueEntries;

@@ -385,11 +385,13 @@ void AircraftClass::_UpdatePilotGLevel() {
 }
 
 void AircraftClass::_UpdateCarrierDeck() {
+    if (!(flightFlags & FLIGHT_ON_DECK_SPOT)) return;
+    // An attachment whose carrier or spot is gone ends; an aircraft never attached keeps its
+    // ground state.
     if (!carrier || deckSpot == -1) {
         flightFlags &= ~(FLIGHT_CARRIER_ASSIGNED | FLIGHT_ON_DECK_SPOT | FLIGHT_ON_GROUND | FLIGHT_AT_REST);
         return;
     }
-    if (!(flightFlags & FLIGHT_ON_DECK_SPOT)) return;
     void* found = nullptr;
     if (!carrier->IsActive() || !carrier->QueryObjectInterface(OBJIF_COMMAND, &found) || !found) return;
     ObjectCommandInterface* ship = static_cast<ObjectCommandInterface*>(found);

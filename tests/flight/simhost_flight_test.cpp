@@ -33,7 +33,7 @@ protected:
         folder.Write("data/Options.ini",
                      "[GraphicsOptions]\nDisplayWidth=320\nDisplayHeight=240\nDisplayDepth=32\nObjectDetail=2\n");
         folder.Write("data/Flight/Flight.ini",
-                     "[Skyloop]\nMaxTimeCompression=8\n[GraphicsSettings]\nZBufferDepth=24\n"
+                     "[Skyloop]\nMaxTimeCompression=8\n[GraphicsSettings]\nZBufferDepth=24\nMaxVertexCount=4096\nMaxIndexCount=8192\n"
                      "[WorldSettings]\nSectorWidth=2000\nSectorHeight=2000\nSectorMaxObject=64\n");
         folder.Write("data/Flight/Script.ctl", "; update action\n2 TIME_COMPRESSION\n4 PAUSE_FLIGHT\n6 PAUSE_FLIGHT\n");
         // The demo terrain, for a terrain library that is built (a flight without one does not load).

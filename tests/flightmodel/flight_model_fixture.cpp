@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "interfaces/aircraft_types.h"
 #include "interfaces/member_records.h"
+#include "objects/aircraft/aircraft_object.h"
+#include "objects/framework/object_component.h"
+#include "objects/framework/object_system.h"
 #include "tests/support/fake_registration.h"
 
 namespace {
@@ -123,6 +124,25 @@ float FlightModelTest::Speed(int id) {
     float v[3];
     Interface<ObjectMotionInterface>(id, OBJIF_MOTION)->GetVelocity(v);
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+AircraftClass* FlightModelTest::AircraftObject(int id) {
+    void* self = nullptr;
+    objects->objQueryObjectInterface(id, OBJIF_SELF, &self);
+    return static_cast<AircraftClass*>(self);
+}
+
+std::vector<ObjectSystemClass*> FlightModelTest::Systems(int id, int systemType) {
+    std::vector<ObjectSystemClass*> found;
+    AircraftClass* aircraft = AircraftObject(id);
+    for (int c = 0; aircraft && c < aircraft->components.count; ++c) {
+        auto* component = static_cast<ObjectComponentClass*>(aircraft->components.data[c]);
+        for (int s = 0; s < component->systems.count; ++s) {
+            auto* system = static_cast<ObjectSystemClass*>(component->systems.data[s]);
+            if (system->data && system->data->systemType == systemType) found.push_back(system);
+        }
+    }
+    return found;
 }
 
 AircraftTypeEntry* FlightModelTest::TypeEntry(int id) {

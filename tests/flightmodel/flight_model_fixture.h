@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,10 @@ protected:
     void Angles(int id, float out[3]) { Interface<ObjectMotionInterface>(id, OBJIF_MOTION)->GetAngles(out); }
     float Speed(int id);
     bool Alive(int id) { return objects->objGetObject(id) != nullptr; }
+    // The aircraft object the library made: its fields only (the library's code is its own copy).
+    class AircraftClass* AircraftObject(int id);
+    // Its systems of a type, in component and system order.
+    std::vector<class ObjectSystemClass*> Systems(int id, int systemType);
     // The aircraft's type entry from the loaded library.
     struct AircraftTypeEntry* TypeEntry(int id);
     // The nose attitude, throttle and stick at which the aircraft, flying level at its position

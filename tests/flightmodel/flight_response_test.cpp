@@ -62,7 +62,8 @@ TEST_P(ResponseTest, RollInputRollsTheRightWay) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoAircraft, ResponseTest, testing::Values(DEMO_JET, DEMO_PROP));
+INSTANTIATE_TEST_SUITE_P(DemoAircraft, ResponseTest, testing::Values(DEMO_JET, DEMO_PROP),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(FlightModelTest, FuelFallsByWhatTheEnginesBurn) {
     UseDemoAircraft(DEMO_JET);

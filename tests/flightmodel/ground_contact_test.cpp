@@ -11,21 +11,13 @@
 
 namespace {
 
-// The aircraft object the library made (its fields only: the library's code is its own copy).
-AircraftClass* _Aircraft(FlightModelTest* test, HostObjectManager* objects, int id) {
-    void* self = nullptr;
-    objects->objQueryObjectInterface(id, OBJIF_SELF, &self);
-    (void)test;
-    return static_cast<AircraftClass*>(self);
-}
-
 AircraftComponentClass* _Root(AircraftClass* aircraft) {
     return static_cast<AircraftComponentClass*>(aircraft->components.data[0]);
 }
 
 class GroundTest : public FlightModelTest {
 protected:
-    AircraftClass* Aircraft(int id) { return _Aircraft(this, objects, id); }
+    AircraftClass* Aircraft(int id) { return AircraftObject(id); }
     // A bare airframe (no gear, no systems) dropped from just above the ground at a slow descent.
     int DropBareAirframe(float rollDegrees, TestAircraftOptions options = TestAircraftOptions()) {
         options.systems = false;
@@ -72,7 +64,8 @@ TEST_P(StandingTest, SettlesOnItsGearAtRestHeightWithEveryGearDownAndAtRest) {
     EXPECT_LT(Speed(id), 0.2f);
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoAircraft, StandingTest, testing::Values(DEMO_JET, DEMO_PROP));
+INSTANTIATE_TEST_SUITE_P(DemoAircraft, StandingTest, testing::Values(DEMO_JET, DEMO_PROP),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(GroundTest, BellyContactDamageFollowsTheCollisionOption) {
     float lost[3];

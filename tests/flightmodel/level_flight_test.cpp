@@ -1,6 +1,5 @@
 // Level flight of the demo aircraft with trimmed stick and throttle, at both force levels.
 #include <cmath>
-#include <cstdio>
 
 #include "interfaces/aircraft_types.h"
 #include "tests/flightmodel/flight_model_fixture.h"
@@ -46,10 +45,6 @@ TEST_P(LevelFlightTest, HoldsAltitudeAndSpeedWithTrimmedControlsAsTheTablesPredi
         highest = std::max(highest, p[2]);
         slowest = std::min(slowest, v);
         fastest = std::max(fastest, v);
-        if (getenv("TRIM_DEBUG") && std::fmod(time + 1e-4f, 2.0f) < 0.01f) {
-            float w[3]; Interface<ObjectDynamicsInterface>(id, OBJIF_DYNAMICS)->GetAngularVelocity(w);
-            std::fprintf(stderr, "t=%.0f z=%.0f v=%.1f alpha=%.4f w=%.4f c0=%.3f trimalpha=%.4f\n", time, p[2], v, Value(id, 12), w[0], Value(id, 5), trim.alpha);
-        }
         if (time > 10.0f) {
             alphaSum += Value(id, 12);
             pitchInputSum += Value(id, 5);
@@ -74,8 +69,6 @@ TEST_P(LevelFlightTest, HoldsAltitudeAndSpeedWithTrimmedControlsAsTheTablesPredi
     condition.rollInput = static_cast<float>(rollInputSum / samples);
     LevelFlight expected = WorkOutLevelFlight(TypeEntry(id), condition);
     float alpha = static_cast<float>(alphaSum / samples);
-    std::fprintf(stderr, "%s level %d: alpha %.4f (hand %.4f) throttle %.4f (hand %.4f) stick %.3f input %.3f\n", c.type,
-                 c.level, alpha, expected.alpha, trim.throttle, expected.throttle, trim.stick, condition.pitchInput);
     EXPECT_NEAR(alpha, expected.alpha, 0.05f * std::fabs(expected.alpha));
     EXPECT_NEAR(trim.throttle, expected.throttle, 0.05f * expected.throttle);
 }

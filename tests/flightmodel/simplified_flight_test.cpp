@@ -2,6 +2,7 @@
 // The test airframe: StallSpeed 70, CornerSpeed 160, MaxG 8, a fighter (roll authority 1.8).
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "interfaces/aircraft_types.h"
@@ -57,7 +58,12 @@ TEST_P(SimplifiedFlightTest, StickSetsPitchRateAndLoadFactorByCornerSpeed) {
 
 INSTANTIATE_TEST_SUITE_P(Sticks, SimplifiedFlightTest,
                          testing::Values(StickCase{-1.0f, 100.0f}, StickCase{-0.5f, 100.0f}, StickCase{1.0f, 100.0f},
-                                         StickCase{-1.0f, 200.0f}, StickCase{0.4f, 200.0f}));
+                                         StickCase{-1.0f, 200.0f}, StickCase{0.4f, 200.0f}),
+                         [](const testing::TestParamInfo<StickCase>& info) {
+                             int input = static_cast<int>(std::lround(info.param.pitchInput * 100.0f));
+                             return std::string(input < 0 ? "Pull" : "Push") + std::to_string(std::abs(input)) + "At" +
+                                    std::to_string(static_cast<int>(info.param.equivalentSpeed));
+                         });
 
 TEST_F(SimplifiedFlightTest, PitchRateStepsScaleWithTheFrameTime) {
     int id = StartLevelZero(TrueSpeed(150.0f));

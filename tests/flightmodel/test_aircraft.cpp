@@ -23,7 +23,7 @@ std::string _Airframe(const TestAircraftOptions& options) {
                   "CollisionPoint[004]=-5,0,-0.5\nCollisionPoint[005]=0,0,1.5\n"
                   "%s%s"
                   "[Elevator]\nSystemType=CONTROL_SURFACE\nInputName=PITCH_CONTROL\nMinDeflection=-20\nMaxDeflection=20\n"
-                  "ControlRate=4\nCmdc=-1.2\n"
+                  "ControlRate=4\nCmdc=-1.2\n%s"
                   "[Aileron]\nSystemType=CONTROL_SURFACE\nInputName=ROLL_CONTROL\nMinDeflection=-20\nMaxDeflection=20\n"
                   "ControlRate=4\nCldc=0.15\n"
                   "[Rudder]\nSystemType=CONTROL_SURFACE\nInputName=YAW_CONTROL\nMinDeflection=-25\nMaxDeflection=25\n"
@@ -39,7 +39,7 @@ std::string _Airframe(const TestAircraftOptions& options) {
                                     "SystemName[004]=Engine\nSystemName[005]=Tank\nSystemName[006]=NoseGear\n"
                                     "SystemName[007]=LeftGear\nSystemName[008]=RightGear\nSystemName[009]=Flaps\n"
                                   : "",
-                  options.engine, options.gear);
+                  options.elevatorKeys, options.engine, options.gear);
     return text;
 }
 

@@ -19,6 +19,7 @@ struct TestAircraftOptions {
     int ceiling = 15000;
     bool systems = true;            // false: a bare airframe without any system
     const char* airframeKeys = "";  // further keys of the airframe's section
+    const char* elevatorKeys = "";  // further keys of the elevator's section
 };
 
 // Writes Aircraft/<name>/<name>.INI and its data file.

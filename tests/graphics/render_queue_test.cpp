@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -225,6 +226,72 @@ TEST_F(RenderQueue, DirectionalLightsAreTheBaseAndUnlitMeshesTakeNoOthers) {
     gfx->gfxRenderScene();
     EXPECT_TRUE(LightsSet().empty());
     EXPECT_EQ(CallsStartingWith("LightEnable").size(), 0u) << "an unlit mesh leaves the lights alone";
+    DestroyLights();
+}
+
+// A unit cube of twelve triangles, wound outward, with its face normals.
+struct ShadowCube {
+    float vertices[8][8];
+    uint16_t indices[36];
+    float normals[12][3];
+    MeshRecord record{};
+
+    ShadowCube() {
+        for (int i = 0; i < 8; ++i) {
+            float corner[8] = {(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f, 0, 0, 0, 0, 0};
+            std::memcpy(vertices[i], corner, sizeof corner);
+        }
+        // Per face: four corners in order around it, seen from outside, and the outward normal.
+        const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+        const float outward[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
+        for (int f = 0; f < 6; ++f) {
+            const int* q = faces[f];
+            const int triangles[2][3] = {{q[0], q[1], q[2]}, {q[0], q[2], q[3]}};
+            for (int t = 0; t < 2; ++t) {
+                for (int k = 0; k < 3; ++k) indices[6 * f + 3 * t + k] = static_cast<uint16_t>(triangles[t][k]);
+                std::memcpy(normals[2 * f + t], outward[f], sizeof outward[f]);
+            }
+        }
+        record.primitiveKind = 3;
+        record.vertexCount = 8;
+        record.indexCount = 36;
+        record.primitiveCount = 12;
+        record.vertices = vertices;
+        record.indices = indices;
+        record.faceNormals = &normals[0][0];
+    }
+};
+
+class ShadowCasters : public RenderQueue {
+protected:
+    void SetUp() override {
+        RecordingEngineTest::SetUp();
+        RenderConfig render = PlainRenderConfig();
+        render.shadowsAllowed = 1;
+        ASSERT_TRUE(Start(SmallDeviceConfig(), render));
+        ASSERT_EQ(g_RenderEngine.meshRender->IsShadowUsable(), 1);
+        ASSERT_EQ(gfx->gfxBeginScene(), 1);
+    }
+};
+
+TEST_F(ShadowCasters, ACasterKeepsTheSilhouetteItsLightSees) {
+    ShadowCube cube;
+    const float position[3] = {0, 10, 0}, identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    MeshRenderClass* queue = g_RenderEngine.meshRender;
+    queue->AddShadowCaster(&cube.record, position, identity, 1, 50.0f);
+    EXPECT_EQ(queue->GetCasterCount(), 0) << "no directional light: nothing casts";
+
+    const float anywhere[3] = {0, 0, 0};
+    Light(LIGHT_DIRECTIONAL, 1.0f, anywhere);  // straight down
+    gfx->gfxApplyLights();
+    queue->AddShadowCaster(&cube.record, position, identity, 1, 50.0f);
+    ASSERT_EQ(queue->GetCasterCount(), 1);
+    // Lit from above, the faces turned away from the light (and those edge-on) leave the rim of
+    // the top face: its four edges.
+    EXPECT_EQ(queue->GetCasterEdgeCount(0), 4);
+    gfx->gfxEnableShadows(1);
+    gfx->gfxRenderScene();
+    EXPECT_EQ(queue->GetCasterCount(), 0) << "the frame's volumes were drawn";
     DestroyLights();
 }
 

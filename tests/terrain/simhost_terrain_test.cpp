@@ -34,7 +34,8 @@ TEST(SimhostTerrain, TheDemoTerrainLoadsForAFlight) {
     std::filesystem::create_directories(root.Path() + "/Terrain");
     std::filesystem::copy(std::filesystem::path(ENGINE_SOURCE_DIR) / "data" / "Terrain" / folder,
                           std::filesystem::path(root.Path()) / "Terrain" / folder);
-    root.Write("Flight/Flight.ini", std::string("[TerrainSettings]\nHorizonDistance=8000\nDetailLevel=0\nDetailMeshSize=2\n"));
+    root.Write("Flight/Flight.ini", std::string("[TerrainSettings]\nHorizonDistance=8000\nDetailLevel=0\nDetailMeshSize=2\n"
+                                             "[GraphicsSettings]\nMaxVertexCount=4096\nMaxIndexCount=8192\n"));
     std::string flight = "--data " + root.Path() + " --verbose --flight Flight Flight.ini --frames 3 --terrain ";
 
     SimhostRun run = _Simhost(flight + "kestrel");

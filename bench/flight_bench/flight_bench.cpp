@@ -1,0 +1,174 @@
+// Microseconds per aircraft step of the full flight model (level 2): the demo jet through
+// Wingframe loaded into the host, 1, 10 and 100 aircraft in level flight at 3000 m, each stepped
+// by its Update as the object manager would. Goal: under 2 us per aircraft step, so that a
+// hundred aircraft at 100 Hz take less than 2 % of a core.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "interfaces/env.h"
+#include "interfaces/member_records.h"
+#include "tests/support/fake_gfx.h"
+
+namespace {
+
+// The standard atmosphere and gravity, without the recording of the test fakes.
+class StillAir final : public EnvironmentInterface {
+public:
+    int envLoadEnvironmentData(const char*) override { return 1; }
+    void envExitEnvironment() override {}
+    int envSetVisibleDistance(float) override { return 0; }
+    int envSetLatitudeAlt(int, float) override { return 0; }
+    void envSetWeather(const WeatherSettings*) override {}
+    void envUpdateEnvironment(float) override {}
+    void envPrepareSky() override {}
+    void envRenderSky() override {}
+    void envRenderSunFlare() override {}
+    int envSetTime(const TimeOfDay*) override { return 0; }
+    int envSetDate(const CalendarDate*) override { return 0; }
+    TimeOfDay* envGetTime(TimeOfDay* out) override { return out; }
+    CalendarDate* envGetDate(CalendarDate* out) override { return out; }
+    int envAddTime(int) override { return 0; }
+    int envAddDays(int) override { return 0; }
+    int envSetLatitude(float) override { return 0; }
+    int envSetInclination(float) override { return 0; }
+    void envSetSunVector(const float*) override {}
+    float envGetLightLevel() override { return 1.0f; }
+    float* envGetSunVector(float out[3]) override { return out; }
+    LightClass* envGetSunLight() override { return nullptr; }
+    void envSetWind(float, float, float) override {}
+    float envGetWindDirection() override { return 0.0f; }
+    float* envGetWindVector(float out[3], const double*) override {
+        out[0] = out[1] = out[2] = 0.0f;
+        return out;
+    }
+    float envGetAirDensity(float h) override { return Pressure(h) / (287.053f * Temperature(h)); }
+    float envGetAirTemperature(float h) override { return Temperature(h); }
+    float envGetSpeedOfSound(float h) override { return std::sqrt(1.4f * 287.053f * Temperature(h)); }
+    float envGetInverseSpeedOfSound(float h) override { return 1.0f / envGetSpeedOfSound(h); }
+    float envGetDensityRatioRoot(float h) override { return std::sqrt(envGetAirDensity(h) / 1.225f); }
+    int envIsAboveClouds(float) override { return 1; }
+    int envIsBelowClouds(float) override { return 1; }
+    int envIsPathClearOfClouds(const double*, const double*) override { return 1; }
+    void envSetContrailAltitude(float) override {}
+    float envGetContrailAltitude() override { return 1.0e9f; }
+    float envGetGravity() override { return 9.81f; }
+    float* envGetGravityVector(float out[3]) override {
+        out[0] = out[1] = 0.0f;
+        out[2] = -9.81f;
+        return out;
+    }
+
+private:
+    static float Temperature(float h) { return h < 11000.0f ? 288.15f - 0.0065f * h : 216.65f; }
+    static float Pressure(float h) { return 101325.0f * std::pow(Temperature(h) / 288.15f, 5.25588f); }
+};
+
+
+// The demo jet's data copied into a folder of its own: the type list rewrites a type's main file.
+struct Flight {
+    std::filesystem::path folder, previous;
+    std::unique_ptr<Host> host;
+    FakeRenderSystem gfx;
+    StillAir air;
+    std::vector<GameObjectInterface*> aircraft;
+
+    explicit Flight(int count) {
+        std::filesystem::path data = std::filesystem::path(ENGINE_SOURCE_DIR) / "data";
+        std::string pattern = (std::filesystem::temp_directory_path() / "flightbench-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+        std::filesystem::create_directories(folder / "Aircraft");
+        std::filesystem::create_directories(folder / "HostObjects");
+        std::filesystem::copy(data / "Aircraft" / "Stormwing", folder / "Aircraft" / "Stormwing",
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::copy_file(data / "Wingframe.ini", folder / "Wingframe.ini");
+        std::filesystem::copy_file(data / "HostObjects" / "Rounds.ini", folder / "HostObjects" / "Rounds.ini");
+        std::ofstream(folder / "Options.ini") << "[GameplayOptions]\nFlightModel=2\nFuelUsage=2\n";
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+
+        host = std::make_unique<Host>(TestHostSettings());
+        gfx.Register(*host);
+        host->Register("ENV", static_cast<EnvironmentInterface*>(&air));
+        HostObjectManager& objects = host->Objects();
+        int aircraftClass = objects.LoadObjectLibrary("Wingframe");
+        objects.objInitObjectSystem();
+        for (int i = 0; i < count; ++i) {
+            AircraftMemberRecord record;
+            std::memset(static_cast<void*>(&record), 0, sizeof record);
+            std::snprintf(record.name, sizeof record.name, "JET%d", i);
+            record.position[0] = 2000.0 * i;
+            record.position[2] = 3000.0;
+            record.speed = 200.0f;
+            record.typeIndex = -1;
+            record.resolveTypeByName = 1;
+            std::snprintf(record.typeName, sizeof record.typeName, "Stormwing");
+            record.textureSet = 65535;
+            record.fuelPercent = 100;
+            record.deckSpot = -1;
+            int id = objects.objCreateObject(aircraftClass, objects.objGetGroupId("AircraftGroup"), &record);
+            GameObjectInterface* object = objects.objGetObject(id);
+            if (!object) continue;
+            void* control = nullptr;
+            object->QueryObjectInterface(OBJIF_PLAYER_CONTROL, &control);
+            if (control) static_cast<PlayerControlInterface*>(control)->SetPlayerControl(1);
+            aircraft.push_back(object);
+        }
+    }
+    ~Flight() {
+        aircraft.clear();
+        host.reset();
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
+    }
+    // Back to level flight at the start, so a long run never reaches the ground.
+    void Reset() {
+        for (size_t i = 0; i < aircraft.size(); ++i) {
+            void* motion = nullptr;
+            void* dynamics = nullptr;
+            aircraft[i]->QueryObjectInterface(OBJIF_MOTION, &motion);
+            aircraft[i]->QueryObjectInterface(OBJIF_DYNAMICS, &dynamics);
+            double position[3] = {2000.0 * static_cast<double>(i), 0.0, 3000.0};
+            float angles[3] = {0.08f, 0.0f, 0.0f}, velocity[3] = {0.0f, 200.0f, 0.0f}, still[3] = {0.0f, 0.0f, 0.0f};
+            static_cast<ObjectMotionInterface*>(motion)->SetPosition(position);
+            static_cast<ObjectMotionInterface*>(motion)->SetAngles(angles);
+            static_cast<ObjectDynamicsInterface*>(dynamics)->SetBodyVelocity(velocity);
+            static_cast<ObjectDynamicsInterface*>(dynamics)->SetAngularVelocity(still);
+        }
+    }
+};
+
+void BM_AircraftStep(benchmark::State& state) {
+    Flight flight(static_cast<int>(state.range(0)));
+    if (flight.aircraft.size() != static_cast<size_t>(state.range(0))) {
+        state.SkipWithError("the demo jet could not be made");
+        return;
+    }
+    flight.Reset();
+    int steps = 0;
+    for (auto _ : state) {
+        for (GameObjectInterface* object : flight.aircraft) object->Update(0.01f);
+        if (++steps % 500 == 0) {
+            state.PauseTiming();
+            flight.Reset();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["per_aircraft_step"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(BM_AircraftStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
