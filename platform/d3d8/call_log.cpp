@@ -501,11 +501,9 @@ const char* ResultName(HRESULT result) {
     return name ? name : "E_?";
 }
 
-std::string LockFlagsText(DWORD flags) {
-    static const Named names[] = {{D3DLOCK_READONLY, "D3DLOCK_READONLY"},
-                                  {D3DLOCK_NOSYSLOCK, "D3DLOCK_NOSYSLOCK"},
-                                  {D3DLOCK_NOOVERWRITE, "D3DLOCK_NOOVERWRITE"},
-                                  {D3DLOCK_DISCARD, "D3DLOCK_DISCARD"}};
+namespace {
+// The names of the bits set in flags joined by '|', unknown bits in hex, "0" for none.
+template <size_t N> std::string _BitNames(DWORD flags, const Named (&names)[N]) {
     std::string text;
     DWORD rest = flags;
     for (const Named& entry : names) {
@@ -520,6 +518,15 @@ std::string LockFlagsText(DWORD flags) {
         text += (text.empty() ? "" : "|") + Printed("0x%X", rest);
     return text.empty() ? "0" : text;
 }
+}  // namespace
+
+std::string LockFlagsText(DWORD flags) {
+    static const Named names[] = {{D3DLOCK_READONLY, "D3DLOCK_READONLY"},
+                                  {D3DLOCK_NOSYSLOCK, "D3DLOCK_NOSYSLOCK"},
+                                  {D3DLOCK_NOOVERWRITE, "D3DLOCK_NOOVERWRITE"},
+                                  {D3DLOCK_DISCARD, "D3DLOCK_DISCARD"}};
+    return _BitNames(flags, names);
+}
 
 std::string UsageText(DWORD usage) {
     static const Named names[] = {{D3DUSAGE_RENDERTARGET, "D3DUSAGE_RENDERTARGET"},
@@ -527,19 +534,7 @@ std::string UsageText(DWORD usage) {
                                   {D3DUSAGE_WRITEONLY, "D3DUSAGE_WRITEONLY"},
                                   {D3DUSAGE_SOFTWAREPROCESSING, "D3DUSAGE_SOFTWAREPROCESSING"},
                                   {D3DUSAGE_DYNAMIC, "D3DUSAGE_DYNAMIC"}};
-    std::string text;
-    DWORD rest = usage;
-    for (const Named& entry : names) {
-        if (usage & entry.value) {
-            if (!text.empty())
-                text += "|";
-            text += entry.name;
-            rest &= ~entry.value;
-        }
-    }
-    if (rest)
-        text += (text.empty() ? "" : "|") + Printed("0x%X", rest);
-    return text.empty() ? "0" : text;
+    return _BitNames(usage, names);
 }
 
 std::string ClearFlagsText(DWORD flags) {
