@@ -20,9 +20,22 @@
 
 namespace {
 
-// The standard atmosphere and gravity, without the recording of the test fakes.
+// The standard atmosphere (tabled every 10 m, as an environment would keep it) and gravity,
+// without the recording of the test fakes.
 class StillAir final : public EnvironmentInterface {
 public:
+    StillAir() {
+        for (int i = 0; i < SAMPLES; ++i) {
+            float h = i * STEP;
+            float t = h < 11000.0f ? 288.15f - 0.0065f * h : 216.65f;
+            float p = h < 11000.0f ? 101325.0f * std::pow(t / 288.15f, 5.25588f) : 22632.06f * std::exp(-(h - 11000.0f) / 6341.62f);
+            float a = std::sqrt(1.4f * 287.053f * t);
+            m_temperature[i] = t;
+            m_density[i] = p / (287.053f * t);
+            m_inverseSpeedOfSound[i] = 1.0f / a;
+            m_densityRatioRoot[i] = std::sqrt(m_density[i] / 1.225f);
+        }
+    }
     int envLoadEnvironmentData(const char*) override { return 1; }
     void envExitEnvironment() override {}
     int envSetVisibleDistance(float) override { return 0; }
@@ -50,11 +63,11 @@ public:
         out[0] = out[1] = out[2] = 0.0f;
         return out;
     }
-    float envGetAirDensity(float h) override { return Pressure(h) / (287.053f * Temperature(h)); }
-    float envGetAirTemperature(float h) override { return Temperature(h); }
-    float envGetSpeedOfSound(float h) override { return std::sqrt(1.4f * 287.053f * Temperature(h)); }
-    float envGetInverseSpeedOfSound(float h) override { return 1.0f / envGetSpeedOfSound(h); }
-    float envGetDensityRatioRoot(float h) override { return std::sqrt(envGetAirDensity(h) / 1.225f); }
+    float envGetAirDensity(float h) override { return Sample(m_density, h); }
+    float envGetAirTemperature(float h) override { return Sample(m_temperature, h); }
+    float envGetSpeedOfSound(float h) override { return 1.0f / Sample(m_inverseSpeedOfSound, h); }
+    float envGetInverseSpeedOfSound(float h) override { return Sample(m_inverseSpeedOfSound, h); }
+    float envGetDensityRatioRoot(float h) override { return Sample(m_densityRatioRoot, h); }
     int envIsAboveClouds(float) override { return 1; }
     int envIsBelowClouds(float) override { return 1; }
     int envIsPathClearOfClouds(const double*, const double*) override { return 1; }
@@ -68,10 +81,18 @@ public:
     }
 
 private:
-    static float Temperature(float h) { return h < 11000.0f ? 288.15f - 0.0065f * h : 216.65f; }
-    static float Pressure(float h) { return 101325.0f * std::pow(Temperature(h) / 288.15f, 5.25588f); }
-};
+    static constexpr int SAMPLES = 2001;
+    static constexpr float STEP = 10.0f;
+    float m_temperature[SAMPLES], m_density[SAMPLES], m_inverseSpeedOfSound[SAMPLES], m_densityRatioRoot[SAMPLES];
 
+    static float Sample(const float* table, float h) {
+        float u = h / STEP;
+        if (!(u > 0.0f)) return table[0];
+        if (u >= SAMPLES - 1) return table[SAMPLES - 1];
+        int i = static_cast<int>(u);
+        return table[i] + (table[i + 1] - table[i]) * (u - static_cast<float>(i));
+    }
+};
 
 // The demo jet's data copied into a folder of its own: the type list rewrites a type's main file.
 struct Flight {

@@ -462,10 +462,6 @@ void AircraftClass::UpdateModel() {
         apparentSize = sizes[0] * 0.94f + sizes[1] * 0.39f + sizes[2] * 0.298f;
 }
 
-bool AircraftClass::IsInactive() { return PlayerUnitClass::IsInactive(); }
-
-void AircraftClass::Explode() { PlayerUnitClass::Explode(); }
-
 bool AircraftClass::IsPlayerControlled() {
     // An ejected pilot no longer flies the aircraft.
     return PlayerUnitClass::IsPlayerControlled() && !(flightFlags & 0x1000000);

@@ -31,7 +31,6 @@ public:
     bool QueryObjectInterface(ObjectInterfaceId id, void** out) override;
     void Update(float dt) override;
     void UpdateSounds() override;
-    bool IsInactive() override;
     void Init(ObjectCreateRecord* record) override;
     void Shutdown() override;
     // Init with its result: 0 when the record's type cannot be found (the aircraft stays inactive).
@@ -44,7 +43,6 @@ public:
     void UpdateCourse() override;
     void UpdateModel() override;
     void UpdateSoundLoops() override;
-    void Explode() override;
     void ApplyHit(const float from[3], const float to[3], float energy, int shooterId, int weapon) override;
     void ApplyBlast(const float point[3], float strength, float rangeSquared, int shooterId, int weapon) override;
     void Collide(const float relative[3], int otherId) override;
@@ -91,7 +89,8 @@ public:
     int ToggleWheelBrakes();
     int ToggleAutopilot();
 
-    // The flight models of the frame: below, the full and simplified forms are one UpdateMotion.
+    // Once per frame from Update: ground contact near the ground, the level-0 laws in place of
+    // UpdateMotion, the autopilot while it is engaged.
     void UpdateGroundContact();
     void UpdateSimplifiedMotion();
     void UpdateAutopilot();
@@ -150,10 +149,10 @@ protected:
     // A text of the library's text file shown to the player; refusals only when a control asked.
     void _Message(int index, bool refusal);
     void _ToggleHook();
-
-    bool m_fromControl = false;
     // Where the type's component of that index sits in the aircraft's list; -1 when it was not made.
     int _ComponentPosition(int typeIndex);
+
+    bool m_fromControl = false;
 };
 
 // The aircraft a system or component belongs to.

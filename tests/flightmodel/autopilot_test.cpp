@@ -11,11 +11,6 @@ class AutopilotTest : public FlightModelTest {
 protected:
     void SetUp() override {
         FlightModelTest::SetUp();
-        // A positive pitch or roll rate needs a push or a left stick to damp it, and a climb a
-        // lower pitch: the rate gains of the control laws are negative in this system's axes.
-        SetConfigurationKey("ElevatorPitchRate", "-0.5");
-        SetConfigurationKey("AileronRollRate", "-0.35");
-        SetConfigurationKey("PitchForVerticalVelocity", "-0.02");
         UseDemoAircraft(DEMO_JET);
         SetOption("FlightModel", 2);
         ASSERT_TRUE(StartMission());

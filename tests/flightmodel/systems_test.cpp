@@ -6,6 +6,7 @@
 #include <string>
 
 #include "interfaces/aircraft_types.h"
+#include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/control_surfaces.h"
 #include "objects/aircraft/fuel_tank.h"
 #include "objects/aircraft/landing_gear.h"
@@ -126,9 +127,14 @@ TEST_P(GearBreakTest, TouchdownBreaksTheGearAsTheLandingOptionSays) {
     ASSERT_EQ(Interface<ObjectCommandInterface>(id, OBJIF_COMMAND)->SendCommand(15, -1, nullptr), 1);
     Fly(4.0f);
     ASSERT_EQ(IntValue(id, 34), 1);
-    const double touchdown[3] = {0.0, 0.0, TypeEntry(id)->airframe.restHeight - 0.01};
-    ResetLevelFlight(id, touchdown, c.speed, 0.0f);
-    Fly(0.01f);
+    const AircraftAirframeData& airframe = TypeEntry(id)->airframe;
+    const double touchdown[3] = {0.0, 0.0, airframe.restHeight - 0.01};
+    // The first frame finds the ground near, the second touches it.
+    for (int frame = 0; frame < 3; ++frame) {
+        ResetLevelFlight(id, touchdown, c.speed, airframe.restPitch);
+        Fly(0.01f);
+    }
+    EXPECT_TRUE(c.breaks || AircraftObject(id)->gearsInContact == 3);
     int broken = 0;
     for (ObjectSystemClass* gear : Systems(id, SYSTEM_LANDING_GEAR)) broken += !gear->operational;
     EXPECT_EQ(broken, c.breaks ? 3 : 0);
