@@ -1,30 +1,14 @@
 // simhost runs a flight: its flight options, and a run bounded by frames on the fixed clock.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "tests/host/temporary_folder.h"
+#include "tests/support/run_simhost.h"
 
 namespace {
-
-struct SimhostRun {
-    int exitCode;
-    std::string output;
-};
-
-SimhostRun RunSimhost(const std::string& arguments) {
-    std::string command = std::string(ENGINE_BINARY_DIR) + "/bin/simhost " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {-1, ""};
-    std::string output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
 
 class SimhostFlight : public testing::Test {
 protected:

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -8,24 +7,9 @@
 #include "host/host.h"
 #include "host/simhost_startup.h"
 #include "tests/host/temporary_folder.h"
+#include "tests/support/run_simhost.h"
 
 namespace {
-
-struct SimhostRun {
-    int exitCode;
-    std::string output;
-};
-
-SimhostRun RunSimhost(const std::string& arguments) {
-    std::string command = std::string(ENGINE_BINARY_DIR) + "/bin/simhost " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {-1, ""};
-    std::string output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
 
 TEST(Simhost, ExitCodesForItsArguments) {
     TemporaryFolder folder;

@@ -1,32 +1,14 @@
 // simhost --terrain: the demo terrain selected by the host and loaded by the flight.
-#include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "tests/support/run_simhost.h"
 #include "tests/terrain/terrain_fixture.h"
 #include "tools/terrain/demo_terrain.h"
 
 namespace {
-
-struct SimhostRun {
-    int exitCode;
-    std::string output;
-};
-
-SimhostRun _Simhost(const std::string& arguments) {
-    std::string command = std::string(ENGINE_BINARY_DIR) + "/bin/simhost " + arguments + " 2>&1";
-    SimhostRun run{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 512> line;
-    while (std::fgets(line.data(), line.size(), pipe)) run.output += line.data();
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 TEST(SimhostTerrain, TheDemoTerrainLoadsForAFlight) {
     TemporaryFolder root;
@@ -38,18 +20,18 @@ TEST(SimhostTerrain, TheDemoTerrainLoadsForAFlight) {
                                              "[GraphicsSettings]\nMaxVertexCount=4096\nMaxIndexCount=8192\n"));
     std::string flight = "--data " + root.Path() + " --verbose --flight Flight Flight.ini --frames 3 --terrain ";
 
-    SimhostRun run = _Simhost(flight + "kestrel");
+    SimhostRun run = RunSimhost(flight + "kestrel");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("KESTREL"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("fltRunFlight returned 0"), std::string::npos) << run.output;
 
     // Without its height field the terrain does not load, and neither does the flight.
     std::filesystem::remove(root.Path() + "/Terrain/" + folder + "/Kestrel.hfd");
-    run = _Simhost(flight + "Kestrel");
+    run = RunSimhost(flight + "Kestrel");
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("KESTREL.HFD could not be opened"), std::string::npos) << run.output;
 
-    EXPECT_EQ(_Simhost(flight + "Nowhere").exitCode, 2);
+    EXPECT_EQ(RunSimhost(flight + "Nowhere").exitCode, 2);
 }
 
 }  // namespace
