@@ -77,17 +77,16 @@ bool HeightField::ReadFile(const char* fileName) {
     }
     uint32_t fileWidth = 0, fileLength = 0;
     double fileSpacing = 0.0;
-    if (!file.ReadU32(&fileWidth) || !file.ReadU32(&fileLength) || !file.ReadF64(&fileSpacing)) {
+    switch (file.ReadGridHeader(kMaximumSide, &fileWidth, &fileLength, &fileSpacing)) {
+    case TerrainFileReader::GridHeader::Short:
         DebugTrace("Error while reading height field!");
         return false;
-    }
-    // Sides are kept as signed 16-bit values and the spacing divides every coordinate: a header
-    // outside those bounds would make the samples unreachable or the lookups undefined.
-    if (fileWidth < 1 || fileWidth > kMaximumSide || fileLength < 1 || fileLength > kMaximumSide ||
-        !std::isfinite(fileSpacing) || !(fileSpacing > 0.0)) {
+    case TerrainFileReader::GridHeader::Invalid:
         DebugTrace("Height field %s has an invalid size (%u x %u, spacing %f)!", fileName, fileWidth, fileLength,
                    fileSpacing);
         return false;
+    case TerrainFileReader::GridHeader::Valid:
+        break;
     }
     if (!file.Holds(int64_t(fileWidth) * fileLength, 2)) {
         DebugTrace("Error while reading height field!");

@@ -1,6 +1,7 @@
 #include "terrain/terrain_file.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "core/shell.h"
@@ -42,6 +43,15 @@ void TerrainFileReader::Close() {
     m_handle = -1;
     m_size = 0;
     m_position = 0;
+}
+
+TerrainFileReader::GridHeader TerrainFileReader::ReadGridHeader(int maximumSide, uint32_t* width, uint32_t* length,
+                                                                double* step) {
+    if (!ReadU32(width) || !ReadU32(length) || !ReadF64(step)) return GridHeader::Short;
+    uint32_t limit = static_cast<uint32_t>(maximumSide);
+    if (*width < 1 || *width > limit || *length < 1 || *length > limit || !std::isfinite(*step) || !(*step > 0.0))
+        return GridHeader::Invalid;
+    return GridHeader::Valid;
 }
 
 bool TerrainFileReader::Holds(int64_t count, int64_t recordSize) const {

@@ -30,6 +30,12 @@ public:
     bool ReadU16Array(uint16_t* values, int64_t count);
     bool ReadF32Array(float* values, int64_t count);
 
+    // The header both grid files begin with: width and length (u32) and the step between samples
+    // or tiles (f64). Sides are kept as signed 16-bit values and the step divides every
+    // coordinate, so a header outside those bounds would make lookups unreachable or undefined.
+    enum class GridHeader { Valid, Short, Invalid };
+    GridHeader ReadGridHeader(int maximumSide, uint32_t* width, uint32_t* length, double* step);
+
 private:
     int m_handle = -1;
     int64_t m_size = 0;

@@ -96,15 +96,16 @@ bool TileField::ReadFile(const char* fileName) {
     }
     uint32_t fileWidth = 0, fileLength = 0;
     double fileTileSize = 0.0;
-    if (!file.ReadU32(&fileWidth) || !file.ReadU32(&fileLength) || !file.ReadF64(&fileTileSize)) {
+    switch (file.ReadGridHeader(kMaximumSide, &fileWidth, &fileLength, &fileTileSize)) {
+    case TerrainFileReader::GridHeader::Short:
         DebugTrace("Error while reading tile field!");
         return false;
-    }
-    if (fileWidth < 1 || fileWidth > kMaximumSide || fileLength < 1 || fileLength > kMaximumSide ||
-        !std::isfinite(fileTileSize) || !(fileTileSize > 0.0)) {
+    case TerrainFileReader::GridHeader::Invalid:
         DebugTrace("Tile field %s has an invalid size (%u x %u, tile side %f)!", fileName, fileWidth, fileLength,
                    fileTileSize);
         return false;
+    case TerrainFileReader::GridHeader::Valid:
+        break;
     }
     if (!file.Holds(int64_t(fileWidth) * fileLength, kRecordBytes)) {
         DebugTrace("Error while reading tile field!");
