@@ -62,7 +62,10 @@ void FixedViewClass::_EyeOrientation(float out[9], bool insideOnly) {
     if ((insideOnly && !classRecord->insideView) || !OBJ) return;
     void* cockpit = nullptr;
     OBJ->objQueryObjectInterface(focusObject, OBJIF_COCKPIT_VIEW, &cockpit);
-    if (cockpit) static_cast<CockpitViewInterface*>(cockpit)->GetEyeOrientation(out);
+    // A unit without a seat view answers 0 and leaves the eye to the body's axes.
+    float eye[9];
+    if (cockpit && static_cast<CockpitViewInterface*>(cockpit)->GetEyeOrientation(eye))
+        for (int i = 0; i < 9; ++i) out[i] = eye[i];
 }
 
 void FixedViewClass::ComposeOrientation(const float m[9]) {
@@ -81,8 +84,10 @@ void FixedViewClass::PlaceAtObject(const float m[9], ObjectMotionInterface* moti
     if (classRecord->insideView && OBJ) {
         void* cockpit = nullptr;
         OBJ->objQueryObjectInterface(focusObject, OBJIF_COCKPIT_VIEW, &cockpit);
-        if (cockpit) {
-            static_cast<CockpitViewInterface*>(cockpit)->GetEyePosition(targetPosition);
+        // A unit without a seat view answers 0: the offsets place the camera then.
+        double eye[3];
+        if (cockpit && static_cast<CockpitViewInterface*>(cockpit)->GetEyePosition(eye)) {
+            for (int i = 0; i < 3; ++i) targetPosition[i] = eye[i];
             return;
         }
     }

@@ -49,12 +49,16 @@ TEST_F(FixedViewTest, ACockpitViewSitsAtTheEyeAndTurnsWithIt) {
     manager.vmgCurrentViewNotify(1);
     EXPECT_EQ(player.cockpitUpdates, 1);
 
-    // Without a cockpit the offsets place it, in the object's axes, and the view looks along the body.
-    player.hasCockpit = false;
-    manager.vmgUpdateViews(0.02f);
-    ExpectPosition(100.0 + 5.0 + 3.0, 200.0, 1001.0, 1e-5);
-    manager.vmgGetOrientation(orientation);
-    for (int i = 0; i < 9; ++i) EXPECT_NEAR(orientation[i], body[i], 1e-6f) << i;
+    // Without a cockpit, or with one that has no seat view, the offsets place it in the object's
+    // axes, and the view looks along the body.
+    for (bool cockpitWithoutSeat : {false, true}) {
+        player.hasCockpit = cockpitWithoutSeat;
+        player.eyeAnswer = 0;
+        manager.vmgUpdateViews(0.02f);
+        ExpectPosition(100.0 + 5.0 + 3.0, 200.0, 1001.0, 1e-5);
+        manager.vmgGetOrientation(orientation);
+        for (int i = 0; i < 9; ++i) EXPECT_NEAR(orientation[i], body[i], 1e-6f) << i;
+    }
 }
 
 const char* const kSnapViews =

@@ -12,6 +12,7 @@ public:
     int flags = 0;
     bool hasMotion = true;
     bool hasCockpit = false;
+    int eyeAnswer = 1;  // what the eye operations answer; 0 fills nothing, as a unit without a seat view
     float eyeOrientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     double eyePosition[3] = {0.0, 0.0, 0.0};
     int cockpitUpdates = 0;
@@ -72,12 +73,12 @@ public:
     void SetAngles(const float*) override {}
 
     int GetEyeOrientation(float out[9]) override {
-        for (int i = 0; i < 9; ++i) out[i] = eyeOrientation[i];
-        return 1;
+        for (int i = 0; i < 9 && eyeAnswer; ++i) out[i] = eyeOrientation[i];
+        return eyeAnswer;
     }
     int GetEyePosition(double out[3]) override {
-        for (int i = 0; i < 3; ++i) out[i] = eyePosition[i];
-        return 1;
+        for (int i = 0; i < 3 && eyeAnswer; ++i) out[i] = eyePosition[i];
+        return eyeAnswer;
     }
     int UpdateCockpitView(int value, int status) override {
         ++cockpitUpdates;
