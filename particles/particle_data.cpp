@@ -348,8 +348,9 @@ bool ParticleEngineClass::_LoadEffectType(EffectType* type, IniFileClass* ini, c
         element.startTimeDeviation = ini->GetFloat(section, elementKey(n, "StartTimeDeviation"), 0.0f);
         element.ejectTime = ini->GetFloat(section, elementKey(n, "EjectTime"), 0.0f);
         element.ejectTimeDeviation = ini->GetFloat(section, elementKey(n, "EjectTimeDeviation"), 0.0f);
+        // No more emitters than slots could ever exist are scattered in one update.
         int scatter = ini->GetInt(section, elementKey(n, "ScatterCount"), 0);
-        element.scatterCount = scatter > 0 ? _ScaleCount(scatter, scaling.scatter) : 0;
+        element.scatterCount = scatter > 0 ? _ScaleCount(scatter > kMostInstances ? kMostInstances : scatter, scaling.scatter) : 0;
         Vector3D volume{};
         IniReadDouble3(&volume, ini, section, elementKey(n, "ScatterVolume"));
         element.scatterVolume[0] = volume.x;

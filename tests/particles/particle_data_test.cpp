@@ -270,7 +270,8 @@ TEST_F(ParticleDataTest, ElementsNamingUnknownEmittersAreDropped) {
                                                 {"Element[01].ElementName", "known"}}) +
                    IniSection("EffectType003", {{"Name", "Last"},
                                                 {"Element[01].ElementType", "SCATTER_EMITTERS"},
-                                                {"Element[01].ElementName", "Known"}})),
+                                                {"Element[01].ElementName", "Known"},
+                                                {"Element[01].ScatterCount", "99999"}})),
               1);
     ASSERT_EQ(engine.effectTypeCount, 2);  // an effect with no element left is not accepted
     const EffectType& mixed = engine.effectTypes[0];
@@ -279,6 +280,7 @@ TEST_F(ParticleDataTest, ElementsNamingUnknownEmittersAreDropped) {
     EXPECT_FLOAT_EQ(mixed.elements[0].startTime, 2.0f);
     EXPECT_EQ(engine.ptsFindEffectType("Empty"), -1);
     EXPECT_EQ(engine.ptsFindEffectType("Last"), 1);
+    EXPECT_EQ(engine.effectTypes[1].elements[0].scatterCount, 32767);  // never more than slots could exist
 }
 
 TEST_F(ParticleDataTest, LoadingAgainReleasesThePreviousData) {
