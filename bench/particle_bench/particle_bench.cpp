@@ -26,7 +26,6 @@ struct ParticleScene {
     FakeCamera camera{0};
     ParticleHandle handles[kEmitters];
     ParticlePlacement placements[kEmitters] = {};
-    float time = 0.0f;
 
     bool Start(const char* renderType) {
         char pattern[] = "/tmp/particle_bench_XXXXXX";
@@ -56,13 +55,11 @@ struct ParticleScene {
             placements[i].velocity[0] = 50.0f;
             placements[i].scale = 1.0f;
         }
-        for (int frame = 0; frame < 200; ++frame) Frame();  // every ring full
+        for (int frame = 0; frame < 30; ++frame) Frame(0.1f);  // every ring full
         return true;
     }
 
-    void Frame() {
-        const float dt = 0.02f;
-        time += dt;
+    void Frame(float dt = 0.02f) {
         for (int i = 0; i < kEmitters; ++i) {
             placements[i].position[0] += 50.0 * dt;
             if (placements[i].position[0] > 2000.0) placements[i].position[0] -= 2000.0;
@@ -98,10 +95,10 @@ void _RunFrames(benchmark::State& state, const char* renderType) {
 }
 
 void BM_SpriteFrame(benchmark::State& state) { _RunFrames(state, "SPRITE"); }
-void BM_ConnectedSpriteFrame(benchmark::State& state) { _RunFrames(state, "CONNECTED_SPRITE"); }
+void BM_LineFrame(benchmark::State& state) { _RunFrames(state, "LINE"); }
 
 BENCHMARK(BM_SpriteFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ConnectedSpriteFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
