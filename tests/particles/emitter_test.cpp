@@ -93,22 +93,23 @@ TEST_F(EmitterTest, AHoldEmitterKeepsOneParticleOfTheRefreshsAgeAndEndsWithIt) {
 
 TEST_F(EmitterTest, AnEmitterWithALifeTimeMovesByItselfStopsEmittingAndEndsWithItsLastParticle) {
     ASSERT_EQ(Load(IniSection("EmitterType001", PlainEmitter("Debris", {{"UpdateType", "SIMPLE_POINT"},
-                                                                       {"LifeTime", "1.93"},
+                                                                       {"LifeTime", "2"},
                                                                        {"EmissionRate", "0.15"},
-                                                                       {"ParticleLifeTime", "0.5"}}))),
+                                                                       {"ParticleLifeTime", "0.45"}}))),
               1);
     ParticlePlacement at = At(0, 0, 100);
     at.velocity[0] = 10.0f;
     ParticleHandle handle = -1;
     ASSERT_EQ(engine.ptsStartEmitter(&handle, 0, &at, 0.0f), 1);
-    engine.ptsUpdateParticles(0.1f);
+    const float dt = 0.07f;
+    engine.ptsUpdateParticles(dt);
     double newest = 0.0;
     int emissions = 1, endedAfter = 0;
-    for (int update = 1; update <= 40 && Slot(0).IsActive(); ++update) {
+    for (int update = 1; update <= 60 && Slot(0).IsActive(); ++update) {
         int cursor = Slot(0).batch.cursor, used = Slot(0).batch.usedCount;
-        engine.ptsUpdateParticles(0.1f);
+        engine.ptsUpdateParticles(dt);
         if (update == 10) {
-            EXPECT_NEAR(Slot(0).placement.position[0], 10.0, 1e-4);
+            EXPECT_NEAR(Slot(0).placement.position[0], 7.0, 1e-4);  // 10 m/s for 0.7 s
         }
         const ParticleBatch& batch = Slot(0).batch;
         if (batch.cursor != cursor || batch.usedCount != used) {
@@ -117,12 +118,12 @@ TEST_F(EmitterTest, AnEmitterWithALifeTimeMovesByItselfStopsEmittingAndEndsWithI
         }
         if (!Slot(0).IsActive()) endedAfter = update;
     }
-    // At 0 s and every 0.15 s up to the step in which its 1.93 s ran out (1.95 s); it moved
-    // at 10 m/s in whole steps while its age was 1 or less, so up to 1.9 s.
+    // At 0 s and every 0.15 s up to 1.95 s, where it had flown; it moves in steps while its age
+    // is 1 or less, so up to the step ending at 1.96 s.
     EXPECT_EQ(emissions, 14);
-    EXPECT_NEAR(newest, 19.0, 1e-3);
-    EXPECT_NEAR(Slot(0).placement.position[0], 19.0, 1e-3);
-    EXPECT_EQ(endedAfter, 25);  // the last particle (0.5 s) dies between 2.4 and 2.5 s
+    EXPECT_NEAR(newest, 19.5, 1e-3);
+    EXPECT_NEAR(Slot(0).placement.position[0], 19.6, 1e-3);
+    EXPECT_EQ(endedAfter, 35);  // the last particle (0.45 s) dies at 2.40 s, in the step to 2.45 s
 }
 
 TEST_F(EmitterTest, AnEmitterBeyondItsVisibleDistanceEndsThoughStillRefreshed) {
