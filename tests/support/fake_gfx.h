@@ -12,7 +12,8 @@
 #include "tests/support/fake_registration.h"
 
 // A camera that keeps its record, eye and orientation; every projection and test answers as
-// configured (visibility tests default to 1).
+// configured (visibility tests default to 1). ProjectRelative also computes its projection from
+// the record and orientation into out (and answers out unless configured).
 class FakeCamera final : public CameraBaseClass {
 public:
     CallLog log;
