@@ -59,7 +59,11 @@ float* FakeCamera::GetViewDirection(float out[3]) {
 
 float* FakeCamera::GetScreenSize(float size, float* w, float* h) {
     log.Record("GetScreenSize", size, w, h);
-    return answers.Next<float*>("GetScreenSize", nullptr);
+    if (projects) {
+        if (w) *w = size * screenScale;
+        if (h) *h = size * screenScale;
+    }
+    return answers.Next<float*>("GetScreenSize", projects ? w : nullptr);
 }
 
 float FakeCamera::ApplyZoom(float v) {
@@ -109,7 +113,8 @@ float* FakeCamera::ProjectWorld(float out[3], const double world[3]) {
 
 float* FakeCamera::ProjectRelative(float out[3], const float relative[3]) {
     log.Record("ProjectRelative", CallArray(out, 3), CallArray(relative, 3));
-    return answers.Next<float*>("ProjectRelative", nullptr);
+    if (projects && out) std::copy(projection, projection + 3, out);
+    return answers.Next<float*>("ProjectRelative", projects ? out : nullptr);
 }
 
 float* FakeCamera::Unproject(float out[3], const float screen[3], float depth) {
@@ -786,6 +791,7 @@ MaterialRecord* FakeRenderSystem::gfxCompileMaterial(MaterialRecord* material) {
 
 int FakeRenderSystem::gfxSetReflectionMaps(int setId, int count, const int* textureIds) {
     log.Record("gfxSetReflectionMaps", setId, count, textureIds);
+    reflectionMaps.emplace_back(textureIds && count > 0 ? std::vector<int>(textureIds, textureIds + count) : std::vector<int>());
     return answers.Next<int>("gfxSetReflectionMaps", 0);
 }
 
@@ -834,6 +840,7 @@ void FakeRenderSystem::gfxAddColorVertices(int count, const ColorVertex* vertice
 
 void FakeRenderSystem::gfxAddColorQuads(int quadCount, const ColorVertex* vertices) {
     log.Record("gfxAddColorQuads", quadCount, vertices);
+    if (vertices && quadCount > 0) colorQuads.emplace_back(vertices, vertices + 4 * quadCount);
 }
 
 int FakeRenderSystem::gfxSetViewport(const int rect[4]) {
