@@ -137,3 +137,31 @@ TEST_F(EnvironmentTest, CloudPredicatesFollowTheWeatherTypeAndTheBase) {
         EXPECT_EQ(env.envIsPathClearOfClouds(from, to), c.pathClear) << c.type << " at " << c.altitude;
     }
 }
+
+TEST_F(EnvironmentTest, CameraComesFromTheViewsWhenTheyAreRegisteredElseFromGfx) {
+    StartEnvironment(true);
+    ASSERT_EQ(Load(BaseEnvironmentText()), 1);
+    Camera().eye[2] = 7000.0;
+    vmg.viewNames = {"Cockpit"};
+    vmg.currentView = 0;
+    vmg.position[2] = 300.0;
+    vmg.velocity[0] = 50.0f;
+    env.envUpdateEnvironment(0.0f);
+    EXPECT_EQ(g_Sky.cameraPosition[2], 300.0);
+    EXPECT_EQ(g_Sky.cameraVelocity[0], 50.0f);
+    EXPECT_TRUE(vmg.log.Has("vmgGetOrientation"));
+}
+
+TEST_F(EnvironmentTest, WithoutViewsOrCameraTheLastCameraStays) {
+    StartEnvironment();
+    ASSERT_EQ(Load(BaseEnvironmentText()), 1);
+    PlaceCamera(10.0, 20.0, 7000.0);
+    env.envUpdateEnvironment(0.0f);
+    EXPECT_EQ(g_Sky.cameraPosition[2], 7000.0);
+    gfx.currentCamera = nullptr;
+    env.envUpdateEnvironment(0.5f);
+    env.envPrepareSky();
+    env.envRenderSky();
+    env.envRenderSunFlare();
+    EXPECT_EQ(g_Sky.cameraPosition[2], 7000.0);
+}
