@@ -146,8 +146,9 @@ void SunDisc::SubmitLights(int openSky) {
 
 int SunDisc::TwilightFrame(float t) const {
     if (twilightFrameCount < 1) return -1;
-    int frame = static_cast<int>(static_cast<float>(twilightFrameCount) * t);
-    return frame < 0 ? 0 : (frame > twilightFrameCount - 1 ? twilightFrameCount - 1 : frame);
+    float frame = static_cast<float>(twilightFrameCount) * t;
+    if (!(frame >= 0.0f)) return 0;
+    return frame >= static_cast<float>(twilightFrameCount - 1) ? twilightFrameCount - 1 : static_cast<int>(frame);
 }
 
 void SunDisc::_DrawQuad(MaterialRecord* material, float size, float alpha, float widthFactor, bool turned) {

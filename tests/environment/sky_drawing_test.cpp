@@ -138,6 +138,8 @@ TEST_F(EnvironmentTest, TwilightSunShowsTheFrameOfItsShareAndNoneWithoutFrames) 
     EXPECT_EQ(env.sun.TwilightFrame(0.5f), 4);
     EXPECT_EQ(env.sun.TwilightFrame(1.0f), 7);
     EXPECT_EQ(env.sun.TwilightFrame(0.01f), 0);
+    EXPECT_EQ(env.sun.TwilightFrame(1e30f), 7);
+    EXPECT_EQ(env.sun.TwilightFrame(-2.0f), 0);
     EXPECT_STREQ(env.sun.twilightFrames[4].stages[0].textureName, "Sun5.tga");
     EXPECT_EQ(gfx.log.Count("gfxRegisterMaterial"), 8);
 
