@@ -150,13 +150,14 @@ TEST_F(EnvironmentTest, TwilightSunShowsTheFrameOfItsShareAndNoneWithoutFrames) 
     Camera().projects = true;
     Camera().projection[0] = 100.0f;
     Camera().projection[2] = 100.0f;
+    g_Sky.camera = &Camera();
     env.lighting.current.sunBrightness = 0.5f;
     env.lighting.current.sunLightLevel = 0.5f;
     env.lighting.current.twilightLensFlare = 0.0f;
     gfx.colorQuads.clear();
     env.sun.Draw(1.0f);
     for (const auto& quad : gfx.colorQuads) EXPECT_GT(quad[0].alpha + quad[2].alpha, 0.0f);
-    EXPECT_LE(gfx.colorQuads.size(), 2u);
+    EXPECT_EQ(gfx.colorQuads.size(), 2u);
     EXPECT_EQ(gfx.log.Count("gfxSetPrimitiveMaterial"), static_cast<int>(gfx.colorQuads.size()));
 }
 
@@ -433,4 +434,63 @@ TEST_F(EnvironmentTest, ReflectionSetFollowsTheLightLevelAndTheWeather) {
     size_t calls = gfx.reflectionMaps.size();
     env.reflections.Update(0.2f, 2, 1);
     EXPECT_EQ(gfx.reflectionMaps.size(), calls);
+}
+
+TEST_F(EnvironmentTest, SunBillboardsFollowTheSunBrightness) {
+    StartEnvironment();
+    std::string text = WithKey(BaseEnvironmentText(), "Sun", "TwilightSunAnimation", "8");
+    text = WithKey(text, "Sun", "TwilightSunFormat", "Sun%d.tga");
+    text = WithKey(text, "Sun", "DaySunSize", "10");
+    text = WithKey(text, "Sun", "TwilightSunSize", "20");
+    text = WithKey(text, "Sun", "SunFlareSize", "30");
+    ASSERT_EQ(Load(text), 1);
+    Camera().projects = true;
+    Camera().projection[0] = 100.0f;
+    Camera().projection[2] = 50.0f;
+    g_Sky.camera = &Camera();
+    struct {
+        float brightness, lensFlare;
+        std::vector<MaterialRecord*> drawn;
+    } const cases[] = {
+        {1.0f, 0.0f, {&env.sun.sunFlareMaterial, &env.sun.daySunMaterial}},
+        {0.5f, 0.0f, {&env.sun.sunFlareMaterial, &env.sun.twilightFrames[4], &env.sun.daySunMaterial}},
+        {0.0f, 1.0f, {&env.sun.twilightSunFlareMaterial, &env.sun.twilightFrames[7]}},
+    };
+    for (const auto& c : cases) {
+        env.lighting.current.sunBrightness = c.brightness;
+        env.lighting.current.twilightLensFlare = c.lensFlare;
+        env.lighting.current.sunLightLevel = 0.5f;
+        gfx.log.Clear();
+        gfx.colorQuads.clear();
+        env.sun.Draw(1.0f);
+        std::vector<MaterialRecord*> drawn;
+        for (const RecordedCall& call : gfx.log.Of("gfxSetPrimitiveMaterial")) drawn.push_back(call.PointerAs<MaterialRecord>(0));
+        EXPECT_EQ(drawn, c.drawn) << c.brightness;
+        // The day sun spans its size about the projected sun.
+        if (c.brightness == 1.0f) {
+            const auto& sun = gfx.colorQuads.back();
+            EXPECT_FLOAT_EQ(sun[0].x, 90.0f);
+            EXPECT_FLOAT_EQ(sun[2].z, 60.0f);
+            EXPECT_FLOAT_EQ(sun[0].alpha, 1.0f);
+            EXPECT_FLOAT_EQ(sun[0].y, 1.0f);
+        }
+    }
+}
+
+TEST_F(EnvironmentTest, StarsAreRefreshedRoundRobinBetweenChanges) {
+    StartEnvironment();
+    std::vector<environment_tools::StarEntry> stars(10, {0.0f, 0.0f, 1.0f, {'A', 0, 0, 0}});
+    std::vector<uint8_t> bytes = environment_tools::EncodeStarFile(stars);
+    folder->Write("Stars.dat", std::string(bytes.begin(), bytes.end()));
+    ASSERT_EQ(Load(WithKey(StarText("0.2"), "Stars", "UpdateRate", "5")), 1);
+    EXPECT_FLOAT_EQ(env.starField.starsPerSecond, 2.0f);
+    for (int i = 0; i < 10; ++i) env.starField.stars[i].size = -50.0f;
+    env.lighting.current.sunLightLevel = 0.0f;
+    env.starField.RefreshShare(1.6f);  // three stars
+    int refreshed = 0;
+    for (int i = 0; i < 10; ++i) refreshed += env.starField.stars[i].size != -50.0f;
+    EXPECT_EQ(refreshed, 3);
+    EXPECT_EQ(env.starField.cursor, 2);
+    env.starField.RefreshShare(100.0f);
+    for (int i = 0; i < 10; ++i) EXPECT_NE(env.starField.stars[i].size, -50.0f);
 }
