@@ -271,11 +271,12 @@ void SkyDome::DrawLower(int belowClouds) {
     if (!_SectorsToDraw(draw)) return;
     CameraBaseClass* camera = g_Sky.camera;
     for (int k = 0; k < SKY_SECTORS; ++k) {
-        if (!draw[k] || !lower[k]) continue;
-        const MeshRecord& mesh = lower[k]->GetRecord()->mesh;
-        float sphere[4] = {mesh.sphereCentre[0], mesh.sphereCentre[1], mesh.sphereCentre[2], mesh.sphereRadius};
-        if (!camera->IsSphereVisible(sphere, offset)) continue;
-        lower[k]->QueueAtPositionUntested(offset);
+        if (!draw[k]) continue;
+        if (lower[k]) {
+            const MeshRecord& mesh = lower[k]->GetRecord()->mesh;
+            float sphere[4] = {mesh.sphereCentre[0], mesh.sphereCentre[1], mesh.sphereCentre[2], mesh.sphereRadius};
+            if (camera->IsSphereVisible(sphere, offset)) lower[k]->QueueAtPositionUntested(offset);
+        }
         if (belowClouds && horizonClouds[k]) horizonClouds[k]->QueueAtPositionUntested(offset);
     }
 }

@@ -494,3 +494,33 @@ TEST_F(EnvironmentTest, StarsAreRefreshedRoundRobinBetweenChanges) {
     env.starField.RefreshShare(100.0f);
     for (int i = 0; i < 10; ++i) EXPECT_NE(env.starField.stars[i].size, -50.0f);
 }
+
+TEST_F(EnvironmentTest, DomeDrawsTheSectorsInViewAndHorizonCloudsOnlyBelowTheDeck) {
+    StartEnvironment();
+    ASSERT_EQ(Load(SkyText()), 1);
+    SetWeather(3, 1000.0f, 100.0f);
+    SetClock(2026, 6, 1, 12, 0, 0);
+    const int32_t flags[8] = {1, 1, 0, 0, 0, 0, 0, 1};
+    Camera().answers.Set("GetSectorFlags", static_cast<const int32_t*>(flags));
+    Camera().answers.Set("IsOnScreen", 0);  // the zenith is off screen
+    auto queued = [&](DynamicMeshClass* mesh) { return static_cast<FakeDynamicMesh*>(mesh)->log.Count("QueueAtPositionUntested"); };
+    auto frame = [&](double altitude) {
+        PlaceCamera(0.0, 0.0, altitude);
+        env.envUpdateEnvironment(0.0f);
+        env.envPrepareSky();
+        env.envRenderSky();
+    };
+    frame(500.0);
+    for (int k = 0; k < SKY_SECTORS; ++k) {
+        EXPECT_EQ(queued(env.dome.upper[k]), flags[k]) << k;
+        EXPECT_EQ(queued(env.dome.lower[k]), flags[k]) << k;
+        ASSERT_NE(env.dome.horizonClouds[k], nullptr);
+        EXPECT_EQ(queued(env.dome.horizonClouds[k]), flags[k]) << k;
+    }
+    // Inside the band the clouds fade with the in-cloud factor.
+    frame(1050.0);
+    EXPECT_NEAR(Vertices(env.dome.horizonClouds[0])[0].alpha, 0.5f, 1e-6f);
+    frame(5000.0);  // above the deck: no horizon clouds
+    EXPECT_EQ(queued(env.dome.horizonClouds[0]), 1);  // only the frame under the base
+    EXPECT_EQ(queued(env.dome.upper[0]), 3);
+}
