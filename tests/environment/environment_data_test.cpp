@@ -1,8 +1,10 @@
 // The environment data file, the celestial frame, the standard atmosphere, gravity and wind.
 #include <cmath>
+#include <cstring>
 
 #include "environment/celestial_frame.h"
 #include "tests/environment/environment_fixture.h"
+#include "tools/environment/star_file.h"
 
 TEST_F(EnvironmentTest, MissingFileLoadsNothingAndAnswersZero) {
     StartEnvironment();
@@ -185,4 +187,29 @@ TEST_F(EnvironmentTest, GustRisesThenDiesBackAndOnlyCountsAfterSetWind) {
     EXPECT_FLOAT_EQ(env.wind.currentSpeed, 10.0f);
     env.wind.Update(1.0f);
     EXPECT_FLOAT_EQ(env.wind.currentSpeed, 10.0f);
+}
+
+TEST(StarFileToolTest, ListsAndSeededFieldsEncodeAsTheStarFileLaysThemOut) {
+    std::vector<environment_tools::StarEntry> stars;
+    std::string error;
+    ASSERT_TRUE(environment_tools::ParseStarList("; name list\n10 -20 1.5 G2\n\n# faint\n350 80 5 M\n", &stars, &error));
+    ASSERT_EQ(stars.size(), 2u);
+    std::vector<uint8_t> bytes = environment_tools::EncodeStarFile(stars);
+    ASSERT_EQ(bytes.size(), 4u + 2u * 16u);
+    EXPECT_EQ(bytes[0], 2);
+    float second;
+    std::memcpy(&second, &bytes[8], 4);
+    EXPECT_EQ(second, -20.0f);
+    EXPECT_EQ(bytes[16], 'G');
+    EXPECT_EQ(bytes[17], '2');
+    EXPECT_EQ(bytes[32], 'M');
+    EXPECT_FALSE(environment_tools::ParseStarList("10 20 x\n", &stars, &error));
+    EXPECT_NE(error.find("line 1"), std::string::npos);
+    EXPECT_EQ(environment_tools::EncodeStarFile(environment_tools::GenerateStarField(50, 7)),
+              environment_tools::EncodeStarFile(environment_tools::GenerateStarField(50, 7)));
+    for (const auto& star : environment_tools::GenerateStarField(200, 3)) {
+        EXPECT_GE(star.secondAngle, -90.0f);
+        EXPECT_LE(star.secondAngle, 90.0f);
+        EXPECT_NE(std::string("OBAFGKM").find(star.spectralClass[0]), std::string::npos);
+    }
 }
