@@ -95,7 +95,7 @@ public:
     int32_t rainEffectType;
     char dataFolder[260];
     float contrailAltitude;
-    int32_t recomputations;  // counted for the frame's owner to see when the sky was redone
+    int32_t recomputations;  // how many ran since the start, for diagnostics
 
     RenderSystemInterface* GFX = nullptr;
     ViewManagerInterface* VMG = nullptr;
