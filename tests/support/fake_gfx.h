@@ -12,7 +12,10 @@
 #include "tests/support/fake_registration.h"
 
 // A camera that keeps its record, eye and orientation; every projection and test answers as
-// configured (visibility tests default to 1).
+// configured (visibility tests default to 1). Unless configured, GetSector numbers the 45-degree
+// sectors clockwise from +y, GetSectorFlags marks the view direction's sector and 1, 2 or 3 on
+// each side (by the field of view; 3 when spanFlag is set) as a projection update would, and
+// ProjectWorld projects with the perspective camera's rule (screen x, depth, screen y).
 class FakeCamera final : public CameraBaseClass {
 public:
     CallLog log;
@@ -20,6 +23,7 @@ public:
     CameraRecord record{};
     double eye[3] = {0, 0, 0};
     float orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    int32_t sectorFlags[8] = {};
     bool destroyed = false;
     explicit FakeCamera(int type) { record.type = type; }
 
@@ -53,6 +57,9 @@ public:
     int IsBoxVisible(const float box[6], const float position[3]) override;
     void Update() override;
     void Destroy() override;
+
+private:
+    void _UpdateSectorFlags();
 };
 
 // A light keeping its record; submissions answer 1 unless configured.
@@ -82,7 +89,8 @@ public:
 };
 
 // A dynamic mesh with real, zeroed vertex and index arrays of the requested size, so callers can
-// fill them; submissions and queues answer 1 unless configured.
+// fill them; submissions and queues answer 1 unless configured. Each submission or queue records
+// its position arguments and then the mesh's vertex, index and primitive counts at the call.
 class FakeDynamicMesh final : public DynamicMeshClass {
 public:
     CallLog log;
@@ -183,6 +191,14 @@ public:
     std::vector<std::unique_ptr<FakeDynamicMesh>> meshes;
     std::vector<std::unique_ptr<FakeModel>> models;       // instances
     int nextTextureId = 0;
+    // Textures made by gfxCreateTexture (16, 24 or 32 bits): their zeroed pixels are what
+    // gfxLockTexture hands out, their depth what gfxGetTextureBitDepth answers.
+    struct CreatedTexture {
+        int size = 0;
+        int bitsPerPixel = 0;
+        std::vector<unsigned char> pixels;
+    };
+    std::map<int, CreatedTexture> createdTextures;
     int nextModelType = 0;
     int nextFontId = 0;
 
