@@ -138,12 +138,14 @@ void MeshBatchSet::AppendToMeshBatch(MeshBatch* batch, DynamicMeshClass* source)
     auto* to = static_cast<unsigned char*>(target.vertices) + static_cast<size_t>(first) * targetBytes;
     const auto* from = static_cast<const unsigned char*>(s.vertices);
     if (s.vertexCount > 0 && to && from) {
-        if (target.vertexType == 2) {
-            // The source is a 32-byte vertex; the second texture pair of the batch vertex stays
-            // as it is (its material generates it).
-            for (int i = 0; i < s.vertexCount; ++i) std::memcpy(to + i * 40, from + i * 32, 32);
-        } else {
+        // A 32-byte source in a 40-byte batch leaves the second texture pair as it is (its
+        // material generates it); no vertex is read past the source's own layout.
+        int sourceBytes = _VertexBytes(s.vertexType);
+        int copied = sourceBytes < targetBytes ? sourceBytes : targetBytes;
+        if (copied == targetBytes && copied == sourceBytes) {
             std::memcpy(to, from, static_cast<size_t>(s.vertexCount) * targetBytes);
+        } else {
+            for (int i = 0; i < s.vertexCount; ++i) std::memcpy(to + i * targetBytes, from + i * sourceBytes, copied);
         }
     }
     if (s.indexCount > 0 && target.indices && s.indices) {

@@ -35,8 +35,8 @@ struct RingSlot {
     DynamicMeshRecord* record;
     int32_t* sampleOffsets;  // per vertex: height-field sample relative to the centre's
     float* baseTexCoords;    // per vertex: u, v as built
-    int16_t level;
-    int16_t edgeFlags;
+    int16_t level;      // its level of detail (5 under the detail window, built as 4)
+    int16_t edgeFlags;  // the edges it stitches to a finer neighbour
 };
 
 struct DetailVertex {
@@ -120,6 +120,7 @@ public:
     int FineSectorCulling() const { return m_fineSectorCulling; }
     const RingSlot* Ring(int i) const { return m_ringSlots.Get(i); }
     const DetailSlot* Detail(int i) const { return m_detailSlots.Get(i); }
+    DetailSlot* Detail(int i) { return m_detailSlots.Get(i); }
     uint8_t RingFlags(int i) const { return m_ringSlotFlags.Get(i) ? m_ringSlotFlags[i] : 0; }
     uint8_t DetailFlags(int i) const { return m_detailSlotFlags.Get(i) ? m_detailSlotFlags[i] : 0; }
     const NoisePatch* Patch(int i) const { return m_noisePatches.Get(i); }

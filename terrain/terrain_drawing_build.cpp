@@ -123,6 +123,7 @@ void TerrainDrawing::_ComputeSampleOffsets(RingSlot* slot) {
 }
 
 void TerrainDrawing::_BuildRingSlot(RingSlot* slot, int dx, int dy, int level, int edgeFlags) {
+    slot->level = static_cast<int16_t>(level);
     if (level >= kFinestRingLevel) {
         level = kFinestRingLevel;
         edgeFlags = 0;
@@ -133,7 +134,6 @@ void TerrainDrawing::_BuildRingSlot(RingSlot* slot, int dx, int dy, int level, i
     float ts = static_cast<float>(m_terrain.m_tileField.tileSize);
     slot->dx = static_cast<int16_t>(dx);
     slot->dy = static_cast<int16_t>(dy);
-    slot->level = static_cast<int16_t>(level);
     slot->edgeFlags = static_cast<int16_t>(edgeFlags);
     slot->sector = -1;
     float cornerX = static_cast<float>(dx) * ts, cornerY = static_cast<float>(dy) * ts;
