@@ -898,6 +898,7 @@ void FakeRenderSystem::gfxAddColorVertices(int count, const ColorVertex* vertice
 
 void FakeRenderSystem::gfxAddColorQuads(int quadCount, const ColorVertex* vertices) {
     log.Record("gfxAddColorQuads", quadCount, vertices);
+    if (vertices && quadCount > 0) colorQuadVertices.insert(colorQuadVertices.end(), vertices, vertices + 4 * quadCount);
 }
 
 int FakeRenderSystem::gfxSetViewport(const int rect[4]) {

@@ -199,6 +199,8 @@ public:
         std::vector<unsigned char> pixels;
     };
     std::map<int, CreatedTexture> createdTextures;
+    // Every vertex handed to gfxAddColorQuads, in order (the caller's array may be gone).
+    std::vector<ColorVertex> colorQuadVertices;
     int nextModelType = 0;
     int nextFontId = 0;
 
