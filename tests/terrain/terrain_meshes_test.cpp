@@ -59,6 +59,25 @@ TEST_F(TerrainMeshes, DetailWindowPastTheHorizonIsMadeSmallerUntilItFits) {
     EXPECT_EQ(CountByLevel()[5], 25);
 }
 
+TEST_F(TerrainMeshes, DetailMeshesHoldTheirLevelToWhatA16BitMeshCarries) {
+    WriteGround(500.0, 16, GrassTile, SlopedHeight);
+    struct Case {
+        int detailLevel, resolution, quadsPerSide;
+    } cases[] = {{-3, 1, 4}, {-1, 4, 4}, {3, 64, 64}, {4, 128, 64}};
+    for (const Case& c : cases) {
+        TerrainSettings settings = Settings(3000.0f, 1);
+        settings.detailLevel = c.detailLevel;
+        Start(settings);
+        EXPECT_EQ(m_manager->DetailResolution(), c.resolution);  // the queries keep the level given
+        const MeshRecord& mesh = Drawing().Detail(0)->record->mesh;
+        int n = c.quadsPerSide;
+        EXPECT_EQ(mesh.vertexCount, (n + 1) * (n + 1)) << c.detailLevel;
+        EXPECT_EQ(mesh.indexCount, 6 * n * n) << c.detailLevel;
+        EXPECT_EQ(Fake(Drawing().Detail(0)->mesh)->indexArray.size(), static_cast<size_t>(6 * n * n));
+        Stop();
+    }
+}
+
 TEST_F(TerrainMeshes, LevelThreeTileStitchesItsEdgesToItsFinerNeighbours) {
     WriteGround(500.0, 16, GrassTile, SlopedHeight);
     // The ring-4 disc reaches 1550 m: (3, 0) is level 4 while (3, 1) at 1581 m is level 3, with
