@@ -31,10 +31,11 @@ void _LoadNamedMaterial(RenderSystemInterface* graphics, IniFileClass* data, con
     char name[kNameSize];
     data->GetString(section, key, "", name, sizeof name, 0);
     if (StrIsEmpty(name)) return;
-    if (!graphics->gfxLoadMaterial(out, data, name)) {
-        DebugTrace("Unable to load terrain material %s!", name);
-        _ClearMaterial(out);
-    }
+    if (graphics->gfxLoadMaterial(out, data, name)) return;
+    // A graphics engine that does not read materials itself still gets the section's states,
+    // which it compiles when the material is first drawn.
+    DebugTrace("Unable to load terrain material %s!", name);
+    if (!ReadMaterialRecord(out, data, name)) _ClearMaterial(out);
 }
 
 bool _HasMipMaps(const MaterialRecord& material) { return (material.stages[0].flags & STAGE_MIP_MAP) != 0; }
