@@ -87,7 +87,9 @@ public:
 
     // thresholds: TextureThreshold, LowDetailMeshThreshold, MedDetailMeshThreshold (fractions of
     // the horizon). A detail window reaching past the horizon is made smaller until it fits.
-    bool Build(double horizon, double tileSize, const float thresholds[3], int detailHalfSide);
+    // Positions more than fieldSide tiles from the centre (the tile field's longer side) get no
+    // level (0: no limit).
+    bool Build(double horizon, double tileSize, const float thresholds[3], int detailHalfSide, int fieldSide = 0);
     int LevelAt(int dx, int dy) const;
     int EdgeFlagsAt(int dx, int dy) const;
 };

@@ -246,7 +246,8 @@ void TerrainDrawing::Build() {
     m_camera = m_graphics->gfxGetCamera();
     TerrainManagerClass& t = m_terrain;
     double ts = t.m_tileField.tileSize;
-    if (!m_levels.Build(t.m_settings.horizonDistance, ts, t.m_meshThresholds, t.m_detailMeshSize)) return;
+    int fieldSide = t.m_tileField.width > t.m_tileField.length ? t.m_tileField.width : t.m_tileField.length;
+    if (!m_levels.Build(t.m_settings.horizonDistance, ts, t.m_meshThresholds, t.m_detailMeshSize, fieldSide)) return;
     int d = m_levels.windowHalfSide;
     if (d != t.m_detailMeshSize && t.m_detailMeshSize >= 1) {
         t.m_detailMeshSize = d;

@@ -3,7 +3,8 @@
 #include "core/shell.h"
 #include "terrain/terrain_drawing.h"
 
-bool TileLevelGrid::Build(double horizon, double tileSize, const float thresholds[3], int detailHalfSide) {
+bool TileLevelGrid::Build(double horizon, double tileSize, const float thresholds[3], int detailHalfSide,
+                          int fieldSide) {
     levels.Destroy();
     radius = 0;
     windowHalfSide = 0;
@@ -20,6 +21,12 @@ bool TileLevelGrid::Build(double horizon, double tileSize, const float threshold
         --d;
     }
     windowHalfSide = d;
+    // While the camera is over the terrain no tile of the field lies farther from its tile than
+    // the field's own side: positions beyond it would only ever be drawn outside the field. A
+    // horizon of many tiles (tens of kilometres over tiles of a hundred metres) would otherwise
+    // make hundreds of thousands of meshes.
+    int reach = fieldSide > d + 1 ? fieldSide : d + 1;
+    if (fieldSide > 0 && radius > reach) radius = reach;
 
     int side = 2 * radius + 1;
     if (!levels.Allocate(side * side)) return false;

@@ -50,6 +50,14 @@ TEST_F(TerrainMeshes, RingsFollowTheHorizonAndTheDetailWindowTakesTheInnerTiles)
     }
 }
 
+TEST_F(TerrainMeshes, RingsReachNoFartherThanTheTileFieldIsWide) {
+    WriteGround(500.0, 16, GrassTile, SlopedHeight);
+    Start(Settings(60000.0f, 2));  // 120 tiles of horizon over a field of 16
+    EXPECT_EQ(Drawing().Levels().radius, 16);
+    EXPECT_EQ(Drawing().SlotCount(), 33 * 33);
+    EXPECT_EQ(Drawing().DetailSlotCount(), 25);
+}
+
 TEST_F(TerrainMeshes, DetailWindowPastTheHorizonIsMadeSmallerUntilItFits) {
     WriteGround(500.0, 16, GrassTile, SlopedHeight);
     // 2 x 3^2 x 500^2 = 4.5e6 reaches 2000^2 = 4e6: three tiles each side do not fit, two do.
