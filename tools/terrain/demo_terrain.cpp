@@ -100,9 +100,9 @@ std::string _DefinitionFile() {
 std::string _DataFile() {
     return "; Kestrel Bay: mesh sizes, height offsets, detail and the five textures.\r\n"
            "[TerrainMesh]\r\n"
-           "TextureThreshold=0.5\r\n"
-           "LowDetailMeshThreshold=0.25\r\n"
-           "MedDetailMeshThreshold=0.12\r\n"
+           "TextureThreshold=0.05\r\n"
+           "LowDetailMeshThreshold=0.025\r\n"
+           "MedDetailMeshThreshold=0.0125\r\n"
            "TileToHeightGridRatio=4\r\n"
            "RenderMeshVertexCount=16384\r\n"
            "RenderMeshIndexCount=49152\r\n"
