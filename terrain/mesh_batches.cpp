@@ -98,11 +98,11 @@ void MeshBatchSet::Append(int index, DynamicMeshClass* source) {
 }
 
 void MeshBatchSet::End() {
+    // The render queue draws a queued mesh from its record when the scene is drawn, so the last
+    // sending keeps its content until the batch is next started (which empties it).
     for (int i = 0; i < batchCount; ++i) {
         MeshBatch* batch = &batches[i];
-        if (!started[i] || !_HoldsSomething(batch)) continue;
-        batch->mesh->Queue();
-        _Empty(batch);
+        if (started[i] && _HoldsSomething(batch)) batch->mesh->Queue();
     }
 }
 

@@ -36,7 +36,8 @@ public:
     void Begin(int vertexType, const float offset[3]);
     // Ignored unless 0 <= index < count.
     void Append(int index, DynamicMeshClass* source);
-    // Sends every started batch that holds primitives and a material.
+    // Sends every started batch that holds primitives and a material; its content stays until the
+    // batch is next started.
     void End();
 
     // The overlay: meshes that do not fit are left out, and the batch goes to the frame's mesh

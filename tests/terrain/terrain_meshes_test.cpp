@@ -189,7 +189,7 @@ TEST_F(MeshBatches, FullBatchIsSentBeforeItWouldReachItsCapacity) {
     EXPECT_EQ(sent[2].Int(0), 8);
     // Indices follow the batch's own vertices.
     const MeshRecord& mesh = set.batches[0].record->mesh;
-    EXPECT_EQ(mesh.vertexCount, 0);  // emptied after the last sending
+    EXPECT_EQ(mesh.vertexCount, 8);  // the last sending stands until the batch starts again
     EXPECT_EQ(mesh.indices[6], 4);
     EXPECT_EQ(mesh.material, &m_grass);
     set.Release(&m_graphics);
