@@ -45,12 +45,12 @@ protected:
     void WriteGround(double tileSide, uint32_t tiles, const terrain_tools::TileFunction& tile,
                      uint16_t (*height)(uint32_t, uint32_t), const std::string& extra = "",
                      std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {}) {
-        TerrainSpec spec;
-        spec.dataFile = DataFile(extra);
-        spec.heights = SampledField(tiles * 4, tiles * 4, tileSide / 4.0, height);
-        spec.tiles = terrain_tools::MakeTileField(tiles, tiles, tileSide, tile);
-        spec.files = std::move(files);
-        WriteTerrain(spec);
+        TerrainSpec ground;
+        ground.dataFile = DataFile(extra);
+        ground.heights = SampledField(tiles * 4, tiles * 4, tileSide / 4.0, height);
+        ground.tiles = terrain_tools::MakeTileField(tiles, tiles, tileSide, tile);
+        ground.files = std::move(files);
+        WriteTerrain(ground);
     }
     static TerrainSettings Settings(float horizon, int detailMeshSize) {
         TerrainSettings settings{};
