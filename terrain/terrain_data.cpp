@@ -3,6 +3,7 @@
 #include "core/ini_file.h"
 #include "core/paths.h"
 #include "core/strings.h"
+#include "terrain/terrain_images.h"
 #include "terrain/terrain_manager.h"
 
 namespace {
@@ -75,6 +76,7 @@ int TerrainManagerClass::LoadTerrainData(const char* name, int build) {
     if (build == 1) {
         m_tileField.ValidateTextures(m_textureList);
         m_textureList.LoadTextures(&data, m_settings.landfixDensity);
+        LoadTerrainImages(static_cast<RenderSystemInterface*>(m_graphics), &data, m_textureList, m_settings, m_noiseTable);
     }
 
     m_width = static_cast<float>(m_heightField.width * m_heightField.spacing);
@@ -101,6 +103,8 @@ void TerrainManagerClass::terUnloadTerrainData() {
     m_heightField.Free();
     m_detail.Free();
     m_tileField.Free();
+    m_drawing.Release();
+    ReleaseTerrainImages(static_cast<RenderSystemInterface*>(m_graphics), m_textureList);
     m_textureList.Unload();
     m_loaded = 0;
 }

@@ -32,6 +32,7 @@ void TerrainManagerClass::Exit() {
 
 int TerrainManagerClass::terInitTerrainSystem(const TerrainSettings* settings) {
     AcquireComponentAs(ShellRegistry(), "GFX", &m_graphics);
+    m_drawing.Release();
     if (settings) m_settings = *settings;
     else m_settings = TerrainSettings{};
     if (!m_selected) {
@@ -73,6 +74,8 @@ int TerrainManagerClass::terInitTerrainSystem(const TerrainSettings* settings) {
         m_alphaObjectVertexCount /= 2;
         m_alphaObjectIndexCount /= 2;
     }
+    m_drawing.Build();
+    m_drawing.CreateBatches();
     return 1;
 }
 
@@ -81,12 +84,10 @@ int TerrainManagerClass::terExitTerrainSystem() {
     return ReleaseComponentAs(ShellRegistry(), "GFX", &m_graphics);
 }
 
-// The drawing side (visible tile window, level-of-detail meshes, map tiles) answers as a terrain
-// with nothing to draw.
-void TerrainManagerClass::terUpdateTerrain() {}
-void TerrainManagerClass::terRenderTerrain() {}
+void TerrainManagerClass::terUpdateTerrain() { m_drawing.Update(); }
+void TerrainManagerClass::terRenderTerrain() { m_drawing.Render(); }
 void TerrainManagerClass::terSetTerrainFlag() { m_redrawFlag = 1; }
-void TerrainManagerClass::terRenderMapTiles() {}
+void TerrainManagerClass::terRenderMapTiles() { m_drawing.RenderMapTiles(); }
 
 float TerrainManagerClass::terGetTerrainWidth() { return m_width; }
 float TerrainManagerClass::terGetTerrainLength() { return m_length; }

@@ -9,6 +9,7 @@
 #include "terrain/detail_map.h"
 #include "terrain/height_field.h"
 #include "terrain/noise_table.h"
+#include "terrain/terrain_drawing.h"
 #include "terrain/terrain_texture_list.h"
 #include "terrain/tile_field.h"
 
@@ -81,6 +82,8 @@ public:
     const TerrainSettings& Settings() const { return m_settings; }
     int DetailResolution() const { return m_detailResolution; }
     int IsLoaded() const { return m_loaded; }
+    const TerrainDrawing& Drawing() const { return m_drawing; }
+    TerrainDrawing& Drawing() { return m_drawing; }
 
 private:
     // Terrain list.
@@ -121,6 +124,9 @@ private:
     int32_t m_detailResolution = 0;
 
     void* m_graphics = nullptr;  // GFX while a flight's terrain is up; drawn by the drawing side
+    // Declared last: it holds a reference to this object and is built from its members.
+    TerrainDrawing m_drawing{*this};
+    friend class TerrainDrawing;
 
     // Terrain list.
     TerrainDesc* _Entry(int index);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/containers.h"
+#include "interfaces/material.h"
 #include "terrain/tile_objects.h"
 
 class IniFileClass;
@@ -27,6 +28,13 @@ struct TerrainTextureRecord {
     float color[3];        // the texture's flat colour
     TileObjectList solidObjects;
     TileObjectList alphaObjects;
+    // Drawing: the normal material with the texture's image in stage 0, a copy coloured with
+    // Color, the water material, and the materials of the tile objects.
+    MaterialRecord material;
+    MaterialRecord colorMaterial;
+    MaterialRecord waterMaterial;
+    MaterialRecord solidMaterial;
+    MaterialRecord alphaMaterial;
 };
 
 class TerrainTextureList {
@@ -40,6 +48,8 @@ public:
     float endFadeDistance = 0.0f;
     int32_t hasTileObjects = 0;
     int32_t noiseTexture = -1;
+    MaterialRecord noiseMaterial = {};
+    int32_t imagesLoaded = 0;  // the drawing side holds references to the images of the records
 
     ~TerrainTextureList() { Unload(); }
 

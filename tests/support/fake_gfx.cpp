@@ -1,6 +1,7 @@
 #include "tests/support/fake_gfx.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -17,6 +18,16 @@ int _VertexSize(int vertexType) {
     default: return 12;
     }
 }
+
+// The 45-degree sector of a horizontal direction, clockwise from +y.
+int _SectorOf(double x, double y) {
+    if (x >= 0.0 && y > 0.0) return x < y ? 0 : 1;
+    if (x >= 0.0) return x > -y ? 2 : 3;
+    if (y < 0.0) return -y > -x ? 4 : 5;
+    return -x > y ? 6 : 7;
+}
+
+constexpr double kHalfDegree = 0.008726646259971648;
 
 }  // namespace
 
@@ -88,7 +99,7 @@ float FakeCamera::GetCullDistance(float radius) {
 
 int FakeCamera::GetSector(double x, double y) {
     log.Record("GetSector", x, y);
-    return answers.Next<int>("GetSector", 0);
+    return answers.Next<int>("GetSector", _SectorOf(x, y));
 }
 
 int FakeCamera::GetHeadingSector() {
@@ -98,7 +109,15 @@ int FakeCamera::GetHeadingSector() {
 
 const int32_t* FakeCamera::GetSectorFlags() {
     log.Record("GetSectorFlags");
-    return answers.Next<const int32_t*>("GetSectorFlags", nullptr);
+    _UpdateSectorFlags();
+    return answers.Next<const int32_t*>("GetSectorFlags", sectorFlags);
+}
+
+void FakeCamera::_UpdateSectorFlags() {
+    int spread = record.spanFlag ? 3 : record.fieldOfView < 90.0f ? 1 : record.fieldOfView < 180.0f ? 2 : 3;
+    int heading = _SectorOf(orientation[3], orientation[4]);
+    for (int32_t& flag : sectorFlags) flag = 0;
+    for (int k = -spread; k <= spread; ++k) sectorFlags[(heading + k + 8) % 8] = 1;
 }
 
 float* FakeCamera::ToCameraRelative(float out[3], const double world[3]) {
@@ -108,7 +127,24 @@ float* FakeCamera::ToCameraRelative(float out[3], const double world[3]) {
 
 float* FakeCamera::ProjectWorld(float out[3], const double world[3]) {
     log.Record("ProjectWorld", CallArray(out, 3), CallArray(world, 3));
-    return answers.Next<float*>("ProjectWorld", nullptr);
+    if (answers.IsSet("ProjectWorld")) return answers.Next<float*>("ProjectWorld", nullptr);
+    float d[3];
+    for (int i = 0; i < 3; ++i) d[i] = static_cast<float>(world[i] - eye[i]);
+    const float* axes = orientation;
+    float along[3];
+    for (int row = 0; row < 3; ++row)
+        along[row] = axes[3 * row] * d[0] + axes[3 * row + 1] * d[1] + axes[3 * row + 2] * d[2];
+    float width = static_cast<float>(record.viewportRight - record.viewportLeft);
+    float height = static_cast<float>(record.viewportBottom - record.viewportTop);
+    float tangent = static_cast<float>(std::tan(record.fieldOfView * kHalfDegree));
+    float aspect = record.aspect != 0.0f ? record.aspect : 1.0f;
+    float scaleX = tangent != 0.0f ? width * 0.5f / tangent : 0.0f;
+    float scaleY = tangent != 0.0f ? -height * 0.5f / (tangent / aspect) : 0.0f;
+    float f = along[1] > 0.0f ? 1.0f / along[1] : 1.0f;
+    out[0] = static_cast<float>(record.viewportLeft + record.viewportRight) / 2.0f + along[0] * f * scaleX;
+    out[1] = record.farDistance != 0.0f ? along[1] / record.farDistance : 0.0f;
+    out[2] = static_cast<float>(record.viewportTop + record.viewportBottom) / 2.0f + along[2] * f * scaleY;
+    return out;
 }
 
 // A perspective projection from the record as it stands: the orientation's rows give the camera
@@ -193,6 +229,7 @@ int FakeCamera::IsBoxVisible(const float box[6], const float position[3]) {
 
 void FakeCamera::Update() {
     log.Record("Update");
+    _UpdateSectorFlags();
 }
 
 // ---- light ----
@@ -275,47 +312,56 @@ void FakeDynamicMesh::SetOrientation(const float m[9]) {
 }
 
 int FakeDynamicMesh::SubmitAt(const float position[3], const float m[9]) {
-    log.Record("SubmitAt", CallArray(position, 3), CallArray(m, 9));
+    log.Record("SubmitAt", CallArray(position, 3), CallArray(m, 9),
+               record.mesh.vertexCount, record.mesh.indexCount, record.mesh.primitiveCount);
     return answers.Next<int>("SubmitAt", 1);
 }
 
 int FakeDynamicMesh::SubmitAtPosition(const float position[3]) {
-    log.Record("SubmitAtPosition", CallArray(position, 3));
+    log.Record("SubmitAtPosition", CallArray(position, 3),
+               record.mesh.vertexCount, record.mesh.indexCount, record.mesh.primitiveCount);
     return answers.Next<int>("SubmitAtPosition", 1);
 }
 
 int FakeDynamicMesh::Submit() {
-    log.Record("Submit");
+    log.Record("Submit",
+               record.mesh.vertexCount, record.mesh.indexCount, record.mesh.primitiveCount);
     return answers.Next<int>("Submit", 1);
 }
 
 int FakeDynamicMesh::QueueAt(const float position[3], const float m[9]) {
-    log.Record("QueueAt", CallArray(position, 3), CallArray(m, 9));
+    log.Record("QueueAt", CallArray(position, 3), CallArray(m, 9),
+               record.mesh.vertexCount, record.mesh.indexCount, record.mesh.primitiveCount);
     return answers.Next<int>("QueueAt", 1);
 }
 
 int FakeDynamicMesh::QueueAtPosition(const float position[3]) {
-    log.Record("QueueAtPosition", CallArray(position, 3));
+    log.Record("QueueAtPosition", CallArray(position, 3),
+               record.mesh.vertexCount, record.mesh.indexCount, record.mesh.primitiveCount);
     return answers.Next<int>("QueueAtPosition", 1);
 }
 
 int FakeDynamicMesh::Queue() {
-    log.Record("Queue");
+    log.Record("Queue",
+               record.mesh.vertexCount, record.mesh.indexCount, record.mesh.primitiveCount);
     return answers.Next<int>("Queue", 1);
 }
 
 int FakeDynamicMesh::QueueAtUntested(const float position[3], const float m[9]) {
-    log.Record("QueueAtUntested", CallArray(position, 3), CallArray(m, 9));
+    log.Record("QueueAtUntested", CallArray(position, 3), CallArray(m, 9),
+               record.mesh.vertexCount, record.mesh.indexCount, record.mesh.primitiveCount);
     return answers.Next<int>("QueueAtUntested", 1);
 }
 
 int FakeDynamicMesh::QueueAtPositionUntested(const float position[3]) {
-    log.Record("QueueAtPositionUntested", CallArray(position, 3));
+    log.Record("QueueAtPositionUntested", CallArray(position, 3),
+               record.mesh.vertexCount, record.mesh.indexCount, record.mesh.primitiveCount);
     return answers.Next<int>("QueueAtPositionUntested", 1);
 }
 
 int FakeDynamicMesh::QueueUntested() {
-    log.Record("QueueUntested");
+    log.Record("QueueUntested",
+               record.mesh.vertexCount, record.mesh.indexCount, record.mesh.primitiveCount);
     return answers.Next<int>("QueueUntested", 1);
 }
 
@@ -695,6 +741,12 @@ int FakeRenderSystem::gfxCreateTexture(int size, int bitsPerPixel, int mipLevels
     log.Record("gfxCreateTexture", size, bitsPerPixel, mipLevels);
     int id = answers.Next<int>("gfxCreateTexture", nextTextureId);
     if (id == nextTextureId) ++nextTextureId;
+    if (id >= 0 && size > 0 && (bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32)) {
+        CreatedTexture& texture = createdTextures[id];
+        texture.size = size;
+        texture.bitsPerPixel = bitsPerPixel;
+        texture.pixels.assign(static_cast<size_t>(size) * size * bitsPerPixel / 8, 0);
+    }
     return id;
 }
 
@@ -767,7 +819,8 @@ void FakeRenderSystem::gfxSetTexturePriority(int textureId, int priority, int fl
 
 int FakeRenderSystem::gfxGetTextureBitDepth(int textureId) {
     log.Record("gfxGetTextureBitDepth", textureId);
-    return answers.Next<int>("gfxGetTextureBitDepth", 0);
+    auto created = createdTextures.find(textureId);
+    return answers.Next<int>("gfxGetTextureBitDepth", created != createdTextures.end() ? created->second.bitsPerPixel : 0);
 }
 
 void FakeRenderSystem::gfxGetTextureSize(int textureId, int* width, int* height) {
@@ -776,7 +829,10 @@ void FakeRenderSystem::gfxGetTextureSize(int textureId, int* width, int* height)
 
 int FakeRenderSystem::gfxLockTexture(int textureId, void** pixels) {
     log.Record("gfxLockTexture", textureId, pixels);
-    return answers.Next<int>("gfxLockTexture", 0);
+    auto created = createdTextures.find(textureId);
+    if (answers.IsSet("gfxLockTexture") || created == createdTextures.end()) return answers.Next<int>("gfxLockTexture", 0);
+    if (pixels) *pixels = created->second.pixels.data();
+    return 1;
 }
 
 void FakeRenderSystem::gfxUnlockTexture(int textureId, void** pixels) {
@@ -785,7 +841,15 @@ void FakeRenderSystem::gfxUnlockTexture(int textureId, void** pixels) {
 
 uint32_t FakeRenderSystem::gfxMakeTexturePixel(int textureId, uint32_t rgb) {
     log.Record("gfxMakeTexturePixel", textureId, rgb);
-    return answers.Next<uint32_t>("gfxMakeTexturePixel", 0);
+    uint32_t packed = 0;
+    auto created = createdTextures.find(textureId);
+    if (created != createdTextures.end()) {
+        // 16 bits: 5-6-5; 32 bits: the colour with full alpha.
+        packed = created->second.bitsPerPixel == 16
+                     ? ((rgb >> 8) & 0xF800u) | ((rgb >> 5) & 0x07E0u) | ((rgb >> 3) & 0x001Fu)
+                     : rgb | 0xFF000000u;
+    }
+    return answers.Next<uint32_t>("gfxMakeTexturePixel", packed);
 }
 
 uint32_t* FakeRenderSystem::gfxGetTexturePixelColor(uint32_t* out, int textureId, uint32_t pixel) {
@@ -860,6 +924,7 @@ void FakeRenderSystem::gfxAddColorVertices(int count, const ColorVertex* vertice
 void FakeRenderSystem::gfxAddColorQuads(int quadCount, const ColorVertex* vertices) {
     log.Record("gfxAddColorQuads", quadCount, vertices);
     if (vertices && quadCount > 0) colorQuads.emplace_back(vertices, vertices + 4 * quadCount);
+    if (vertices && quadCount > 0) colorQuadVertices.insert(colorQuadVertices.end(), vertices, vertices + 4 * quadCount);
 }
 
 int FakeRenderSystem::gfxSetViewport(const int rect[4]) {

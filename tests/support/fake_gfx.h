@@ -12,8 +12,12 @@
 #include "tests/support/fake_registration.h"
 
 // A camera that keeps its record, eye and orientation; every projection and test answers as
-// configured (visibility tests default to 1). ProjectRelative also computes its projection from
-// the record and orientation into out (and answers out unless configured).
+// configured (visibility tests default to 1). Unless configured, GetSector numbers the 45-degree
+// sectors clockwise from +y, GetSectorFlags marks the view direction's sector and 1, 2 or 3 on
+// each side (by the field of view; 3 when spanFlag is set) as a projection update would, and
+// ProjectWorld projects with the perspective camera's rule (screen x, depth, screen y).
+// ProjectRelative also computes its projection from the record and orientation into out (and
+// answers out unless configured).
 class FakeCamera final : public CameraBaseClass {
 public:
     CallLog log;
@@ -21,6 +25,7 @@ public:
     CameraRecord record{};
     double eye[3] = {0, 0, 0};
     float orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    int32_t sectorFlags[8] = {};
     bool destroyed = false;
     // Opt-in screen geometry: with projects set, ProjectRelative writes projection into out and
     // answers out, and GetScreenSize writes size x screenScale into both sizes.
@@ -59,6 +64,9 @@ public:
     int IsBoxVisible(const float box[6], const float position[3]) override;
     void Update() override;
     void Destroy() override;
+
+private:
+    void _UpdateSectorFlags();
 };
 
 // A light keeping its record; submissions answer 1 unless configured.
@@ -88,7 +96,8 @@ public:
 };
 
 // A dynamic mesh with real, zeroed vertex and index arrays of the requested size, so callers can
-// fill them; submissions and queues answer 1 unless configured.
+// fill them; submissions and queues answer 1 unless configured. Each submission or queue records
+// its position arguments and then the mesh's vertex, index and primitive counts at the call.
 class FakeDynamicMesh final : public DynamicMeshClass {
 public:
     CallLog log;
@@ -189,6 +198,16 @@ public:
     std::vector<std::unique_ptr<FakeDynamicMesh>> meshes;
     std::vector<std::unique_ptr<FakeModel>> models;       // instances
     int nextTextureId = 0;
+    // Textures made by gfxCreateTexture (16, 24 or 32 bits): their zeroed pixels are what
+    // gfxLockTexture hands out, their depth what gfxGetTextureBitDepth answers.
+    struct CreatedTexture {
+        int size = 0;
+        int bitsPerPixel = 0;
+        std::vector<unsigned char> pixels;
+    };
+    std::map<int, CreatedTexture> createdTextures;
+    // Every vertex handed to gfxAddColorQuads, in order (the caller's array may be gone).
+    std::vector<ColorVertex> colorQuadVertices;
     int nextModelType = 0;
     std::vector<std::vector<ColorVertex>> colorQuads;  // the vertices of each gfxAddColorQuads
     std::vector<std::vector<int>> reflectionMaps;      // the ids of each gfxSetReflectionMaps

@@ -1,0 +1,177 @@
+#include "terrain/mesh_batches.h"
+
+#include <cstring>
+
+#include "core/shell.h"
+#include "interfaces/gfx.h"
+
+namespace {
+
+constexpr int kLargestVertexType = 2;
+constexpr float kNeverCulledRadius = 60000.0f;
+constexpr int kMeshCountLimit = 65535;
+
+int _VertexBytes(int vertexType) {
+    switch (vertexType) {
+    case 2: return 40;
+    case 4: return 36;
+    default: return 32;
+    }
+}
+
+void _MakeBatchMesh(RenderSystemInterface* graphics, MeshBatch* batch, int vertexCapacity, int indexCapacity) {
+    batch->vertexCapacity = vertexCapacity;
+    batch->indexCapacity = indexCapacity;
+    batch->dropWhenFull = 0;
+    batch->mesh = graphics ? graphics->gfxCreateDynamicMesh(vertexCapacity, indexCapacity, kLargestVertexType) : nullptr;
+    batch->record = nullptr;
+    if (!batch->mesh) return;
+    DynamicMeshRecord* record = batch->mesh->GetRecord();
+    record->mesh.flags = MESH_SPHERE_UNORIENTED | MESH_DRAW_BEFORE_MODELS;
+    record->mesh.sphereRadius = kNeverCulledRadius;
+    record->mesh.vertexCount = record->mesh.indexCount = record->mesh.primitiveCount = 0;
+}
+
+void _StartBatch(MeshBatch* batch, int vertexType, const float offset[3]) {
+    batch->mesh->SetPosition(offset);
+    batch->record = batch->mesh->GetRecord();
+    MeshRecord& mesh = batch->record->mesh;
+    mesh.vertexType = static_cast<uint16_t>(vertexType);
+    mesh.vertexCount = mesh.indexCount = mesh.primitiveCount = 0;
+    mesh.material = nullptr;
+}
+
+bool _HoldsSomething(const MeshBatch* batch) {
+    return batch->record && batch->record->mesh.primitiveCount > 0 && batch->record->mesh.material;
+}
+
+void _Empty(MeshBatch* batch) {
+    MeshRecord& mesh = batch->record->mesh;
+    mesh.vertexCount = mesh.indexCount = mesh.primitiveCount = 0;
+}
+
+bool _Fits(const MeshBatch* batch, const MeshRecord& source) {
+    const MeshRecord& mesh = batch->record->mesh;
+    return mesh.vertexCount + source.vertexCount < batch->vertexCapacity &&
+           mesh.indexCount + source.indexCount < batch->indexCapacity;
+}
+
+}  // namespace
+
+int ClampMeshCapacity(int requested, const char* what) {
+    if (requested > kMeshCountLimit) {
+        DebugTrace("Terrain %s of %d is held at %d!", what, requested, kMeshCountLimit);
+        return kMeshCountLimit;
+    }
+    return requested < 0 ? 0 : requested;
+}
+
+void MeshBatchSet::Create(RenderSystemInterface* graphics, int count, int vertexCapacity, int indexCapacity) {
+    Release(graphics);
+    vertexCapacity = ClampMeshCapacity(vertexCapacity, "render mesh vertex count");
+    indexCapacity = ClampMeshCapacity(indexCapacity, "render mesh index count");
+    if (count > 0 && batches.Allocate(count)) {
+        for (int i = 0; i < count; ++i) _MakeBatchMesh(graphics, &batches[i], vertexCapacity, indexCapacity);
+        started = static_cast<uint8_t*>(AllocBlockMemory(count));
+        if (started) std::memset(started, 0, static_cast<size_t>(count));
+    }
+    _MakeBatchMesh(graphics, &overlay, vertexCapacity, indexCapacity);
+    batchCount = started ? count : 0;
+}
+
+void MeshBatchSet::Begin(int newVertexType, const float newOffset[3]) {
+    vertexType = newVertexType;
+    std::memcpy(offset, newOffset, sizeof offset);
+    if (started) std::memset(started, 0, static_cast<size_t>(batchCount));
+}
+
+void MeshBatchSet::Append(int index, DynamicMeshClass* source) {
+    if (index < 0 || index >= batchCount || !source) return;
+    batches.index = index;
+    MeshBatch* batch = &batches[index];
+    if (!batch->mesh) return;
+    if (!started[index]) {
+        _StartBatch(batch, vertexType, offset);
+        started[index] = 1;
+    }
+    AppendToMeshBatch(batch, source);
+}
+
+void MeshBatchSet::End() {
+    // The render queue draws a queued mesh from its record when the scene is drawn, so the last
+    // sending keeps its content until the batch is next started (which empties it).
+    for (int i = 0; i < batchCount; ++i) {
+        MeshBatch* batch = &batches[i];
+        if (started[i] && _HoldsSomething(batch)) batch->mesh->Queue();
+    }
+}
+
+void MeshBatchSet::BeginOverlay(const float newOffset[3]) {
+    overlay.dropWhenFull = 1;
+    if (overlay.mesh) _StartBatch(&overlay, 4, newOffset);
+}
+
+void MeshBatchSet::AppendOverlay(DynamicMeshClass* source) {
+    if (overlay.mesh && overlay.record && source) AppendToMeshBatch(&overlay, source);
+}
+
+void MeshBatchSet::EndOverlay() {
+    if (overlay.mesh && _HoldsSomething(&overlay)) overlay.mesh->Submit();
+}
+
+void MeshBatchSet::AppendToMeshBatch(MeshBatch* batch, DynamicMeshClass* source) {
+    const MeshRecord& s = source->GetRecord()->mesh;
+    if (!_Fits(batch, s)) {
+        if (batch->dropWhenFull) return;
+        if (_HoldsSomething(batch)) {
+            batch->mesh->Queue();
+            _Empty(batch);
+        }
+        // Sending empties the batch only when it held something; a source larger than the whole
+        // batch never fits.
+        if (!_Fits(batch, s)) return;
+    }
+    MeshRecord& target = batch->record->mesh;
+    target.material = s.material;
+    int first = target.vertexCount;
+    int targetBytes = _VertexBytes(target.vertexType);
+    auto* to = static_cast<unsigned char*>(target.vertices) + static_cast<size_t>(first) * targetBytes;
+    const auto* from = static_cast<const unsigned char*>(s.vertices);
+    if (s.vertexCount > 0 && to && from) {
+        // A 32-byte source in a 40-byte batch leaves the second texture pair as it is (its
+        // material generates it); no vertex is read past the source's own layout.
+        int sourceBytes = _VertexBytes(s.vertexType);
+        int copied = sourceBytes < targetBytes ? sourceBytes : targetBytes;
+        if (copied == targetBytes && copied == sourceBytes) {
+            std::memcpy(to, from, static_cast<size_t>(s.vertexCount) * targetBytes);
+        } else {
+            for (int i = 0; i < s.vertexCount; ++i) std::memcpy(to + i * targetBytes, from + i * sourceBytes, copied);
+        }
+    }
+    if (s.indexCount > 0 && target.indices && s.indices) {
+        uint16_t* indices = target.indices + target.indexCount;
+        for (int i = 0; i < s.indexCount; ++i) indices[i] = static_cast<uint16_t>(s.indices[i] + first);
+    }
+    target.vertexCount = static_cast<uint16_t>(target.vertexCount + s.vertexCount);
+    target.indexCount = static_cast<uint16_t>(target.indexCount + s.indexCount);
+    target.primitiveCount = static_cast<uint16_t>(target.primitiveCount + s.primitiveCount);
+}
+
+void MeshBatchSet::Release(RenderSystemInterface* graphics) {
+    FreeBlockMemory(started);
+    started = nullptr;
+    if (overlay.mesh && graphics) graphics->gfxDestroyDynamicMesh(&overlay.mesh);
+    overlay = MeshBatch{};
+    for (int i = 0; i < batches.GetCount(); ++i)
+        if (batches[i].mesh && graphics) graphics->gfxDestroyDynamicMesh(&batches[i].mesh);
+    batches.Free();
+    batches.index = -1;
+    batchCount = 0;
+}
+
+void MeshBatchSet::_FreeArrays() {
+    FreeBlockMemory(started);
+    started = nullptr;
+    batches.Free();
+    batchCount = 0;
+}
