@@ -35,7 +35,7 @@ AircraftMemberRecord _SampleAircraft() {
     for (int i = 0; i < 32; ++i) record.loadout[i] = {i, -1, static_cast<uint16_t>(i + 1), 0};
     record.flightIndex = 2;
     record.memberIndex = 3;
-    std::strcpy(record.typeName, "F-4E");
+    std::strcpy(record.typeName, "Stormwing");
     record.carrier = reinterpret_cast<GameObjectInterface*>(0x9ABC);
     record.deckSpot = 4;
     return record;
@@ -70,7 +70,7 @@ TEST(AircraftMemberWire, FieldsSitAtTheirOffsetsAndPointersAreNotSent) {
     EXPECT_EQ(static_cast<int32_t>(_U32(bytes, 196 + 12 * 31 + 4)), -1);
     EXPECT_EQ(_U16(bytes, 196 + 12 * 31 + 8), 32);
     EXPECT_EQ(_U16(bytes, 196 + 12 * 31 + 10), 0);
-    EXPECT_STREQ(reinterpret_cast<const char*>(&bytes[584]), "F-4E");
+    EXPECT_STREQ(reinterpret_cast<const char*>(&bytes[584]), "Stormwing");
     EXPECT_EQ(bytes[589], 0xEE);  // nothing written past the name's terminator
 }
 
@@ -95,7 +95,7 @@ TEST(AircraftMemberWire, RoundTripKeepsEverySentFieldAndClearsTheRest) {
     EXPECT_EQ(received.loadout[17].quantity, 18);
     EXPECT_EQ(received.flightIndex, 2);
     EXPECT_EQ(received.memberIndex, 3);
-    EXPECT_STREQ(received.typeName, "F-4E");
+    EXPECT_STREQ(received.typeName, "Stormwing");
 }
 
 TEST(AircraftMemberWire, ReaderAndWriterStayWithinTheirBuffers) {
