@@ -81,6 +81,11 @@ public:
     const TerrainSettings& Settings() const { return m_settings; }
     int DetailResolution() const { return m_detailResolution; }
     int IsLoaded() const { return m_loaded; }
+    // What the data file's TerrainMesh and HeightOffset sections gave (the defaults without it).
+    int RenderMeshVertexCount() const { return m_renderMeshVertexCount; }
+    int TileToHeightGridRatio() const { return m_tileToHeightGridRatio; }
+    float NonTexturedMeshOffset() const { return m_nonTexturedMeshOffset; }
+    float TexturedMeshOffset() const { return m_texturedMeshOffset; }
 
 private:
     // Terrain list.

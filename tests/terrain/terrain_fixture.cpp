@@ -114,10 +114,9 @@ double ReferenceBaseHeight(const terrain_tools::HeightFieldData& field, double x
     auto at = [&](int i) { return static_cast<float>(field.samples[static_cast<size_t>(i)]); };
     int i = r * w + c;
     float p00 = at(i), p01 = at(i + w);
-    // The last column's neighbours are the next samples in storage order, except where the one
-    // up and to the right would lie past the field: there the cell is flat along x.
-    bool pastEnd = i + w + 1 >= w * l;
-    float p10 = pastEnd ? p00 : at(i + 1), p11 = pastEnd ? p01 : at(i + w + 1);
+    // Beyond the last column the neighbours are the column's own samples: flat along x.
+    bool lastColumn = c == w - 1;
+    float p10 = lastColumn ? p00 : at(i + 1), p11 = lastColumn ? p01 : at(i + w + 1);
     const float e = 1.0f - FLT_EPSILON;
     if (fx <= FLT_EPSILON) return _Along(p00, p01, fy);
     if (fx >= e) return _Along(p10, p11, fy);
