@@ -32,11 +32,16 @@ void _TurnNode(ModelClass* model, int node, int axis, float angle) {
         model->RotateNodeX(node, angle);
 }
 
+// Below this rate (of the full travel per second) a part is not heard: the dampers' small
+// corrections move the surfaces all the time.
+constexpr float AUDIBLE_TRAVEL_RATE = 0.1f;
+
 // A moving part's sound plays while the part travels between its stops: started when its slot
 // is silent, kept playing (and following the aircraft) while it plays, and left alone when a
 // command has just started it. The slot stops on the first sound pass without movement.
 void _MovementSound(UnitState* state, int slot, float position, float* heard, float lowest, float highest) {
-    bool moving = position != *heard && position > lowest && position < highest;
+    float travelled = std::fabs(position - *heard);
+    bool moving = travelled > AUDIBLE_TRAVEL_RATE * state->dt && position > lowest && position < highest;
     *heard = position;
     if (!moving) return;
     UnitSoundSlot& sound = state->sounds[slot];

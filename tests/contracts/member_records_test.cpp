@@ -47,7 +47,7 @@ uint32_t _U32(const std::vector<uint8_t>& bytes, size_t at) { return WireGetU32(
 TEST(AircraftMemberWire, FieldsSitAtTheirOffsetsAndPointersAreNotSent) {
     AircraftMemberRecord record = _SampleAircraft();
     std::vector<uint8_t> bytes(700, 0xEE);
-    ASSERT_EQ(PutAircraftMemberWire(record, bytes.data(), bytes.size()), 584u + 4 + 1);
+    ASSERT_EQ(PutAircraftMemberWire(record, bytes.data(), bytes.size()), 584u + 9 + 1);
 
     EXPECT_STREQ(reinterpret_cast<const char*>(&bytes[0]), "VIPER");
     EXPECT_EQ(bytes[127], 0);
@@ -109,9 +109,9 @@ TEST(AircraftMemberWire, ReaderAndWriterStayWithinTheirBuffers) {
     EXPECT_FALSE(GetAircraftMemberWire(bytes, 583, &received));
 
     // A name cut off by the end of the message (no terminator) is read up to what arrived.
-    std::memcpy(bytes + 584, "MIG-21", 6);
+    std::memcpy(bytes + 584, "LARKSPUR", 8);
     ASSERT_TRUE(GetAircraftMemberWire(bytes, 584 + 3, &received));
-    EXPECT_STREQ(received.typeName, "MIG");
+    EXPECT_STREQ(received.typeName, "LAR");
     // A name longer than the field is cut to 63 characters.
     std::memset(bytes + 584, 'A', 100);
     ASSERT_TRUE(GetAircraftMemberWire(bytes, 684, &received));

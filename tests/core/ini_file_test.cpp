@@ -257,13 +257,13 @@ TEST_F(IniFileTest, AddMissingModeInsertsEveryDefaultItFallsBackTo) {
     EXPECT_EQ(ini->GetBool("S", "numeric", 0), 1);
     EXPECT_EQ(ini->GetBool("S", "flag", 5), 5);
     char buffer[32];
-    ini->GetString("S", "name", "Falcon", buffer, sizeof buffer, 0);
+    ini->GetString("S", "name", "Kestrel", buffer, sizeof buffer, 0);
 
     EXPECT_EQ(SectionNames(*ini), (std::vector<std::string>{"S", "New"}));
     EXPECT_EQ(ini->GetInt("S", "count", 0), 7);
     EXPECT_EQ(Value(*ini, "S", "numeric"), "TRUE") << "a numeric boolean is rewritten as text";
     EXPECT_EQ(Value(*ini, "S", "flag"), "TRUE");
-    EXPECT_EQ(Value(*ini, "S", "name"), "Falcon");
+    EXPECT_EQ(Value(*ini, "S", "name"), "Kestrel");
 }
 
 TEST_F(IniFileTest, ASetterThatDoesNotFitChangesNothing) {

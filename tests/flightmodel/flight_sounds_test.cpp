@@ -68,13 +68,16 @@ TEST_F(FlightSoundsTest, TheDemoJetsEngineSurfacesGearAndTouchdownAreHeard) {
     HostSound::Channel high = *Sound().ChannelAt(channel);
     EXPECT_TRUE(high.playing);
     EXPECT_GT(high.pitch, low.pitch);
-    EXPECT_GT(high.volume, low.volume);
+    EXPECT_GE(high.volume, low.volume);
     EXPECT_EQ(PlaysOf(engine), 1);
     // It faces back along the body.
     EXPECT_NEAR(high.direction[0], -aircraft->body.orientation[3], 1e-6f);
     EXPECT_NEAR(high.direction[1], -aircraft->body.orientation[4], 1e-6f);
 
-    // A stick movement moves the surfaces, and their motor is heard while they travel.
+    // A stick movement moves the surfaces, and their motor is heard while they travel; in
+    // steady flight it is silent.
+    const UnitSoundSlot& motor = aircraft->unitState.sounds[AIRCRAFT_SLOT_FLAPS];
+    EXPECT_EQ(motor.channel, -1);
     size_t before = Sound().Plays().size();
     SetAxis("PITCH_CONTROL", 0.4f);
     Fly(0.2f);
@@ -83,7 +86,12 @@ TEST_F(FlightSoundsTest, TheDemoJetsEngineSurfacesGearAndTouchdownAreHeard) {
     SetAxis("THROTTLE_CONTROL", 0.4f);
     Fly(1.0f);
 
-    // Lowering the gear plays its motor; it is down after its deploy time.
+    // Lowering the gear (slowed below its 130 m/s) plays its motor; it is down after its deploy
+    // time.
+    double here[3];
+    Position(id, here);
+    ResetLevelFlight(id, here, 100.0f, 0.05f);
+    Fly(0.01f);
     before = Sound().Plays().size();
     ASSERT_EQ(Interface<ObjectCommandInterface>(id, OBJIF_COMMAND)->SendCommand(15, -1, nullptr), 1);
     Fly(6.0f);

@@ -169,7 +169,7 @@ TEST_F(GroundTest, AnAIAircraftWithGearIsExemptFromAirframeContactUntilDamaged) 
         SetOption("FlightModel", 2);
         ASSERT_TRUE(StartMission());
         AircraftStart start{"TESTJET"};
-        start.position[2] = 0.5;  // the airframe's lowest points lie 0.3 m under the ground
+        start.position[2] = 0.78;  // the airframe's lowest points lie 2 cm under the ground
         start.speed = 60.0f;
         start.player = false;
         int id = CreateAircraft(start);
@@ -178,9 +178,11 @@ TEST_F(GroundTest, AnAIAircraftWithGearIsExemptFromAirframeContactUntilDamaged) 
         aircraft->unitState.damageState = c.damage;
         // The first frame finds the ground near, the second measures the contact.
         Fly(0.01f);
-        const double low[3] = {0.0, 100.0, 0.5};
+        ASSERT_TRUE(Alive(id));
+        const double low[3] = {0.0, 100.0, 0.78};
         ResetLevelFlight(id, low, 60.0f, 0.0f);
         Fly(0.01f);
+        ASSERT_TRUE(Alive(id));
         EXPECT_EQ(aircraft->flight.depthSum > 0.0f, c.touches);
     }
 }

@@ -185,25 +185,31 @@ TEST_F(SystemsTest, GearAndFlapsAreRefusedTooFastAndTheGearOnTheGround) {
 }
 
 TEST_F(SystemsTest, ABurningTankThatIsLostBurnsOnAndTheFeedingFuelIsSummed) {
-    UseDemoAircraft(DEMO_JET);
+    UseTestAircraft("TESTJET");
     SetOption("FlightModel", 2);
     ASSERT_TRUE(StartMission());
-    int id = CreateAircraft({DEMO_JET});
+    int burningId = CreateAircraft({"TESTJET"});
+    AircraftStart second{"TESTJET"};
+    second.position[0] = 3000.0;
+    second.player = false;
+    int quietId = CreateAircraft(second);
     SetAxis("THROTTLE_CONTROL", 0.6f);
     Fly(0.5f);
-    AircraftClass* aircraft = AircraftObject(id);
-    // Every tank may feed: the sum is the fuel aboard.
-    EXPECT_FLOAT_EQ(aircraft->flight.feedingFuel, aircraft->flight.fuelRemaining);
-    EXPECT_GT(aircraft->flight.feedingFuel, 4000.0f);
-
-    FuelTankClass* burning = Tank(id, 1);
-    FuelTankClass* quiet = Tank(id, 2);
+    for (int id : {burningId, quietId}) {
+        AircraftClass* aircraft = AircraftObject(id);
+        // The one tank may feed: the sum is the fuel aboard.
+        EXPECT_FLOAT_EQ(aircraft->flight.feedingFuel, aircraft->flight.fuelRemaining);
+        EXPECT_GT(aircraft->flight.feedingFuel, 2900.0f);
+    }
+    FuelTankClass* burning = Tank(burningId, 0);
     burning->fire.fireStarted = 1;
     burning->Disable(1, 1);
     EXPECT_EQ(burning->fire.fireStarted, 2);
-    EXPECT_TRUE(aircraft->unitState.stateFlags & UNIT_BURNING);
+    EXPECT_TRUE(AircraftObject(burningId)->unitState.stateFlags & UNIT_BURNING);
+    FuelTankClass* quiet = Tank(quietId, 0);
     quiet->Disable(1, 1);
-    EXPECT_EQ(quiet->fire.fireStarted, 0) << "a tank that was not on fire is not set burning";
+    EXPECT_EQ(quiet->fire.fireStarted, 0) << "a tank that was not on fire has no fire to carry on";
+    EXPECT_TRUE(AircraftObject(quietId)->unitState.stateFlags & UNIT_BURNING);
 }
 
 TEST_F(SystemsTest, ADeployTimeOfZeroOrLessMovesAtOnce) {
@@ -233,8 +239,8 @@ TEST_F(SystemsTest, ADeployTimeOfZeroOrLessMovesAtOnce) {
     }
 }
 
-// A leg broken in view with effects on throws its strut and wheel as debris through OBJ; with
-// effects off they only vanish from the model.
+// A leg broken in view throws its strut as debris through OBJ, and with effects on its wheel
+// too; with effects off the wheel only vanishes from the model.
 TEST_F(SystemsTest, ABrokenGearThrowsItsPartsWhenEffectsAreOn) {
     for (int effects : {1, 0}) {
         SCOPED_TRACE(effects);
@@ -257,12 +263,19 @@ TEST_F(SystemsTest, ABrokenGearThrowsItsPartsWhenEffectsAreOn) {
         auto* model = static_cast<FakeModel*>(aircraft->unitState.model);
         ModelClass* strut = gfx.gfxCreateModel(0);
         ModelClass* wheel = gfx.gfxCreateModel(0);
-        model->answers.Queue<ModelClass*>("DetachNode", {wheel, strut});
+        if (effects)
+            model->answers.Queue<ModelClass*>("DetachNode", {wheel, strut});
+        else
+            model->answers.Queue<ModelClass*>("DetachNode", {strut});
         model->log.Clear();
         int before = objects->ObjectCount();
         leg->Disable(1, 1);
-        EXPECT_EQ(model->log.Of("DetachNode").size(), effects ? 2u : 0u);
-        EXPECT_EQ(objects->ObjectCount() - before, effects ? 2 : 0);
+        std::vector<RecordedCall> detached = model->log.Of("DetachNode");
+        ASSERT_EQ(detached.size(), effects ? 2u : 1u);
+        if (effects) EXPECT_EQ(detached[0].Int(0), 8);
+        EXPECT_EQ(detached.back().Int(0), 7);
+        EXPECT_EQ(objects->ObjectCount() - before, effects ? 2 : 1);
+        if (!effects) gfx.gfxDestroyModel(&wheel);
         int hidden = 0;
         for (const RecordedCall& call : model->log.Of("ShowNode")) hidden += call.Int(1) == 0 && (call.Int(0) == 7 || call.Int(0) == 8);
         EXPECT_EQ(hidden, 2);

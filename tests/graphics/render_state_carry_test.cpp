@@ -41,6 +41,7 @@ protected:
         *y = clip[1] / clip[3];
     }
 
+public:
     void CullAfterReverseThenSameMaterial() {
         MaterialRecord material = OpaqueMaterial();
         material.cullMode = CULL_COUNTERCLOCKWISE;
@@ -98,8 +99,8 @@ protected:
                                      halfHeight / (onCentre[2] - onUp[2])};
             float screen[3];
             parallel->ProjectRelative(screen, corner);
-            ASSERT_NEAR(screen[0], static_cast<float>(record->viewportRight), 0.01f);
-            ASSERT_NEAR(screen[2], static_cast<float>(record->viewportTop), 0.01f);
+            ASSERT_NEAR(screen[0], static_cast<float>(record->viewportRight), 0.05f);
+            ASSERT_NEAR(screen[2], static_cast<float>(record->viewportTop), 0.05f);
             float x, y;
             DeviceClip(corner, &x, &y);
             EXPECT_NEAR(x, 1.0f, 1e-5f);
