@@ -198,7 +198,7 @@ void HeightField::PointOrientation(double x, double y, float out[9]) const {
     float* up = out + 6;
     right[0] = step;
     right[1] = 0.0f;
-    right[2] = -_DropAlongRow(i);
+    right[2] = 0.0f - _DropAlongRow(i);  // a level row gives +0, as the identity has
     NormalizeIfLong(right);
     float along[3] = {0.0f, step, float(samples[i + width]) - float(samples[i - width])};
     _Cross(right, along, up);

@@ -71,7 +71,7 @@ TEST(AircraftMemberWire, FieldsSitAtTheirOffsetsAndPointersAreNotSent) {
     EXPECT_EQ(_U16(bytes, 196 + 12 * 31 + 8), 32);
     EXPECT_EQ(_U16(bytes, 196 + 12 * 31 + 10), 0);
     EXPECT_STREQ(reinterpret_cast<const char*>(&bytes[584]), "Stormwing");
-    EXPECT_EQ(bytes[589], 0xEE);  // nothing written past the name's terminator
+    EXPECT_EQ(bytes[594], 0xEE);  // nothing written past the name's terminator
 }
 
 TEST(AircraftMemberWire, RoundTripKeepsEverySentFieldAndClearsTheRest) {

@@ -17,12 +17,12 @@ class GroundHeight : public TerrainHostTest {
 protected:
     // 8 x 8 samples 10 m apart (80 m square) under 2 x 2 plain tiles.
     terrain_tools::HeightFieldData Load(uint16_t (*sample)(uint32_t, uint32_t)) {
-        TerrainSpec spec;
-        spec.heights = SampledField(8, 8, 10.0, sample);
-        spec.tiles = UniformTiles(2, 2, 40.0);
-        WriteTerrain(spec);
+        TerrainSource terrain;
+        terrain.heights = SampledField(8, 8, 10.0, sample);
+        terrain.tiles = UniformTiles(2, 2, 40.0);
+        WriteTerrain(terrain);
         EXPECT_EQ(StartTerrain("Test"), 1);
-        return spec.heights;
+        return terrain.heights;
     }
 };
 
@@ -127,11 +127,11 @@ TEST_F(GroundHeight, FlatFieldAndOutsidePointsAnswerLevelGround) {
 }
 
 TEST_F(GroundHeight, NoiseDetailRaisesTheGroundAndTheNormalFollowsIt) {
-    TerrainSpec spec;
-    spec.heights = SampledField(8, 8, 10.0, _Plane);
-    spec.tiles = UniformTiles(2, 2, 40.0, 0, 1);
-    spec.dataFile = "[HeightField]\nDetailScale=3\nDetailFrequency=1\n[Texture001]\nFilename=ground.bmp\n";
-    WriteTerrain(spec);
+    TerrainSource terrain;
+    terrain.heights = SampledField(8, 8, 10.0, _Plane);
+    terrain.tiles = UniformTiles(2, 2, 40.0, 0, 1);
+    terrain.dataFile = "[HeightField]\nDetailScale=3\nDetailFrequency=1\n[Texture001]\nFilename=ground.bmp\n";
+    WriteTerrain(terrain);
     ASSERT_EQ(StartTerrain("Test"), 1);
     double delta = 40.0 / 8;  // detail cell: tile side over 2^(DetailLevel + 3)
     for (double x : {12.5, 37.0, 61.0}) {

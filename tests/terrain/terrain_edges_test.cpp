@@ -17,10 +17,10 @@ class TerrainEdges : public TerrainHostTest {
 protected:
     void SetUp() override {
         TerrainHostTest::SetUp();
-        TerrainSpec spec;
-        spec.heights = SampledField(8, 8, 10.0, _CliffWest);
-        spec.tiles = UniformTiles(2, 2, 40.0);
-        WriteTerrain(spec);
+        TerrainSource terrain;
+        terrain.heights = SampledField(8, 8, 10.0, _CliffWest);
+        terrain.tiles = UniformTiles(2, 2, 40.0);
+        WriteTerrain(terrain);
         ASSERT_EQ(StartTerrain("Test"), 1);
     }
     void Normal(double x, double y, float out[3]) { m_terrain->terGetGroundNormal(x, y, out); }
@@ -73,14 +73,14 @@ TEST_F(TerrainEdges, HeightsAndNormalsCarryOnAtTheLastColumnAndRow) {
 uint16_t _Level(uint32_t, uint32_t) { return 50; }
 
 TEST_F(TerrainEdges, ASecondTerrainWithoutADataFileGetsTheDefaults) {
-    TerrainSpec first;
+    TerrainSource first;
     first.folder = "First";
     first.heights = SampledField(8, 8, 10.0, _Level);
     first.tiles = UniformTiles(2, 2, 40.0);
     first.dataFile = "[HeightField]\nDetailScale=0\n[TerrainMesh]\nTileToHeightGridRatio=4\nRenderMeshVertexCount=2048\n"
                      "[HeightOffset]\nNonTexturedMesh=-2\nTexturedMesh=-1\n";
     WriteTerrain(first);
-    TerrainSpec second = first;
+    TerrainSource second = first;
     second.folder = "Second";
     second.definition = "[Terrain]\nTerrainFullName=Second test ground\nDataFile=Nowhere.ini\n";
     second.dataFile = "";

@@ -54,18 +54,18 @@ void TerrainHostTest::TearDown() {
     m_root.reset();
 }
 
-void TerrainHostTest::WriteTerrain(const TerrainSpec& spec) {
-    std::string folder = "Terrain/" + spec.folder + "/";
+void TerrainHostTest::WriteTerrain(const TerrainSource& terrain) {
+    std::string folder = "Terrain/" + terrain.folder + "/";
     std::string lower;
-    for (char c : spec.folder) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::string definition = spec.definition.empty()
-                                 ? "[Terrain]\nTerrainFullName=" + spec.folder + " test ground\nDataFile=" + spec.folder + "Data.ini\n"
-                                 : spec.definition;
-    m_root->Write(folder + spec.folder + ".ini", definition);
-    m_root->Write(folder + spec.folder + "Data.ini", spec.dataFile);
-    if (!spec.heights.samples.empty()) m_root->Write(folder + lower + ".hfd", terrain_tools::EncodeHeightField(spec.heights));
-    if (!spec.tiles.tiles.empty()) m_root->Write(folder + lower + ".tfd", terrain_tools::EncodeTileField(spec.tiles));
-    for (const auto& [name, bytes] : spec.files) m_root->Write(folder + name, bytes);
+    for (char c : terrain.folder) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string definition = terrain.definition.empty()
+                                 ? "[Terrain]\nTerrainFullName=" + terrain.folder + " test ground\nDataFile=" + terrain.folder + "Data.ini\n"
+                                 : terrain.definition;
+    m_root->Write(folder + terrain.folder + ".ini", definition);
+    m_root->Write(folder + terrain.folder + "Data.ini", terrain.dataFile);
+    if (!terrain.heights.samples.empty()) m_root->Write(folder + lower + ".hfd", terrain_tools::EncodeHeightField(terrain.heights));
+    if (!terrain.tiles.tiles.empty()) m_root->Write(folder + lower + ".tfd", terrain_tools::EncodeTileField(terrain.tiles));
+    for (const auto& [name, bytes] : terrain.files) m_root->Write(folder + name, bytes);
 }
 
 int TerrainHostTest::StartTerrain(const std::string& folder, const TerrainSettings& settings) {
