@@ -359,6 +359,8 @@ bool IniFileClass::_ParseFile(const char* fileName, IniIncludeChain* chain) {
     return true;
 }
 
+// The directive's name ends at the first blank, a space or a tab alike; the argument is the rest
+// of the line after that one blank.
 char* IniFileClass::_IncludeArgument(char* line) {
     char* blank = line + std::strcspn(line, " \t");
     if (!*blank || blank - line - 1 != 7 || !StrEqualN(line + 1, "include", 7, 0)) return nullptr;
@@ -569,7 +571,8 @@ bool IniFileClass::_StoreText(const char* section, const char* key, char* stored
 }
 
 bool IniFileClass::AddKey(const char* section, IniKey* key) {
-    if (!key || StrIsEmpty(section)) return false;
+    // A key without a name could never be found again.
+    if (!key || StrIsEmpty(section) || StrIsEmpty(key->name)) return false;
     IniSectionClass* found = FindSection(section);
     bool created = !found;
     if (!found) {

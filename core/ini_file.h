@@ -70,7 +70,8 @@ public:
     // default itself.
     int GetBool(const char* section, const char* key, int defaultValue);
 
-    // False when the name or value does not fit into the buffer's spare space; nothing changes then.
+    // False when the name or value does not fit into the buffer's spare space, or for an empty or
+    // null section or key name; nothing changes then.
     bool SetInt(const char* section, const char* key, int value);
     bool SetFloat(const char* section, const char* key, float value);
     bool SetString(const char* section, const char* key, const char* value);
@@ -91,10 +92,13 @@ public:
     // Keys named format(1), format(2) ... of one section, 0 when the section is missing.
     int CountKeys(const char* section, const char* format);
     // Adds a key the section does not have, creating the section at the end when missing. The key
-    // must be allocated with NewKey (it then belongs to the document).
+    // must be allocated with NewKey (it then belongs to the document). A null key, or an empty or
+    // null section or key name, is refused (false).
     bool AddKey(const char* section, IniKey* key);
     // Reads a file (and the files it includes) into this document. False when the file itself
-    // cannot be opened or nothing could be read.
+    // cannot be opened or nothing could be read. "#include name" ends the directive's word at the
+    // first space or tab; the name is the rest of the line after it, or up to the closing quote
+    // when it starts with one.
     bool Parse(const char* fileName);
 
     // Removes the section and its keys; nothing for a missing section.

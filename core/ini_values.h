@@ -1,6 +1,6 @@
 // Readers of one INI key as a compound value. Each reads the key's text with GetString (default
 // "", at most 259 characters), so the key becomes a string key and in add-missing mode a missing
-// key is added with an empty value. Parts are split at ',' ':' or '/', converted on their own
+// key is added with an empty value. Pieces are split at ',' ':' or '/', converted on their own
 // (decimal only, text after a number ignored, an empty part 0) and never trimmed first.
 #pragma once
 

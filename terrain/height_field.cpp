@@ -122,16 +122,14 @@ double HeightField::TriangleHeight(int c, int r, float fx, float fy) const {
     if (i < width || i >= sampleCount - width) return 0.0;
     float p00 = samples[i];
     float p01 = samples[i + width];
-    float p10, p11;
-    if (i + width + 1 < sampleCount) {
-        // In the last column these are the first samples of the next rows, in storage order.
+    // The first and the last row of samples stay at 0: the field's border, which no cell reads
+    // past. In the last column the neighbour beyond the field's edge is the sample itself, so the
+    // ground there carries on from the column before it instead of leaning toward the far side
+    // of the next row.
+    float p10 = p00, p11 = p01;
+    if (c < width - 1) {
         p10 = samples[i + 1];
         p11 = samples[i + width + 1];
-    } else {
-        // The last column's second-to-last row has no sample up and to the right: the cell is
-        // read as flat along x rather than past the end of the field.
-        p10 = p00;
-        p11 = p01;
     }
     if (fx <= FLT_EPSILON) return _Lerp(p00, p01, fy);
     if (fx >= kEdge) return _Lerp(p10, p11, fy);
@@ -157,8 +155,19 @@ double HeightField::NearestSampleHeight(double x, double y) const {
     return samples[r * width + c];
 }
 
+// At the ends of a row the neighbour beyond the field is the sample itself, never the far end of
+// the row before or after it; the one-sided difference is then taken over the one spacing it
+// spans, so a slope reads the same at the edge as beside it.
+float HeightField::_DropAlongRow(int i) const {
+    int c = i % width;
+    int left = c > 0 ? i - 1 : i;
+    int right = c < width - 1 ? i + 1 : i;
+    if (right == left) return 0.0f;
+    return (float(samples[left]) - float(samples[right])) * (2.0f / static_cast<float>(right - left));
+}
+
 double HeightField::SampleNormal(int i, float out[3]) const {
-    out[0] = float(samples[i - 1]) - float(samples[i + 1]);
+    out[0] = _DropAlongRow(i);
     out[1] = float(samples[i - width]) - float(samples[i + width]);
     out[2] = static_cast<float>(2.0 * spacing);
     NormalizeIfLong(out);
@@ -189,7 +198,7 @@ void HeightField::PointOrientation(double x, double y, float out[9]) const {
     float* up = out + 6;
     right[0] = step;
     right[1] = 0.0f;
-    right[2] = float(samples[i + 1]) - float(samples[i - 1]);
+    right[2] = 0.0f - _DropAlongRow(i);  // a level row gives +0, as the identity has
     NormalizeIfLong(right);
     float along[3] = {0.0f, step, float(samples[i + width]) - float(samples[i - width])};
     _Cross(right, along, up);

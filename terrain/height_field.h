@@ -58,6 +58,9 @@ public:
 
 private:
     uint16_t& _At(int c, int r) { return samples[r * width + c]; }
+    // The height lost from the sample before i to the one after it along the row, as over two
+    // spacings.
+    float _DropAlongRow(int i) const;
     void _FlattenSpike(int c, int r, int s);
     void _RefineRow(int c, int r, int s);
     void _RefineColumn(int c, int r, int s);

@@ -47,8 +47,14 @@ int TerrainManagerClass::LoadTerrainData(const char* name, int build) {
 
     char dataFile[kPathSize];
     CopyWithDefaultExtension(dataName, "INI", dataFile, sizeof dataFile);
-    if (!StrIsEmpty(dataName) && FileExists(dataFile, 0)) _ReadDataFileKeys(&data);
-    else DebugTrace("Unable to find terrain .ini file %s!", dataName);
+    if (!StrIsEmpty(dataName) && FileExists(dataFile, 0)) {
+        _ReadDataFileKeys(&data);
+    } else {
+        DebugTrace("Unable to find terrain .ini file %s!", dataName);
+        // Every default, never the mesh sizes and offsets of the terrain loaded before.
+        IniFileClass none(dataName, 0, 1, 0);
+        _ReadDataFileKeys(&none);
+    }
 
     m_textureList.LoadList(&data);
 

@@ -84,6 +84,11 @@ public:
     int IsLoaded() const { return m_loaded; }
     const TerrainDrawing& Drawing() const { return m_drawing; }
     TerrainDrawing& Drawing() { return m_drawing; }
+    // What the data file's TerrainMesh and HeightOffset sections gave (the defaults without it).
+    int RenderMeshVertexCount() const { return m_renderMeshVertexCount; }
+    int TileToHeightGridRatio() const { return m_tileToHeightGridRatio; }
+    float NonTexturedMeshOffset() const { return m_nonTexturedMeshOffset; }
+    float TexturedMeshOffset() const { return m_texturedMeshOffset; }
 
 private:
     // Terrain list.

@@ -56,7 +56,9 @@ int RasterizerClass::_CreateBuffers() {
     }
     if (FAILED(device->CreateVertexBuffer(80, D3DUSAGE_WRITEONLY, kTintFormat, D3DPOOL_DEFAULT, &tintBuffer)))
         tintBuffer = nullptr;
-    std::memset(tintColour, 0, sizeof tintColour);
+    // A device reset makes the buffer anew: the tint set before it (a fade to black, a flash)
+    // keeps its colour and is on the screen again at the next frame.
+    if (tintColour[3] > 0.0f || tintLevel < 100) _RebuildTintQuad();
     return 1;
 }
 

@@ -95,6 +95,20 @@ HRESULT RasterizerClass::SetAmbientColor(const float rgb[3]) {
 
 // Camera space has x to the right, y up and z forward; the view has no translation because every
 // position handed to the device is already relative to the camera.
+void RasterizerClass::_ParallelScale(CameraBaseClass* camera, const float axes[9], float* scaleX, float* scaleY) {
+    const CameraRecord* record = camera->GetRecord();
+    float halfWidth = static_cast<float>(record->viewportRight - record->viewportLeft) / 2.0f;
+    float halfHeight = static_cast<float>(record->viewportBottom - record->viewportTop) / 2.0f;
+    const float centre[3] = {0.0f, 0.0f, 0.0f};
+    float onCentre[3], onRight[3], onUp[3];
+    camera->ProjectRelative(onCentre, centre);
+    camera->ProjectRelative(onRight, axes);
+    camera->ProjectRelative(onUp, axes + 6);
+    // Pixels per metre across the screen, over the viewport's half size; screen y runs down.
+    *scaleX = halfWidth > 0.0f ? (onRight[0] - onCentre[0]) / halfWidth : 0.0f;
+    *scaleY = halfHeight > 0.0f ? (onCentre[2] - onUp[2]) / halfHeight : 0.0f;
+}
+
 int RasterizerClass::SetCamera(CameraBaseClass* camera) {
     if (!active || !camera) return 0;
     float m[9];
@@ -116,13 +130,17 @@ int RasterizerClass::SetCamera(CameraBaseClass* camera) {
     float nearDistance = record->nearDistance, farDistance = record->farDistance;
     D3DMATRIX projection;
     std::memset(&projection, 0, sizeof projection);
-    projection._11 = record->projectionX;
-    projection._22 = record->projectionY;
     if (record->type == CAMERA_PERSPECTIVE) {
+        projection._11 = record->projectionX;
+        projection._22 = record->projectionY;
         projection._33 = farDistance / (farDistance - nearDistance);
         projection._34 = 1.0f;
         projection._43 = -nearDistance * farDistance / (farDistance - nearDistance);
     } else {
+        // A parallel camera's record holds half its viewport in pixels, which is no clip scale:
+        // the device takes the scale from where the camera itself puts points, so a point the
+        // camera shows at the viewport's edge is at the edge of the clip volume.
+        _ParallelScale(camera, m, &projection._11, &projection._22);
         projection._33 = 1.0f / (farDistance - nearDistance);
         projection._43 = -nearDistance / (farDistance - nearDistance);
         projection._44 = 1.0f;

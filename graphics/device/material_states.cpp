@@ -113,6 +113,12 @@ void _SetAlphaOperation(IDirect3DDevice8* device, DWORD stage, int value) {
     }
 }
 
+DWORD _CullMode(const MaterialRecord* record) {
+    return record->cullMode == CULL_COUNTERCLOCKWISE ? D3DCULL_CCW
+           : record->cullMode == CULL_CLOCKWISE      ? D3DCULL_CW
+                                                     : D3DCULL_NONE;
+}
+
 D3DCOLORVALUE _Colour(const float rgb[3], float scale = 1.0f) {
     return {rgb[0] * scale, rgb[1] * scale, rgb[2] * scale, 0.0f};
 }
@@ -135,10 +141,7 @@ void RasterizerClass::_SetGeneralStates(const MaterialRecord* record) {
     device->SetMaterial(&states);
 
     device->SetRenderState(D3DRS_TEXTUREFACTOR, ColourChannelByte(1.0f - record->transparency) << 24);
-    DWORD cull = record->cullMode == CULL_COUNTERCLOCKWISE ? D3DCULL_CCW
-                 : record->cullMode == CULL_CLOCKWISE      ? D3DCULL_CW
-                                                           : D3DCULL_NONE;
-    device->SetRenderState(D3DRS_CULLMODE, cull);
+    device->SetRenderState(D3DRS_CULLMODE, _CullMode(record));
     device->SetRenderState(D3DRS_ALPHATESTENABLE, (record->flags & MATERIAL_ALPHA_TEST_ENABLED) ? TRUE : FALSE);
     if ((record->flags & MATERIAL_DEPTH_BUFFER_CHECK) && capabilities.depthBuffer) {
         device->SetRenderState(D3DRS_ZENABLE, TRUE);
@@ -355,11 +358,21 @@ int RasterizerClass::SetMaterial(MaterialRecord* record) {
         }
     }
 
+    // The fog switch and the reverse-culling flag override the material's own fog and cull states.
+    // A material set again while it is in force sends nothing, so a flag that changed since the
+    // last material was set puts the material's own state back here, or it would stay as the flag
+    // left it.
     if (!fogSwitch) device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+    else if (fogSwitchInForce != fogSwitch)
+        device->SetRenderState(D3DRS_FOGENABLE, (record->flags & MATERIAL_FOG_ENABLED) ? TRUE : FALSE);
     if (g_RenderEngine.reverseCulling) {
         if (record->cullMode == CULL_COUNTERCLOCKWISE) device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
         else if (record->cullMode == CULL_CLOCKWISE) device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    } else if (reverseCullingInForce) {
+        device->SetRenderState(D3DRS_CULLMODE, _CullMode(record));
     }
+    fogSwitchInForce = fogSwitch;
+    reverseCullingInForce = g_RenderEngine.reverseCulling;
     return 1;
 }
 

@@ -80,6 +80,8 @@ public:
     HRESULT EnableAntialiasing(int on) override;
     void SetTintLevel(int percent) override;
     void SetTintColor(const float rgba[4]) override;
+    // The tint colour set last (r, g, b, a), kept across device resets.
+    const float* GetTintColor() const { return tintColour; }
     int EnableFog(int on) override;
     HRESULT SetFogColor(const float rgb[3]) override;
     HRESULT SetFogRange(float start, float end) override;
@@ -155,6 +157,9 @@ private:
     int enabledLightCount = 0;
     int maxTextureSize = 0;
     int fogSwitch = 1;
+    // The fog switch and reverse-culling flag as the last SetMaterial left them on the device.
+    int fogSwitchInForce = 1;
+    int reverseCullingInForce = 0;
     HWND presentWindow = nullptr;
 
     PointerArrayClass compiledMaterials;  // CompiledMaterialEntry*, indexed by device material id
@@ -233,5 +238,7 @@ private:
 
     // Frame states.
     void _RebuildTintQuad();
+    // The orthographic clip scales that agree with where the parallel camera puts points.
+    static void _ParallelScale(CameraBaseClass* camera, const float axes[9], float* scaleX, float* scaleY);
     void _DrawTint();
 };

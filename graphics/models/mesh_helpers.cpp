@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr float kSmallLength = 1.1920929e-7f;
-
 bool _IsLit(int type) { return type >= VERTEX_LIT && type <= VERTEX_LIT_UV8; }
 bool _IsColoured(int type) { return type >= VERTEX_COLOURED && type <= VERTEX_COLOURED_UV8; }
 
@@ -29,17 +27,6 @@ int VertexTypeUvSets(int vertexType) {
     case VERTEX_COLOURED_UV8: return 8;
     default: return 0;
     }
-}
-
-// A length without a square root, good to a few percent.
-static float _ApproxLength(float x, float y, float z) {
-    float a = std::fabs(x), b = std::fabs(y), c = std::fabs(z), t;
-    if (a < b) t = a, a = b, b = t;
-    if (b < c) t = b, b = c, c = t;
-    if (a < b) t = a, a = b, b = t;
-    if (c >= kSmallLength) return 0.94f * a + 0.39f * b + 0.298f * c;
-    if (b >= kSmallLength) return 0.96f * a + 0.4f * b;
-    return a;
 }
 
 void ConformVertexType(MeshRecord* mesh) {
@@ -90,8 +77,11 @@ void UpdateMeshSphere(MeshRecord* mesh) {
     float centre[3] = {(box.maximum.x + box.minimum.x) / 2.0f, (box.maximum.y + box.minimum.y) / 2.0f,
                        (box.maximum.z + box.minimum.z) / 2.0f};
     std::memcpy(mesh->sphereCentre, centre, sizeof centre);
-    mesh->sphereRadius =
-        _ApproxLength(box.maximum.x - centre[0], box.maximum.y - centre[1], box.maximum.z - centre[2]);
+    // The sphere decides whether the mesh is drawn, so it must hold the whole box: the quick
+    // length estimate falls short by up to 6 % (a cube's corners, even with the 1.06 margin the
+    // units' spheres take), so the half diagonal is measured exactly.
+    float dx = box.maximum.x - centre[0], dy = box.maximum.y - centre[1], dz = box.maximum.z - centre[2];
+    mesh->sphereRadius = std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 void CopyMeshPositions(Vector3* out, const MeshRecord* mesh) {

@@ -323,7 +323,12 @@ void AircraftComponentClass::_TestCollisionPoints() {
     bool player = aircraft->IsPlayerFlown();
     bool near = (aircraft->flightFlags & FLIGHT_NEAR_GROUND) != 0;
     int collision = g_AircraftLibrary.options.collision;
-    bool test = player ? (near || (collision >= 1 && flightState->heightAboveGround < 500.0f)) : near;
+    // An AI pilot flies an undamaged aircraft that has landing gear onto its wheels: its airframe
+    // points are left alone (the gear carries it, and the centre going under the ground still
+    // wrecks it) until it is damaged.
+    bool exempt = aircraft->type && (aircraft->type->airframe.typeFlags & AIRCRAFT_TYPE_LANDING_GEAR) != 0;
+    bool test = player ? (near || (collision >= 1 && flightState->heightAboveGround < 500.0f))
+                       : near && (owner->damageState != DamageState::NONE || !exempt);
     if (!test) return;
     RigidBodyClass* body = owner->body;
     WorldInterface* wld = g_ObjectLibrary.wld;

@@ -6,6 +6,7 @@
 #include "interfaces/obj.h"
 #include "objects/aircraft/aerodynamics.h"
 #include "objects/aircraft/aircraft_library.h"
+#include "objects/aircraft/aircraft_sounds.h"
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/engines.h"
 #include "objects/framework/object_library.h"
@@ -107,6 +108,7 @@ float AircraftClass::GetHeatSignature(const double viewer[3]) {
 float AircraftClass::GetRadarCrossSection(const double[3]) { return 0.04f * sphere.radius * sphere.radius; }
 
 int AircraftClass::SetPlayerControl(int on) {
+    if (on && !IsPlayerFlown()) g_AircraftSounds.Attach(type, &flight);
     int result = PlayerUnitClass::SetPlayerControl(on);
     // With ForceAIPilot the pilot keeps flying the player's aircraft.
     if (on && g_AircraftLibrary.options.forceAIPilot) unitState.stateFlags &= ~UNIT_PLAYER_CONTROL;

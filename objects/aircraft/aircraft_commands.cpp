@@ -69,7 +69,7 @@ int AircraftClass::SetHighLift(int direction) {
         _Message(MESSAGE_HIGH_LIFT_IN, false);
     }
     if (after == before) return 0;
-    unitState.sounds[SOUND_FLAPS].request = 2;
+    unitState.sounds[AIRCRAFT_SLOT_FLAPS].request = 2;
     return 1;
 }
 
@@ -93,7 +93,7 @@ int AircraftClass::ToggleGear() {
         flightFlags &= ~(FLIGHT_GEAR_DOWN | FLIGHT_WHEEL_BRAKES);
         _Message(MESSAGE_GEAR_UP, false);
     }
-    if (IsPlayerFlown()) unitState.sounds[SOUND_GEARS].request = 2;
+    if (IsPlayerFlown()) unitState.sounds[AIRCRAFT_SLOT_GEARS].request = 2;
     return 1;
 }
 
@@ -101,7 +101,7 @@ int AircraftClass::ToggleAirBrake() {
     if (!type || !(type->airframe.typeFlags & AIRCRAFT_TYPE_AIRBRAKE)) return 0;
     flightFlags ^= FLIGHT_AIRBRAKE;
     _Message((flightFlags & FLIGHT_AIRBRAKE) ? MESSAGE_AIRBRAKE_OUT : MESSAGE_AIRBRAKE_IN, false);
-    if (IsPlayerFlown()) unitState.sounds[SOUND_AIRBRAKES].request = 2;
+    if (IsPlayerFlown()) unitState.sounds[AIRCRAFT_SLOT_AIRBRAKES].request = 2;
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "interfaces/avn.h"
 #include "interfaces/ctl.h"
 #include "interfaces/env.h"
+#include "interfaces/ffb.h"
 #include "interfaces/gfx.h"
 #include "interfaces/mission_records.h"
 #include "interfaces/msn.h"
@@ -15,6 +16,7 @@
 #include "objects/aircraft/aerodynamics.h"
 #include "objects/aircraft/aircraft_configuration.h"
 #include "objects/aircraft/aircraft_library.h"
+#include "objects/aircraft/aircraft_sounds.h"
 #include "objects/aircraft/control_bindings.h"
 #include "objects/aircraft/fuel_tank.h"
 #include "objects/aircraft/sound_names.h"
@@ -139,6 +141,7 @@ int AircraftClass::InitAircraft(ObjectCreateRecord* record) {
     SetFuelLevel(member->fuelPercent);
     SetAmmunitionLevel(member->ammoPercent);
     LinkGunners();
+    _BindSoundSlots();
     UpdateCourse();
 
     if (member->carrier) {
@@ -158,15 +161,68 @@ int AircraftClass::InitAircraft(ObjectCreateRecord* record) {
 }
 
 void AircraftClass::Shutdown() {
-    if (IsPlayerFlown()) LeaveCockpit();
+    // The player unit frees the control values, releases the cockpit and leaves it (the cockpit
+    // sounds stop); the flight state must not keep pointing at the freed values.
     PlayerUnitClass::Shutdown();
+    flight.controlValues = nullptr;
     type = nullptr;
+}
+
+bool AircraftClass::IsInactive() {
+    bool removed = PlayerUnitClass::IsInactive();
+    if (!removed && static_cast<int>(unitState.damageState) >= static_cast<int>(DamageState::DESTROYED)) ReportDestroyed();
+    return removed;
+}
+
+void AircraftClass::ReportDestroyed() {
+    if (unitState.stateFlags & UNIT_DESTRUCTION_REPORTED) return;
+    unitState.stateFlags |= UNIT_DESTRUCTION_REPORTED;
+    if (!g_ObjectLibrary.msn) return;
+    MissionEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.type = EVENT_OBJECT_DESTROYED;
+    event.count = 1;
+    event.actor = attackerId;
+    event.weapon = attackerWeapon;
+    event.second = id;
+    event.reporterFlag = static_cast<uint16_t>(type ? type->index : 0);
+    event.position[0] = body.position[0];
+    event.position[1] = body.position[1];
+    g_ObjectLibrary.msn->msnAddEvent(&event);
+}
+
+void AircraftClass::Explode() {
+    ForceFeedbackInterface* ffb = g_AircraftLibrary.ffb;
+    const char* effect = g_AircraftConfiguration.forceFeedbackEffects[FFB_EXPLOSION];
+    if (IsPlayerFlown() && ffb && effect && ffb->ffbIsAvailable()) {
+        int handle = ffb->ffbGetEffect(effect);
+        if (handle != -1) ffb->ffbStartEffect(handle);
+    }
+    PlayerUnitClass::Explode();
+}
+
+void AircraftClass::_BindSoundSlots() {
+    static const struct {
+        int slot, sound;
+    } slots[] = {{AIRCRAFT_SLOT_ENGINE, SOUND_ENGINE},       {AIRCRAFT_SLOT_AFTERBURNER, SOUND_AFTERBURNER},
+                 {AIRCRAFT_SLOT_DAMAGED_ENGINE, SOUND_DAMAGED_ENGINE}, {AIRCRAFT_SLOT_GEARS, SOUND_GEARS},
+                 {AIRCRAFT_SLOT_FLAPS, SOUND_FLAPS},          {AIRCRAFT_SLOT_AIRBRAKES, SOUND_AIRBRAKES}};
+    const AircraftSoundNames* names = type ? type->sounds : nullptr;
+    for (const auto& bound : slots) {
+        UnitSoundSlot& slot = unitState.sounds[bound.slot];
+        slot.sound = names ? names->ids[bound.sound] : -1;
+        slot.channel = -1;
+        slot.request = 0;
+    }
+    if (soundSlotCount < AIRCRAFT_SOUND_SLOTS) soundSlotCount = AIRCRAFT_SOUND_SLOTS;
+    audibleRangeSquared = names ? names->maxRangeSquared : 0.0f;
 }
 
 void AircraftClass::_ResetFrameSums() {
     flight.forwardMoment = 0.0f;
     flight.feedingTanks = 0;
     flight.fuelRemaining = 0.0f;
+    flight.feedingFuel = 0.0f;
     flight.fuelFlow = 0.0f;
     flight.stallMeasure = 0.0f;
     currentWeaponWord = 0;
@@ -431,12 +487,36 @@ void AircraftClass::UpdateSounds() {
 }
 
 void AircraftClass::UpdateSoundLoops() {
+    // Running engines mark themselves every frame; the loops fade out a few frames after the
+    // last engine stops.
+    if (engineActivity > 0) {
+        unitState.sounds[AIRCRAFT_SLOT_ENGINE].request = 4;
+        --engineActivity;
+    }
+    if (afterburnerActivity > 0) {
+        unitState.sounds[AIRCRAFT_SLOT_AFTERBURNER].request = 4;
+        --afterburnerActivity;
+    }
     PlayerUnitClass::UpdateSoundLoops();
+    _UpdateEngineSound();
     if (gearsInContact <= lastGearsInContact || (flightFlags & FLIGHT_ON_DECK_SPOT) || !type || !type->sounds) return;
     int sound = type->sounds->ids[SOUND_LANDING];
     if (sound != -1 && g_ObjectLibrary.snd) {
         int channel = -1;
         g_ObjectLibrary.snd->sndPlaySoundAt(&channel, sound, body.position, 0);
+    }
+}
+
+void AircraftClass::_UpdateEngineSound() {
+    SoundInterface* snd = g_ObjectLibrary.snd;
+    if (!snd) return;
+    float backwards[3] = {-body.orientation[3], -body.orientation[4], -body.orientation[5]};
+    for (int slot : {AIRCRAFT_SLOT_ENGINE, AIRCRAFT_SLOT_AFTERBURNER}) {
+        int channel = unitState.sounds[slot].channel;
+        if (channel == -1) continue;
+        snd->sndSetSoundDirection(channel, backwards);
+        if (engineSoundPitch > 0.0f) snd->sndSetSoundPitch(channel, engineSoundPitch);
+        snd->sndSetVolume(channel, engineSoundLevel < 0 ? 0 : engineSoundLevel > 100 ? 100 : engineSoundLevel);
     }
 }
 
@@ -471,9 +551,9 @@ void AircraftClass::ApplyControlValues() {
     if (controlValues && controlValueCount >= g_ControlBindings.stateControlCount) g_ControlBindings.ReadValues(controlValues);
 }
 
-void AircraftClass::EnterCockpit() {}
+void AircraftClass::EnterCockpit() { g_AircraftSounds.Update(1, viewedFromInside); }
 
-void AircraftClass::LeaveCockpit() {}
+void AircraftClass::LeaveCockpit() { g_AircraftSounds.Update(0, 0); }
 
 void AircraftClass::SetFuelLevel(int percent) {
     float total = 0.0f;

@@ -33,6 +33,8 @@ public:
     void UpdateSounds() override;
     void Init(ObjectCreateRecord* record) override;
     void Shutdown() override;
+    // The unit's removal test; an aircraft destroyed and not yet removed reports its loss at once.
+    bool IsInactive() override;
     // Init with its result: 0 when the record's type cannot be found (the aircraft stays inactive).
     int InitAircraft(ObjectCreateRecord* record);
 
@@ -43,6 +45,9 @@ public:
     void UpdateCourse() override;
     void UpdateModel() override;
     void UpdateSoundLoops() override;
+    void Explode() override;
+    // Once: the loss goes into the mission's event log, with the type's index as its value word.
+    void ReportDestroyed() override;
     void ApplyHit(const float from[3], const float to[3], float energy, int shooterId, int weapon) override;
     void ApplyBlast(const float point[3], float strength, float rangeSquared, int shooterId, int weapon) override;
     void Collide(const float relative[3], int otherId) override;
@@ -51,6 +56,12 @@ public:
     bool IsPlayerControlled() override;
     int OnControl(int controlIndex) override;
     void ApplyControlValues() override;
+    // The player's view on this aircraft and away from it: the cockpit on and off.
+    void PlayerViewHook() override { EnterCockpit(); }
+    int ReleasePlayerView() override {
+        LeaveCockpit();
+        return 0;
+    }
 
     // The aircraft's own operations.
     virtual void EnterCockpit();
@@ -149,6 +160,10 @@ protected:
     // A text of the library's text file shown to the player; refusals only when a control asked.
     void _Message(int index, bool refusal);
     void _ToggleHook();
+    // The type's sounds into the unit's sound slots, and how far they are heard.
+    void _BindSoundSlots();
+    // The engine loop follows the engines' pitch and level and faces back along the body.
+    void _UpdateEngineSound();
     // Where the type's component of that index sits in the aircraft's list; -1 when it was not made.
     int _ComponentPosition(int typeIndex);
 

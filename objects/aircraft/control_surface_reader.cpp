@@ -141,8 +141,8 @@ SystemData* ReadAirbrakeSystem(AirframeReadContext& context, const char* section
     data->maxDeflection = ini->GetFloat(section, "MaxDeflection", 0.0f) * DEGREES_TO_RADIANS;
     if (data->reverseModelOrientation) data->maxDeflection = -data->maxDeflection;
     float deployTime = ini->GetFloat(section, "DeployTime", 1.0f);
-    data->deployRate = 1.0f / deployTime;
-    data->retractRate = 1.0f / ini->GetFloat(section, "RetractTime", deployTime);
+    data->deployRate = ReadTravelRate(ini, section, "DeployTime", 1.0f);
+    data->retractRate = ReadTravelRate(ini, section, "RetractTime", deployTime);
     ini->GetString(section, "ModelNodeName", "", data->modelNodeName, sizeof data->modelNodeName, 0);
     ini->GetString(section, "InsideNodeName", "", data->insideNodeName, sizeof data->insideNodeName, 0);
     data->modelNode = data->insideNode = -1;

@@ -5,6 +5,7 @@
 #include "interfaces/graphics_objects.h"
 #include "objects/aircraft/aerodynamics.h"
 #include "objects/aircraft/aircraft_object.h"
+#include "objects/aircraft/sound_names.h"
 #include "objects/framework/object_maths.h"
 #include "objects/framework/rigid_body.h"
 
@@ -29,6 +30,23 @@ void _TurnNode(ModelClass* model, int node, int axis, float angle) {
         model->RotateNodeZ(node, angle);
     else
         model->RotateNodeX(node, angle);
+}
+
+// Below this rate (of the full travel per second) a part is not heard: the dampers' small
+// corrections move the surfaces all the time.
+constexpr float AUDIBLE_TRAVEL_RATE = 0.1f;
+
+// A moving part's sound plays while the part travels between its stops: started when its slot
+// is silent, kept playing (and following the aircraft) while it plays, and left alone when a
+// command has just started it. The slot stops on the first sound pass without movement.
+void _MovementSound(UnitState* state, int slot, float position, float* heard, float lowest, float highest) {
+    float travelled = std::fabs(position - *heard);
+    bool moving = travelled > AUDIBLE_TRAVEL_RATE * state->dt && position > lowest && position < highest;
+    *heard = position;
+    if (!moving) return;
+    UnitSoundSlot& sound = state->sounds[slot];
+    if (sound.sound == -1 || sound.request == 2) return;
+    sound.request = sound.channel == -1 ? 2 : 3;
 }
 
 void _SetAnimation(UnitState* state, int channel, float value) {
@@ -118,6 +136,7 @@ void ControlSurfaceClass::_ApplyIncrements(float F, float dragF, bool full, bool
 
 void ControlSurfaceClass::UpdateVisuals() {
     if (!owner->model) return;
+    _MovementSound(owner, AIRCRAFT_SLOT_FLAPS, position, &heardPosition, -1.0f, 1.0f);
     if (surface->animation >= 0) {
         _SetAnimation(owner, surface->animation, surface->reverseModelOrientation ? 0.5f - deflection / 2.0f : (deflection + 1.0f) / 2.0f);
         return;
@@ -218,6 +237,7 @@ void HighLiftDeviceClass::Update() {
 
 void HighLiftDeviceClass::UpdateVisuals() {
     if (!owner->model) return;
+    _MovementSound(owner, AIRCRAFT_SLOT_FLAPS, position, &heardPosition, 0.0f, 1.0f);
     if (surface->animation >= 0) {
         _SetAnimation(owner, surface->animation, position);
         return;
@@ -249,6 +269,7 @@ void AirbrakeClass::Update() {
 void AirbrakeClass::UpdateVisuals() {
     ModelClass* model = owner->model;
     if (!model) return;
+    _MovementSound(owner, AIRCRAFT_SLOT_AIRBRAKES, position, &heardPosition, 0.0f, 1.0f);
     if (brake->animation >= 0)
         _SetAnimation(owner, brake->animation, position);
     else if (modelNode != -1)

@@ -30,6 +30,7 @@ public:
     ControlSurfaceData* surface;
     float position = 0.0f;    // normalised, follows the input
     float deflection = 0.0f;  // normalised, with the gear-down ratio
+    float heardPosition = 0.0f;  // the position at the last visual update, for the movement sound
 
 protected:
     // Forces along the wind frame and moments about it, times F, added to the aircraft.
@@ -68,4 +69,5 @@ public:
 
     AirbrakeData* brake;
     float position = 0.0f;
+    float heardPosition = 0.0f;
 };

@@ -64,6 +64,7 @@ struct AircraftFlightState {
     float forwardMoment;         // sum of point mass x forward position
     int16_t feedingTanks;
     float fuelRemaining;         // kg
+    float feedingFuel;           // kg in the tanks that may feed the engines
     float fuelFlow;              // kg/s summed by the engines; kg per feeding tank after the motion step
     float belowMachLimit;        // 1 below MachLimit, else 0
     float stagnationTemperature; // degrees Celsius, player-flown only

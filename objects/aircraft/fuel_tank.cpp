@@ -27,6 +27,7 @@ void FuelTankClass::Update() {
     AircraftClass* aircraft = AircraftOf(owner);
     AircraftFlightState* flight = FlightStateOf(owner);
     flight->fuelRemaining += fuel;
+    if (tank->feeds) flight->feedingFuel += fuel;
     float point[3] = {centre.x, centre.y, centre.z};
     if (fullPointMass) {
         AircraftClass::AddPointMass(owner, point, fuel);
@@ -63,7 +64,11 @@ void FuelTankClass::UpdateState() {
 int FuelTankClass::Disable(int explode, int notify) {
     if (!operational) return 0;
     if (AircraftClass* aircraft = AircraftOf(owner)) aircraft->flightFlags |= FLIGHT_SYSTEM_LOST;
-    if (!tank->fireSuppression && fuel > 0.0f) owner->stateFlags |= UNIT_BURNING;
+    if (!tank->fireSuppression && fuel > 0.0f) {
+        owner->stateFlags |= UNIT_BURNING;
+        // A tank that was already on fire burns on after its loss.
+        if (fire.fireStarted) fire.fireStarted = 2;
+    }
     return ObjectSystemClass::Disable(explode, notify);
 }
 

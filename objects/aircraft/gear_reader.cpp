@@ -42,7 +42,7 @@ SystemData* ReadLandingGearSystem(AirframeReadContext& context, const char* sect
     data->retractable = _Bool(ini, section, "Retractable");
     data->deployRate = 1.0f;
     if (data->retractable) {
-        data->deployRate = 1.0f / ini->GetFloat(section, "DeployTime", 1.0f);
+        data->deployRate = ReadTravelRate(ini, section, "DeployTime", 1.0f);
         data->maxDeflection = ini->GetFloat(section, "MaxDeflection", 0.0f) * DEGREES_TO_RADIANS;
         if (data->reverseModelOrientation) data->maxDeflection = -data->maxDeflection;
         data->hideGearNode = _Bool(ini, section, "HideGearNode");
@@ -110,7 +110,7 @@ SystemData* ReadArresterHookSystem(AirframeReadContext& context, const char* sec
     data->reverseModelOrientation = _Bool(ini, section, "ReverseModelOrientation");
     data->maxDeflection = ini->GetFloat(section, "MaxDeflection", 0.0f) * DEGREES_TO_RADIANS;
     if (data->reverseModelOrientation) data->maxDeflection = -data->maxDeflection;
-    data->deployRate = 1.0f / ini->GetFloat(section, "DeployTime", 1.0f);
+    data->deployRate = ReadTravelRate(ini, section, "DeployTime", 1.0f);
     data->hookArmLength = ini->GetFloat(section, "HookArmLength", 1.0f);
     ReadBodyPoint(context, section, "AttachmentPosition", data->attachmentPosition);
     ini->GetString(section, "ModelNodeName", "", data->modelNodeName, NAME_SIZE, 0);

@@ -89,8 +89,9 @@ void AircraftClass::UpdateGroundContact() {
         float vn = _Dot(n, v);
         float a = g_ObjectLibrary.gravity * (settings.springFactor * d + settings.dampingFactor * ClampValue(-1.0f, 1.0f, -body.velocity[2]));
         float maxG = flightControl.GetMaxG();
-        // A type whose data give no load limit is not wrecked by any touch; a NaN always wrecks.
-        if (std::isnan(a) || (HasLoadLimit(maxG) && a * GRAVITY_TO_G > 2.0f * maxG)) {
+        // A type whose data give no load limit (MaxG 0) is wrecked by any touch that pushes it
+        // back out of the ground; a NaN always wrecks.
+        if (std::isnan(a) || a * GRAVITY_TO_G > 2.0f * maxG) {
             unitState.stateFlags |= UNIT_WRECKED;
             return;
         }

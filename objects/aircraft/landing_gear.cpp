@@ -12,6 +12,7 @@
 #include "objects/aircraft/aircraft_library.h"
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/control_surfaces.h"
+#include "objects/framework/debris.h"
 #include "objects/framework/object_library.h"
 #include "objects/framework/object_maths.h"
 #include "objects/framework/rigid_body.h"
@@ -254,10 +255,16 @@ int LandingGearClass::Disable(int explode, int notify) {
     if (explode && model) {
         if (gear->insideNode != -1) model->ShowNode(gear->insideNode, 1);
         if (gear->hideGearNode && modelNode != -1) model->ShowNode(modelNode, 1);
-        for (int i = 0; i < gear->wheelCount && i < MAXIMUM_WHEELS; ++i)
-            if (gear->wheelNodes[i] != -1) model->ShowNode(gear->wheelNodes[i], 0);
-        if (modelNode != -1 && !(g_AircraftLibrary.options.effectsDetail > 0 && (owner->stateFlags & UNIT_DRAWN)))
-            model->ShowNode(modelNode, 0);
+        // With effects on and the aircraft in view the wheels fall away as debris; either way
+        // they and the strut are gone from the aircraft's model. The strut itself falls as the
+        // debris every moving system throws when it breaks in view (the base Disable).
+        bool falling = g_AircraftLibrary.options.effectsDetail > 0 && (owner->stateFlags & UNIT_DRAWN);
+        for (int i = 0; i < gear->wheelCount && i < MAXIMUM_WHEELS; ++i) {
+            if (gear->wheelNodes[i] == -1) continue;
+            if (falling) ThrowModelNode(owner, gear->wheelNodes[i]);
+            model->ShowNode(gear->wheelNodes[i], 0);
+        }
+        if (modelNode != -1) model->ShowNode(modelNode, 0);
     }
     return MovingSystemClass::Disable(explode, notify);
 }

@@ -12,6 +12,13 @@ enum AircraftSound : int {
     SOUND_GEARS, SOUND_FLAPS, SOUND_AIRBRAKES, SOUND_LANDING, AIRCRAFT_SOUNDS,
 };
 
+// The aircraft's sound slots (looped sounds played by the unit at its position). Slots 3 to 5
+// are the guns' firing loops.
+enum AircraftSoundSlot : int {
+    AIRCRAFT_SLOT_ENGINE = 0, AIRCRAFT_SLOT_AFTERBURNER = 1, AIRCRAFT_SLOT_DAMAGED_ENGINE = 2,
+    AIRCRAFT_SLOT_GEARS = 6, AIRCRAFT_SLOT_FLAPS = 7, AIRCRAFT_SLOT_AIRBRAKES = 8, AIRCRAFT_SOUND_SLOTS = 9,
+};
+
 struct AircraftSoundNames {
     char names[AIRCRAFT_SOUNDS][64];
     int32_t ids[AIRCRAFT_SOUNDS];  // -1 until resolved

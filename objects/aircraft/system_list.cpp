@@ -1,5 +1,6 @@
 // Helpers shared by the system readers, the reader of each type by value, and the freeing of
 // system records.
+#include <cfloat>
 #include <cstring>
 
 #include "core/ini_file.h"
@@ -9,6 +10,11 @@
 #include "objects/aircraft/control_bindings.h"
 #include "objects/aircraft/system_readers.h"
 #include "objects/aircraft/system_records.h"
+
+float ReadTravelRate(IniFileClass* ini, const char* section, const char* key, float defaultSeconds) {
+    float seconds = ini->GetFloat(section, key, defaultSeconds);
+    return seconds > 0.0f ? 1.0f / seconds : FLT_MAX;
+}
 
 void ReadBodyPoint(const AirframeReadContext& context, const char* section, const char* key, float out[3]) {
     Vector3 point = {0.0f, 0.0f, 0.0f};

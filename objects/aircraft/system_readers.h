@@ -25,6 +25,9 @@ struct AirframeReadContext {
 
 // A body point of the key (three numbers), relative to the reference point.
 void ReadBodyPoint(const AirframeReadContext& context, const char* section, const char* key, float out[3]);
+// The travel rate (1 / seconds for the full travel) of a time key. A time of 0 or less is an
+// instant move: the largest rate, which any frame step turns into the whole travel.
+float ReadTravelRate(IniFileClass* ini, const char* section, const char* key, float defaultSeconds);
 // Three numbers as written.
 void ReadVector(IniFileClass* ini, const char* section, const char* key, float out[3]);
 // The index of the key's control name in the library's control list; -1.

@@ -145,6 +145,23 @@ void LaunchDebris(int index, ModelClass* child, const float velocity[3]) {
     _Create(kind, child);
 }
 
+void ThrowModelNode(UnitState* state, int node) {
+    if (!state || !state->model || node == -1) return;
+    RigidBodyClass* body = state->body;
+    const DebrisKind& kind = g_DebrisKinds[SYSTEM_DEBRIS];
+    double world[3];
+    state->model->GetNodeWorldPosition(node, world);
+    Vector3 offset = {static_cast<float>(world[0] - body->position[0]), static_cast<float>(world[1] - body->position[1]),
+                      static_cast<float>(world[2] - body->position[2])};
+    float length = ApproxLength(offset);
+    if (length > SMALL_LENGTH) VectorDivide(&offset, offset, length);
+    float velocity[3] = {offset.x * kind.velocity + body->velocity[0], offset.y * kind.velocity + body->velocity[1],
+                         offset.z * kind.velocity + body->velocity[2]};
+    if (state->stateFlags & UNIT_SURFACE) velocity[2] = kind.velocity;
+    ModelClass* child = state->model->DetachNode(node);
+    if (child) LaunchDebris(SYSTEM_DEBRIS, child, velocity);
+}
+
 void PrepareShrapnel(int index, UnitState* state, const float point[3]) {
     DebrisKind& kind = g_DebrisKinds[index];
     DebrisCreateRecord& record = kind.record;

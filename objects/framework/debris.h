@@ -40,6 +40,9 @@ void BindDebrisType(int kind);
 void SpawnDebris(int kind, ModelClass* child, UnitState* state, const float offset[3], int trailing);
 // Throws a system's node with a given world velocity.
 void LaunchDebris(int kind, ModelClass* child, const float velocity[3]);
+// Detaches a node of the unit's model and throws it as system debris, outward from the body at
+// the kind's speed on top of the unit's own velocity (straight up for a surface unit).
+void ThrowModelNode(UnitState* state, int node);
 // Shrapnel from a body-axes point: PrepareShrapnel once, LaunchShrapnel for each piece.
 void PrepareShrapnel(int kind, UnitState* state, const float point[3]);
 void LaunchShrapnel(int kind);

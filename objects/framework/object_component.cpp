@@ -303,22 +303,9 @@ void ObjectComponentClass::Detach() {
 
 void ObjectComponentClass::ThrowNodeDebris() {
     if (!owner->model || !(owner->stateFlags & UNIT_DRAWN) || !data) return;
-    RigidBodyClass* body = owner->body;
-    const DebrisKind& kind = g_DebrisKinds[SYSTEM_DEBRIS];
     for (int i = 0; i < data->detachNodes.count; ++i) {
         DetachNode* node = static_cast<DetachNode*>(data->detachNodes.Get(i));
-        if (!node || node->node == -1) continue;
-        double world[3];
-        owner->model->GetNodeWorldPosition(node->node, world);
-        Vector3 offset = {static_cast<float>(world[0] - body->position[0]), static_cast<float>(world[1] - body->position[1]),
-                          static_cast<float>(world[2] - body->position[2])};
-        float length = ApproxLength(offset);
-        if (length > SMALL_LENGTH) VectorDivide(&offset, offset, length);
-        float velocity[3] = {offset.x * kind.velocity + body->velocity[0], offset.y * kind.velocity + body->velocity[1],
-                             offset.z * kind.velocity + body->velocity[2]};
-        if (owner->stateFlags & UNIT_SURFACE) velocity[2] = kind.velocity;
-        ModelClass* child = owner->model->DetachNode(node->node);
-        if (child) LaunchDebris(SYSTEM_DEBRIS, child, velocity);
+        if (node && node->node != -1) ThrowModelNode(owner, node->node);
     }
 }
 

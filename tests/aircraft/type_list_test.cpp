@@ -178,8 +178,8 @@ TEST_F(AircraftLibraryTest, RefusesTypesTheFlightModelCannotDivideBy) {
         int parts = std::string(c.name) == "Sixteen" ? 16 : std::string(c.name) == "Seventeen" ? 17 : 0;
         if (parts) {
             c.data = "[AircraftData]\nEmptyMass=1000\nReferenceArea=10\nReferenceSpan=5\n";
-            for (int i = 1; i <= parts; ++i) c.data += "Component[" + std::string(i < 10 ? "00" : "0") + std::to_string(i) + "]=Part\n";
-            c.data += "[Part]\nMaxExtentPosition=1,1,1\n";
+            for (int i = 1; i <= parts; ++i) c.data += "Component[" + std::string(i < 10 ? "00" : "0") + std::to_string(i) + "]=Panel\n";
+            c.data += "[Panel]\nMaxExtentPosition=1,1,1\n";
         }
         folder->Write(std::string("Types/") + c.name + "/" + c.name + ".ini", SmallMainFile(c.name));
         folder->Write(std::string("Types/") + c.name + "/Data.ini", c.data);

@@ -111,10 +111,10 @@ TEST(ComponentFakesRoundTrip, MenuItemsAreReachedThroughTheManagerByNumberAndInt
     ListFieldInterface* field = nullptr;
     ASSERT_TRUE(menus.mnuQueryItemInterface(3, MENUIF_LIST, reinterpret_cast<void**>(&field)));
     ASSERT_EQ(field, static_cast<ListFieldInterface*>(&list));
-    field->AddString("F-4E");
-    field->AddString("MiG-21");
-    EXPECT_EQ(field->FindString("mig-21", 0, 0), 1);
-    EXPECT_STREQ(field->SetSelection(9), "MiG-21");
+    field->AddString("Stormwing");
+    field->AddString("Larkspur");
+    EXPECT_EQ(field->FindString("larkspur", 0, 0), 1);
+    EXPECT_STREQ(field->SetSelection(9), "Larkspur");
 
     TextAreaInterface* text = nullptr;
     ASSERT_TRUE(menus.mnuQueryItemInterface(4, MENUIF_TEXTAREA, reinterpret_cast<void**>(&text)));

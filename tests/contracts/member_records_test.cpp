@@ -35,7 +35,7 @@ AircraftMemberRecord _SampleAircraft() {
     for (int i = 0; i < 32; ++i) record.loadout[i] = {i, -1, static_cast<uint16_t>(i + 1), 0};
     record.flightIndex = 2;
     record.memberIndex = 3;
-    std::strcpy(record.typeName, "F-4E");
+    std::strcpy(record.typeName, "Stormwing");
     record.carrier = reinterpret_cast<GameObjectInterface*>(0x9ABC);
     record.deckSpot = 4;
     return record;
@@ -47,7 +47,7 @@ uint32_t _U32(const std::vector<uint8_t>& bytes, size_t at) { return WireGetU32(
 TEST(AircraftMemberWire, FieldsSitAtTheirOffsetsAndPointersAreNotSent) {
     AircraftMemberRecord record = _SampleAircraft();
     std::vector<uint8_t> bytes(700, 0xEE);
-    ASSERT_EQ(PutAircraftMemberWire(record, bytes.data(), bytes.size()), 584u + 4 + 1);
+    ASSERT_EQ(PutAircraftMemberWire(record, bytes.data(), bytes.size()), 584u + 9 + 1);
 
     EXPECT_STREQ(reinterpret_cast<const char*>(&bytes[0]), "VIPER");
     EXPECT_EQ(bytes[127], 0);
@@ -70,8 +70,8 @@ TEST(AircraftMemberWire, FieldsSitAtTheirOffsetsAndPointersAreNotSent) {
     EXPECT_EQ(static_cast<int32_t>(_U32(bytes, 196 + 12 * 31 + 4)), -1);
     EXPECT_EQ(_U16(bytes, 196 + 12 * 31 + 8), 32);
     EXPECT_EQ(_U16(bytes, 196 + 12 * 31 + 10), 0);
-    EXPECT_STREQ(reinterpret_cast<const char*>(&bytes[584]), "F-4E");
-    EXPECT_EQ(bytes[589], 0xEE);  // nothing written past the name's terminator
+    EXPECT_STREQ(reinterpret_cast<const char*>(&bytes[584]), "Stormwing");
+    EXPECT_EQ(bytes[594], 0xEE);  // nothing written past the name's terminator
 }
 
 TEST(AircraftMemberWire, RoundTripKeepsEverySentFieldAndClearsTheRest) {
@@ -95,7 +95,7 @@ TEST(AircraftMemberWire, RoundTripKeepsEverySentFieldAndClearsTheRest) {
     EXPECT_EQ(received.loadout[17].quantity, 18);
     EXPECT_EQ(received.flightIndex, 2);
     EXPECT_EQ(received.memberIndex, 3);
-    EXPECT_STREQ(received.typeName, "F-4E");
+    EXPECT_STREQ(received.typeName, "Stormwing");
 }
 
 TEST(AircraftMemberWire, ReaderAndWriterStayWithinTheirBuffers) {
@@ -109,9 +109,9 @@ TEST(AircraftMemberWire, ReaderAndWriterStayWithinTheirBuffers) {
     EXPECT_FALSE(GetAircraftMemberWire(bytes, 583, &received));
 
     // A name cut off by the end of the message (no terminator) is read up to what arrived.
-    std::memcpy(bytes + 584, "MIG-21", 6);
+    std::memcpy(bytes + 584, "LARKSPUR", 8);
     ASSERT_TRUE(GetAircraftMemberWire(bytes, 584 + 3, &received));
-    EXPECT_STREQ(received.typeName, "MIG");
+    EXPECT_STREQ(received.typeName, "LAR");
     // A name longer than the field is cut to 63 characters.
     std::memset(bytes + 584, 'A', 100);
     ASSERT_TRUE(GetAircraftMemberWire(bytes, 684, &received));

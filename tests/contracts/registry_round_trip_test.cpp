@@ -155,7 +155,7 @@ TEST(RegistryRoundTrip, GraphicsHandsOutWorkingObjectsAndFreesThemOnDestroy) {
     EXPECT_EQ(record.primitiveCount, 2);
 
     // The model answers configured for the frame acceptance and a detached part.
-    ModelClass* model = gfx->gfxCreateModel(gfx->gfxLoadModelType("F16", nullptr, 1));
+    ModelClass* model = gfx->gfxCreateModel(gfx->gfxLoadModelType("Stormwing", nullptr, 1));
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->IsInDrawRange(100.0f), 1);
     FakeModel part;

@@ -26,7 +26,7 @@ WeaponCreateRecord _Announcement() {
     record.bodyVelocity[1] = 250.0f;
     record.launchPlayerId = 0x01020304u;
     record.storeObjectId = 77;
-    std::strcpy(record.typeName, "AIM-9L");
+    std::strcpy(record.typeName, "DART-9");
     return record;
 }
 
@@ -45,7 +45,7 @@ TEST(WireForms, StoreAnnouncementIsWrittenAtItsFixedOffsetsAndReadBack) {
     EXPECT_EQ(WireGetF32(&bytes[56]), 250.0f);
     EXPECT_EQ(bytes[64], 0x04);  // little-endian whatever the host
     EXPECT_EQ(WireGetU32(&bytes[68]), 77u);
-    EXPECT_EQ(std::memcmp(&bytes[72], "AIM-9L", 7), 0);
+    EXPECT_EQ(std::memcmp(&bytes[72], "DART-9", 7), 0);
     EXPECT_EQ(bytes[size], 0xEE);  // nothing beyond the name's terminator
 
     WeaponCreateRecord back{};
@@ -57,7 +57,7 @@ TEST(WireForms, StoreAnnouncementIsWrittenAtItsFixedOffsetsAndReadBack) {
     EXPECT_EQ(back.angles[2], -0.5f);
     EXPECT_EQ(back.launchPlayerId, 0x01020304u);
     EXPECT_EQ(back.storeObjectId, 77);
-    EXPECT_STREQ(back.typeName, "AIM-9L");
+    EXPECT_STREQ(back.typeName, "DART-9");
 }
 
 TEST(WireForms, StoreAnnouncementReaderBoundsWhatArrived) {
@@ -76,7 +76,7 @@ TEST(WireForms, StoreAnnouncementReaderBoundsWhatArrived) {
     };
     // A name cut by the end of the data keeps what arrived; an unterminated name filling the
     // rest of a long message stops at the field's 63 characters.
-    for (Case c : {Case{72, ""}, Case{75, "AIM"}, Case{size, "AIM-9L"}}) {
+    for (Case c : {Case{72, ""}, Case{75, "DAR"}, Case{size, "DART-9"}}) {
         WeaponCreateRecord back{};
         ASSERT_TRUE(ReadWeaponCreateRecord(bytes, c.size, &back)) << c.size;
         EXPECT_STREQ(back.typeName, c.name) << c.size;

@@ -131,6 +131,15 @@ TEST_F(IniFileTest, IncludesAddSectionsAfterTheIncludingFile) {
     EXPECT_EQ(ini->GetInt("Main", "k", -1), 0) << "an included section never replaces an existing one";
 }
 
+TEST_F(IniFileTest, AnIncludeNameMayFollowATab) {
+    folder->Write("tabbed.ini", "[Tabbed]\nk=1\n");
+    folder->Write("quoted tab.ini", "[QuotedTab]\nk=2\n");
+    folder->Write("main.ini", "#include\ttabbed.ini\n#Include\t\"quoted tab.ini\"\n#include\t\ttabbed.ini\n[Main]\nk=0\n");
+    auto ini = Read("main.ini");
+    // Only the first blank separates: a second tab belongs to the name, which no file has.
+    EXPECT_EQ(SectionNames(*ini), (std::vector<std::string>{"Main", "Tabbed", "QuotedTab"}));
+}
+
 TEST_F(IniFileTest, IncludesAreOpenedRelativeToTheCurrentFolder) {
     folder->Write("Sub/inner.ini", "[FromSub]\nk=1\n");
     folder->Write("inner.ini", "[FromRoot]\nk=2\n");
@@ -248,13 +257,13 @@ TEST_F(IniFileTest, AddMissingModeInsertsEveryDefaultItFallsBackTo) {
     EXPECT_EQ(ini->GetBool("S", "numeric", 0), 1);
     EXPECT_EQ(ini->GetBool("S", "flag", 5), 5);
     char buffer[32];
-    ini->GetString("S", "name", "Falcon", buffer, sizeof buffer, 0);
+    ini->GetString("S", "name", "Kestrel", buffer, sizeof buffer, 0);
 
     EXPECT_EQ(SectionNames(*ini), (std::vector<std::string>{"S", "New"}));
     EXPECT_EQ(ini->GetInt("S", "count", 0), 7);
     EXPECT_EQ(Value(*ini, "S", "numeric"), "TRUE") << "a numeric boolean is rewritten as text";
     EXPECT_EQ(Value(*ini, "S", "flag"), "TRUE");
-    EXPECT_EQ(Value(*ini, "S", "name"), "Falcon");
+    EXPECT_EQ(Value(*ini, "S", "name"), "Kestrel");
 }
 
 TEST_F(IniFileTest, ASetterThatDoesNotFitChangesNothing) {
@@ -269,6 +278,19 @@ TEST_F(IniFileTest, ASetterThatDoesNotFitChangesNothing) {
     EXPECT_TRUE(ini.SetInt("S", "n", 2));
     EXPECT_FALSE(ini.SetInt(nullptr, "n", 2));
     EXPECT_FALSE(ini.SetInt("S", "", 2));
+}
+
+TEST_F(IniFileTest, AddKeyRefusesAnEmptySectionOrKeyName) {
+    auto ini = ReadText("[S]\nk=1\n");
+    IniKey* nameless = ini->NewKey();
+    ASSERT_NE(nameless, nullptr);
+    EXPECT_FALSE(ini->AddKey("S", nameless));
+    char name[] = "n";
+    nameless->name = name;
+    EXPECT_FALSE(ini->AddKey("", nameless));
+    EXPECT_FALSE(ini->AddKey(nullptr, nameless));
+    EXPECT_EQ(ini->GetKeyCount("S"), 1);
+    EXPECT_FALSE(ini->AddKey("S", nullptr));
 }
 
 TEST_F(IniFileTest, SettersKeepEveryReadingOfAKeyInStep) {

@@ -58,9 +58,9 @@ TEST(Strings, TrimAndCaseChangeWorkInPlace) {
     EXPECT_STREQ(StrTrim(padded), "key = value");
     char right[] = "  left kept  \t";
     EXPECT_STREQ(StrTrimRight(right), "  left kept");
-    char mixed[] = "Mig-21 \xE9t\xC9";
-    EXPECT_STREQ(StrUpper(mixed), "MIG-21 \xE9T\xC9");
-    EXPECT_STREQ(StrLower(mixed), "mig-21 \xE9t\xC9");
+    char mixed[] = "Lark-21 \xE9t\xC9";
+    EXPECT_STREQ(StrUpper(mixed), "LARK-21 \xE9T\xC9");
+    EXPECT_STREQ(StrLower(mixed), "lark-21 \xE9t\xC9");
     EXPECT_EQ(StrTrim(nullptr), nullptr);
 }
 

@@ -118,15 +118,15 @@ TEST_F(GroundTest, AirframeContactWithWaterWrecksItWithASplash) {
     EXPECT_EQ(splashes.front().Int(1), 3);
 }
 
-TEST_F(GroundTest, MissingMaxGNeitherWrecksOnContactNorTakesTheElevator) {
+// With no load limit in the data any airframe contact that pushes back wrecks the aircraft; the
+// elevator, whose limit law has no meaning at 0, keeps its full authority.
+TEST_F(GroundTest, WithoutMaxGAnyAirframeContactWrecksButTheElevatorKeepsItsAuthority) {
     TestAircraftOptions options;
     options.maxGLine = "";
     int id = DropBareAirframe(0.0f, options);
     ASSERT_NE(id, -1);
     Fly(3.0f);
-    ASSERT_TRUE(Alive(id));
-    EXPECT_FALSE(Aircraft(id)->unitState.stateFlags & UNIT_WRECKED);
-    EXPECT_TRUE(Aircraft(id)->flightFlags & FLIGHT_ON_GROUND);
+    EXPECT_FALSE(Alive(id));
 
     TearDown();
     SetUp();
@@ -144,4 +144,45 @@ TEST_F(GroundTest, MissingMaxGNeitherWrecksOnContactNorTakesTheElevator) {
     });
     EXPECT_GT(highest, 0.1f);
     EXPECT_GT(Value(id, 14), 1.5f);
+}
+
+// An AI pilot's undamaged aircraft that has landing gear does not test its airframe's collision
+// points; once damaged, or on a type without gear, it does.
+TEST_F(GroundTest, AnAIAircraftWithGearIsExemptFromAirframeContactUntilDamaged) {
+    struct Case {
+        const char* what;
+        bool gear;
+        DamageState damage;
+        bool touches;
+    } cases[] = {
+        {"undamaged with gear", true, DamageState::NONE, false},
+        {"damaged with gear", true, DamageState::LIGHT, true},
+        {"undamaged without gear", false, DamageState::NONE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        TestAircraftOptions options;
+        if (c.gear) options.gear = TEST_GEAR;
+        UseTestAircraft("TESTJET", options);
+        SetOption("FlightModel", 2);
+        ASSERT_TRUE(StartMission());
+        AircraftStart start{"TESTJET"};
+        start.position[2] = 0.78;  // the airframe's lowest points lie 2 cm under the ground
+        start.speed = 60.0f;
+        start.player = false;
+        int id = CreateAircraft(start);
+        ASSERT_NE(id, -1);
+        AircraftClass* aircraft = Aircraft(id);
+        aircraft->unitState.damageState = c.damage;
+        // The first frame finds the ground near, the second measures the contact.
+        Fly(0.01f);
+        ASSERT_TRUE(Alive(id));
+        const double low[3] = {0.0, 100.0, 0.78};
+        ResetLevelFlight(id, low, 60.0f, 0.0f);
+        Fly(0.01f);
+        ASSERT_TRUE(Alive(id));
+        EXPECT_EQ(aircraft->flight.depthSum > 0.0f, c.touches);
+    }
 }

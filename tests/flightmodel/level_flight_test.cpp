@@ -71,8 +71,8 @@ TEST_P(LevelFlightTest, HoldsAltitudeAndSpeedWithTrimmedControlsAsTheTablesPredi
     condition.rollInput = static_cast<float>(rollInputSum / samples);
     LevelFlight expected = WorkOutLevelFlight(TypeEntry(id), condition);
     float alpha = static_cast<float>(alphaSum / samples);
-    EXPECT_NEAR(alpha, expected.alpha, 0.05f * std::fabs(expected.alpha));
-    EXPECT_NEAR(trim.throttle, expected.throttle, 0.05f * expected.throttle);
+    EXPECT_NEAR(alpha, expected.alpha, 0.005f * std::fabs(expected.alpha));
+    EXPECT_NEAR(trim.throttle, expected.throttle, 0.005f * expected.throttle);
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoAircraft, LevelFlightTest,

@@ -183,3 +183,103 @@ TEST_F(SystemsTest, GearAndFlapsAreRefusedTooFastAndTheGearOnTheGround) {
     Interface<PlayerControlInterface>(parked, OBJIF_PLAYER_CONTROL)->TriggerControl("TOGGLE_GEAR");
     EXPECT_EQ(IntValue(parked, 34), 1);
 }
+
+TEST_F(SystemsTest, ABurningTankThatIsLostBurnsOnAndTheFeedingFuelIsSummed) {
+    UseTestAircraft("TESTJET");
+    SetOption("FlightModel", 2);
+    ASSERT_TRUE(StartMission());
+    int burningId = CreateAircraft({"TESTJET"});
+    AircraftStart second{"TESTJET"};
+    second.position[0] = 3000.0;
+    second.player = false;
+    int quietId = CreateAircraft(second);
+    SetAxis("THROTTLE_CONTROL", 0.6f);
+    Fly(0.5f);
+    for (int id : {burningId, quietId}) {
+        AircraftClass* aircraft = AircraftObject(id);
+        // The one tank may feed: the sum is the fuel aboard.
+        EXPECT_FLOAT_EQ(aircraft->flight.feedingFuel, aircraft->flight.fuelRemaining);
+        EXPECT_GT(aircraft->flight.feedingFuel, 2900.0f);
+    }
+    FuelTankClass* burning = Tank(burningId, 0);
+    burning->fire.fireStarted = 1;
+    burning->Disable(1, 1);
+    EXPECT_EQ(burning->fire.fireStarted, 2);
+    EXPECT_TRUE(AircraftObject(burningId)->unitState.stateFlags & UNIT_BURNING);
+    FuelTankClass* quiet = Tank(quietId, 0);
+    quiet->Disable(1, 1);
+    EXPECT_EQ(quiet->fire.fireStarted, 0) << "a tank that was not on fire has no fire to carry on";
+    EXPECT_TRUE(AircraftObject(quietId)->unitState.stateFlags & UNIT_BURNING);
+}
+
+TEST_F(SystemsTest, ADeployTimeOfZeroOrLessMovesAtOnce) {
+    for (const char* time : {"0", "-2"}) {
+        SCOPED_TRACE(time);
+        TearDown();
+        SetUp();
+        std::string gear = TEST_GEAR;
+        for (size_t at = gear.find("DeployTime=3"); at != std::string::npos; at = gear.find("DeployTime=3"))
+            gear.replace(at, 12, std::string("DeployTime=") + time);
+        TestAircraftOptions options;
+        options.gear = gear.c_str();
+        UseTestAircraft("TESTJET", options);
+        SetOption("FlightModel", 2);
+        ASSERT_TRUE(StartMission());
+        AircraftStart start{"TESTJET"};
+        start.speed = 110.0f;
+        int id = CreateAircraft(start);
+        Fly(0.02f);
+        ASSERT_EQ(Interface<ObjectCommandInterface>(id, OBJIF_COMMAND)->SendCommand(15, -1, nullptr), 1);
+        Fly(0.01f);
+        for (ObjectSystemClass* system : Systems(id, SYSTEM_LANDING_GEAR)) {
+            auto* leg = static_cast<LandingGearClass*>(system);
+            EXPECT_EQ(leg->extension, 1.0f);
+            EXPECT_TRUE(std::isfinite(leg->extension));
+        }
+    }
+}
+
+// A leg broken in view throws its strut as debris through OBJ, and with effects on its wheel
+// too; with effects off the wheel only vanishes from the model.
+TEST_F(SystemsTest, ABrokenGearThrowsItsPartsWhenEffectsAreOn) {
+    for (int effects : {1, 0}) {
+        SCOPED_TRACE(effects);
+        TearDown();
+        SetUp();
+        TestAircraftOptions options;
+        options.gear = TEST_GEAR;
+        UseTestAircraft("TESTJET", options);
+        SetOption("FlightModel", 2);
+        SetOption("EffectsDetail", effects, "GraphicsOptions");
+        ASSERT_TRUE(StartMission());
+        int id = CreateAircraft({"TESTJET"});
+        Fly(0.02f);
+        AircraftClass* aircraft = AircraftObject(id);
+        ASSERT_TRUE(aircraft->unitState.stateFlags & UNIT_DRAWN);
+        auto* leg = static_cast<LandingGearClass*>(Systems(id, SYSTEM_LANDING_GEAR)[1]);
+        leg->modelNode = 7;
+        leg->gear->wheelNodes[0] = 8;
+        leg->gear->wheelCount = 1;
+        auto* model = static_cast<FakeModel*>(aircraft->unitState.model);
+        ModelClass* strut = gfx.gfxCreateModel(0);
+        ModelClass* wheel = gfx.gfxCreateModel(0);
+        if (effects)
+            model->answers.Queue<ModelClass*>("DetachNode", {wheel, strut});
+        else
+            model->answers.Queue<ModelClass*>("DetachNode", {strut});
+        model->log.Clear();
+        int before = objects->ObjectCount();
+        leg->Disable(1, 1);
+        std::vector<RecordedCall> detached = model->log.Of("DetachNode");
+        ASSERT_EQ(detached.size(), effects ? 2u : 1u);
+        if (effects) EXPECT_EQ(detached[0].Int(0), 8);
+        EXPECT_EQ(detached.back().Int(0), 7);
+        EXPECT_EQ(objects->ObjectCount() - before, effects ? 2 : 1);
+        if (!effects) gfx.gfxDestroyModel(&wheel);
+        int hidden = 0;
+        for (const RecordedCall& call : model->log.Of("ShowNode")) hidden += call.Int(1) == 0 && (call.Int(0) == 7 || call.Int(0) == 8);
+        EXPECT_EQ(hidden, 2);
+        leg->gear->wheelCount = 0;
+        leg->gear->wheelNodes[0] = -1;
+    }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -120,8 +121,8 @@ TEST_F(DynamicMeshes, BoundsMorphsAndUvOffsets) {
     EXPECT_FLOAT_EQ(record.sphereCentre[0], 1);
     EXPECT_FLOAT_EQ(record.sphereCentre[1], 1);
     EXPECT_FLOAT_EQ(record.sphereCentre[2], 1);
-    // Half extents 4, 3, 1: 0.94 x 4 + 0.39 x 3 + 0.298 x 1.
-    EXPECT_FLOAT_EQ(record.sphereRadius, 0.94f * 4 + 0.39f * 3 + 0.298f * 1);
+    // Half extents 4, 3, 1: the half diagonal.
+    EXPECT_FLOAT_EQ(record.sphereRadius, std::sqrt(26.0f));
 
     const Vector3 from[3] = {{0, 0, 0}, {4, 4, 4}, {1, 1, 1}}, to[3] = {{8, 0, 0}, {0, 0, 0}, {9, 9, 9}};
     MorphMeshPositions(&record, {2, from, to, 0.25f});

@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "host/components/fader.h"
@@ -35,6 +37,35 @@ TEST(FrameClock, RealTicksNeverRunBackwards) {
         clock.clkTick();
         EXPECT_GE(clock.clkGetFrameMilliseconds(), 0);
         EXPECT_GE(clock.clkGetFrameSeconds(), 0.0f);
+    }
+}
+
+// Frames far shorter than a millisecond: the milliseconds the clock reports still add up to the
+// time that passed, so a fade counted in them ends on time.
+TEST(FrameClock, RealClockFadesFinishOnTimeWithSubMillisecondFrames) {
+    using namespace std::chrono;
+    steady_clock::time_point now = steady_clock::now();
+    const auto frame = microseconds(300);
+    HostFrameClock clock;
+    clock.SetTimeSource([&now] { return now; });
+    for (float fadeTime : {0.25f, 1.0f}) {
+        HostFader fader;
+        fader.fadSetFadeTime(fadeTime);
+        fader.fadStartFadeOut(0);
+        clock.clkResetClock();
+        int frames = 0;
+        long long milliseconds = 0;
+        do {
+            now += frame;
+            clock.clkTick();
+            ++frames;
+            milliseconds += clock.clkGetFrameMilliseconds();
+            EXPECT_NEAR(clock.clkGetFrameSeconds(), 0.0003f, 1e-6f);
+        } while (!fader.fadUpdateFade(clock.clkGetFrameMilliseconds()) && frames < 100000);
+        float took = static_cast<float>(frames) * 0.0003f;
+        EXPECT_NEAR(took, fadeTime, 0.1f * fadeTime) << fadeTime;
+        // Never more than one millisecond behind the clock.
+        EXPECT_LE(frames * 0.3 - static_cast<double>(milliseconds), 1.0);
     }
 }
 

@@ -20,7 +20,7 @@ void WriteTestUnitsConfiguration(const TemporaryFolder& where) {
         "[TypeList]\nType001=TANK\nType002=FIGHTER\nType003=CROWDED\n"
         "[TANK]\nFullName=Test Tank\nModelName=tank\n"
         "[FIGHTER]\nFullName=Test Fighter\nModelName=fighter\nPlayer=1\n"
-        "[CROWDED]\nFullName=Too Many Parts\n";
+        "[CROWDED]\nFullName=Too Many Panels\n";
     // The tank: a hull with a wing (which breaks off whole), a tip on the wing and a tail.
     text += _Component("TANK", 1, "Name=ROOT\nMaxExtentPosition=1,5,1\nMinExtentPosition=-1,-5,-1\n"
                                   "StructuralFactor=0.01\nDamageRating=DESTROYED");

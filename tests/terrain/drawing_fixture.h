@@ -45,7 +45,7 @@ protected:
     void WriteGround(double tileSide, uint32_t tiles, const terrain_tools::TileFunction& tile,
                      uint16_t (*height)(uint32_t, uint32_t), const std::string& extra = "",
                      std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {}) {
-        TerrainSpec ground;
+        TerrainSource ground;
         ground.dataFile = DataFile(extra);
         ground.heights = SampledField(tiles * 4, tiles * 4, tileSide / 4.0, height);
         ground.tiles = terrain_tools::MakeTileField(tiles, tiles, tileSide, tile);

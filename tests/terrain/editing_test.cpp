@@ -12,10 +12,10 @@ class Editing : public TerrainHostTest {
 protected:
     void SetUp() override {
         TerrainHostTest::SetUp();
-        TerrainSpec spec;
-        spec.heights = SampledField(16, 16, 10.0, _Steps);
-        spec.tiles = UniformTiles(4, 4, 40.0);
-        WriteTerrain(spec);
+        TerrainSource terrain;
+        terrain.heights = SampledField(16, 16, 10.0, _Steps);
+        terrain.tiles = UniformTiles(4, 4, 40.0);
+        WriteTerrain(terrain);
         ASSERT_EQ(StartTerrain("Test"), 1);
     }
 };

@@ -17,12 +17,12 @@ class GroundHeight : public TerrainHostTest {
 protected:
     // 8 x 8 samples 10 m apart (80 m square) under 2 x 2 plain tiles.
     terrain_tools::HeightFieldData Load(uint16_t (*sample)(uint32_t, uint32_t)) {
-        TerrainSpec spec;
-        spec.heights = SampledField(8, 8, 10.0, sample);
-        spec.tiles = UniformTiles(2, 2, 40.0);
-        WriteTerrain(spec);
+        TerrainSource terrain;
+        terrain.heights = SampledField(8, 8, 10.0, sample);
+        terrain.tiles = UniformTiles(2, 2, 40.0);
+        WriteTerrain(terrain);
         EXPECT_EQ(StartTerrain("Test"), 1);
-        return spec.heights;
+        return terrain.heights;
     }
 };
 
@@ -46,7 +46,7 @@ TEST_F(GroundHeight, FollowsTheCellTrianglesAtCornersEdgesCentresAndOutside) {
         {"just above the diagonal", 15.1, 15.0},
         {"first row of cells", 15.0, 5.0},
         {"last row of cells", 15.0, 75.0},
-        {"last column, storage-order neighbours", 75.0, 25.0},
+        {"last column", 75.0, 25.0},
         {"last column, second-to-last row", 75.0, 65.0},
         {"left of the field", -0.5, 25.0},
         {"at x = width", 80.0, 25.0},
@@ -61,13 +61,11 @@ TEST_F(GroundHeight, FollowsTheCellTrianglesAtCornersEdgesCentresAndOutside) {
         EXPECT_DOUBLE_EQ(m_terrain->terGetGroundHeight(c.x, c.y), expected) << c.where;
     }
 
-    // The upper-right sample of the last column's second-to-last row would lie past the field:
-    // that cell is flat along x, halfway between its own two samples.
-    float p00 = field.At(7, 6), p01 = field.At(7, 7);
-    EXPECT_DOUBLE_EQ(m_terrain->terGetBaseHeight(75.0, 65.0), p00 + (p01 - p00) * 0.5f);
-    // Elsewhere in the last column the right-hand samples are the next row's first.
-    float q00 = field.At(7, 2), q10 = field.At(0, 3), q01 = field.At(7, 3);
-    EXPECT_DOUBLE_EQ(m_terrain->terGetBaseHeight(75.0, 25.0), q00 + (q10 - q00) * 0.5f + (q01 - q00) * 0.5f);
+    // Beyond the last column of samples the cell is flat along x, halfway between its own two.
+    for (int r : {2, 6}) {
+        float p00 = field.At(7, r), p01 = field.At(7, r + 1);
+        EXPECT_DOUBLE_EQ(m_terrain->terGetBaseHeight(75.0, r * 10.0 + 5.0), p00 + (p01 - p00) * 0.5f) << r;
+    }
     EXPECT_EQ(m_terrain->terGetBaseHeight(15.0, 5.0), 0.0);
 }
 
@@ -129,11 +127,11 @@ TEST_F(GroundHeight, FlatFieldAndOutsidePointsAnswerLevelGround) {
 }
 
 TEST_F(GroundHeight, NoiseDetailRaisesTheGroundAndTheNormalFollowsIt) {
-    TerrainSpec spec;
-    spec.heights = SampledField(8, 8, 10.0, _Plane);
-    spec.tiles = UniformTiles(2, 2, 40.0, 0, 1);
-    spec.dataFile = "[HeightField]\nDetailScale=3\nDetailFrequency=1\n[Texture001]\nFilename=ground.bmp\n";
-    WriteTerrain(spec);
+    TerrainSource terrain;
+    terrain.heights = SampledField(8, 8, 10.0, _Plane);
+    terrain.tiles = UniformTiles(2, 2, 40.0, 0, 1);
+    terrain.dataFile = "[HeightField]\nDetailScale=3\nDetailFrequency=1\n[Texture001]\nFilename=ground.bmp\n";
+    WriteTerrain(terrain);
     ASSERT_EQ(StartTerrain("Test"), 1);
     double delta = 40.0 / 8;  // detail cell: tile side over 2^(DetailLevel + 3)
     for (double x : {12.5, 37.0, 61.0}) {

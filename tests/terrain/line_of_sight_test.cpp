@@ -15,10 +15,10 @@ class LineOfSight : public TerrainHostTest {
 protected:
     void SetUp() override {
         TerrainHostTest::SetUp();
-        TerrainSpec spec;
-        spec.heights = terrain_tools::MakeHeightField(32, 32, 10.0, _Ridge);
-        spec.tiles = UniformTiles(8, 8, 40.0);
-        WriteTerrain(spec);
+        TerrainSource terrain;
+        terrain.heights = terrain_tools::MakeHeightField(32, 32, 10.0, _Ridge);
+        terrain.tiles = UniformTiles(8, 8, 40.0);
+        WriteTerrain(terrain);
         ASSERT_EQ(StartTerrain("Test"), 1);
     }
 };

@@ -21,12 +21,12 @@ void _PutF64(std::vector<uint8_t>& bytes, size_t at, double value) {
 
 class TerrainFiles : public TerrainHostTest {
 protected:
-    TerrainSpec GoodSpec() {
-        TerrainSpec spec;
-        spec.heights = SampledField(16, 16, 10.0, _Hills);
-        spec.tiles = UniformTiles(4, 4, 40.0, 0, 1);
-        spec.dataFile = "[HeightField]\nDetailScale=2\n[Texture001]\nFilename=a.bmp\n[Texture002]\nFilename=b.bmp\nHasWater=2\n";
-        return spec;
+    TerrainSource GoodTerrain() {
+        TerrainSource terrain;
+        terrain.heights = SampledField(16, 16, 10.0, _Hills);
+        terrain.tiles = UniformTiles(4, 4, 40.0, 0, 1);
+        terrain.dataFile = "[HeightField]\nDetailScale=2\n[Texture001]\nFilename=a.bmp\n[Texture002]\nFilename=b.bmp\nHasWater=2\n";
+        return terrain;
     }
 };
 
@@ -56,7 +56,7 @@ TEST_F(TerrainFiles, RefusedOrShortFieldsFailTheLoadAndTheTerrainAnswersNothing)
         {"one tile byte short", "tfd", [](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }},
         {"empty tile file", "tfd", [](std::vector<uint8_t>& b) { b.clear(); }},
     };
-    TerrainSpec good = GoodSpec();
+    TerrainSource good = GoodTerrain();
     WriteTerrain(good);
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = std::string(c.file) == "hfd" ? terrain_tools::EncodeHeightField(good.heights)
@@ -80,12 +80,12 @@ TEST_F(TerrainFiles, RefusedOrShortFieldsFailTheLoadAndTheTerrainAnswersNothing)
 }
 
 TEST_F(TerrainFiles, TileFieldSmallerThanTheHeightFieldLendsItsEdgeTiles) {
-    TerrainSpec spec = GoodSpec();
+    TerrainSource terrain = GoodTerrain();
     // 2 x 2 tiles cover 80 m of the 160 m field; the far tile is sea.
-    spec.tiles = terrain_tools::MakeTileField(2, 2, 40.0, [](uint32_t c, uint32_t r) {
+    terrain.tiles = terrain_tools::MakeTileField(2, 2, 40.0, [](uint32_t c, uint32_t r) {
         return terrain_tools::MakeTile(c == 1 && r == 1 ? 1 : 0, c == 1 && r == 1 ? 0 : 1);
     });
-    WriteTerrain(spec);
+    WriteTerrain(terrain);
     ASSERT_EQ(StartTerrain("Test"), 1);
     EXPECT_EQ(m_terrain->terGetTileGridWidth(), 2);
     EXPECT_EQ(m_terrain->terIsWater(150.0, 150.0), 1);
@@ -105,11 +105,11 @@ TEST_F(TerrainFiles, TileFieldSmallerThanTheHeightFieldLendsItsEdgeTiles) {
 }
 
 TEST_F(TerrainFiles, SavedFieldsLoadBackUnchanged) {
-    TerrainSpec spec = GoodSpec();
-    spec.tiles.At(2, 2).texture = 1;
-    spec.tiles.At(2, 2).kind = 0;
-    spec.tiles.At(1, 1).unused[2] = 0x5A;
-    WriteTerrain(spec);
+    TerrainSource terrain = GoodTerrain();
+    terrain.tiles.At(2, 2).texture = 1;
+    terrain.tiles.At(2, 2).kind = 0;
+    terrain.tiles.At(1, 1).unused[2] = 0x5A;
+    WriteTerrain(terrain);
     ASSERT_EQ(StartTerrain("Test"), 1);
     int samples = m_terrain->terGetHeightGridWidth() * m_terrain->terGetHeightGridLength();
     int tiles = m_terrain->terGetTileGridWidth() * m_terrain->terGetTileGridLength();

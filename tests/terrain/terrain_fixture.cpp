@@ -54,18 +54,18 @@ void TerrainHostTest::TearDown() {
     m_root.reset();
 }
 
-void TerrainHostTest::WriteTerrain(const TerrainSpec& spec) {
-    std::string folder = "Terrain/" + spec.folder + "/";
+void TerrainHostTest::WriteTerrain(const TerrainSource& terrain) {
+    std::string folder = "Terrain/" + terrain.folder + "/";
     std::string lower;
-    for (char c : spec.folder) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::string definition = spec.definition.empty()
-                                 ? "[Terrain]\nTerrainFullName=" + spec.folder + " test ground\nDataFile=" + spec.folder + "Data.ini\n"
-                                 : spec.definition;
-    m_root->Write(folder + spec.folder + ".ini", definition);
-    m_root->Write(folder + spec.folder + "Data.ini", spec.dataFile);
-    if (!spec.heights.samples.empty()) m_root->Write(folder + lower + ".hfd", terrain_tools::EncodeHeightField(spec.heights));
-    if (!spec.tiles.tiles.empty()) m_root->Write(folder + lower + ".tfd", terrain_tools::EncodeTileField(spec.tiles));
-    for (const auto& [name, bytes] : spec.files) m_root->Write(folder + name, bytes);
+    for (char c : terrain.folder) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string definition = terrain.definition.empty()
+                                 ? "[Terrain]\nTerrainFullName=" + terrain.folder + " test ground\nDataFile=" + terrain.folder + "Data.ini\n"
+                                 : terrain.definition;
+    m_root->Write(folder + terrain.folder + ".ini", definition);
+    m_root->Write(folder + terrain.folder + "Data.ini", terrain.dataFile);
+    if (!terrain.heights.samples.empty()) m_root->Write(folder + lower + ".hfd", terrain_tools::EncodeHeightField(terrain.heights));
+    if (!terrain.tiles.tiles.empty()) m_root->Write(folder + lower + ".tfd", terrain_tools::EncodeTileField(terrain.tiles));
+    for (const auto& [name, bytes] : terrain.files) m_root->Write(folder + name, bytes);
 }
 
 int TerrainHostTest::StartTerrain(const std::string& folder, const TerrainSettings& settings) {
@@ -114,10 +114,9 @@ double ReferenceBaseHeight(const terrain_tools::HeightFieldData& field, double x
     auto at = [&](int i) { return static_cast<float>(field.samples[static_cast<size_t>(i)]); };
     int i = r * w + c;
     float p00 = at(i), p01 = at(i + w);
-    // The last column's neighbours are the next samples in storage order, except where the one
-    // up and to the right would lie past the field: there the cell is flat along x.
-    bool pastEnd = i + w + 1 >= w * l;
-    float p10 = pastEnd ? p00 : at(i + 1), p11 = pastEnd ? p01 : at(i + w + 1);
+    // Beyond the last column the neighbours are the column's own samples: flat along x.
+    bool lastColumn = c == w - 1;
+    float p10 = lastColumn ? p00 : at(i + 1), p11 = lastColumn ? p01 : at(i + w + 1);
     const float e = 1.0f - FLT_EPSILON;
     if (fx <= FLT_EPSILON) return _Along(p00, p01, fy);
     if (fx >= e) return _Along(p10, p11, fy);

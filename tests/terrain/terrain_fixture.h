@@ -20,7 +20,7 @@ inline void _PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
 // One terrain folder as the tests write it: Terrain/<folder>/<folder>.ini, its data file, the
 // height and tile fields (named after the upper-cased folder, in lower case on disk) and any
 // further files (bitmaps, tile objects, catalogues).
-struct TerrainSpec {
+struct TerrainSource {
     std::string folder = "Test";
     std::string definition;  // the definition file; empty: TerrainFullName and DataFile only
     std::string dataFile = "[HeightField]\nDetailScale=0\n";  // text of "<folder>Data.ini"
@@ -49,7 +49,7 @@ protected:
     void TearDown() override;
 
     // Writes the terrain under Terrain/ of the data root.
-    void WriteTerrain(const TerrainSpec& spec);
+    void WriteTerrain(const TerrainSource& terrain);
     // Sets the data path, lists the terrains, selects the folder's terrain and starts it for a
     // flight with the given settings; the result of terInitTerrainSystem (0 when not selected).
     int StartTerrain(const std::string& folder, const TerrainSettings& settings = DefaultSettings());

@@ -101,12 +101,12 @@ uint16_t _Gentle(uint32_t c, uint32_t r) { return static_cast<uint16_t>(40 + c +
 class TerrainStart : public TerrainHostTest {
 protected:
     void WriteWithObjects(bool objects) {
-        TerrainSpec spec;
-        spec.heights = SampledField(16, 16, 10.0, _Gentle);
-        spec.tiles = UniformTiles(4, 4, 40.0, 0, 1);
-        spec.dataFile = "[HeightField]\nDetailScale=2\n[Texture001]\nFilename=grass.bmp\n[Texture002]\nFilename=unused.bmp\n";
-        if (objects) spec.files.push_back({"GRASS.tod", terrain_tools::EncodeTileObjects(_TwoSolidOneAlpha())});
-        WriteTerrain(spec);
+        TerrainSource terrain;
+        terrain.heights = SampledField(16, 16, 10.0, _Gentle);
+        terrain.tiles = UniformTiles(4, 4, 40.0, 0, 1);
+        terrain.dataFile = "[HeightField]\nDetailScale=2\n[Texture001]\nFilename=grass.bmp\n[Texture002]\nFilename=unused.bmp\n";
+        if (objects) terrain.files.push_back({"GRASS.tod", terrain_tools::EncodeTileObjects(_TwoSolidOneAlpha())});
+        WriteTerrain(terrain);
     }
     // A terrain component of this process's own, started as InitDLL starts it.
     std::unique_ptr<TerrainManagerClass> Start(const TerrainSettings& settings, int* result) {
@@ -174,14 +174,14 @@ TEST_F(TerrainStart, WithoutTileObjectsTheDensityIsForcedToZero) {
 }
 
 TEST_F(TerrainStart, TexturesNamingOneHeightMapInAnyCaseShareIt) {
-    TerrainSpec spec;
-    spec.heights = SampledField(16, 16, 10.0, _Gentle);
-    spec.tiles = terrain_tools::MakeTileField(4, 4, 40.0, [](uint32_t c, uint32_t) { return terrain_tools::MakeTile(static_cast<uint16_t>(c % 3), 2); });
-    spec.dataFile =
+    TerrainSource terrain;
+    terrain.heights = SampledField(16, 16, 10.0, _Gentle);
+    terrain.tiles = terrain_tools::MakeTileField(4, 4, 40.0, [](uint32_t c, uint32_t) { return terrain_tools::MakeTile(static_cast<uint16_t>(c % 3), 2); });
+    terrain.dataFile =
         "[Texture001]\nFilename=a.bmp\nHeightMap=Dunes.bmp\nHeightMapScale=4\n"
         "[Texture002]\nFilename=b.bmp\nHeightMap=rocks.bmp\nHeightMapScale=6\n"
         "[Texture003]\nFilename=c.bmp\nHeightMap=DUNES.BMP\nHeightMapScale=9\n";
-    WriteTerrain(spec);
+    WriteTerrain(terrain);
     int result = 0;
     auto manager = Start(DefaultSettings(), &result);
     ASSERT_EQ(result, 1);

@@ -17,21 +17,21 @@ protected:
     // not faded toward its neighbours), grass between.
     void SetUp() override {
         TerrainHostTest::SetUp();
-        TerrainSpec spec;
-        spec.heights = m_heights;
-        spec.tiles = terrain_tools::MakeTileField(4, 4, 40.0, [](uint32_t c, uint32_t) {
+        TerrainSource terrain;
+        terrain.heights = m_heights;
+        terrain.tiles = terrain_tools::MakeTileField(4, 4, 40.0, [](uint32_t c, uint32_t) {
             if (c == 0) return terrain_tools::MakeTile(kSea, 0);
             if (c == 3) return terrain_tools::MakeTile(kShore, 2);
             return terrain_tools::MakeTile(kGrass, 0);
         });
-        spec.dataFile =
+        terrain.dataFile =
             "[Texture001]\nFilename=grass.bmp\n"
             "[Texture002]\nFilename=sea.bmp\nHasWater=2\n"
             "[Texture003]\nFilename=shore.bmp\nHasWater=1\nHeightMap=pools.bmp\nHeightMapScale=32\n";
         // Left half of the picture below the zero level (index 64), right half above it.
         auto pools = terrain_tools::MakePaletteImage(64, 64, [](int x, int) { return uint8_t(x < 32 ? 32 : 192); });
-        spec.files.push_back({"pools.bmp", terrain_tools::EncodePaletteBitmap(64, 64, pools)});
-        WriteTerrain(spec);
+        terrain.files.push_back({"pools.bmp", terrain_tools::EncodePaletteBitmap(64, 64, pools)});
+        WriteTerrain(terrain);
         ASSERT_EQ(StartTerrain("Test"), 1);
     }
 };
