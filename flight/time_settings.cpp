@@ -10,16 +10,6 @@ namespace {
 constexpr float kDefaultDeltaT = 0.1f;
 constexpr float kDefaultMaxDeltaT = 0.2f;
 
-// A time value of the Skyloop section: the default, with a trace, when the file's value is outside
-// lowest .. highest.
-float _ReadTimeValue(IniFileClass* ini, const char* key, float defaultValue, float lowest, float highest) {
-    float value = ini->GetFloat("Skyloop", key, defaultValue);
-    if (std::isfinite(value) && value >= lowest && value <= highest) return value;
-    DebugTrace("...Skyloop %s %g is outside %g to %g; %g is used!", key, static_cast<double>(value),
-               static_cast<double>(lowest), static_cast<double>(highest), static_cast<double>(defaultValue));
-    return defaultValue;
-}
-
 int32_t _MinutesAsSeconds(int minutes) {
     int64_t seconds = static_cast<int64_t>(minutes) * 60;
     if (seconds > INT32_MAX || seconds < -INT32_MAX) {
@@ -31,12 +21,22 @@ int32_t _MinutesAsSeconds(int minutes) {
 
 }  // namespace
 
+float ReadStartupTimeValue(IniFileClass* ini, const char* section, const char* key, float defaultValue, float lowest,
+                           float highest) {
+    float value = ini->GetFloat(section, key, defaultValue);
+    if (std::isfinite(value) && value >= lowest && value <= highest) return value;
+    DebugTrace("...%s %s %g is outside %g to %g; %g is used!", section, key, static_cast<double>(value),
+               static_cast<double>(lowest), static_cast<double>(highest), static_cast<double>(defaultValue));
+    return defaultValue;
+}
+
 FlightTimeSettings ReadFlightTimeSettings(IniFileClass* ini) {
     FlightTimeSettings settings;
-    settings.deltaT = _ReadTimeValue(ini, "DeltaT", kDefaultDeltaT, kShortestTimeStep, kLongestTimeStep);
-    settings.maxDeltaT = _ReadTimeValue(ini, "MaxDeltaT", kDefaultMaxDeltaT, kShortestTimeStep, kLongestTimeStep);
-    settings.startTimeScale = _ReadTimeValue(ini, "StartTimeCompression", 1.0f, 0.0f, kLargestTimeScale);
-    settings.maxTimeScale = _ReadTimeValue(ini, "MaxTimeCompression", 0.0f, 0.0f, kLargestTimeScale);
+    const char* section = "Skyloop";
+    settings.deltaT = ReadStartupTimeValue(ini, section, "DeltaT", kDefaultDeltaT, kShortestTimeStep, kLongestTimeStep);
+    settings.maxDeltaT = ReadStartupTimeValue(ini, section, "MaxDeltaT", kDefaultMaxDeltaT, kShortestTimeStep, kLongestTimeStep);
+    settings.startTimeScale = ReadStartupTimeValue(ini, section, "StartTimeCompression", 1.0f, 0.0f, kLargestTimeScale);
+    settings.maxTimeScale = ReadStartupTimeValue(ini, section, "MaxTimeCompression", 0.0f, 0.0f, kLargestTimeScale);
     settings.changeTimeAmount = _MinutesAsSeconds(ini->GetInt("Skyloop", "ChangeTimeAmount", 0));
     return settings;
 }

@@ -23,6 +23,13 @@ constexpr float kLargestTimeScale = 1024.0f;
 // A frame never runs more simulation steps than this, whatever its time and step.
 constexpr int kMaxStepsPerFrame = 10000;
 
+// A fade of the loading screen lasts at most this long: the load waits for it.
+constexpr float kLongestFadeTime = 60.0f;
+
+// A float of the start-up file: the default, with a trace, when the file's value is not a number
+// from lowest to highest.
+float ReadStartupTimeValue(IniFileClass* ini, const char* section, const char* key, float defaultValue, float lowest,
+                           float highest);
 // The Skyloop section's DeltaT, MaxDeltaT, StartTimeCompression, MaxTimeCompression and
 // ChangeTimeAmount (minutes, turned into seconds in 64 bits and clamped to the int range).
 FlightTimeSettings ReadFlightTimeSettings(IniFileClass* ini);
