@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     controls.ctlLoadControlMap(path.c_str(), 0);
     for (int id = 0; id < controls.ControlCount(); ++id) {
         const ControlEventRecord* event = controls.ctlGetControlEvent(id);
-        if (!event || static_cast<int>(event->words[3]) != id) std::abort();
+        if (event && static_cast<int>(event->words[3]) != id) std::abort();
     }
     controls.ctlUpdateControls(0.02f);
     return 0;

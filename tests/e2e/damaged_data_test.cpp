@@ -31,7 +31,7 @@ constexpr const char* kFlightArguments =
     "--verbose --fixed-clock --flight Flight Flight.ini --frames 8 --terrain Kestrel --controls Flight/Demo.ctl";
 
 // The files the README lists as rewritten under the data root, with their .BAK copies: the
-// options, the pilot list, an aircraft type's main file and its skins' TextureSet.ini.
+// options, an aircraft type's main file and its skins' TextureSet.ini.
 bool _IsRewritable(const std::string& path) {
     fs::path file(path);
     std::string extension = file.extension().string(), stem = file.stem().string();
@@ -39,7 +39,6 @@ bool _IsRewritable(const std::string& path) {
     std::vector<std::string> parts;
     for (const fs::path& part : file.parent_path()) parts.push_back(part.string());
     if (parts.empty()) return stem == "Options";
-    if (parts.size() == 1 && parts[0] == "pilots") return stem == "Pilots";
     if (parts[0] != "Aircraft") return false;
     if (parts.size() == 2) return stem == parts[1];
     return parts.size() == 3 && stem == "TextureSet";
