@@ -49,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sound.sndLoadSoundList(path.c_str());
     const std::vector<HostSound::Sound>& sounds = sound.Sounds();
     for (size_t id = 0; id < sounds.size(); ++id) {
+        // A name holding a zero byte cannot be asked for by the system's names.
+        if (sounds[id].name.find('\0') != std::string::npos) continue;
         int found = sound.sndGetSoundId(sounds[id].name.c_str());
         if (found < 0 || found > static_cast<int>(id)) std::abort();
     }
@@ -63,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HostSpeech speech;
     speech.spcLoadSpeechSystem(path.c_str());
     for (const std::string& name : speech.Concepts())
-        if (speech.spcGetConceptId(name.c_str()) < 0) std::abort();
+        if (name.find('\0') == std::string::npos && speech.spcGetConceptId(name.c_str()) < 0) std::abort();
 
     HostControls controls;
     controls.ctlLoadControlMap(path.c_str(), 0);
