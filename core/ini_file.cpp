@@ -199,7 +199,7 @@ void IniSectionClass::Free() {
 // Construction
 
 IniFileClass::IniFileClass(const char* fileName, int addMissing, int createEmpty, int extraSpace)
-    : addMissing(0), emptyText(nullptr), trueText(nullptr), falseText(nullptr) {
+    : addMissing(0), emptyText(nullptr), trueText(nullptr), falseText(nullptr), includeDirectives(0) {
     memoryOwner = MemoryOwner::OfShell();
     sections.memoryOwner = &memoryOwner;
     text.memoryOwner = &memoryOwner;
@@ -355,6 +355,7 @@ bool IniFileClass::_ParseFile(const char* fileName, IniIncludeChain* chain) {
         line = next;
     }
 
+    includeDirectives += includes.GetCount();
     for (int i = 0; i < includes.GetCount(); ++i) _ParseFile(static_cast<char*>(includes.Get(i)), &self);
     return true;
 }
@@ -763,9 +764,16 @@ bool IniFileClass::MatchesFile() {
 // The text goes to a temporary file beside the target, which then replaces the target in one
 // rename; the previous version is kept as a .BAK copy. A crash never leaves half a file.
 bool IniFileClass::Save(const char* newName) {
+    std::string source = win32::ResolvePath(name);
     if (!StrIsEmpty(newName)) MakeFileName(nullptr, newName, "INI", name, kNameSize);
     if (StrIsEmpty(name)) return false;
     std::string target = win32::ResolvePath(name);
+    // Written back, a document assembled from includes would lose its include lines and take in
+    // the included sections: its own file is left as it is.
+    if (includeDirectives > 0 && target == source) {
+        DebugTrace("Unable to write %s: it was read with the files it includes!", name);
+        return false;
+    }
     std::string temporary = target + ".XXXXXX";
     int descriptor = mkstemp(temporary.data());
     if (descriptor == -1) return false;

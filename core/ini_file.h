@@ -54,7 +54,9 @@ public:
 
     // Writes the document (to newName with the default extension INI when given, which becomes
     // the document's name). An existing file keeps a .BAK copy; the text goes to a temporary file
-    // that then replaces the original. False when the file cannot be written.
+    // that then replaces the original. False when the file cannot be written, and, with a trace,
+    // when a document read with include directives would be written over the file it was read
+    // from (that would drop the include lines and merge the included sections into it).
     bool Save(const char* newName = nullptr);
     // True when the document's file holds exactly the text Save would write, so saving would
     // change nothing.
@@ -124,6 +126,8 @@ public:
     char* trueText;
     char* falseText;
     MemoryOwner memoryOwner;
+    // Include directives met while parsing, in this file and the files it included.
+    int includeDirectives;
 
 private:
     char* _AppendText(const char* value);

@@ -1,11 +1,13 @@
 #include "core/shell.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/strings.h"
 #include "interfaces/app.h"
+#include "interfaces/dbg.h"
 #include "interfaces/mem.h"
 #include "interfaces/registry.h"
 
@@ -159,7 +161,16 @@ char* BuildVersionText() {
     return g_Shell.versionBuffer;
 }
 
-void DebugTrace(const char*, ...) {}
+void DebugTrace(const char* format, ...) {
+    DebugChannelInterface* debug = g_Shell.debugOutput;
+    if (!debug || !format || !debug->dbgIsTraceEnabled()) return;
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    debug->dbgWriteTrace(g_Shell.ownerCode, text);
+}
 
 int AppProcessMessages() { return g_Shell.application ? g_Shell.application->appProcessMessages() : 0; }
 int AppIsWindowed() { return g_Shell.application ? g_Shell.application->appIsWindowed() : 1; }

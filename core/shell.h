@@ -52,7 +52,9 @@ const char* GetVersionText();
 const char* GetNoticeText();
 char* BuildVersionText();
 
-// The diagnostic sink: every diagnostic text of the system goes here, and nothing is output.
+// The diagnostic sink: every diagnostic text of the system goes here. Silent unless the host's
+// DBG shows traces (simhost --verbose); then the formatted text (at most 1023 characters) goes
+// to DBG under this library's owner code. No caller depends on it.
 void DebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The host interfaces bound by the shell (null while unbound).

@@ -35,7 +35,8 @@ FlightSessionClass::FlightSessionClass()
       cursorVisible(0), cursorTimer(0.0f), cursorFlashTime(0.0f), repeatDelay(0.0f), repeatRate(0.0f),
       cursorString(nullptr), playerObjectId(-1), ejectTimer(0.0f), ejectTimeout(5.0f),
       screenShotCountdown(0.0f), screenShotInterval(0.0f), m_completed{}, m_completedCount(0),
-      m_mapEnvironment(nullptr), m_textFileLoaded(false), m_chatTextFileLoaded(false) {
+      m_mapEnvironment(nullptr), m_textFileLoaded(false), m_chatTextFileLoaded(false),
+      m_stepLimitTraced(false) {
     for (int& id : textIds) id = -1;
 }
 
@@ -61,8 +62,9 @@ void FlightSessionClass::Unbind(ComponentRegistryInterface* registry) {
 int FlightSessionClass::fltRunFlight(const char* folder, const char* startupFile) {
     int result = 1;
     PushFolder();
-    if (!StrIsEmpty(folder)) ChangeFolder(folder);
+    if (!StrIsEmpty(folder) && !ChangeFolder(folder)) DebugTrace("Unable to enter the flight folder %s!", folder);
     GetWorkingDirectory(flightFolder, sizeof flightFolder);
+    m_stepLimitTraced = false;
     if (_LoadSkyloop(startupFile)) {
         if (!skipFlight) {
             if (networked && NET) NET->netClearChat();

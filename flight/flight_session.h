@@ -198,6 +198,7 @@ private:
     void* m_mapEnvironment;  // the map camera's zeroed scene environment, owned
     bool m_textFileLoaded;
     bool m_chatTextFileLoaded;
+    bool m_stepLimitTraced;  // a frame of this flight ran out of steps (traced once)
 
     // Options and start-up file (the settings of a flight).
     void _ReadOptions();

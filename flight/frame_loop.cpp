@@ -4,6 +4,7 @@
 #include "core/strings.h"
 #include "flight/flight_components.h"
 #include "flight/flight_session.h"
+#include "flight/time_settings.h"
 #include "interfaces/app.h"
 #include "interfaces/avn.h"
 #include "interfaces/clk.h"
@@ -193,23 +194,13 @@ void FlightSessionClass::_Step(float seconds) {
 }
 
 void FlightSessionClass::_RunSimulationSteps(float seconds, float* steps) {
-    if (seconds < deltaT) {
-        _Step(seconds);
-        *steps = 1.0f;
-        return;
+    auto step = [](float length, void* context) { static_cast<FlightSessionClass*>(context)->_Step(length); };
+    bool cut = false;
+    *steps = static_cast<float>(RunSimulationSteps(seconds, deltaT, step, this, &cut));
+    if (cut && !m_stepLimitTraced) {
+        DebugTrace("...Skyloop frame of %g seconds cut at %d steps!", static_cast<double>(seconds), kMaxStepsPerFrame);
+        m_stepLimitTraced = true;
     }
-    // Every step is DeltaT but the last, which takes the rest: from DeltaT up to twice DeltaT.
-    float remaining = seconds;
-    do {
-        float step = deltaT;
-        remaining -= deltaT;
-        if (remaining < deltaT) {
-            step = deltaT + remaining;
-            remaining = 0.0f;
-        }
-        _Step(step);
-        *steps += 1.0f;
-    } while (remaining > 0.0f);
 }
 
 void FlightSessionClass::_UpdateTimeSkip(float frameSeconds) {

@@ -8,6 +8,7 @@
 #include "core/strings.h"
 #include "flight/flight_components.h"
 #include "flight/text_format.h"
+#include "flight/time_settings.h"
 #include "interfaces/clk.h"
 #include "interfaces/fad.h"
 #include "interfaces/gfx.h"
@@ -87,7 +88,8 @@ void LoadingScreenClass::Read(IniFileClass* startup) {
 
     StrFree(&stream);
     stream = IniReadStringCopy(startup, kSection, "StreamAudio", 0);
-    fadeTime = startup->GetFloat(kSection, "FadeTime", 0.0f);
+    // The load waits for the fade: a fade time that never runs out would never end it.
+    fadeTime = ReadStartupTimeValue(startup, kSection, "FadeTime", 0.0f, 0.0f, kLongestFadeTime);
     loopStream = startup->GetBool(kSection, "LoopAudio", 0);
     picture = nullptr;
     fontId = -1;

@@ -11,6 +11,7 @@
 #include "flight/flight_session.h"
 #include "flight/loading_screen.h"
 #include "flight/module_name.h"
+#include "flight/time_settings.h"
 #include "interfaces/net.h"
 #include "interfaces/opt.h"
 #include "interfaces/registry.h"
@@ -35,9 +36,6 @@ const char* const kInFlightTextKeys[IN_FLIGHT_TEXT_COUNT] = {"GamePaused", "Game
                                                              "NormalTime", "TimeSet",      "StartFlight",
                                                              "WaitJoin"};
 
-// The simulation step and frame cap when the start-up file gives none.
-constexpr float kDefaultDeltaT = 0.1f;
-constexpr float kDefaultMaxDeltaT = 0.2f;
 }  // namespace
 
 void FlightSessionClass::_ReadOptions() {
@@ -131,13 +129,12 @@ int FlightSessionClass::_ReadStartupFile(const char* file) {
     _KeepText(TEXT_FORCE_FEEDBACK, IniReadStringCopy(ini, "Skyloop", "ForceFeedback", 0));
     _KeepText(TEXT_FORCE_FEEDBACK_CONTROL, IniReadStringCopy(ini, "Skyloop", "ForceFeedbackControl", 0));
     _KeepText(TEXT_TEXT_FILE, IniReadStringCopy(ini, "Skyloop", "TextFilename", 0));
-    deltaT = ini->GetFloat("Skyloop", "DeltaT", kDefaultDeltaT);
-    // The step subdivision needs a positive step; anything else would never end a frame.
-    if (!(deltaT > 0.0f)) deltaT = kDefaultDeltaT;
-    maxDeltaT = ini->GetFloat("Skyloop", "MaxDeltaT", kDefaultMaxDeltaT);
-    timeScale = ini->GetFloat("Skyloop", "StartTimeCompression", 1.0f);
-    maxTimeScale = ini->GetFloat("Skyloop", "MaxTimeCompression", 0.0f);
-    changeTimeAmount = ini->GetInt("Skyloop", "ChangeTimeAmount", 0) * 60;
+    FlightTimeSettings time = ReadFlightTimeSettings(ini);
+    deltaT = time.deltaT;
+    maxDeltaT = time.maxDeltaT;
+    timeScale = time.startTimeScale;
+    maxTimeScale = time.maxTimeScale;
+    changeTimeAmount = time.changeTimeAmount;
     paused = ini->GetBool("Skyloop", "StartPaused", 0);
     showCockpit = ini->GetBool("Skyloop", "ShowCockpit", 0);
     _KeepText(TEXT_EJECT_VIEW, IniReadStringCopy(ini, "Skyloop", "EjectView", 0));

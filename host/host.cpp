@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/components/regular_file.h"
+
 
 HostSettings TestHostSettings() {
     HostSettings settings;
@@ -18,8 +20,8 @@ void _ReportMissing(const char* code) {
 void _ReportModuleFailure(const char* path, const char* reason) {
     if (g_VerboseHost) std::fprintf(stderr, "simhost: module %s failed to load: %s\n", path, reason);
 }
-void _ReportUnopenedFile(const char* name) {
-    if (g_VerboseHost) std::fprintf(stderr, "simhost: file %s could not be opened\n", name);
+void _ReportUnreadableFile(const char* path, const char* reason) {
+    if (g_VerboseHost) std::fprintf(stderr, "simhost: file %s could not be opened: it %s\n", path, reason);
 }
 }  // namespace
 
@@ -39,8 +41,9 @@ Host::Host(HostSettings settings) : m_settings(std::move(settings)) {
         g_VerboseHost = this;
         m_registry.onMissing = _ReportMissing;
         m_modules->onFailure = _ReportModuleFailure;
-        m_files->onUnopened = _ReportUnopenedFile;
-        m_texts->onUnopened = _ReportUnopenedFile;
+        m_enclosingReporter = RegularFile::GetUnreadableReporter();
+        RegularFile::SetUnreadableReporter(_ReportUnreadableFile);
+        m_debug.SetEnabled(true);
     }
     _RegisterComponents();
     // The host's own shell, bound before anything is lent, so lent documents are MEM memory
@@ -88,7 +91,10 @@ Host::~Host() {
     m_texts.reset();
     m_files.reset();
     m_modules.reset();
-    if (g_VerboseHost == this) g_VerboseHost = nullptr;
+    if (g_VerboseHost == this) {
+        g_VerboseHost = nullptr;
+        RegularFile::SetUnreadableReporter(m_enclosingReporter);
+    }
 }
 
 bool Host::Offers(const char* code) const {

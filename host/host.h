@@ -32,7 +32,8 @@
 struct HostSettings {
     // Folders searched for Name.so, in order.
     std::vector<std::string> deliverableFolders;
-    // Report unopened files, failed modules and missing components to standard error.
+    // Report unopened files, failed modules, missing components and every library's diagnostic
+    // texts (DebugTrace, through DBG) to standard error.
     bool verbose = false;
     // Codes the host leaves unregistered, so a test's fakes can take their place.
     std::vector<std::string> unregisteredCodes;
@@ -62,6 +63,7 @@ public:
 
     HostRegistry& Registry() { return m_registry; }
     HostMemoryManager& Memory() { return m_memory; }
+    HostDebugChannel& Debug() { return m_debug; }
     HostModuleLoader& Modules() { return *m_modules; }
     HostApplication& Application() { return m_application; }
     HostFileManager& Files() { return *m_files; }
@@ -115,6 +117,8 @@ private:
     // The host's shell is one per process: a host made while another lives (tests) keeps the
     // other's shell here and puts it back when it ends, so hosts in one process must nest.
     ApplicationShell m_enclosingShell;
+    // The reporter of unreadable files before a verbose host set its own.
+    void (*m_enclosingReporter)(const char* name, const char* reason) = nullptr;
 
     // Registers code unless the settings leave it to a fake.
     void _Offer(const char* code, void* object);

@@ -27,6 +27,12 @@ bool _PositiveInteger(const char* text, int* out) {
     return true;
 }
 
+// A folder as the system would find it: Windows-style or not, in any letter case.
+bool _IsFolder(const std::string& path) {
+    std::error_code failure;
+    return std::filesystem::is_directory(win32::ResolvePath(path.c_str()), failure);
+}
+
 bool _PositiveSeconds(const char* text, float* out) {
     char* end = nullptr;
     double value = std::strtod(text, &end);
@@ -143,6 +149,13 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, bool verbose) {
 
     if (!options.screenShots.empty()) flight->fltSetScreenShotFolder(options.screenShots.c_str());
 
+    // The flight would go on in the data root and look for its files there.
+    if (!options.folder.empty() && !_IsFolder(options.folder)) {
+        std::fprintf(stderr, "simhost: --flight: the flight folder %s does not exist in the data folder\n",
+                     options.folder.c_str());
+        return SIMHOST_EXIT_BAD_ARGUMENTS;
+    }
+
     auto* terrain = static_cast<TerrainInterface*>(host.Registry().Find("TER"));
     bool terrainSelected = false;
     if (!options.terrain.empty() && !terrain && verbose)
@@ -153,7 +166,8 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, bool verbose) {
         terrain->terSetDataPath(path.c_str());
         terrain->terLoadTerrainList();
         if (!terrain->terSelectTerrain(options.terrain.c_str())) {
-            std::fprintf(stderr, "simhost: --terrain: no terrain called %s in %s\n", options.terrain.c_str(), path.c_str());
+            std::fprintf(stderr, "simhost: --terrain: no terrain called %s in %s\n", options.terrain.c_str(),
+                         win32::ResolvePath(path.c_str()).c_str());
             terrain->terFreeTerrainList();
             return SIMHOST_EXIT_BAD_ARGUMENTS;
         }

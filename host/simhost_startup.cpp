@@ -119,7 +119,9 @@ int LoadDeliverables(Host& host, const SimhostOptions& options) {
     if (!options.mode.empty()) {
         // A mode asked for by name must be there.
         if (host.Modules().ModuleFile(options.mode.c_str()).empty()) {
-            if (options.verbose) std::fprintf(stderr, "simhost: mode library %s is not built\n", options.mode.c_str());
+            // Asked for on the command line: said whether or not --verbose is on.
+            std::fprintf(stderr, "simhost: --mode %s: the %s library is not built\n", options.mode.c_str(),
+                         options.mode.c_str());
             failed = true;
         } else {
             failed |= !_Load(host, options.mode.c_str(), options.verbose);

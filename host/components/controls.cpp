@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "core/numbers.h"
 #include "host/components/key_value_file.h"
 #include "interfaces/input_event.h"
 
@@ -95,7 +96,7 @@ bool _ParseKey(std::string text, int* code, int* modifiers) {
         }
     // Digits are key names of their own; longer numbers are key codes.
     if (_IsNumber(text) && text.size() > 1) {
-        *code = std::atoi(text.c_str());
+        *code = ParseDecimalInt(text.c_str());
         return *code > 0 && *code < 256;
     }
     return false;
@@ -117,7 +118,7 @@ bool HostControls::ParseBinding(const std::string& binding, ControlEventRecord* 
         std::string axis = KeyValueFile::Trim(text.substr(5));
         if (!_IsNumber(axis)) return false;
         event.words[EVENT_DEVICE] = DEVICE_AXIS;
-        event.words[EVENT_CODE] = static_cast<uint32_t>(std::atoi(axis.c_str()));
+        event.words[EVENT_CODE] = static_cast<uint32_t>(ParseDecimalInt(axis.c_str()));
     } else {
         return false;
     }
@@ -338,9 +339,10 @@ HostControls::Control* HostControls::_Control(int id) {
 
 bool HostControls::LoadScript(const char* file, std::string* error) {
     m_script.clear();
-    std::vector<std::string> lines = KeyValueFile::ReadLines(file);
+    std::string reason;
+    std::vector<std::string> lines = KeyValueFile::ReadLines(file, &reason);
     if (lines.empty()) {
-        if (error) *error = std::string("cannot read control script ") + (file ? file : "");
+        if (error) *error = "cannot read control script " + (reason.empty() ? std::string(file ? file : "") + ": has no actions" : reason);
         return false;
     }
     return _ReadScript(lines, error);
@@ -362,7 +364,7 @@ bool HostControls::_ReadScript(const std::vector<std::string>& lines, std::strin
         Action action;
         bool valid = _IsNumber(update) && !rest.empty();
         if (valid) {
-            action.update = std::atoi(update.c_str());
+            action.update = ParseDecimalInt(update.c_str());
             if (KeyValueFile::EqualNoCase(rest, "ENTER")) {
                 action.kind = ENTER;
                 action.control = rest;
@@ -384,7 +386,7 @@ bool HostControls::_ReadScript(const std::vector<std::string>& lines, std::strin
                 size_t equals = rest.find('=');
                 action.kind = SET_VALUE;
                 action.control = KeyValueFile::Trim(rest.substr(0, equals));
-                action.value = static_cast<float>(std::atof(rest.c_str() + equals + 1));
+                action.value = ParseDecimalFloat(rest.c_str() + equals + 1);
             } else {
                 action.kind = PRESS;
                 action.control = rest;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/components/regular_file.h"
 #include "platform/win32/paths.h"
 
 namespace {
@@ -117,8 +118,9 @@ int HostFileManager::_Keep(FILE* file) {
     return static_cast<int>(m_files.size() - 1);
 }
 
-void HostFileManager::_ReportUnopened(const char* name) const {
-    if (onUnopened) onUnopened(name ? name : "(null)");
+void HostFileManager::_ReportUnopened(const char* name, const std::string& reason) const {
+    std::string shown = RegularFile::ShownPath(win32::ResolvePath(name ? name : ""));
+    RegularFile::ReportUnreadable(shown.empty() ? "(no name)" : shown.c_str(), reason);
 }
 
 int HostFileManager::OpenHandles() const {
@@ -148,7 +150,7 @@ int HostFileManager::fmgOpenArchive(const char* path) {
     if (!path || !*path) return 0;
     std::string folder = win32::ResolvePath(path);
     if (!_HasArchiveExtension(folder) || !_IsFolder(folder)) {
-        _ReportUnopened(path);
+        _ReportUnopened(path, _HasArchiveExtension(folder) ? "is not an archive folder" : "is not an archive (NAME.CAT)");
         return 0;
     }
     folder = _Absolute(folder);
@@ -174,9 +176,19 @@ int HostFileManager::fmgCloseArchive(const char* path) {
 
 int HostFileManager::fmgOpenFile(const char* name, int mode) {
     std::string path = FindFile(name);
-    FILE* file = (mode == 0 && !path.empty()) ? std::fopen(path.c_str(), "rb") : nullptr;
+    std::string reason = "cannot be opened for reading";
+    FILE* file = nullptr;
+    if (mode == 0) {
+        // Nothing found: the loose name says why (missing, a folder, a device ...).
+        file = RegularFile::Open(path.empty() ? win32::ResolvePath(name ? name : "") : path, &reason);
+        if (file && path.empty()) {
+            std::fclose(file);
+            file = nullptr;
+            reason = "does not exist";
+        }
+    }
     if (!file) {
-        _ReportUnopened(name);
+        _ReportUnopened(name, reason);
         return -1;
     }
     return _Keep(file);
@@ -207,7 +219,7 @@ int HostFileManager::fmgCreateFile(const char* name) {
     std::string path = win32::ResolvePath(name);
     FILE* file = _IsFolder(path) ? nullptr : std::fopen(path.c_str(), "wb");
     if (!file) {
-        _ReportUnopened(name);
+        _ReportUnopened(name, _IsFolder(path) ? "is a folder, not a file" : "cannot be created");
         return -1;
     }
     return _Keep(file);
@@ -229,8 +241,9 @@ int HostFileManager::fmgFileExists(const char* name, int) {
 int HostFileManager::fmgGetFileSize(const char* name) {
     std::string path = FindFile(name);
     struct stat info;
-    if (path.empty() || stat(path.c_str(), &info) != 0) return -1;
-    return info.st_size > INT_MAX ? INT_MAX : static_cast<int>(info.st_size);
+    // A file too large to be opened reads as missing here too, so no reader sizes a buffer by it.
+    if (path.empty() || stat(path.c_str(), &info) != 0 || info.st_size > RegularFile::kMaxFileBytes) return -1;
+    return static_cast<int>(info.st_size);
 }
 
 void HostFileManager::fmgPushFolder() {
@@ -240,7 +253,7 @@ void HostFileManager::fmgPushFolder() {
 
 void HostFileManager::fmgPopFolder() {
     if (m_folderStack.empty()) return;
-    if (chdir(m_folderStack.back().c_str()) != 0) _ReportUnopened(m_folderStack.back().c_str());
+    if (chdir(m_folderStack.back().c_str()) != 0) _ReportUnopened(m_folderStack.back().c_str(), "cannot be entered again");
     m_folderStack.pop_back();
 }
 
@@ -263,27 +276,27 @@ void HostFileManager::fmgStoreReceivedFile(const char* name, const void* data, i
     // Only the file part: a name from a peer never chooses where the file goes.
     std::string file = _FilePart(name);
     if (file.empty() || file == "." || file == ".." || file.find(':') != std::string::npos) {
-        _ReportUnopened(name);
+        _ReportUnopened(name, "is not a file name a received file may have");
         return;
     }
     std::string path = m_receivedFolder + "/" + file;
     std::string temporary = path + ".part";
     FILE* out = std::fopen(temporary.c_str(), "wb");
     if (!out) {
-        _ReportUnopened(name);
+        _ReportUnopened(temporary.c_str(), "cannot be created");
         return;
     }
     bool written = size == 0 || std::fwrite(data, 1, static_cast<size_t>(size), out) == static_cast<size_t>(size);
     written = std::fclose(out) == 0 && written;
     if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
-        _ReportUnopened(name);
+        _ReportUnopened(path.c_str(), "could not be written");
     }
 }
 
 int HostFileManager::fmgGetFileStamp(const char* name) {
     std::string path = FindFile(name);
-    FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    FILE* file = path.empty() ? nullptr : RegularFile::Open(path, nullptr);
     if (!file) return 0;
     uint32_t stamp = _Crc32(file);
     std::fclose(file);

@@ -41,8 +41,6 @@ public:
     std::vector<std::string> MountedArchives() const;
     const std::string& ReceivedFolder() const { return m_receivedFolder; }
     int OpenHandles() const;
-    // Called with the name of every file that could not be opened (simhost --verbose).
-    void (*onUnopened)(const char* name) = nullptr;
 
 private:
     struct Archive {
@@ -57,5 +55,6 @@ private:
 
     FILE* _File(int handle) const;
     int _Keep(FILE* file);
-    void _ReportUnopened(const char* name) const;
+    // Through the host's reporter of unreadable files, under the operating system's path.
+    void _ReportUnopened(const char* name, const std::string& reason) const;
 };

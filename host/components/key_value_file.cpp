@@ -1,9 +1,8 @@
 #include "host/components/key_value_file.h"
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
+#include "host/components/regular_file.h"
 #include "platform/win32/paths.h"
 
 namespace KeyValueFile {
@@ -40,11 +39,15 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-std::vector<std::string> ReadLines(const char* name) {
+std::vector<std::string> ReadLines(const char* name, std::string* reason) {
     if (!name || !*name) return {};
-    std::ifstream file(win32::ResolvePath(name), std::ios::binary);
-    if (!file) return {};
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string path = win32::ResolvePath(name), text, why;
+    if (!RegularFile::Read(path, &text, &why)) {
+        std::string shown = RegularFile::ShownPath(path);
+        RegularFile::ReportUnreadable(shown.c_str(), why);
+        if (reason) *reason = shown + ": " + why;
+        return {};
+    }
     return SplitLines(text);
 }
 

@@ -15,9 +15,9 @@ struct Entry {
 };
 
 // The file's lines, trimmed; comments, blank lines and section headers come back empty, so the
-// index of a line is its line number - 1. Empty when the file cannot be read (or name is null or
-// empty).
-std::vector<std::string> ReadLines(const char* name);
+// index of a line is its line number - 1. Empty when the file cannot be read (reported as
+// unreadable, and the path and why in *reason) or name is null or empty.
+std::vector<std::string> ReadLines(const char* name, std::string* reason = nullptr);
 // The same for text already in memory.
 std::vector<std::string> SplitLines(const std::string& text);
 // The entries of ReadLines split at their first '='.

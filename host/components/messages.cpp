@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/numbers.h"
 #include "host/components/key_value_file.h"
 
 namespace {
@@ -21,10 +22,10 @@ void HostMessages::msgLoadMessageSystem(const char* file) {
     m_maxLines = 6;
     for (const KeyValueFile::Entry& entry : KeyValueFile::ReadEntries(file)) {
         if (KeyValueFile::EqualNoCase(entry.key, "LineSeconds")) {
-            float seconds = static_cast<float>(std::atof(entry.value.c_str()));
+            float seconds = ParseDecimalFloat(entry.value.c_str());
             if (seconds > 0.0f) m_lineSeconds = seconds;
         } else if (KeyValueFile::EqualNoCase(entry.key, "MaxLines")) {
-            int lines = std::atoi(entry.value.c_str());
+            int lines = ParseDecimalInt(entry.value.c_str());
             if (lines > 0) m_maxLines = static_cast<size_t>(lines);
         }
     }

@@ -1,8 +1,8 @@
 #include "host/components/sound.h"
 
 #include <cstdlib>
-#include <fstream>
 
+#include "core/numbers.h"
 #include "host/components/key_value_file.h"
 
 void HostSound::sndLoadSoundList(const char* file) {
@@ -13,7 +13,7 @@ void HostSound::sndLoadSoundList(const char* file) {
         float range = kDefaultRange;
         size_t comma = soundFile.find(',');
         if (comma != std::string::npos) {
-            range = static_cast<float>(std::atof(soundFile.c_str() + comma + 1));
+            range = ParseDecimalFloat(soundFile.c_str() + comma + 1);
             soundFile = KeyValueFile::Trim(soundFile.substr(0, comma));
         }
         if (_FindSound(entry.key.c_str()) == -1) _AddSound(entry.key, soundFile, range);

@@ -30,8 +30,7 @@ void HostTextTables::txtLoadTimeDateText(const char* file) {
     m_timeDateText = Table();
     m_timeDateFile = _FilePart(file);
     if (m_timeDateFile.empty()) return;
-    if (!ReadTable(win32::ResolvePath((m_folder + "/" + m_timeDateFile).c_str()), m_timeDateText) && onUnopened)
-        onUnopened(file);
+    ReadTable(win32::ResolvePath((m_folder + "/" + m_timeDateFile).c_str()), m_timeDateText);
 }
 
 void HostTextTables::txtUnloadTimeDateText() {

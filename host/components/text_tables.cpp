@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include <unistd.h>
 
+#include "host/components/regular_file.h"
 #include "interfaces/input_event.h"
 #include "platform/win32/paths.h"
 
@@ -131,9 +130,11 @@ HostTextTables::HostTextTables(const std::string& textFolder) {
 HostTextTables::~HostTextTables() = default;
 
 bool HostTextTables::ReadTable(const std::string& path, Table& table) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string content, reason;
+    if (!RegularFile::Read(path, &content, &reason)) {
+        RegularFile::ReportUnreadable(RegularFile::ShownPath(path).c_str(), reason);
+        return false;
+    }
     ParseTable(content.data(), content.size(), table);
     return true;
 }
@@ -175,7 +176,7 @@ void HostTextTables::txtLoadTextFile(const char* file) {
     Table& table = m_tables[_Folded(name)];
     if (table.loads++ > 0) return;
     // A missing table stays loaded but empty, so its lookups answer "missing" until the unload.
-    if (!ReadTable(win32::ResolvePath((m_folder + "/" + name).c_str()), table) && onUnopened) onUnopened(file);
+    ReadTable(win32::ResolvePath((m_folder + "/" + name).c_str()), table);
 }
 
 void HostTextTables::txtUnloadTextFile(const char* file) {

@@ -32,15 +32,14 @@ public:
 
     const std::string& TextFolder() const { return m_folder; }
     bool IsLoaded(const char* file) const;
-    // Called with the name of every table file that could not be opened (simhost --verbose).
-    void (*onUnopened)(const char* name) = nullptr;
 
     struct Table {
         int loads = 0;
         std::vector<std::string> keys;
         std::vector<std::string> texts;
     };
-    // Reads a table in the text-table format; false when the file cannot be opened.
+    // Reads a table in the text-table format; false (reported as unreadable) when the file cannot
+    // be read.
     static bool ReadTable(const std::string& path, Table& table);
     // Appends the entries of a table's bytes.
     static void ParseTable(const char* data, size_t size, Table& table);

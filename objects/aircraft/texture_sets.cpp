@@ -1,10 +1,13 @@
 #include "objects/aircraft/texture_sets.h"
 
+#include <cfloat>
 #include <cstdio>
+#include <cstring>
 
 #include "core/containers.h"
 #include "core/folders.h"
 #include "core/ini_file.h"
+#include "core/numbers.h"
 #include "core/shell.h"
 #include "core/strings.h"
 #include "objects/aircraft/module_names.h"
@@ -26,6 +29,46 @@ void _ReadDirectory(IniFileClass* mainFile, const char* section, char* out, int 
     }
 }
 
+const char* const kSkinTextKeys[] = {"Name", "Nation", "Squadron"};
+const char* const kSkinNumberKeys[] = {"Specular", "Glossiness", "Reflection"};
+
+// Optional sign, digits with at most one point, an optional exponent: the whole text.
+bool _IsDecimalNumber(const char* text) {
+    const char* p = text;
+    if (*p == '+' || *p == '-') ++p;
+    int digits = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) ++digits;
+    if (*p == '.')
+        for (++p; *p >= '0' && *p <= '9'; ++p) ++digits;
+    if (digits == 0) return false;
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        if (*p == '+' || *p == '-') ++p;
+        if (!(*p >= '0' && *p <= '9')) return false;
+        while (*p >= '0' && *p <= '9') ++p;
+    }
+    return *p == '\0';
+}
+
+// A skin file's section may be mirrored into the main file only when it read cleanly: every key
+// there, texts that fit, numbers that are numbers within the float range. A damaged skin file
+// must never spread its damage into a good main file.
+bool _ReadCleanly(IniFileClass* skin) {
+    IniSectionClass* section = skin->FindSection(SKIN_SECTION);
+    if (!section) return false;
+    for (const char* name : kSkinTextKeys) {
+        IniKey* key = section->FindKey(name);
+        if (!key || (key->value && std::strlen(key->value) >= 260)) return false;
+    }
+    for (const char* name : kSkinNumberKeys) {
+        IniKey* key = section->FindKey(name);
+        if (!key || !key->value || !_IsDecimalNumber(key->value)) return false;
+        double value = ParseDecimalDouble(key->value);
+        if (value > FLT_MAX || value < -FLT_MAX) return false;
+    }
+    return true;
+}
+
 // Mirrors one listed skin; false when its folder cannot be entered.
 bool _SyncListedSkin(IniFileClass* mainFile, const char* section, const char* typeFolder, bool* writeFailed) {
     char directory[260];
@@ -34,7 +77,8 @@ bool _SyncListedSkin(IniFileClass* mainFile, const char* section, const char* ty
     IniFileClass* skin = new IniFileClass(SKIN_FILE, 0, 0, READ_SPACE);
     if (skin) {
         if (skin->SectionExists(SKIN_SECTION)) {
-            CopyTextureSetKeys(mainFile, skin, section, SKIN_SECTION);
+            if (_ReadCleanly(skin)) CopyTextureSetKeys(mainFile, skin, section, SKIN_SECTION);
+            else DebugTrace("Texture set %s of %s is damaged; the main file keeps its own values!", SKIN_FILE, directory);
         } else {
             CopyTextureSetKeys(skin, mainFile, SKIN_SECTION, section);
             if (!SaveWhenChanged(skin)) *writeFailed = true;
@@ -66,7 +110,12 @@ void _ListNewSkins(IniFileClass* mainFile, int* validCount, const char* typeFold
         const char* folder = names.GetCurrent();
         if (_IsListed(mainFile, folder, *validCount) || !ChangeFolder(folder)) continue;
         IniFileClass* skin = new IniFileClass(SKIN_FILE, 0, 0, READ_SPACE);
-        if (skin && skin->SectionExists(SKIN_SECTION)) {
+        bool listable = skin && skin->SectionExists(SKIN_SECTION);
+        if (listable && !_ReadCleanly(skin)) {
+            DebugTrace("Texture set %s of %s is damaged; it is not listed!", SKIN_FILE, folder);
+            listable = false;
+        }
+        if (listable) {
             char section[32];
             _SectionName(*validCount + 1, section, sizeof section);
             if (mainFile->SetString(section, "Directory", folder)) {
@@ -91,15 +140,13 @@ bool SaveWhenChanged(IniFileClass* ini) {
 
 void CopyTextureSetKeys(IniFileClass* destination, IniFileClass* source, const char* destinationSection,
                         const char* sourceSection) {
-    static const char* const TEXT_KEYS[] = {"Name", "Nation", "Squadron"};
-    static const char* const NUMBER_KEYS[] = {"Specular", "Glossiness", "Reflection"};
-    for (const char* key : TEXT_KEYS) {
+    for (const char* key : kSkinTextKeys) {
         char wanted[260], present[260];
         source->GetString(sourceSection, key, "", wanted, sizeof wanted, 0);
         destination->GetString(destinationSection, key, "", present, sizeof present, 0);
         if (!StrEqual(wanted, present, 0)) destination->SetString(destinationSection, key, wanted);
     }
-    for (const char* key : NUMBER_KEYS) destination->SetFloat(destinationSection, key, source->GetFloat(sourceSection, key, 0.0f));
+    for (const char* key : kSkinNumberKeys) destination->SetFloat(destinationSection, key, source->GetFloat(sourceSection, key, 0.0f));
 }
 
 bool SyncTextureSets(IniFileClass* mainFile) {

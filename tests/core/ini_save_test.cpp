@@ -39,6 +39,31 @@ TEST_F(IniSaveTest, AnUntypedDocumentSavesBackItsSectionsKeysAndValuesInOrder) {
     EXPECT_EQ(folder->Read("copy2.ini"), folder->Read("copy.INI")) << "saving is stable";
 }
 
+// Written over its own file, an assembled document would lose its include line and take in the
+// included sections; under another name it is a flattened copy and may be written.
+TEST_F(IniSaveTest, ADocumentReadWithIncludesIsNeverWrittenOverItsOwnFile) {
+    const std::string main = "[Main]\nk=1\n#include part.ini\n", part = "[Part]\np=2\n";
+    folder->Write("main.ini", main);
+    folder->Write("part.ini", part);
+    for (const char* sameFile : {static_cast<const char*>(nullptr), "MAIN"}) {
+        IniFileClass ini("main.ini", 0, 0, 61440);
+        ASSERT_TRUE(ini.SetInt("Main", "k", 5));
+        EXPECT_FALSE(ini.Save(sameFile));
+        EXPECT_EQ(folder->Read("main.ini"), main);
+        EXPECT_EQ(folder->Read("part.ini"), part);
+        EXPECT_FALSE(ini.MatchesFile());
+    }
+    // A missing included file still marks the document as assembled.
+    folder->Write("alone.ini", "[A]\n#include missing.ini\n");
+    IniFileClass alone("alone.ini", 0, 0, 61440);
+    EXPECT_FALSE(alone.Save(nullptr));
+    IniFileClass ini("main.ini", 0, 0, 61440);
+    ASSERT_TRUE(ini.Save("flat"));
+    EXPECT_EQ(folder->Read("flat.INI"), "[Main]\nk=1\n\n[Part]\np=2\n\n");
+    EXPECT_EQ(_FolderEntries(folder->Path()),
+              (std::vector<std::string>{"alone.ini", "flat.INI", "main.ini", "part.ini"}));
+}
+
 TEST_F(IniSaveTest, EachKeyIsSavedAsItsLastGetterRead) {
     folder->Write("typed.ini", "[S]\nasInt=1.5\nasFloat=1.5\nasString=1.5\nasBool=1.5\nlastWins=2.25\n");
     IniFileClass ini("typed.ini", 0, 0, 61440);

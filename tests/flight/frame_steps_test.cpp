@@ -32,9 +32,17 @@ TEST_F(FlightTest, FrameIsSubdividedIntoSimulationSteps) {
         {100, "0.125", "0.2", "1", {0.1f}},
         {50, "0.1", "0.2", "1", {0.05f}},
         {0, "0.1", "0.2", "1", {0.0f}},
-        // A step of 0 or less would never end the frame: the default step of 0.1 s is taken.
+        // A step of 0 or less, or too short to move a float sum of seconds, would never end the
+        // frame; a time scale beyond the largest, or a cap that is no number, would make one frame
+        // hours long: such values read as their defaults (0.1 s step, 0.2 s cap, scale 1).
         {200, "0", "0.2", "1", {0.1f, 0.1f}},
         {200, "-0.5", "0.2", "1", {0.1f, 0.1f}},
+        {200, "0.000000001", "0.2", "1", {0.1f, 0.1f}},
+        {200, "nan", "0.2", "1", {0.1f, 0.1f}},
+        {20, "0.1", "0.2", "200000000", {0.02f}},
+        {20, "0.1", "0.2", "-4", {0.02f}},
+        {500, "0.1", "inf", "1", {0.1f, 0.1f}},
+        {500, "0.1", "-1", "1", {0.1f, 0.1f}},
     };
     for (const StepCase& c : cases) {
         startup.Set("Skyloop", "DeltaT", c.deltaT)
@@ -56,6 +64,17 @@ TEST_F(FlightTest, FrameIsSubdividedIntoSimulationSteps) {
         float rate = raw > 0.0f ? static_cast<float>(c.steps.size()) / raw : 0.0f;
         EXPECT_EQ(flight->fltGetUpdateRate(), rate) << label;
     }
+}
+
+// Whatever the frame's time and step, a frame runs a bounded number of steps: here two seconds of
+// 0.1 ms steps, cut at the limit.
+TEST_F(FlightTest, AFrameNeverRunsMoreThanItsStepLimit) {
+    startup.Set("Skyloop", "DeltaT", "0.0001").Set("Skyloop", "MaxDeltaT", "10").Set("Skyloop", "StartTimeCompression", "2");
+    Start({"OBJ"});
+    host->Clock().SetFixedStep(1000);
+    PressAt(1, "EXIT_FLIGHT");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(fakes.obj.log.Of("objUpdateObjects").size(), 10000u);
 }
 
 }  // namespace

@@ -91,4 +91,18 @@ TEST_F(PlayerCommandsTest, ChangeTimeAddsTheAmountAndShowsTheTime) {
     EXPECT_EQ(fakes.msg.shown[0].rfind("Time set to 14", 0), 0u) << fakes.msg.shown[0];
 }
 
+// Minutes beyond what an int of seconds holds are kept at the largest time, not overflowed.
+TEST_F(PlayerCommandsTest, ChangeTimeBeyondTheLargestTimeIsClamped) {
+    for (const char* minutes : {"35791395", "-35791395"}) {
+        startup.Set("Skyloop", "ChangeTimeAmount", minutes);
+        host.reset();
+        fakes.env.log.Clear();
+        StartWithPlayer();
+        PressAt(1, "CHANGE_TIME");
+        PressAt(2, "EXIT_FLIGHT");
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(fakes.env.log.Last("envAddTime").Int(0), minutes[0] == '-' ? -2147483647 : 2147483647) << minutes;
+    }
+}
+
 }  // namespace

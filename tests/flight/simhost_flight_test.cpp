@@ -61,6 +61,21 @@ TEST_F(SimhostFlight, RefusesFlightArgumentsItCannotUse) {
 TEST_F(SimhostFlight, FailsWhenTheFlightFailsToLoad) {
     SimhostRun run = RunSimhost(Data() + "--fixed-clock --flight Flight NoSuchFlight.ini --frames 5");
     EXPECT_EQ(run.exitCode, 1) << run.output;
+    // Under --verbose the flight library's own reason comes out, with the file as the user wrote it.
+    run = RunSimhost(Data() + "--verbose --fixed-clock --flight Flight NoSuchFlight.ini --frames 5");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("FLT: ...Skyloop start-up file NoSuchFlight.ini not found!."), std::string::npos)
+        << run.output;
+}
+
+// A flight folder that does not exist is an error of the command line, said with or without
+// --verbose; one written in another letter case or Windows-style is found.
+TEST_F(SimhostFlight, AFlightFolderThatDoesNotExistIsRefused) {
+    SimhostRun run = RunSimhost(Data() + "--fixed-clock --flight NoSuchFolder Flight.ini --frames 5");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("the flight folder NoSuchFolder does not exist"), std::string::npos) << run.output;
+    run = RunSimhost(Data() + "--fixed-clock --flight '.\\FLIGHT' Flight.ini --frames 3 --terrain Kestrel");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
 }  // namespace

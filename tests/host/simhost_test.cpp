@@ -37,6 +37,17 @@ TEST(Simhost, ExitCodesForItsArguments) {
     EXPECT_NE(RunSimhost("--bogus").output.find("usage:"), std::string::npos);
 }
 
+// A mode asked for on the command line that is not built is said without --verbose.
+TEST(Simhost, AModeThatIsNotBuiltIsNamedWithoutVerbose) {
+    if (std::filesystem::exists(std::string(ENGINE_LIB_DIR) + "/Campaign.so")) GTEST_SKIP() << "Campaign is built";
+    TemporaryFolder folder;
+    std::filesystem::create_directories(folder.Path() + "/data");
+    SimhostRun run = RunSimhost("--data '" + folder.Path() + "/data' --mode campaign");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("simhost: --mode Campaign: the Campaign library is not built"), std::string::npos)
+        << run.output;
+}
+
 TEST(Simhost, ArgumentsParse) {
     const char* argv[] = {"simhost", "--verbose", "--data", "Some\\Root", "--mode", "quickfray"};
     SimhostOptions options;

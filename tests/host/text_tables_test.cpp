@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/components/regular_file.h"
 #include "host/components/text_tables.h"
 #include "interfaces/input_event.h"
 #include "tests/host/temporary_folder.h"
@@ -90,9 +91,10 @@ TEST_F(TextTables, LoadsNestByCount) {
 
 TEST_F(TextTables, AMissingTableAnswersMissingAndIsReported) {
     static std::string reported;
-    texts.onUnopened = [](const char* name) { reported = name; };
+    RegularFile::SetUnreadableReporter([](const char* path, const char* reason) { reported = std::string(path) + ": " + reason; });
     texts.txtLoadTextFile("Network.str");
-    EXPECT_EQ(reported, "Network.str");
+    RegularFile::SetUnreadableReporter(nullptr);
+    EXPECT_EQ(reported, texts.TextFolder() + "/Network.str: does not exist");
     EXPECT_TRUE(texts.IsLoaded("Network.str"));
     EXPECT_EQ(texts.txtFindTextIndex("Network.str", "ANY"), -1);
     texts.txtUnloadTextFile("Network.str");

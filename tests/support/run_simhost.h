@@ -10,8 +10,9 @@ struct SimhostRun {
     std::string output;  // standard output and standard error together
 };
 
-inline SimhostRun RunSimhost(const std::string& arguments) {
-    std::string command = std::string(ENGINE_BINARY_DIR) + "/bin/simhost " + arguments + " 2>&1";
+// launcher goes before the program (environment assignments, a time limit).
+inline SimhostRun RunSimhost(const std::string& arguments, const std::string& launcher = "") {
+    std::string command = launcher + " " + std::string(ENGINE_BINARY_DIR) + "/bin/simhost " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {-1, ""};
     std::string output;
@@ -19,4 +20,10 @@ inline SimhostRun RunSimhost(const std::string& arguments) {
     while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
     int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// The same under a time limit, as coreutils' timeout runs it (exit code 124 when the limit ran
+// out, 137 when it had to kill), with environment assignments ("NAME=value ...") before it.
+inline SimhostRun RunSimhostWithin(int seconds, const std::string& environment, const std::string& arguments) {
+    return RunSimhost(arguments, environment + " timeout -k 5 " + std::to_string(seconds));
 }

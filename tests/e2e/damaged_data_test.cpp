@@ -1,0 +1,338 @@
+// Damaged copies of the demo data against the built simhost: one damaged file per row, the demo
+// flight run for a few frames of the fixed clock with the recording Direct3D backend under a time
+// limit. Every row must end with exit code 0, 1 or 2 in time, with no sanitizer report, name the
+// damaged file when it does not end normally, and change no byte of the data except in the files
+// the README lists as rewritten. A new reader of outside bytes adds its rows here.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/host/temporary_folder.h"
+#include "tests/support/run_simhost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTimeLimitSeconds = 90;
+constexpr const char* kFlightArguments =
+    "--verbose --fixed-clock --flight Flight Flight.ini --frames 8 --terrain Kestrel --controls Flight/Demo.ctl";
+
+// The files the README lists as rewritten under the data root, with their .BAK copies: the
+// options, an aircraft type's main file and its skins' TextureSet.ini.
+bool _IsRewritable(const std::string& path) {
+    fs::path file(path);
+    std::string extension = file.extension().string(), stem = file.stem().string();
+    if (extension != ".ini" && extension != ".BAK") return false;
+    std::vector<std::string> parts;
+    for (const fs::path& part : file.parent_path()) parts.push_back(part.string());
+    if (parts.empty()) return stem == "Options";
+    if (parts[0] != "Aircraft") return false;
+    if (parts.size() == 2) return stem == parts[1];
+    return parts.size() == 3 && stem == "TextureSet";
+}
+
+std::string _Read(const fs::path& path) { return TemporaryFolder::Read(path.string()); }
+
+void _Write(const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+// Every entry of the data copy by its relative path: a file's bytes, a folder or a link as such.
+// Links are never followed, so a device put in a file's place is not read here either.
+std::map<std::string, std::string> _Snapshot(const fs::path& root) {
+    std::map<std::string, std::string> entries;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        std::string relative = fs::relative(it->path(), root).generic_string();
+        fs::file_status status = fs::symlink_status(it->path());
+        if (fs::is_symlink(status)) {
+            entries[relative] = "link to " + fs::read_symlink(it->path()).string();
+            it.disable_recursion_pending();
+        } else if (fs::is_directory(status)) {
+            entries[relative] = "folder";
+        } else {
+            entries[relative] = "file " + _Read(it->path());
+        }
+    }
+    return entries;
+}
+
+// ---- kinds of damage ----------------------------------------------------------------------
+
+using Damage = std::function<void(const fs::path& file)>;
+
+Damage TruncatedTo(double fraction) {
+    return [fraction](const fs::path& file) {
+        std::string content = _Read(file);
+        _Write(file, content.substr(0, static_cast<size_t>(static_cast<double>(content.size()) * fraction)));
+    };
+}
+
+Damage ReplacedByAFolder() {
+    return [](const fs::path& file) {
+        fs::remove(file);
+        fs::create_directory(file);
+    };
+}
+
+Damage ReplacedByADevice() {
+    return [](const fs::path& file) {
+        fs::remove(file);
+        fs::create_symlink("/dev/zero", file);
+    };
+}
+
+Damage RandomBytes() {
+    return [](const fs::path& file) {
+        std::mt19937 generator(16);
+        std::string bytes(4096, '\0');
+        for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
+        _Write(file, bytes);
+    };
+}
+
+bool _IsNumber(const std::string& text) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return *end == '\0';
+}
+
+// Every "key = number" line of an INI file gets the value text.
+Damage EveryNumberSetTo(const std::string& value) {
+    return [value](const fs::path& file) {
+        std::string content = _Read(file), result, line;
+        std::istringstream lines(content);
+        while (std::getline(lines, line)) {
+            size_t equals = line.find('=');
+            if (equals != std::string::npos) {
+                std::string old = line.substr(equals + 1);
+                old.erase(0, old.find_first_not_of(" \t"));
+                old.erase(old.find_last_not_of(" \t\r") + 1);
+                if (_IsNumber(old)) line = line.substr(0, equals + 1) + value;
+            }
+            result += line + "\n";
+        }
+        _Write(file, result);
+    };
+}
+
+// One key of an INI file (the first line naming it) gets the value text.
+Damage KeySetTo(const std::string& key, const std::string& value) {
+    return [key, value](const fs::path& file) {
+        std::string content = _Read(file);
+        size_t at = content.find("\n" + key + "=");
+        ASSERT_NE(at, std::string::npos) << key << " in " << file;
+        size_t end = content.find('\n', at + 1);
+        content.replace(at + 1, end - at - 1, key + "=" + value);
+        _Write(file, content);
+    };
+}
+
+Damage LineAppended(const std::string& line) {
+    return [line](const fs::path& file) { _Write(file, _Read(file) + "\n" + line + "\n"); };
+}
+
+Damage ALongLine() { return LineAppended("LongLine=" + std::string(100000, 'x')); }
+
+Damage IncludesItself() {
+    return [](const fs::path& file) { LineAppended("#include " + file.filename().string())(file); };
+}
+
+// The file includes link001.ini, which includes link002.ini ... down to the given depth.
+Damage IncludeChainOf(int depth) {
+    return [depth](const fs::path& file) {
+        char name[32];
+        for (int i = 1; i <= depth; ++i) {
+            std::snprintf(name, sizeof name, "link%03d.ini", i + 1);
+            std::string next = i < depth ? std::string("#include ") + name + "\n" : std::string();
+            std::snprintf(name, sizeof name, "link%03d.ini", i);
+            _Write(file.parent_path() / name, "[Link" + std::to_string(i) + "]\nValue=1\n" + next);
+        }
+        LineAppended("#include link001.ini")(file);
+    };
+}
+
+// The grid header both terrain fields share: width and length (u32), spacing (f64), little-endian.
+Damage GridHeader(uint32_t width, uint32_t length, double spacing) {
+    return [=](const fs::path& file) {
+        std::string content = _Read(file);
+        ASSERT_GE(content.size(), 16u);
+        unsigned char header[16];
+        uint64_t bits;
+        std::memcpy(&bits, &spacing, sizeof bits);
+        for (int i = 0; i < 4; ++i) {
+            header[i] = static_cast<unsigned char>(width >> (8 * i));
+            header[4 + i] = static_cast<unsigned char>(length >> (8 * i));
+        }
+        for (int i = 0; i < 8; ++i) header[8 + i] = static_cast<unsigned char>(bits >> (8 * i));
+        content.replace(0, 16, reinterpret_cast<const char*>(header), 16);
+        _Write(file, content);
+    };
+}
+
+// ---- the rows -----------------------------------------------------------------------------
+
+struct DamagedDataCase {
+    const char* name;
+    const char* file;  // relative to the data root
+    Damage damage;
+    // What the output says when the run does not end normally; null: it names the damaged file.
+    const char* reason = nullptr;
+    // Must stay byte for byte even where the README allows a rewrite ("" for none).
+    const char* keptFile = "";
+};
+
+void PrintTo(const DamagedDataCase& c, std::ostream* out) { *out << c.name; }
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+const DamagedDataCase kCases[] = {
+    // The start-up file, its time values among them: a tiny step or a huge time scale used to
+    // stall a frame for ever, a large change of time overflowed when turned into seconds.
+    {"StartupFileEmpty", "Flight/Flight.ini", TruncatedTo(0.0), "Error Setting Graphics Display"},
+    {"StartupFileHalf", "Flight/Flight.ini", TruncatedTo(0.5), "Error Setting Graphics Display"},
+    {"StartupFileFolder", "Flight/Flight.ini", ReplacedByAFolder()},
+    {"StartupFileRandom", "Flight/Flight.ini", RandomBytes(), "Error Setting Graphics Display"},
+    {"StartupTinyStep", "Flight/Flight.ini", KeySetTo("DeltaT", "0.000000001")},
+    {"StartupHugeTimeScale", "Flight/Flight.ini", KeySetTo("StartTimeCompression", "200000000")},
+    {"StartupHugeChangeOfTime", "Flight/Flight.ini", KeySetTo("ChangeTimeAmount", "35791395")},
+    {"StartupNumbersHuge", "Flight/Flight.ini", EveryNumberSetTo("1e30"), "Error Setting Graphics Display"},
+    {"StartupNumbersNegative", "Flight/Flight.ini", EveryNumberSetTo("-1000000"), "Error Setting Graphics Display"},
+    {"StartupNumbersNaN", "Flight/Flight.ini", EveryNumberSetTo("nan"), "Error Setting Graphics Display"},
+    {"StartupNumbersInfinite", "Flight/Flight.ini", EveryNumberSetTo("inf"), "Error Setting Graphics Display"},
+    {"StartupLongLine", "Flight/Flight.ini", ALongLine()},
+    {"StartupIncludesItself", "Flight/Flight.ini", IncludesItself()},
+    {"StartupIncludeChain300", "Flight/Flight.ini", IncludeChainOf(300)},
+    // The host's line-based lists, control script and text tables.
+    {"SoundListFolder", "Flight/Sounds.ini", ReplacedByAFolder()},
+    {"MessageListDevice", "Flight/Messages.ini", ReplacedByADevice()},
+    {"MessageListNumbersHuge", "Flight/Messages.ini", EveryNumberSetTo("99999999999999")},
+    {"SpeechListRandom", "Flight/Speech.ini", RandomBytes()},
+    {"ControlScriptFolder", "Flight/Demo.ctl", ReplacedByAFolder()},
+    {"ControlScriptDevice", "Flight/Demo.ctl", ReplacedByADevice()},
+    {"ControlScriptLongLine", "Flight/Demo.ctl", LineAppended("40 " + std::string(100000, 'x'))},
+    {"TextTableDevice", "text/FlightText.str", ReplacedByADevice()},
+    {"TextTableRandom", "text/FlightText.str", RandomBytes()},
+    {"OptionsHalf", "Options.ini", TruncatedTo(0.5)},
+    {"OptionsFolder", "Options.ini", ReplacedByAFolder()},
+    // The terrain and its binary fields.
+    {"HeightFieldWidth0", "Terrain/Kestrel/Kestrel.hfd", GridHeader(0, 256, 32.0)},
+    {"HeightFieldSize1", "Terrain/Kestrel/Kestrel.hfd", GridHeader(1, 1, 32.0)},
+    {"HeightFieldSize65535", "Terrain/Kestrel/Kestrel.hfd", GridHeader(65535, 65535, 32.0)},
+    {"HeightFieldSpacing0", "Terrain/Kestrel/Kestrel.hfd", GridHeader(256, 256, 0.0)},
+    {"HeightFieldSpacingNaN", "Terrain/Kestrel/Kestrel.hfd", GridHeader(256, 256, kNaN)},
+    {"HeightFieldHalf", "Terrain/Kestrel/Kestrel.hfd", TruncatedTo(0.5), "Error while reading height field"},
+    {"TileFieldSpacingNaN", "Terrain/Kestrel/Kestrel.tfd", GridHeader(64, 64, kNaN)},
+    {"TileFieldSize65535", "Terrain/Kestrel/Kestrel.tfd", GridHeader(65535, 65535, 128.0)},
+    {"TileObjectsRandom", "Terrain/Kestrel/grass.tod", RandomBytes()},
+    {"TerrainDataNumbersNaN", "Terrain/Kestrel/KestrelData.ini", EveryNumberSetTo("nan")},
+    {"TerrainFileIncludesItself", "Terrain/Kestrel/Kestrel.ini", IncludesItself()},
+    // The aircraft library's files; a damaged skin file never reaches the type's main file.
+    {"AircraftConfigurationHalf", "Wingframe.ini", TruncatedTo(0.5)},
+    {"AircraftDataNumbersHuge", "Aircraft/Stormwing/StormwingData.ini", EveryNumberSetTo("1e30")},
+    {"AircraftDataNumbersNegative", "Aircraft/Larkspur/LarkspurData.ini", EveryNumberSetTo("-1000000")},
+    {"TextureSetHalf", "Aircraft/Stormwing/Grey/TextureSet.ini", TruncatedTo(0.5), nullptr, "Aircraft/Stormwing/Stormwing.ini"},
+    {"TextureSetNumbersNaN", "Aircraft/Stormwing/Grey/TextureSet.ini", EveryNumberSetTo("nan"), nullptr,
+     "Aircraft/Stormwing/Stormwing.ini"},
+    {"RoundsRandom", "HostObjects/Rounds.ini", RandomBytes()},
+};
+
+class DamagedData : public testing::TestWithParam<DamagedDataCase> {
+protected:
+    TemporaryFolder folder;
+    fs::path root = fs::path(folder.Path()) / "data";
+
+    DamagedData() { fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive); }
+
+    SimhostRun Run() {
+        return RunSimhostWithin(kTimeLimitSeconds, "D3D8_BACKEND=record",
+                                "--data '" + root.string() + "' " + kFlightArguments);
+    }
+};
+
+TEST_P(DamagedData, EndsInTimeSaysWhyAndKeepsTheData) {
+    const DamagedDataCase& c = GetParam();
+    c.damage(root / c.file);
+    std::map<std::string, std::string> before = _Snapshot(root);
+    SimhostRun run = Run();
+
+    EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1 || run.exitCode == 2)
+        << "exit code " << run.exitCode << " (124: the time limit ran out)\n" << run.output;
+    for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
+        EXPECT_EQ(run.output.find(report), std::string::npos) << run.output;
+    if (run.exitCode != 0) {
+        // The reason: the row's, or the damaged file's name (in any letter case, as the system may
+        // ask for it).
+        std::string name = c.reason ? c.reason : fs::path(c.file).filename().string(), output = run.output;
+        for (std::string* text : {&name, &output})
+            for (char& ch : *text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_NE(output.find(name), std::string::npos) << "no reason (" << name << ")\n" << run.output;
+    }
+
+    std::map<std::string, std::string> after = _Snapshot(root);
+    for (const auto& [path, content] : after) {
+        auto old = before.find(path);
+        bool same = old != before.end() && old->second == content;
+        if (same) continue;
+        EXPECT_TRUE(_IsRewritable(path) && path != c.keptFile) << path << " was changed";
+    }
+    for (const auto& [path, content] : before) EXPECT_TRUE(after.count(path)) << path << " was removed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DamagedData, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<DamagedDataCase>& info) { return std::string(info.param.name); });
+
+// The undamaged demo data: a normal end, and not one byte rewritten.
+TEST_F(DamagedData, TheDemoDataRunsAndNothingIsRewritten) {
+    std::map<std::string, std::string> before = _Snapshot(root);
+    SimhostRun run = Run();
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(_Snapshot(root), before);
+}
+
+// The terrain library's own reason for refusing a height field reaches the person running it.
+TEST_F(DamagedData, ADamagedHeightFieldHeaderIsExplainedBeforeTheFailure) {
+    GridHeader(0, 256, 32.0)(root / "Terrain/Kestrel/Kestrel.hfd");
+    SimhostRun run = Run();
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    // The terrain library names its files in capitals.
+    size_t reason = run.output.find("TER: Height field KESTREL.HFD has an invalid size (0 x 256");
+    size_t end = run.output.find("fltRunFlight returned 1");
+    ASSERT_NE(reason, std::string::npos) << run.output;
+    EXPECT_LT(reason, end) << run.output;
+    EXPECT_EQ(run.output.find('\\'), std::string::npos) << "paths are shown as the system's own\n" << run.output;
+}
+
+// A main file read with an include is never written back, even when its texture sets disagree.
+TEST_F(DamagedData, AMainFileWithAnIncludeKeepsItsBytesWhenItsTextureSetsDisagree) {
+    fs::path main = root / "Aircraft/Stormwing/Stormwing.ini";
+    std::string text = _Read(main);
+    size_t split = text.find("[TextureSet002]");
+    ASSERT_NE(split, std::string::npos);
+    _Write(root / "Aircraft/Stormwing/Skins.ini", text.substr(split));
+    _Write(main, text.substr(0, split) + "#include Skins.ini\n");
+    KeySetTo("Squadron", "Another Squadron")(root / "Aircraft/Stormwing/Grey/TextureSet.ini");
+    KeySetTo("Name", "Another Desert")(root / "Aircraft/Stormwing/Desert/TextureSet.ini");
+    std::string mainBytes = _Read(main);
+
+    SimhostRun run = Run();
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(_Read(main), mainBytes);
+    EXPECT_FALSE(fs::exists(root / "Aircraft/Stormwing/Stormwing.BAK"));
+    EXPECT_NE(run.output.find("it was read with the files it includes"), std::string::npos) << run.output;
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// The host's one reader of outside files: only regular files of a bounded size, whatever stands in
+// a file's place, and every refusal reported with why.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/shell.h"
+#include "host/components/file_manager.h"
+#include "host/components/key_value_file.h"
+#include "host/components/regular_file.h"
+#include "host/components/text_tables.h"
+#include "host/host.h"
+#include "tests/host/temporary_folder.h"
+
+namespace {
+
+std::vector<std::string> g_Reports;
+
+void _Keep(const char* path, const char* reason) { g_Reports.push_back(std::string(path) + ": " + reason); }
+
+class RegularFileTest : public testing::Test {
+protected:
+    TemporaryFolder folder;
+    RegularFileTest() {
+        g_Reports.clear();
+        RegularFile::SetUnreadableReporter(_Keep);
+        folder.Write("good.txt", "A = 1\n");
+        std::filesystem::create_directory(folder.Path() + "/folder.txt");
+        std::filesystem::create_symlink("/dev/zero", folder.Path() + "/device.txt");
+        mkfifo((folder.Path() + "/pipe.txt").c_str(), 0644);
+        // Sparse: larger than the cap without taking the space.
+        std::FILE* large = std::fopen((folder.Path() + "/large.txt").c_str(), "wb");
+        std::fclose(large);
+        std::filesystem::resize_file(folder.Path() + "/large.txt", RegularFile::kMaxFileBytes + 1);
+    }
+    ~RegularFileTest() override { RegularFile::SetUnreadableReporter(nullptr); }
+};
+
+struct Refusal {
+    const char* name;
+    const char* reason;
+};
+const Refusal kRefusals[] = {
+    {"missing.txt", "does not exist"},
+    {"folder.txt", "is a folder, not a file"},
+    {"device.txt", "is a device, not a file"},
+    {"pipe.txt", "is a pipe, not a file"},
+    {"large.txt", "is larger than 268435456 bytes"},
+};
+
+TEST_F(RegularFileTest, OnlyRegularFilesWithinTheCapAreRead) {
+    std::string content, reason;
+    EXPECT_TRUE(RegularFile::Read("good.txt", &content, &reason));
+    EXPECT_EQ(content, "A = 1\n");
+    for (const Refusal& refusal : kRefusals) {
+        EXPECT_FALSE(RegularFile::Read(refusal.name, &content, &reason)) << refusal.name;
+        EXPECT_EQ(reason, refusal.reason) << refusal.name;
+        EXPECT_EQ(RegularFile::Open(refusal.name, nullptr), nullptr) << refusal.name;
+    }
+}
+
+// Every reader of the host refuses them the same way and reports the operating system's path.
+TEST_F(RegularFileTest, EveryHostReaderTreatsAnUnreadableFileAsMissingAndSaysWhy) {
+    HostFileManager files("");
+    HostTextTables texts(folder.Path());
+    for (const Refusal& refusal : kRefusals) {
+        g_Reports.clear();
+        std::string windowsName = std::string(".\\") + refusal.name;
+        EXPECT_EQ(files.fmgOpenFile(windowsName.c_str(), 0), -1) << refusal.name;
+        if (std::string(refusal.name) == "large.txt") {
+            EXPECT_EQ(files.fmgGetFileSize(refusal.name), -1);
+        }
+        EXPECT_TRUE(KeyValueFile::ReadEntries(refusal.name).empty()) << refusal.name;
+        texts.txtLoadTextFile(refusal.name);
+        EXPECT_EQ(texts.txtFindTextIndex(refusal.name, "A"), -1) << refusal.name;
+        std::string expected = folder.Path() + "/" + refusal.name + ": " + refusal.reason;
+        EXPECT_EQ(g_Reports, (std::vector<std::string>{expected, expected, expected})) << refusal.name;
+    }
+    EXPECT_EQ(files.OpenHandles(), 0);
+}
+
+// DBG shows each library's diagnostic texts only when the host enables it (simhost --verbose).
+TEST(DebugChannel, ForwardsTracesUnderTheOwnerCodeOnlyWhenEnabled) {
+    for (bool verbose : {false, true}) {
+        HostSettings settings = TestHostSettings();
+        settings.verbose = verbose;
+        Host host(settings);
+        std::FILE* output = std::tmpfile();
+        host.Debug().SetOutput(output);
+        DebugTrace("Unable to read %s (%d)!", "Terrain\\Kestrel\\KESTREL.HFD", 7);
+        std::rewind(output);
+        char line[256] = "";
+        bool printed = std::fgets(line, sizeof line, output) != nullptr;
+        std::fclose(output);
+        host.Debug().SetOutput(nullptr);
+        EXPECT_EQ(printed, verbose);
+        if (verbose) {
+            EXPECT_STREQ(line, "HOST: Unable to read Terrain/Kestrel/KESTREL.HFD (7)!\n");
+        }
+    }
+}
+
+}  // namespace
