@@ -1,6 +1,7 @@
 #include "mission/world/name_list.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "core/folders.h"
@@ -27,10 +28,20 @@ NameListClass::NameListClass(const char* fileName) {
     _Parse(read);
 }
 
-NameListClass::~NameListClass() {
+NameListClass::~NameListClass() { _Free(); }
+
+void NameListClass::_Free() {
     for (ListNode* node = sections.head; node; node = node->next) delete static_cast<NameListSection*>(node->item);
     sections.Clear();
     text.Free();
+}
+
+void NameListClass::ParseBytes(const char* bytes, int length) {
+    _Free();
+    if (!bytes || length <= 0 || !text.Allocate(length)) return;
+    std::memcpy(text.base, bytes, static_cast<size_t>(length));
+    text.base[length] = 0;
+    _Parse(length);
 }
 
 void NameListClass::_Parse(int length) {

@@ -33,11 +33,14 @@ public:
     int GetRandomEntry(const char* section, char* buf, int size);
     // Index of the entry equal to name without regard to case; -1 when none.
     int FindEntry(const char* section, const char* name);
+    // Replaces the list by the one these bytes hold (as if read from a file of length bytes).
+    void ParseBytes(const char* bytes, int length);
 
     ListClass<NameListSection> sections;
     StringBufferClass text;
 
 private:
     NameListSection* _FindSection(const char* section);
+    void _Free();
     void _Parse(int length);
 };

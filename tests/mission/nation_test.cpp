@@ -2,7 +2,9 @@
 #include <cstring>
 
 #include "mission/world/pilot_record.h"
+#include "host/components/folders.h"
 #include "tests/mission/mission_fixture.h"
+#include "tests/support/fake_ter.h"
 
 namespace {
 
@@ -121,4 +123,36 @@ TEST_F(NationTest, MedalsThatCannotCombineOrRepeatAreHeldBack) {
     EXPECT_EQ(result.medalMask, 0x2u);
     EXPECT_STREQ(result.medalText, "Second Star");
     delete pilot;
+}
+
+TEST_F(MissionTest, TheaterNationsKeepTheirOwnIdsBesideTheNationList) {
+    FakeTerrain ter;
+    folder->Write("Terrain/Isles/IslesNations.ini",
+                  "[Nation001]\nNationID=12\nName=Islanders\nAlignment=ENEMY\n"
+                  "[Theater]\nTheaterName=The Isles\nLocation001=North Cape\nLocation002=Harbour Bay\n"
+                  "Location004=Never Read\n");
+    WriteData("MissionControl.ini", "[MissionControl]\nNationList=Nations.ini\n");
+    WriteData("Nations.ini", "[Nation001]\nName=Northland\n");
+    std::string terrainFolder = WindowsStyleFolder(folder->Path() + "/Terrain/Isles");
+    char nationsFile[] = "IslesNations.ini";
+    TerrainDesc terrain{};
+    terrain.folder = terrainFolder.data();
+    terrain.nationsFile = nationsFile;
+    ter.selected = &terrain;
+    StartHost();
+    ASSERT_TRUE(ter.Register(*host));
+    InitControl();
+    control->nations.Load();
+    EXPECT_EQ(control->msnGetNationCount(), 1);  // theater nations are not counted
+    EXPECT_EQ(control->msnGetNationId("islanders"), 12);
+    EXPECT_STREQ(control->nations.GetNation(12)->name, "Islanders");
+    EXPECT_EQ(control->msnGetNationAlignment("Islanders"), 0x20000u);
+    char text[32] = "";
+    control->msnGetTheaterName(text, sizeof text);
+    EXPECT_STREQ(text, "The Isles");
+    control->nations.GetLocationName(1, text, sizeof text);
+    EXPECT_STREQ(text, "Harbour Bay");
+    control->nations.GetLocationName(2, text, sizeof text);
+    EXPECT_STREQ(text, "");
+    control->Exit();
 }
