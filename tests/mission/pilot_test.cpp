@@ -150,6 +150,11 @@ TEST_F(PilotTest, TwoAvailablePilotsShrinkAFourShipToThree) {
     EXPECT_STREQ(name, "Lt Corley");
     control->msnGetPilotShortName(1, 1, name, sizeof name);  // another flight: nothing
     EXPECT_STREQ(name, "Lt Corley");
+    std::strcpy(junior->record.firstName, "Ellis");
+    control->msnGetPilotFullName(0, 1, name, sizeof name);  // the short rank and TXT's full name
+    EXPECT_EQ(std::string(name).rfind("Lt ", 0), 0u) << name;
+    EXPECT_NE(std::string(name).find("Corley"), std::string::npos) << name;
+    EXPECT_NE(std::string(name).find("Ellis"), std::string::npos) << name;
     FreeFlight(flight);
 }
 
@@ -220,4 +225,29 @@ TEST_F(PilotTest, ABrokenRosterBlockLoadsNothing) {
     }
     // A write that cannot be made is a failure too.
     EXPECT_EQ(control->roster.Save(-1), 0);
+}
+
+TEST_F(PilotTest, ClearingAMissionDeletesTheFlightsSkillsButNotRosterPilotsTwice) {
+    control->roster.CreatePilots(north, 2);  // the nation keeps its name list from now on
+    control->roster.Clear();
+    long before = host->Memory().BlocksOf("HOST");
+    control->roster.CreatePilots(north, 2);
+    AircraftMission* flight = NewFlight(3);
+    MissionPilotClass* rosterPilot = nullptr;
+    control->roster.GetPilot(0, &rosterPilot);
+    flight->memberSkills[0] = rosterPilot;
+    flight->memberSkills[1] = new PilotSkillClass;
+    flight->memberSkills[2] = new PilotSkillClass;
+    flight->flags = GROUP_OWNS_PILOT_SKILLS;
+    control->mission.aircraftMissions.Append(flight);
+    void* item = AllocBlockMemory(16);
+    control->mission.supplyList.Append(static_cast<InventoryItem*>(item));
+    EXPECT_EQ(control->GetAircraftMission(0), flight);
+    EXPECT_EQ(control->GetAircraftMission(1), nullptr);
+
+    control->msnNewMission(nullptr);
+    EXPECT_EQ(control->mission.aircraftMissions.count, 0);
+    EXPECT_EQ(control->mission.supplyList.count, 0);
+    EXPECT_EQ(control->roster.GetCount(), 0);
+    EXPECT_EQ(host->Memory().BlocksOf("HOST"), before);
 }
