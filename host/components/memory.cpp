@@ -42,10 +42,17 @@ void* HostMemoryManager::memAllocate(int size, int, int, const char* ownerCode) 
     header->next = m_first;
     if (m_first) m_first->previous = header;
     m_first = header;
+    if (!m_fillOwner.empty() && m_fillOwner == header->owner) std::memset(header + 1, m_fillByte, static_cast<size_t>(size));
     Usage& usage = m_usage[header->owner];
     ++usage.blocks;
     usage.bytes += size;
     return header + 1;
+}
+
+void HostMemoryManager::FillNewBlocks(const char* ownerCode, unsigned char byte) {
+    m_fillOwner.clear();
+    if (ownerCode) m_fillOwner.assign(ownerCode, strnlen(ownerCode, sizeof(BlockHeader::owner) - 1));
+    m_fillByte = byte;
 }
 
 void HostMemoryManager::_Unlink(BlockHeader* header) {

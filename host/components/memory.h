@@ -24,6 +24,9 @@ public:
     long TotalBlocks() const;
     // The next count allocations fail (return null); 0 restores normal service.
     void FailNextAllocations(int count) { m_failCount = count; }
+    // Each new block of ownerCode is filled with byte, so code that takes fresh memory to be
+    // zeroed shows itself; a null or empty code stops the fill.
+    void FillNewBlocks(const char* ownerCode, unsigned char byte = 0xA5);
     // Labels passed to memLogUsage, in order.
     const std::map<int, std::string>& UsageLog() const { return m_log; }
 
@@ -33,5 +36,7 @@ private:
     std::map<std::string, Usage> m_usage;
     std::map<int, std::string> m_log;
     int m_failCount = 0;
+    std::string m_fillOwner;
+    unsigned char m_fillByte = 0;
     void _Unlink(BlockHeader* header);
 };

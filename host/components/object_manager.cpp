@@ -73,13 +73,13 @@ template <class T> T* _Interface(GameObjectInterface* object, ObjectInterfaceId 
 
 HostObjectManager::HostObjectManager(ComponentRegistryInterface* registry, HostModuleLoader* modules)
     : m_registry(registry), m_modules(modules) {
-    m_classes[AIRCRAFT_FORMATION_CLASS] = {"AircraftFormation", FORMATION_CLASS, nullptr};
-    m_classes[GROUND_FORMATION_CLASS] = {"GroundFormation", FORMATION_CLASS, nullptr};
-    m_classes[BULLET_CLASS_ID] = {"BulletObject", BULLET_CLASS, nullptr};
-    m_classes[SHELL_CLASS_ID] = {"ShellObject", SHELL_CLASS, nullptr};
-    m_classes[DEBRIS_CLASS_ID] = {"DebrisObject", DEBRIS_CLASS, nullptr};
-    m_classes[COUNTERMEASURE_CLASS_ID] = {"CounterMeasureObject", OTHER_HOST_CLASS, nullptr};
-    m_classes[WRECK_CLASS_ID] = {"WreckObject", OTHER_HOST_CLASS, nullptr};
+    m_classes[AIRCRAFT_FORMATION_CLASS] = {"AircraftFormation", FORMATION_CLASS, nullptr, ""};
+    m_classes[GROUND_FORMATION_CLASS] = {"GroundFormation", FORMATION_CLASS, nullptr, ""};
+    m_classes[BULLET_CLASS_ID] = {"BulletObject", BULLET_CLASS, nullptr, ""};
+    m_classes[SHELL_CLASS_ID] = {"ShellObject", SHELL_CLASS, nullptr, ""};
+    m_classes[DEBRIS_CLASS_ID] = {"DebrisObject", DEBRIS_CLASS, nullptr, ""};
+    m_classes[COUNTERMEASURE_CLASS_ID] = {"CounterMeasureObject", OTHER_HOST_CLASS, nullptr, ""};
+    m_classes[WRECK_CLASS_ID] = {"WreckObject", OTHER_HOST_CLASS, nullptr, ""};
     for (const NamedId& group : GROUP_IDS) m_groupIds[group.name] = group.id;
 }
 
@@ -109,16 +109,24 @@ int HostObjectManager::_ClassIdOf(const char* name, bool create) {
     return id;
 }
 
-int HostObjectManager::LoadObjectLibrary(const char* name) {
+int HostObjectManager::LoadObjectLibrary(const char* name, const char* className) {
     if (!m_modules || !name || !*name) return -1;
     std::string module = HostModuleLoader::ModuleName(name);
     if (module.empty()) return -1;
-    int existing = _ClassIdOf(module.c_str(), false);
+    std::string served = className && *className ? std::string(className) : module;
+    int existing = _ClassIdOf(served.c_str(), false);
     if (existing != -1) return m_classes[existing].kind == LIBRARY_CLASS ? existing : -1;
+    for (const auto& [id, objectClass] : m_classes) {
+        if (objectClass.kind != LIBRARY_CLASS || _Upper(objectClass.module.c_str()) != _Upper(module.c_str())) continue;
+        // One module, one factory: the further class shares it and begins no mission of its own.
+        int alias = _ClassIdOf(served.c_str(), true);
+        m_classes[alias] = {served, LIBRARY_CLASS, objectClass.factory, objectClass.module};
+        return alias;
+    }
     void* factory = m_modules->LoadObjectModule(module.c_str());
     if (!factory) return -1;
-    int id = _ClassIdOf(module.c_str(), true);
-    m_classes[id] = {module, LIBRARY_CLASS, static_cast<ObjectFactoryInterface*>(factory)};
+    int id = _ClassIdOf(served.c_str(), true);
+    m_classes[id] = {served, LIBRARY_CLASS, static_cast<ObjectFactoryInterface*>(factory), module};
     m_libraryOrder.push_back(id);
     // A library loaded into a running flight joins it at once.
     if (m_running) m_classes[id].factory->BeginMission();
@@ -129,8 +137,11 @@ void HostObjectManager::UnloadObjectLibraries() {
     if (m_running) objExitObjectSystem();
     for (auto it = m_libraryOrder.rbegin(); it != m_libraryOrder.rend(); ++it) {
         ObjectClass& objectClass = m_classes[*it];
-        if (m_modules) m_modules->UnloadObjectModule(objectClass.name.c_str());
-        m_classes.erase(*it);
+        if (m_modules) m_modules->UnloadObjectModule(objectClass.module.c_str());
+    }
+    for (auto it = m_classes.begin(); it != m_classes.end();) {
+        if (it->second.kind == LIBRARY_CLASS) it = m_classes.erase(it);
+        else ++it;
     }
     m_libraryOrder.clear();
 }

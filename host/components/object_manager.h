@@ -33,8 +33,11 @@ public:
     HostObjectManager(ComponentRegistryInterface* registry, HostModuleLoader* modules);
     ~HostObjectManager();
 
-    // Loads an object-type library by bare name (its class name); its class id, -1 when it fails.
-    int LoadObjectLibrary(const char* name);
+    // Loads an object-type library by bare name and serves it under className (by default its
+    // module name; a test library may stand in for a real class, "TestLandfix" as "Landfix"). A
+    // module already loaded is served under the further class name too, sharing its factory.
+    // The class id, -1 when it fails.
+    int LoadObjectLibrary(const char* name, const char* className = nullptr);
     // Ends the object system when it runs and unloads every library, newest first.
     void UnloadObjectLibraries();
     void SetRoundFile(const std::string& file) { m_roundFile = file; }
@@ -77,6 +80,7 @@ private:
         std::string name;
         HostClassKind kind;
         ObjectFactoryInterface* factory;
+        std::string module;  // library classes: the module serving the class
     };
     struct ObjectEntry {
         GameObjectInterface* object;

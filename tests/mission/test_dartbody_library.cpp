@@ -1,0 +1,178 @@
+// A stand-in missile library for tests: its type list holds weapon records read from
+// "TestDartbody.ini" in the current folder, and its objects are plain units made from the
+// store's create record (named after the type, at the launch position).
+//
+// [TypeList] Type001=NAME ...; each [NAME]: FullName, StoreKind, WeaponClassBit, StoreFlags,
+// LoadedMass, Width, Length, ModelName.
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "core/ini_file.h"
+#include "core/shell.h"
+#include "core/strings.h"
+#include "interfaces/library_exports.h"
+#include "interfaces/obj.h"
+#include "interfaces/weapon_types.h"
+#include "objects/framework/object_ai.h"
+#include "objects/framework/object_factory.h"
+#include "objects/framework/object_library.h"
+#include "objects/framework/unit.h"
+
+namespace {
+
+constexpr const char* TYPE_CODE = "TMSL";
+
+// Room for the record of any store kind.
+constexpr size_t RECORD_SIZE = sizeof(MissileWeaponRecord) > sizeof(RackWeaponRecord)
+                                   ? (sizeof(MissileWeaponRecord) > sizeof(PodWeaponRecord) ? sizeof(MissileWeaponRecord)
+                                                                                           : sizeof(PodWeaponRecord))
+                                   : (sizeof(RackWeaponRecord) > sizeof(PodWeaponRecord) ? sizeof(RackWeaponRecord)
+                                                                                        : sizeof(PodWeaponRecord));
+
+class RecordingAI final : public ObjectAIClass {
+public:
+    int HandleOrder(int, int) override { return 0; }
+    void Think() override {}
+};
+
+class RecordingStore final : public UnitClass {
+public:
+    RecordingAI ai;
+    WeaponCreateRecord created;
+};
+
+class TestWeaponTypeList final : public WeaponTypeListInterface {
+public:
+    PointerArrayClass entries;  // WeaponRecord*, RECORD_SIZE bytes each
+    int classId = -1, groupId = -1;
+
+    WeaponRecord* Entry(int index) { return static_cast<WeaponRecord*>(entries.Get(index)); }
+    int GetTypeCount() override { return entries.count; }
+    const char* GetTypeFullName(int index) override { return Entry(index) ? Entry(index)->FullName : nullptr; }
+    const char* GetTypeName(int index) override { return Entry(index) ? Entry(index)->Name : nullptr; }
+    int FindType(const char* name) override {
+        if (StrIsEmpty(name)) return -1;
+        for (int i = 0; i < entries.count; ++i)
+            if (StrEqual(Entry(i)->Name, name, 0)) {
+                entries.index = i;
+                return i;
+            }
+        return -1;
+    }
+    bool GetTypeEntry(int index, void** out) override {
+        if (out) *out = Entry(index);
+        return Entry(index) != nullptr;
+    }
+    bool FindTypeEntry(const char* name, void** out) override {
+        int index = FindType(name);
+        if (index < 0) return false;
+        if (out) *out = Entry(index);
+        return true;
+    }
+    const char* GetSharedSettings() override { return "TestDartbody.ini"; }
+    int LoadTypeData() override;
+    bool FindSeekerTarget(GameObjectInterface*, int, int, int*, int*) override { return false; }
+    bool CanSeekerAcquire(GameObjectInterface*, int, int) override { return false; }
+    WeaponRecord* MarkTypeUsed(int index) override {
+        WeaponRecord* record = Entry(index);
+        if (record) record->StoreFlags |= TYPE_USED;
+        return record;
+    }
+    int LoadUsedTypes() override {
+        for (int i = 0; i < entries.count; ++i) {
+            Entry(i)->ClassId = classId;
+            Entry(i)->GroupId = groupId;
+        }
+        return 1;
+    }
+    int PrepareType(WeaponCreateRecord* record) override {
+        if (!record) return -1;
+        if (record->typeIndex == -1 && record->resolveFlag) record->typeIndex = FindType(record->typeName);
+        MarkTypeUsed(record->typeIndex);
+        return record->typeIndex;
+    }
+    void Free() {
+        for (int i = 0; i < entries.count; ++i) ShellDelete(entries.Get(i));
+        entries.Free();
+    }
+};
+
+int TestWeaponTypeList::LoadTypeData() {
+    Free();
+    IniFileClass* ini = new IniFileClass("TestDartbody.ini", 0, 0, 61440);
+    if (!ini) return 0;
+    for (int number = 1;; ++number) {
+        char key[32];
+        std::snprintf(key, sizeof key, "Type%03d", number);
+        if (!ini->KeyExists("TypeList", key)) break;
+        void* block = ShellNew(RECORD_SIZE);
+        if (!block) break;
+        std::memset(block, 0, RECORD_SIZE);
+        auto* type = static_cast<WeaponRecord*>(block);
+        ini->GetString("TypeList", key, "", type->Name, sizeof type->Name, 0);
+        const char* section = type->Name;
+        ini->GetString(section, "FullName", section, type->FullName, sizeof type->FullName, 0);
+        ini->GetString(section, "ModelName", "", type->ModelName, sizeof type->ModelName, 0);
+        type->ModelType = -1;
+        type->StoreKind = ini->GetInt(section, "StoreKind", STORE_BOMB);
+        type->WeaponClassBit = static_cast<uint32_t>(ini->GetInt(section, "WeaponClassBit", 0));
+        type->StoreFlags = static_cast<uint32_t>(ini->GetInt(section, "StoreFlags", 0));
+        type->LoadedMass = type->Mass = ini->GetFloat(section, "LoadedMass", 0.0f);
+        type->Width = ini->GetFloat(section, "Width", 0.0f);
+        type->Length = ini->GetFloat(section, "Length", 0.0f);
+        type->ClassId = type->GroupId = -1;
+        if (!entries.Add(type)) {
+            ShellDelete(type);
+            break;
+        }
+    }
+    delete ini;
+    return entries.count;
+}
+
+class TestWeaponFactory final : public ObjectFactoryClass {
+public:
+    TestWeaponFactory() : ObjectFactoryClass(&m_list) {}
+    int ReadTypeList() override { return m_list.LoadTypeData(); }
+    void FreeTypeList() override { m_list.Free(); }
+    void BeginMission() override {
+        ObjectFactoryClass::BeginMission();
+        if (g_ObjectLibrary.obj) {
+            m_list.classId = g_ObjectLibrary.obj->objGetClassId("Dartbody");
+            m_list.groupId = g_ObjectLibrary.obj->objGetGroupId("MissileGroup");
+        }
+    }
+    GameObjectInterface* CreateObject(ObjectCreateRecord* data) override {
+        auto* store = reinterpret_cast<WeaponCreateRecord*>(data);
+        if (!store) return nullptr;
+        int index = m_list.PrepareType(store);
+        WeaponRecord* type = m_list.Entry(index);
+        if (!type) return nullptr;
+        RecordingStore* unit = new RecordingStore;
+        if (!unit) return nullptr;
+        unit->created = *store;
+        ObjectCreateRecord record{};
+        StrCopy(record.name, type->Name, sizeof record.name);
+        for (int i = 0; i < 3; ++i) record.position[i] = store->position[i];
+        record.heading = store->angles[1];
+        record.typeIndex = index;
+        unit->Init(&record);
+        unit->AttachAI(&unit->ai, nullptr);
+        unit->Activate();
+        return unit;
+    }
+
+private:
+    TestWeaponTypeList m_list;
+};
+
+TestWeaponFactory g_Factory;
+
+}  // namespace
+
+ENGINE_EXPORT int InitObjectDLL(ComponentRegistryInterface* registry, void** factory) {
+    return InitObjectLibrary(TYPE_CODE, registry, &g_Factory, factory);
+}
+
+ENGINE_EXPORT int ExitObjectDLL() { return ExitObjectLibrary(TYPE_CODE, &g_Factory); }

@@ -1,0 +1,155 @@
+// A stand-in ground object library for tests: its type list holds ground type records read from
+// "TestLandfix.ini" in the current folder, and its objects are plain units that keep the create
+// record they were made from. Tests serve it as "Landfix" (and as "Seahull" for ship groups).
+//
+// [TypeList] Type001=NAME ...; each [NAME]: FullName, NationName, Role, MaxRoadSpeed,
+// MaxOffRoadSpeed, MaxTurnRate (rad/s), TypeFlags, Availability, ServiceStartYear, ServiceEndYear.
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "core/ini_file.h"
+#include "core/shell.h"
+#include "core/strings.h"
+#include "interfaces/ground_types.h"
+#include "interfaces/library_exports.h"
+#include "interfaces/member_records.h"
+#include "objects/framework/object_ai.h"
+#include "objects/framework/object_factory.h"
+#include "objects/framework/object_library.h"
+#include "objects/framework/unit.h"
+
+namespace {
+
+constexpr const char* TYPE_CODE = "TLFX";
+
+class RecordingAI final : public ObjectAIClass {
+public:
+    int HandleOrder(int, int) override { return 0; }
+    void Think() override {}
+};
+
+// A unit that keeps its create record, so a test can read back what it was made from.
+class RecordingGroundUnit final : public UnitClass {
+public:
+    RecordingAI ai;
+    GroundMemberRecord created;
+};
+
+class TestGroundTypeList final : public GroundTypeListInterface {
+public:
+    PointerArrayClass entries;  // GroundTypeRecord*
+
+    GroundTypeRecord* Entry(int index) { return static_cast<GroundTypeRecord*>(entries.Get(index)); }
+    int GetTypeCount() override { return entries.count; }
+    const char* GetTypeFullName(int index) override { return Entry(index) ? Entry(index)->fullName : nullptr; }
+    const char* GetTypeName(int index) override { return Entry(index) ? Entry(index)->name : nullptr; }
+    int FindType(const char* name) override {
+        if (StrIsEmpty(name)) return -1;
+        for (int i = 0; i < entries.count; ++i)
+            if (StrEqual(Entry(i)->name, name, 0)) {
+                entries.index = i;
+                return i;
+            }
+        return -1;
+    }
+    bool GetTypeEntry(int index, void** out) override {
+        if (out) *out = Entry(index);
+        return Entry(index) != nullptr;
+    }
+    bool FindTypeEntry(const char* name, void** out) override {
+        int index = FindType(name);
+        if (index < 0) return false;
+        if (out) *out = Entry(index);
+        return true;
+    }
+    const char* GetTypeListPath() override { return "TestLandfix.ini"; }
+    int LoadTypeData() override;
+    int MarkTypeUsed(int index) override {
+        if (Entry(index)) Entry(index)->used = 1;
+        return index;
+    }
+    void LoadUsedTypes() override {}
+    int PrepareType(ObjectCreateRecord* record) override {
+        if (!record) return -1;
+        auto* member = static_cast<GroundMemberRecord*>(record);
+        if (record->typeIndex == -1 && member->resolveTypeByName) record->typeIndex = FindType(member->typeName);
+        MarkTypeUsed(record->typeIndex);
+        return record->typeIndex;
+    }
+    void Free() {
+        for (int i = 0; i < entries.count; ++i) ShellDelete(entries.Get(i));
+        entries.Free();
+    }
+};
+
+int TestGroundTypeList::LoadTypeData() {
+    Free();
+    IniFileClass* ini = new IniFileClass("TestLandfix.ini", 0, 0, 61440);
+    if (!ini) return 0;
+    for (int number = 1;; ++number) {
+        char key[32];
+        std::snprintf(key, sizeof key, "Type%03d", number);
+        if (!ini->KeyExists("TypeList", key)) break;
+        void* block = ShellNew(sizeof(GroundTypeRecord));
+        if (!block) break;
+        std::memset(block, 0, sizeof(GroundTypeRecord));
+        auto* type = static_cast<GroundTypeRecord*>(block);
+        ini->GetString("TypeList", key, "", type->name, sizeof type->name, 0);
+        const char* section = type->name;
+        type->index = number - 1;
+        ini->GetString(section, "FullName", section, type->fullName, sizeof type->fullName, 0);
+        ini->GetString(section, "NationName", "", type->missionData.nationName, sizeof type->missionData.nationName, 0);
+        type->missionData.role = ini->GetInt(section, "Role", 0);
+        type->missionData.availability = static_cast<int16_t>(ini->GetInt(section, "Availability", 3));
+        type->missionData.serviceStartYear = static_cast<int16_t>(ini->GetInt(section, "ServiceStartYear", 0));
+        type->missionData.serviceEndYear = static_cast<int16_t>(ini->GetInt(section, "ServiceEndYear", 0));
+        type->missionData.formationSizeBase = 1;
+        type->missionData.formationSizeVariation = 1;
+        type->movementSystem.maxRoadSpeed = ini->GetFloat(section, "MaxRoadSpeed", 0.0f);
+        type->movementSystem.maxOffRoadSpeed = ini->GetFloat(section, "MaxOffRoadSpeed", 0.0f);
+        type->movementSystem.maxTurnRate = ini->GetFloat(section, "MaxTurnRate", 0.0f);
+        type->typeFlags = static_cast<uint32_t>(ini->GetInt(section, "TypeFlags", 0));
+        if (type->movementSystem.maxRoadSpeed > 0.0f) type->typeFlags |= GROUND_TYPE_MOVING;
+        type->modelId = type->damagedModelId = type->destroyedModelId = type->destroyedEffectId = -1;
+        type->engineSoundId = type->movementSoundId = -1;
+        if (!entries.Add(type)) {
+            ShellDelete(type);
+            break;
+        }
+    }
+    delete ini;
+    return entries.count;
+}
+
+class TestGroundFactory final : public ObjectFactoryClass {
+public:
+    TestGroundFactory() : ObjectFactoryClass(&m_list) {}
+    int ReadTypeList() override { return m_list.LoadTypeData(); }
+    void FreeTypeList() override { m_list.Free(); }
+    GameObjectInterface* CreateObject(ObjectCreateRecord* record) override {
+        if (!record) return nullptr;
+        int index = m_list.PrepareType(record);
+        if (!m_list.Entry(index)) return nullptr;
+        RecordingGroundUnit* unit = new RecordingGroundUnit;
+        if (!unit) return nullptr;
+        std::memcpy(static_cast<void*>(&unit->created), record, sizeof unit->created);
+        unit->Init(record);
+        unit->AttachAI(&unit->ai, nullptr);
+        unit->Activate();
+        return unit;
+    }
+
+private:
+    TestGroundTypeList m_list;
+};
+
+TestGroundFactory g_Factory;
+
+}  // namespace
+
+ENGINE_EXPORT int InitObjectDLL(ComponentRegistryInterface* registry, void** factory) {
+    return InitObjectLibrary(TYPE_CODE, registry, &g_Factory, factory);
+}
+
+ENGINE_EXPORT int ExitObjectDLL() { return ExitObjectLibrary(TYPE_CODE, &g_Factory); }
