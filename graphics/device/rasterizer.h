@@ -234,4 +234,23 @@ private:
     // Frame states.
     void _RebuildTintQuad();
     void _DrawTint();
+
+    // Device textures and render targets.
+    bool _InsideTextureTable(int textureId) const;
+    int _MakeRenderTargetTexture(int textureId, int width, int height);
+    void _RemakeRenderTargets();
+    void _FreeRenderTargets();
+
+    // The font table.
+    void _ReleaseFontObjects();
+    void _RemakeFontObjects();
+    void _FreeFonts();
+
+public:
+    // The font table's font (TextFontClass) of an id, null outside the table; for tests.
+    void* GetFont(int fontId) const { return fonts.Get(fontId); }
+    // The Direct3D texture of an id, null when the entry is empty; for the font and tests.
+    IDirect3DTexture8* GetDeviceTexture(int textureId) const {
+        return static_cast<IDirect3DTexture8*>(deviceTextures.Get(textureId));
+    }
 };
