@@ -12,7 +12,7 @@ void StartEngineServices() {
 }
 
 void StopEngineServices() {
-    g_TextureList.ReleaseAll();
+    g_TextureList.Stop();
     StopImmediateDrawer();
     FreeSharedMaterials();
     ShutdownListedDevices();

@@ -221,6 +221,9 @@ MaterialRecord* GetBuiltInMaterial(int kind) {
 }
 
 MaterialRecord* GetBatchMaterial() { return g_drawer.material; }
+const ColorVertex* GetImmediateColourVertices() { return g_drawer.colourVertices; }
+int GetBatchVertexCount() { return g_drawer.vertexCount; }
+int GetBatchIndexCount() { return g_drawer.indexCount; }
 
 // ---- Batches ---------------------------------------------------------------------------------------
 

@@ -20,3 +20,7 @@ void StopImmediateDrawer();
 // For tests: the built-in material of a kind and the material in force for the batch.
 MaterialRecord* GetBuiltInMaterial(int kind);
 MaterialRecord* GetBatchMaterial();
+// For tests: the colour vertices of the last draw and the batch's vertex and index counts.
+const ColorVertex* GetImmediateColourVertices();
+int GetBatchVertexCount();
+int GetBatchIndexCount();

@@ -36,7 +36,7 @@ char* _CopyName(const char* name) {
 }  // namespace
 
 void TextureListClass::Start(int capacity) {
-    ReleaseAll();
+    Stop();
     entries.Allocate(capacity > 0 ? capacity : 8);
     entries.fixed = 0;
 }
@@ -86,6 +86,11 @@ void TextureListClass::ReleaseAll() {
     for (int i = 0; i < entries.count; ++i) _Free(i);
     entries.count = 0;
     entries.index = -1;
+}
+
+void TextureListClass::Stop() {
+    ReleaseAll();
+    entries.Free();
 }
 
 int TextureListClass::Load(const char* file, int discardImage, int mipLevels) {

@@ -25,6 +25,8 @@ public:
     void Start(int capacity);
     // Frees every entry; the devices drop their textures.
     void ReleaseAll();
+    // ReleaseAll, and the list's own block.
+    void Stop();
 
     int Load(const char* file, int discardImage, int mipLevels);
     int CreateFromImage(ImageClass* image, int mipLevels);
