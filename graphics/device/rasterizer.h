@@ -245,6 +245,8 @@ private:
     void _ReleaseFontObjects();
     void _RemakeFontObjects();
     void _FreeFonts();
+    // Draws every font's open text batch (at the end of a scene).
+    void _FlushFonts();
 
 public:
     // The font table's font (TextFontClass) of an id, null outside the table; for tests.
