@@ -58,5 +58,8 @@ public:
     virtual void* GetPixels() = 0;
     // 256 entries of blue, green, red, 0 for an 8-bit bitmap; null otherwise.
     virtual uint8_t* GetPalette() = 0;
-    virtual ~ImageClass() {}
+
+protected:
+    // Images are deleted through Release.
+    ~ImageClass() = default;
 };

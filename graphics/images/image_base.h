@@ -8,7 +8,7 @@ class ImageBaseClass : public ImageClass {
 public:
     SHELL_ALLOCATED
 
-    ~ImageBaseClass() override;
+    virtual ~ImageBaseClass();
 
     int IsValid() override { return pixels != nullptr; }
     void Release() override;

@@ -165,7 +165,7 @@ bool EncodePixels(D3DFORMAT format, const DWORD* argb, BYTE* destination, UINT c
                 p[0] = static_cast<BYTE>(b);
                 p[1] = static_cast<BYTE>(g);
                 p[2] = static_cast<BYTE>(r);
-                p[3] = static_cast<BYTE>(format == D3DFMT_A8R8G8B8 ? a : 255);
+                p[3] = static_cast<BYTE>(format == D3DFMT_X8R8G8B8 ? 255 : a);
                 continue;
             }
             case D3DFMT_R8G8B8: {
