@@ -1,3 +1,4 @@
+// The engine's services beside its device and render queue, started and stopped with it.
 #include "graphics/engine/engine_services.h"
 
 #include "graphics/engine/device_list.h"
