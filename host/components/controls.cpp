@@ -193,6 +193,13 @@ void HostControls::ctlSetControlHandler(int id, ControlHandler handler, void* us
     }
 }
 
+std::vector<std::pair<int, ControlHandler>> HostControls::Handlers() const {
+    std::vector<std::pair<int, ControlHandler>> handlers;
+    for (size_t i = 0; i < m_controls.size(); ++i)
+        if (m_controls[i].handler) handlers.emplace_back(static_cast<int>(i), m_controls[i].handler);
+    return handlers;
+}
+
 void HostControls::ctlSetNamedControlHandler(const char* name, ControlHandler handler, void* userValue) {
     ctlSetControlHandler(ctlGetControlId(name), handler, userValue);
 }

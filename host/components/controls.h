@@ -17,6 +17,7 @@
 // entry ends, as Return ends it). Lines starting with ';' or '#' are comments.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interfaces/ctl.h"
@@ -85,6 +86,8 @@ public:
     float KeyRepeatRate() const { return m_repeatRate; }
     float KeyRepeatDelay() const { return m_repeatDelay; }
     ControlHandler CommandHook() const { return m_hook; }
+    // The controls holding a handler: id and handler, in id order.
+    std::vector<std::pair<int, ControlHandler>> Handlers() const;
     // Names of the controls dispatched, in order (the first kDispatchesKept of the run).
     static constexpr size_t kDispatchesKept = 4096;
     const std::vector<std::string>& Dispatched() const { return m_dispatched; }

@@ -28,6 +28,8 @@ void FakeControlMap::ctlPostControlEvent(const ControlEventRecord* event) {
 
 int FakeControlMap::ctlGetControlState(int id) {
     log.Record("ctlGetControlState", id);
+    auto known = controlStates.find(id);
+    if (known != controlStates.end()) return known->second;
     return answers.Next<int>("ctlGetControlState", 0);
 }
 

@@ -21,6 +21,7 @@ public:
     std::string textEntry;                       // what ctlGetTextEntry copies out
     std::map<std::string, int> controlIds;       // ctlGetControlId by name as asked, before the answers
     std::map<int, float> controlValues;          // ctlGetControlValue by id, before the answers
+    std::map<int, int> controlStates;            // ctlGetControlState by id, before the answers
 
     // Runs the command hook (when set) and then, unless it consumed the command, the handler
     // bound to id or, failing that, to name. Returns the hook's answer.

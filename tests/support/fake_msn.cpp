@@ -38,6 +38,7 @@ void FakeMissionControl::msnReserved9(int unused) {
 
 int FakeMissionControl::msnUpdate(float dt) {
     log.Record("msnUpdate", dt);
+    if (onUpdate) onUpdate(dt);
     return answers.Next<int>("msnUpdate", 0);
 }
 
@@ -146,6 +147,7 @@ TimeOfDay* FakeMissionControl::msnGetCurrentTime(TimeOfDay* out) {
 
 bool FakeMissionControl::msnStartMission() {
     log.Record("msnStartMission");
+    if (onStartMission) onStartMission();
     return answers.Next<int>("msnStartMission", true) != 0;
 }
 

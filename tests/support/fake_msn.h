@@ -2,6 +2,7 @@
 // copy of every logged event, and answers as an idle mission control: may pause, compress and
 // change time, starts missions, knows no nation, formation, target or player object.
 #pragma once
+#include <functional>
 #include <vector>
 #include "interfaces/msn.h"
 #include "tests/support/fake_registration.h"
@@ -13,6 +14,10 @@ public:
     MissionRecord mission{};
     MissionResult result{};
     std::vector<MissionEvent> events;  // copies of what msnAddEvent received
+    // Runs inside msnStartMission, where a mission creates its objects; a test creates its own.
+    std::function<void()> onStartMission;
+    // Runs inside msnUpdate, once a flight frame.
+    std::function<void(float dt)> onUpdate;
 
     bool Register(Host& host) { return RegisterFakeAs<MissionControlInterface>(host, "MSN", this); }
 
