@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-const float kBlack[3] = {0, 0, 0};
+constexpr int kPictureWidth = 640;
+constexpr int kPictureHeight = 480;
+const float kPictureBlack[3] = {0, 0, 0};
 
-testing::AssertionResult Near(uint32_t pixel, uint32_t expected, int tolerance = 3) {
+testing::AssertionResult PictureNear(uint32_t pixel, uint32_t expected, int tolerance = 3) {
     for (int shift = 0; shift <= 16; shift += 8) {
         int got = static_cast<int>((pixel >> shift) & 0xFF), want = static_cast<int>((expected >> shift) & 0xFF);
         if (std::abs(got - want) > tolerance) {
@@ -35,12 +35,12 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        ASSERT_TRUE(Start(SmallDeviceConfig(kWidth, kHeight), RenderConfig{0, 0, 0, 2, 0}));
+        ASSERT_TRUE(Start(SmallDeviceConfig(kPictureWidth, kPictureHeight), RenderConfig{0, 0, 0, 2, 0}));
     }
 
     void BeginBlackFrame() {
         ASSERT_EQ(gfx->gfxBeginScene(), 1);
-        Rasterizer()->Clear(kBlack, 1.0f);
+        Rasterizer()->Clear(kPictureBlack, 1.0f);
     }
 
     std::vector<uint32_t> EndFrame() {
@@ -48,13 +48,13 @@ protected:
         gfx->gfxPresent();
         std::vector<uint32_t> pixels;
         IDirect3DSurface8* surface = nullptr;
-        if (FAILED(Device()->CreateImageSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, &surface))) return pixels;
+        if (FAILED(Device()->CreateImageSurface(kPictureWidth, kPictureHeight, D3DFMT_A8R8G8B8, &surface))) return pixels;
         D3DLOCKED_RECT locked;
         if (SUCCEEDED(Device()->GetFrontBuffer(surface)) && SUCCEEDED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-            pixels.resize(static_cast<size_t>(kWidth) * kHeight);
-            for (int y = 0; y < kHeight; ++y)
-                std::memcpy(&pixels[static_cast<size_t>(y) * kWidth],
-                            static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch, kWidth * 4);
+            pixels.resize(static_cast<size_t>(kPictureWidth) * kPictureHeight);
+            for (int y = 0; y < kPictureHeight; ++y)
+                std::memcpy(&pixels[static_cast<size_t>(y) * kPictureWidth],
+                            static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch, kPictureWidth * 4);
             surface->UnlockRect();
         }
         surface->Release();
@@ -74,7 +74,7 @@ protected:
     }
 };
 
-uint32_t At(const std::vector<uint32_t>& pixels, int x, int y) { return pixels[static_cast<size_t>(y) * kWidth + x]; }
+uint32_t PictureAt(const std::vector<uint32_t>& pixels, int x, int y) { return pixels[static_cast<size_t>(y) * kPictureWidth + x]; }
 
 TEST_F(ImmediatePictures, FilledRectangleCoversExactlyItsPixels) {
     BeginBlackFrame();
@@ -86,7 +86,7 @@ TEST_F(ImmediatePictures, FilledRectangleCoversExactlyItsPixels) {
     for (int y = 18; y <= 24; ++y)
         for (int x = 8; x <= 13; ++x) {
             bool inside = x >= 10 && x <= 11 && y >= 20 && y <= 22;
-            EXPECT_TRUE(Near(At(pixels, x, y), inside ? 0x00FF00 : 0x000000)) << x << ", " << y;
+            EXPECT_TRUE(PictureNear(PictureAt(pixels, x, y), inside ? 0x00FF00 : 0x000000)) << x << ", " << y;
         }
 }
 
@@ -97,12 +97,12 @@ TEST_F(ImmediatePictures, TextureShowsItsImageAndAngleZeroChangesNothing) {
     gfx->gfxDrawTexturePixels(100, 100, 40, 40, id, 0);
     std::vector<uint32_t> straight = EndFrame();
     ASSERT_FALSE(straight.empty());
-    EXPECT_TRUE(Near(At(straight, 110, 110), 0xFF0000));
-    EXPECT_TRUE(Near(At(straight, 130, 110), 0x00FF00));
-    EXPECT_TRUE(Near(At(straight, 110, 130), 0x0000FF));
-    EXPECT_TRUE(Near(At(straight, 130, 130), 0xFFFFFF));
-    EXPECT_TRUE(Near(At(straight, 99, 99), 0x000000));
-    EXPECT_TRUE(Near(At(straight, 140, 140), 0x000000));
+    EXPECT_TRUE(PictureNear(PictureAt(straight, 110, 110), 0xFF0000));
+    EXPECT_TRUE(PictureNear(PictureAt(straight, 130, 110), 0x00FF00));
+    EXPECT_TRUE(PictureNear(PictureAt(straight, 110, 130), 0x0000FF));
+    EXPECT_TRUE(PictureNear(PictureAt(straight, 130, 130), 0xFFFFFF));
+    EXPECT_TRUE(PictureNear(PictureAt(straight, 99, 99), 0x000000));
+    EXPECT_TRUE(PictureNear(PictureAt(straight, 140, 140), 0x000000));
 
     // Rotated drawing always filters: it matches the filtered straight drawing.
     BeginBlackFrame();
@@ -117,7 +117,7 @@ TEST_F(ImmediatePictures, TextureShowsItsImageAndAngleZeroChangesNothing) {
     BeginBlackFrame();
     gfx->gfxDrawRotatedTexturePixels(100, 100, 40, 40, id, 3.14159265f);
     std::vector<uint32_t> turned = EndFrame();
-    EXPECT_TRUE(Near(At(turned, 110, 110), 0xFFFFFF));
+    EXPECT_TRUE(PictureNear(PictureAt(turned, 110, 110), 0xFFFFFF));
 }
 
 TEST_F(ImmediatePictures, HalfTransparentLineBlendsHalf) {
@@ -127,9 +127,9 @@ TEST_F(ImmediatePictures, HalfTransparentLineBlendsHalf) {
     EXPECT_EQ(gfx->gfxDrawLinePixels(a, b, halfWhite), 1);
     std::vector<uint32_t> pixels = EndFrame();
     ASSERT_FALSE(pixels.empty());
-    uint32_t onLine = At(pixels, 100, 50);
-    if (Near(onLine, 0x000000)) onLine = At(pixels, 100, 49);  // whichever row the line falls on
-    EXPECT_TRUE(Near(onLine, 0x808080, 2));
+    uint32_t onLine = PictureAt(pixels, 100, 50);
+    if (PictureNear(onLine, 0x000000)) onLine = PictureAt(pixels, 100, 49);  // whichever row the line falls on
+    EXPECT_TRUE(PictureNear(onLine, 0x808080, 2));
 }
 
 TEST_F(ImmediatePictures, RenderTargetIsDrawnIntoThenSampled) {
@@ -147,14 +147,14 @@ TEST_F(ImmediatePictures, RenderTargetIsDrawnIntoThenSampled) {
     const float blue[4] = {0, 0, 1, 1};
     gfx->gfxFillRectanglePixels(topLeft, bottomRight, blue);
     gfx->gfxSetRenderTarget(-1);
-    Rasterizer()->Clear(kBlack, 1.0f);
+    Rasterizer()->Clear(kPictureBlack, 1.0f);
     gfx->gfxDrawTexturePixels(0, 0, 512, 256, target, 0);
     std::vector<uint32_t> pixels = EndFrame();
     ASSERT_FALSE(pixels.empty());
-    EXPECT_TRUE(Near(At(pixels, 100, 60), 0x0000FF));
-    EXPECT_TRUE(Near(At(pixels, 400, 60), 0xFF0000));
-    EXPECT_TRUE(Near(At(pixels, 100, 200), 0xFF0000));
-    EXPECT_TRUE(Near(At(pixels, 600, 300), 0x000000));
+    EXPECT_TRUE(PictureNear(PictureAt(pixels, 100, 60), 0x0000FF));
+    EXPECT_TRUE(PictureNear(PictureAt(pixels, 400, 60), 0xFF0000));
+    EXPECT_TRUE(PictureNear(PictureAt(pixels, 100, 200), 0xFF0000));
+    EXPECT_TRUE(PictureNear(PictureAt(pixels, 600, 300), 0x000000));
 }
 
 TEST_F(ImmediatePictures, ScreenshotIsTheDisplayedFrameAtDisplaySize) {
@@ -168,20 +168,20 @@ TEST_F(ImmediatePictures, ScreenshotIsTheDisplayedFrameAtDisplaySize) {
     ASSERT_EQ(gfx->gfxTakeScreenShot("shot.bmp"), 1);
     ImageClass* shot = OpenImage("shot.bmp");
     ASSERT_TRUE(shot && shot->IsValid());
-    EXPECT_EQ(shot->GetWidth(), kWidth);
-    EXPECT_EQ(shot->GetHeight(), kHeight);
+    EXPECT_EQ(shot->GetWidth(), kPictureWidth);
+    EXPECT_EQ(shot->GetHeight(), kPictureHeight);
     EXPECT_EQ(shot->GetBitsPerPixel(), 24);
     const auto* bytes = static_cast<const uint8_t*>(shot->GetPixels());
     int differences = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < kPictureHeight; ++y)
+        for (int x = 0; x < kPictureWidth; ++x) {
             const uint8_t* p = bytes + y * shot->GetPitch() + x * 3;
             uint32_t rgb = (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
-            if (rgb != (At(frame, x, y) & 0xFFFFFF)) ++differences;
+            if (rgb != (PictureAt(frame, x, y) & 0xFFFFFF)) ++differences;
         }
     EXPECT_EQ(differences, 0);
-    EXPECT_TRUE(Near(At(frame, 150, 150), 0xFF0000)) << "drawn inside the viewport";
-    EXPECT_TRUE(Near(At(frame, 50, 50), 0x000000)) << "nothing outside it";
+    EXPECT_TRUE(PictureNear(PictureAt(frame, 150, 150), 0xFF0000)) << "drawn inside the viewport";
+    EXPECT_TRUE(PictureNear(PictureAt(frame, 50, 50), 0x000000)) << "nothing outside it";
     shot->Release();
     EXPECT_EQ(gfx->gfxTakeScreenShot("missing\\folder\\shot.bmp"), 0);
 }
