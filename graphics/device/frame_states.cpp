@@ -227,6 +227,7 @@ void RasterizerClass::_DrawTint() {
 
 HRESULT RasterizerClass::EndScene() {
     if (!device) return D3DERR_INVALIDCALL;
+    if (active) _FlushFonts();
     if (active && tintBuffer && !(tintChanged == 0 && tintColour[3] <= 0.0f && tintLevel >= 100)) _DrawTint();
     return device->EndScene();
 }

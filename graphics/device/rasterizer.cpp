@@ -281,7 +281,11 @@ int RasterizerClass::_CreateResources() {
     }
     tintChanged = 0;
     int created = _CreateBuffers();
-    if (created) resourcesReleased = 0;
+    if (created) {
+        resourcesReleased = 0;
+        _RemakeFontObjects();
+        _RemakeRenderTargets();
+    }
     return created;
 }
 
@@ -291,8 +295,8 @@ int RasterizerClass::Shutdown() {
     reflectionIds = nullptr;
     reflectionCount = 0;
     reflectionSetId = -1;
-    fonts.Free();
-    renderTargets.Free();
+    _FreeFonts();
+    _FreeRenderTargets();
     for (int i = 0; i < deviceTextures.count; ++i) {
         auto* texture = static_cast<IDirect3DTexture8*>(deviceTextures.data[i]);
         if (texture) texture->Release();
@@ -401,6 +405,7 @@ void RasterizerClass::ReleaseResources() {
     if (!device) return;
     _UnbindBuffers();
     _ReleaseBuffers();
+    _ReleaseFontObjects();
     for (int i = 0; i < deviceTextures.count; ++i) {
         auto* texture = static_cast<IDirect3DTexture8*>(deviceTextures.data[i]);
         if (texture) texture->Release();

@@ -241,4 +241,25 @@ private:
     // The orthographic clip scales that agree with where the parallel camera puts points.
     static void _ParallelScale(CameraBaseClass* camera, const float axes[9], float* scaleX, float* scaleY);
     void _DrawTint();
+
+    // Device textures and render targets.
+    bool _InsideTextureTable(int textureId) const;
+    int _MakeRenderTargetTexture(int textureId, int width, int height);
+    void _RemakeRenderTargets();
+    void _FreeRenderTargets();
+
+    // The font table.
+    void _ReleaseFontObjects();
+    void _RemakeFontObjects();
+    void _FreeFonts();
+    // Draws every font's open text batch (at the end of a scene).
+    void _FlushFonts();
+
+public:
+    // The font table's font (TextFontClass) of an id, null outside the table; for tests.
+    void* GetFont(int fontId) const { return fonts.Get(fontId); }
+    // The Direct3D texture of an id, null when the entry is empty; for the font and tests.
+    IDirect3DTexture8* GetDeviceTexture(int textureId) const {
+        return static_cast<IDirect3DTexture8*>(deviceTextures.Get(textureId));
+    }
 };

@@ -8,6 +8,7 @@
 #include "core/strings.h"
 #include "graphics/device/rasterizer_base.h"
 #include "graphics/engine/cameras.h"
+#include "graphics/engine/engine_services.h"
 #include "graphics/engine/frame_lists.h"
 #include "graphics/engine/lights.h"
 #include "graphics/engine/render_engine.h"
@@ -105,6 +106,7 @@ int RenderSystemClass::gfxInitGraphicsSystem(const DeviceConfig* device, const R
         DebugTrace("...failed to initalize mesh render!");
         return 0;
     }
+    StartEngineServices();
 
     const DeviceConfig& config = g_RenderEngine.deviceConfig;
     _FreeFrameStorage();
@@ -156,6 +158,7 @@ void RenderSystemClass::gfxExitGraphicsSystem() {
     DebugTrace("...max model per scene: %d / %d", peakModelCount, config.maxModelPerScene);
 
     _FreeFrameStorage();
+    StopEngineServices();
     if (queue) {
         queue->Release();
         delete queue;
@@ -459,13 +462,3 @@ int AddFrameMesh(DynamicMeshClass* mesh, int first) {
 int AddFrameModel(ModelClass* model) {
     return g_RenderEngine.engine ? g_RenderEngine.engine->AddFrameModel(model) : 0;
 }
-
-// ---- MLT: one device ------------------------------------------------------------------------------
-
-int RenderSystemClass::mltGetAdapterCount() { return _Device() ? _Device()->GetAdapterCount() : -1; }
-
-int RenderSystemClass::mltCreateDevice(void*, const DeviceConfig*) { return 0; }
-
-int RenderSystemClass::mltGetCurrentDeviceID() { return g_RenderEngine.deviceConfig.deviceId; }
-
-int RenderSystemClass::mltSelectDevice(int deviceId) { return deviceId == g_RenderEngine.deviceConfig.deviceId ? 1 : 0; }

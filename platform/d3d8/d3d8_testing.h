@@ -28,4 +28,11 @@ void ClearRecordedCalls(IDirect3DDevice8* device);
 // a Reset succeeds. While lost, drawing does nothing and Present keeps failing.
 void LoseDeviceAtNextPresent(IDirect3DDevice8* device, int lostAnswers);
 
+// Settings for the Direct3D objects made from now on (Direct3DCreate8), kept until changed:
+// the largest texture side the caps report, lowered to side (0: what the backend can do); and,
+// on the recording backend only, DXT1 textures claimed as supported (held uncompressed, so that
+// locks and loads see A8R8G8B8 pixels).
+void SetLargestTextureSide(UINT side);
+void ClaimDxt1Textures(bool claim);
+
 }  // namespace d3d8

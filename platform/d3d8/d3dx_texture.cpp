@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/d3d8/d3dx8.h"
+#include "platform/d3d8/device.h"
 #include "platform/d3d8/direct3d.h"
 #include "platform/d3d8/pixel_formats.h"
 #include "platform/d3d8/resources.h"
@@ -69,7 +70,7 @@ HRESULT D3DXCreateTexture(IDirect3DDevice8* device, UINT width, UINT height, UIN
             format = D3DFMT_X8R8G8B8;
         if (!d3d8::IsRenderTargetFormat(format))
             return D3DERR_NOTAVAILABLE;
-    } else if (!d3d8::IsTextureFormat(format)) {
+    } else if (!static_cast<d3d8::Device*>(device)->SamplesTexture(format)) {
         format = D3DFMT_A8R8G8B8;
     }
     UINT fullChain = 1;

@@ -282,7 +282,7 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
     bool renderTargetUsage = (usage & D3DUSAGE_RENDERTARGET) != 0;
     if ((usage & D3DUSAGE_DEPTHSTENCIL) ||
         (renderTargetUsage && (pool != D3DPOOL_DEFAULT || !IsRenderTargetFormat(format))) ||
-        (!renderTargetUsage && !IsTextureFormat(format)) || pool > D3DPOOL_SYSTEMMEM)
+        (!renderTargetUsage && !SamplesTexture(format)) || pool > D3DPOOL_SYSTEMMEM)
         return LogCall(call, D3DERR_INVALIDCALL);
 
     std::vector<BYTE*> memories;

@@ -80,6 +80,7 @@ public:
     DeviceBackend& Backend() { return *backend; }
     const D3DCAPS8& Caps() const { return direct3d->caps; }
     bool IsRecording() const { return direct3d->kind == BackendKind::Recording; }
+    bool SamplesTexture(D3DFORMAT format) const { return direct3d->SamplesTexture(format); }
     // Appends a line to the call log (recording backend only) and returns the result unchanged.
     // The text is a function, so that nothing is formatted when there is no log.
     template <typename Text>

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/d3d8/d3d8_testing.h"
 #include "platform/d3d8/device.h"
 #include "platform/d3d8/gl_display.h"
 
@@ -11,6 +12,27 @@ namespace d3d8 {
 
 // Fixed limits of the recording backend, so that recorded runs never need a driver.
 constexpr AdapterLimits kRecordingLimits = {4096, 16};
+constexpr UINT kMostAdapters = 8;
+
+UINT g_testLargestTextureSide = 0;
+bool g_testDxt1Claimed = false;
+
+// D3D8_ADAPTERS: how many display adapters the layer offers, each device on its own context;
+// 1 when unset or out of range.
+UINT _AdapterCount() {
+    const char* text = std::getenv("D3D8_ADAPTERS");
+    if (!text || !*text)
+        return 1;
+    char* end = nullptr;
+    long count = std::strtol(text, &end, 10);
+    return (*end == '\0' && count >= 1 && count <= static_cast<long>(kMostAdapters)) ? static_cast<UINT>(count) : 1;
+}
+
+AdapterLimits _TestLimits(AdapterLimits limits) {
+    if (g_testLargestTextureSide > 0 && g_testLargestTextureSide < limits.maxTextureSize)
+        limits.maxTextureSize = g_testLargestTextureSide;
+    return limits;
+}
 
 bool IsDisplayFormat(D3DFORMAT format) { return format == D3DFMT_X8R8G8B8 || format == D3DFMT_R5G6B5; }
 
@@ -111,8 +133,16 @@ D3DCAPS8 BuildCaps(const AdapterLimits& limits) {
     return caps;
 }
 
-Direct3D::Direct3D(BackendKind kind, const AdapterLimits& limits)
-    : kind(kind), caps(BuildCaps(limits)), displayMode{640, 480, 60, D3DFMT_X8R8G8B8} {}
+void SetLargestTextureSide(UINT side) { g_testLargestTextureSide = side; }
+
+void ClaimDxt1Textures(bool claim) { g_testDxt1Claimed = claim; }
+
+Direct3D::Direct3D(BackendKind kind, const AdapterLimits& limits, UINT adapterCount, bool dxt1Claimed)
+    : kind(kind),
+      caps(BuildCaps(limits)),
+      adapterCount(adapterCount),
+      dxt1Claimed(dxt1Claimed),
+      displayMode{640, 480, 60, D3DFMT_X8R8G8B8} {}
 
 ULONG Direct3D::AddRef() { return ++publicReferences; }
 
@@ -136,7 +166,7 @@ void Direct3D::SetDisplaySize(UINT width, UINT height) {
 }
 
 HRESULT Direct3D::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) {
-    if (adapter != 0 || !mode)
+    if (adapter >= adapterCount || !mode)
         return D3DERR_INVALIDCALL;
     *mode = displayMode;
     return D3D_OK;
@@ -144,7 +174,7 @@ HRESULT Direct3D::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) {
 
 HRESULT Direct3D::CheckDeviceFormat(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT adapterFormat, DWORD usage,
                                     D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) {
-    if (adapter != 0 || deviceType != D3DDEVTYPE_HAL)
+    if (adapter >= adapterCount || deviceType != D3DDEVTYPE_HAL)
         return D3DERR_INVALIDCALL;
     if (!IsDisplayFormat(adapterFormat))
         return D3DERR_NOTAVAILABLE;
@@ -155,7 +185,7 @@ HRESULT Direct3D::CheckDeviceFormat(UINT adapter, D3DDEVTYPE deviceType, D3DFORM
         supported =
             (resourceType == D3DRTYPE_SURFACE || resourceType == D3DRTYPE_TEXTURE) && IsRenderTargetFormat(checkFormat);
     else if (resourceType == D3DRTYPE_TEXTURE)
-        supported = IsTextureFormat(checkFormat);
+        supported = SamplesTexture(checkFormat);
     else if (resourceType == D3DRTYPE_SURFACE)
         supported = IsTextureFormat(checkFormat) || checkFormat == D3DFMT_P8;
     return supported ? D3D_OK : D3DERR_NOTAVAILABLE;
@@ -163,13 +193,13 @@ HRESULT Direct3D::CheckDeviceFormat(UINT adapter, D3DDEVTYPE deviceType, D3DFORM
 
 HRESULT Direct3D::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT, BOOL,
                                              D3DMULTISAMPLE_TYPE type) {
-    if (adapter != 0 || deviceType != D3DDEVTYPE_HAL)
+    if (adapter >= adapterCount || deviceType != D3DDEVTYPE_HAL)
         return D3DERR_INVALIDCALL;
     return type == D3DMULTISAMPLE_NONE ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
 HRESULT Direct3D::GetDeviceCaps(UINT adapter, D3DDEVTYPE deviceType, D3DCAPS8* out) {
-    if (adapter != 0 || deviceType != D3DDEVTYPE_HAL || !out)
+    if (adapter >= adapterCount || deviceType != D3DDEVTYPE_HAL || !out)
         return D3DERR_INVALIDCALL;
     *out = caps;
     return D3D_OK;
@@ -201,7 +231,7 @@ HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND, DWORD 
     if (!device)
         return D3DERR_INVALIDCALL;
     *device = nullptr;
-    if (adapter != 0 || deviceType != D3DDEVTYPE_HAL || !parameters)
+    if (adapter >= adapterCount || deviceType != D3DDEVTYPE_HAL || !parameters)
         return D3DERR_INVALIDCALL;
     DWORD processing = behaviorFlags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING |
                                         D3DCREATE_MIXED_VERTEXPROCESSING);
@@ -231,10 +261,10 @@ IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
         AdapterLimits limits;
         if (!OpenGlAdapterLimits(&limits))
             return nullptr;
-        return new Direct3D(BackendKind::OpenGL, limits);
+        return new Direct3D(BackendKind::OpenGL, _TestLimits(limits), _AdapterCount(), false);
     }
     if (std::strcmp(backend, "record") == 0)
-        return new Direct3D(BackendKind::Recording, kRecordingLimits);
+        return new Direct3D(BackendKind::Recording, _TestLimits(kRecordingLimits), _AdapterCount(), g_testDxt1Claimed);
     static bool reported = false;
     if (!reported) {
         reported = true;

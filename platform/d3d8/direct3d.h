@@ -22,11 +22,11 @@ D3DCAPS8 BuildCaps(const AdapterLimits& limits);
 
 class Direct3D final : public IDirect3D8 {
 public:
-    Direct3D(BackendKind kind, const AdapterLimits& limits);
+    Direct3D(BackendKind kind, const AdapterLimits& limits, UINT adapterCount, bool dxt1Claimed);
 
     ULONG AddRef() override;
     ULONG Release() override;
-    UINT GetAdapterCount() override { return 1; }
+    UINT GetAdapterCount() override { return adapterCount; }
     HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override;
     HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT adapterFormat, DWORD usage,
                               D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) override;
@@ -41,8 +41,16 @@ public:
     void ReleaseDeviceReference();
     void SetDisplaySize(UINT width, UINT height);
 
+    // Formats a texture of this adapter can have: the plain layouts, and DXT1 where claimed.
+    bool SamplesTexture(D3DFORMAT format) const {
+        return IsTextureFormat(format) || (dxt1Claimed && format == D3DFMT_DXT1);
+    }
+
     const BackendKind kind;
     const D3DCAPS8 caps;
+    const UINT adapterCount;
+    // DXT1 textures are accepted and held uncompressed (as A8R8G8B8).
+    const bool dxt1Claimed;
 
 private:
     ~Direct3D() = default;

@@ -289,8 +289,11 @@ public:
 
     void UploadBuffer(Buffer& buffer, UINT offset, UINT size, bool discard) override {
         _MakeCurrent();
+        // A discarding lock gives the range fresh storage where the driver can: the old contents
+        // are dropped without reallocating (and clearing) the whole buffer, which a dynamic
+        // buffer locked once a draw would otherwise pay every draw.
         if (discard)
-            glNamedBufferData(buffer.backendName, buffer.length, nullptr, _BufferUsage(buffer));
+            glInvalidateBufferData(buffer.backendName);
         glNamedBufferSubData(buffer.backendName, offset, size, buffer.memory + offset);
     }
 

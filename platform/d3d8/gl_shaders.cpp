@@ -15,6 +15,11 @@
 //   are projected per draw against the viewport with Direct3D's pixel centres (a pixel's centre
 //   sits on whole coordinates, half a pixel from OpenGL's), z is the depth and 1/rhw the w that
 //   interpolation is perspective-correct with; lighting, fog and texture transforms are off.
+//   OpenGL breaks a tie between rows the other way round (the flipped rows make Direct3D's top
+//   edge its bottom one), so a vertex on a whole row coordinate, where pixel centres lie on the
+//   edge, is nudged up by 1/256 pixel: a 2 x 3 rectangle at whole coordinates then covers
+//   exactly its 2 x 3 pixels, as under Direct3D's top-left rule. Vertices off the pixel
+//   centres are not moved, so texels mapped one to one stay exact.
 // - Transformed vertices are shifted by the same half pixel, so both kinds rasterise the same.
 // - Two-component texture coordinates enter a texture transform as (u, v, 1, 0); generated
 //   camera-space normals as (x, y, z, 1). Only camera-space normals are generated.
@@ -261,8 +266,9 @@ std::string VertexShaderText(const ShaderKey& key) {
     std::string vertexSpecular = key.hasSpecular ? "aSpecular" : "vec4(0.0)";
     if (key.pretransformed) {
         s += "    float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;\n"
+             "    float tie = fract(aPosition.y) == 0.0 ? 0.00390625 : 0.0;\n"
              "    vec2 ndc = vec2((aPosition.x + 0.5 - uViewport.x) * uViewport.z - 1.0,\n"
-             "                    1.0 - (aPosition.y + 0.5 - uViewport.y) * uViewport.w);\n"
+             "                    1.0 - (aPosition.y + 0.5 - tie - uViewport.y) * uViewport.w);\n"
              "    gl_Position = vec4(ndc * w, aPosition.z * w, w);\n";
         s += "    vDiffuse = " + vertexDiffuse + ";\n    vSpecular = " + vertexSpecular + ";\n";
     } else {

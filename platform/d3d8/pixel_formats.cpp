@@ -43,6 +43,7 @@ UINT BytesPerPixel(D3DFORMAT format) {
     switch (format) {
         case D3DFMT_A8R8G8B8:
         case D3DFMT_X8R8G8B8:
+        case D3DFMT_DXT1:
             return 4;
         case D3DFMT_R8G8B8:
             return 3;
@@ -87,7 +88,8 @@ void DecodePixels(D3DFORMAT format, const BYTE* source, DWORD* argb, UINT count,
     for (UINT i = 0; i < count; ++i) {
         DWORD out = 0;
         switch (format) {
-            case D3DFMT_A8R8G8B8: {
+            case D3DFMT_A8R8G8B8:
+            case D3DFMT_DXT1: {
                 const BYTE* p = source + i * 4;
                 out = _Argb(p[3], p[2], p[1], p[0]);
                 break;
@@ -157,12 +159,13 @@ bool EncodePixels(D3DFORMAT format, const DWORD* argb, BYTE* destination, UINT c
         DWORD v = 0;
         switch (format) {
             case D3DFMT_A8R8G8B8:
-            case D3DFMT_X8R8G8B8: {
+            case D3DFMT_X8R8G8B8:
+            case D3DFMT_DXT1: {
                 BYTE* p = destination + i * 4;
                 p[0] = static_cast<BYTE>(b);
                 p[1] = static_cast<BYTE>(g);
                 p[2] = static_cast<BYTE>(r);
-                p[3] = static_cast<BYTE>(format == D3DFMT_A8R8G8B8 ? a : 255);
+                p[3] = static_cast<BYTE>(format == D3DFMT_X8R8G8B8 ? 255 : a);
                 continue;
             }
             case D3DFMT_R8G8B8: {

@@ -5,7 +5,8 @@
 namespace d3d8 {
 
 // Bytes per pixel of a colour format with a plain layout; 0 for any other format (depth,
-// compressed, index, unknown).
+// compressed, index, unknown). DXT1, which a device claiming it holds uncompressed, is laid out
+// as A8R8G8B8 here.
 UINT BytesPerPixel(D3DFORMAT format);
 
 bool IsDepthFormat(D3DFORMAT format);

@@ -34,8 +34,13 @@ const char* const kFallbackFamily = "DejaVu Sans";
 FcConfig* _Config() {
     static FcConfig* config = [] {
         FcConfig* loaded = FcInitLoadConfigAndFonts();
+        // At exit, or when a library linking this layer is unloaded (which also unloads
+        // fontconfig): the library's own caches go with FcFini.
         if (loaded)
-            std::atexit([] { FcConfigDestroy(_Config()); });
+            std::atexit([] {
+                FcConfigDestroy(_Config());
+                FcFini();
+            });
         return loaded;
     }();
     return config;

@@ -29,26 +29,23 @@ struct Font : GdiFontTag {
 };
 
 // What a new context holds, as in Windows: a 1 x 1 bitmap and a font (here one without a face,
-// which measures and draws nothing). Never deleted.
+// which measures and draws nothing). Never deleted; held in static storage, so a library that
+// links this layer and is unloaded leaves nothing behind.
 Bitmap* _StockBitmap() {
-    static Bitmap* bitmap = [] {
-        Bitmap* stock = new Bitmap();
-        stock->objectKind = kBitmapObject;
-        stock->width = 1;
-        stock->height = 1;
-        stock->pixels = static_cast<uint32_t*>(std::calloc(1, 4));
-        return stock;
-    }();
-    return bitmap;
+    static Bitmap stock;
+    if (!stock.pixels) {
+        stock.objectKind = kBitmapObject;
+        stock.width = 1;
+        stock.height = 1;
+        stock.pixels = static_cast<uint32_t*>(std::calloc(1, 4));
+    }
+    return &stock;
 }
 
 Font* _StockFont() {
-    static Font* font = [] {
-        Font* stock = new Font();
-        stock->objectKind = kFontObject;
-        return stock;
-    }();
-    return font;
+    static Font stock;
+    stock.objectKind = kFontObject;
+    return &stock;
 }
 
 bool _IsStock(const void* object) { return object == _StockBitmap() || object == _StockFont(); }

@@ -94,6 +94,7 @@ void EngineTest::SetUp() {
     m_folder = std::make_unique<TemporaryFolder>();
     HostSettings settings = TestHostSettings();
     settings.dataRoot = m_folder->Path();
+    ChooseHostSettings(settings);
     m_host = std::make_unique<Host>(settings);
     g_RenderSystem.ResetForLibraryStart();
     gfx = &g_RenderSystem;

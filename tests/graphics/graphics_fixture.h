@@ -72,6 +72,10 @@ protected:
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
     DWORD RenderState(D3DRENDERSTATETYPE state) const;
 
+    // Changes the host's settings before the host starts (SetUp).
+    virtual void ChooseHostSettings(HostSettings&) {}
+    Host* TestHost() const { return m_host.get(); }
+
     RenderSystemInterface* gfx = nullptr;
     CameraBaseClass* camera = nullptr;
 

@@ -69,7 +69,12 @@ TEST(PixelFormats, EncodeRoundsToTheNearestStep) {
     BYTE bytes[4];
     DWORD argb = 0;
     EXPECT_FALSE(d3d8::EncodePixels(D3DFMT_P8, &argb, bytes, 1));
-    EXPECT_FALSE(d3d8::EncodePixels(D3DFMT_DXT1, &argb, bytes, 1));
+    // DXT1, held uncompressed by a device that claims it, is laid out as A8R8G8B8.
+    argb = 0x80112233;
+    ASSERT_TRUE(d3d8::EncodePixels(D3DFMT_DXT1, &argb, bytes, 1));
+    EXPECT_EQ(d3d8::BytesPerPixel(D3DFMT_DXT1), 4u);
+    EXPECT_EQ(bytes[0], 0x33);
+    EXPECT_EQ(bytes[3], 0x80);
 }
 
 }  // namespace
