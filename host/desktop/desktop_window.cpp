@@ -18,6 +18,9 @@ HostDesktopWindow::~HostDesktopWindow() {
 
 bool HostDesktopWindow::Open(int width, int height, bool fullScreen) {
     if (m_window) return true;
+    // Frames arrive as pixels from the surfaceless context; the window shows them through the
+    // window system's own image calls, never a second GL context beside ours.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (m_verbose)
             std::fprintf(stderr, "simhost: --window: no display to open a window on (%s); running headless\n",

@@ -11,6 +11,7 @@
 #include "host/desktop/desktop_window.h"
 #include "host/host.h"
 #include "platform/d3d8/d3d8.h"
+#include "tests/platform/d3d8_drawing.h"
 #include "tests/support/run_simhost.h"
 #include "tests/window/virtual_display.h"
 
@@ -24,11 +25,6 @@ namespace {
 
 constexpr UINT kWidth = 96;
 constexpr UINT kHeight = 64;
-
-struct ScreenVertex {
-    float x, y, z, rhw;
-    DWORD colour;
-};
 
 // A cleared frame with a coloured quad, presented; the front buffer's pixels, top row first.
 std::vector<DWORD> DrawAndPresent(HWND window) {
@@ -47,14 +43,10 @@ std::vector<DWORD> DrawAndPresent(HWND window) {
     if (SUCCEEDED(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device))) {
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF203040, 1.0f, 0);
         device->BeginScene();
-        const ScreenVertex quad[4] = {{10, 8, 0.5f, 1, 0xFFE08020},
-                                      {70, 8, 0.5f, 1, 0xFF20E080},
-                                      {10, 50, 0.5f, 1, 0xFF8020E0},
-                                      {70, 50, 0.5f, 1, 0xFFFFFFFF}};
-        device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
+        d3d8_test::Draw(device, d3d8_test::kScreenFvf, D3DPT_TRIANGLESTRIP, 2,
+                        d3d8_test::ScreenQuad(10, 8, 70, 50, 0xFFE08020));
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
         IDirect3DSurface8* front = nullptr;
