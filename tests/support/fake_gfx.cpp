@@ -59,7 +59,11 @@ float* FakeCamera::GetViewDirection(float out[3]) {
 
 float* FakeCamera::GetScreenSize(float size, float* w, float* h) {
     log.Record("GetScreenSize", size, w, h);
-    return answers.Next<float*>("GetScreenSize", nullptr);
+    if (projects) {
+        if (w) *w = size * screenScale;
+        if (h) *h = size * screenScale;
+    }
+    return answers.Next<float*>("GetScreenSize", projects ? w : nullptr);
 }
 
 float FakeCamera::ApplyZoom(float v) {
@@ -107,9 +111,29 @@ float* FakeCamera::ProjectWorld(float out[3], const double world[3]) {
     return answers.Next<float*>("ProjectWorld", nullptr);
 }
 
+// A perspective projection from the record as it stands: the orientation's rows give the camera
+// axes; projectionX and projectionY scale half the viewport, the far distance the depth (1 when
+// the record has none). The result is written to out whatever answer is configured.
 float* FakeCamera::ProjectRelative(float out[3], const float relative[3]) {
     log.Record("ProjectRelative", CallArray(out, 3), CallArray(relative, 3));
-    return answers.Next<float*>("ProjectRelative", nullptr);
+    if (projects && out) {
+        std::copy(projection, projection + 3, out);
+    } else if (out && relative) {
+        auto along = [&](int row) {
+            return relative[0] * orientation[3 * row] + relative[1] * orientation[3 * row + 1] +
+                   relative[2] * orientation[3 * row + 2];
+        };
+        float x = along(0), depth = along(1), z = along(2);
+        float f = depth > 0.0f ? 1.0f / depth : 1.0f;
+        float width = static_cast<float>(record.viewportRight - record.viewportLeft);
+        float height = static_cast<float>(record.viewportBottom - record.viewportTop);
+        float centreX = static_cast<float>(record.viewportLeft + record.viewportRight) / 2.0f;
+        float centreY = static_cast<float>(record.viewportTop + record.viewportBottom) / 2.0f;
+        out[0] = centreX + x * f * record.projectionX * width * 0.5f;
+        out[1] = depth * (record.farDistance > 0.0f ? 1.0f / record.farDistance : 1.0f);
+        out[2] = centreY + z * f * record.projectionY * height * -0.5f;
+    }
+    return answers.Next<float*>("ProjectRelative", out);
 }
 
 float* FakeCamera::Unproject(float out[3], const float screen[3], float depth) {
@@ -786,6 +810,7 @@ MaterialRecord* FakeRenderSystem::gfxCompileMaterial(MaterialRecord* material) {
 
 int FakeRenderSystem::gfxSetReflectionMaps(int setId, int count, const int* textureIds) {
     log.Record("gfxSetReflectionMaps", setId, count, textureIds);
+    reflectionMaps.emplace_back(textureIds && count > 0 ? std::vector<int>(textureIds, textureIds + count) : std::vector<int>());
     return answers.Next<int>("gfxSetReflectionMaps", 0);
 }
 
@@ -834,6 +859,7 @@ void FakeRenderSystem::gfxAddColorVertices(int count, const ColorVertex* vertice
 
 void FakeRenderSystem::gfxAddColorQuads(int quadCount, const ColorVertex* vertices) {
     log.Record("gfxAddColorQuads", quadCount, vertices);
+    if (vertices && quadCount > 0) colorQuads.emplace_back(vertices, vertices + 4 * quadCount);
 }
 
 int FakeRenderSystem::gfxSetViewport(const int rect[4]) {

@@ -12,7 +12,8 @@
 #include "tests/support/fake_registration.h"
 
 // A camera that keeps its record, eye and orientation; every projection and test answers as
-// configured (visibility tests default to 1).
+// configured (visibility tests default to 1). ProjectRelative also computes its projection from
+// the record and orientation into out (and answers out unless configured).
 class FakeCamera final : public CameraBaseClass {
 public:
     CallLog log;
@@ -21,6 +22,11 @@ public:
     double eye[3] = {0, 0, 0};
     float orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     bool destroyed = false;
+    // Opt-in screen geometry: with projects set, ProjectRelative writes projection into out and
+    // answers out, and GetScreenSize writes size x screenScale into both sizes.
+    bool projects = false;
+    float projection[3] = {0, 0, 0};
+    float screenScale = 1.0f;
     explicit FakeCamera(int type) { record.type = type; }
 
     CameraRecord* GetRecord() override;
@@ -184,6 +190,8 @@ public:
     std::vector<std::unique_ptr<FakeModel>> models;       // instances
     int nextTextureId = 0;
     int nextModelType = 0;
+    std::vector<std::vector<ColorVertex>> colorQuads;  // the vertices of each gfxAddColorQuads
+    std::vector<std::vector<int>> reflectionMaps;      // the ids of each gfxSetReflectionMaps
     int nextFontId = 0;
 
     // Registers GFX and MLT (at the MLT interface, as the engine does).

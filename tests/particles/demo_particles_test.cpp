@@ -1,0 +1,91 @@
+// The demo particle data, in this process and through the built Sparkfield in the host.
+#include <filesystem>
+
+#include "core/ini_file.h"
+#include "host/host.h"
+#include "interfaces/pts.h"
+#include "tests/particles/particle_fixture.h"
+
+namespace {
+
+// Every particle type the demo data of the other libraries name.
+const char* const kDemoEffects[] = {
+    "DebrisSmoke", "DebrisFire", "DebrisImpact", "ShrapnelImpact", "AircraftFire", "AircraftExplosion", "PartBreak",
+    "DamageSmoke", "FuelFire",   "EngineFire",   "WaterSplash",    "MuzzleFlashLarge", "MuzzleFlashSmall", "Rain",
+};
+const char* const kDemoEmitters[] = {"WingTipVortex", "JetExhaust", "AfterburnerFlame", "PistonExhaust", "FuelLeak", "Contrail"};
+
+class DemoParticlesTest : public ParticleTest {
+protected:
+    void SetUp() override {
+        ParticleTest::SetUp();
+        std::filesystem::copy(std::string(ENGINE_SOURCE_DIR) + "/data/Particles", root + "/Particles",
+                              std::filesystem::copy_options::recursive);
+    }
+};
+
+TEST_F(DemoParticlesTest, LoadsAtEveryDetailAndAtTheHighestDropsNothing) {
+    for (int detail : {0, 1, 2}) {
+        SCOPED_TRACE(detail);
+        ASSERT_EQ(engine.ptsLoadSparkfieldData("Particles\\Sparkfield.ini", detail), 1);
+        EXPECT_GT(engine.emitterTypeCount, 0);
+        EXPECT_GT(engine.maxEmitters, 0);
+        EXPECT_GT(engine.maxEffects, 0);
+        for (const char* name : kDemoEffects) EXPECT_GE(engine.ptsFindEffectType(name), 0) << name;
+    }
+    for (const char* name : kDemoEmitters) EXPECT_GE(engine.ptsFindEmitterType(name), 0) << name;
+    // Every element of every effect found its emitter type.
+    std::vector<std::string> files = {"Particles/Sparkfield.ini"};
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/Particles/Effects"))
+        files.push_back("Particles/Effects/" + entry.path().filename().string());
+    int effects = 0;
+    for (const std::string& file : files) {
+        IniFileClass ini(file.c_str(), 0, 0, 61440);
+        int count = ini.CountSections("EffectType%03d");
+        for (int n = 1; n <= count; ++n) {
+            char section[32], name[64];
+            std::snprintf(section, sizeof section, "EffectType%03d", n);
+            ini.GetString(section, "Name", "", name, sizeof name, 0);
+            int index = engine.ptsFindEffectType(name);
+            ASSERT_GE(index, 0) << name;
+            EXPECT_EQ(engine.effectTypes[index].elementCount, ini.CountKeys(section, "Element[%02d].ElementType")) << name;
+            ++effects;
+        }
+    }
+    EXPECT_EQ(effects, engine.effectTypeCount);
+}
+
+TEST_F(DemoParticlesTest, TheBuiltLibraryRunsAnExplosionThroughTheHost) {
+    engine.Exit();  // this process's engine is not the one under test here
+    ASSERT_TRUE(gfx->lights.empty());
+    ASSERT_TRUE(host->Modules().dllLoadModule("Sparkfield"));
+    auto* pts = static_cast<ParticleEngineInterface*>(host->Registry().Find("PTS"));
+    ASSERT_NE(pts, nullptr);
+    ASSERT_EQ(gfx->lights.size(), 1u);
+    ASSERT_EQ(pts->ptsLoadSparkfieldData("Particles\\Sparkfield.ini", 2), 1);
+    int explosion = pts->ptsFindEffectType("AircraftExplosion");
+    ASSERT_GE(explosion, 0);
+    FakeCamera camera(0);
+    gfx->currentCamera = &camera;
+    ParticlePlacement at{};
+    at.position[1] = 200.0;
+    at.scale = 1.0f;
+    ParticleHandle handle = -1;
+    ASSERT_EQ(pts->ptsStartEffect(&handle, explosion, &at, 0.0f), 1);
+    for (int frame = 0; frame < 10; ++frame) {
+        pts->ptsUpdateParticles(0.05f);
+        pts->ptsRenderParticles();
+    }
+    int submitted = 0;
+    for (const auto& mesh : gfx->meshes) submitted += mesh->log.Count("Submit");
+    EXPECT_GT(submitted, 0);
+    EXPECT_GT(gfx->lights[0]->log.Count("Submit"), 0);
+    pts->ptsReleaseParticleData();
+    EXPECT_TRUE(gfx->meshes.empty());
+    gfx->currentCamera = nullptr;
+    host->Modules().dllUnloadModule("Sparkfield");
+    EXPECT_TRUE(gfx->lights.empty());
+    engine.Start();
+}
+
+}  // namespace

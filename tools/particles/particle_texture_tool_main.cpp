@@ -1,0 +1,24 @@
+// particle_texture_tool FOLDER: writes the demo particle textures into FOLDER (data/Particles/Textures).
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tools/particles/particle_textures.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: particle_texture_tool FOLDER\n");
+        return 2;
+    }
+    for (const particle_tools::NamedTexture& texture : particle_tools::DemoParticleTextures()) {
+        std::string path = std::string(argv[1]) + "/" + texture.fileName;
+        std::vector<uint8_t> bytes = particle_tools::EncodeTga(texture.image);
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!file) {
+            std::fprintf(stderr, "particle_texture_tool: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
