@@ -42,13 +42,11 @@ bool _SocketExists(int number) {
     return stat(socket.c_str(), &info) == 0;
 }
 
-bool _Start(VirtualDisplay& display) {
-    if (access("/usr/bin/Xvfb", X_OK) != 0) {
-        display.reason = "Xvfb is not installed (package xvfb)";
-        return false;
-    }
-    int number = kFirstDisplay;
+// One attempt on the first free display number from first; false when Xvfb did not come up.
+bool _StartOn(VirtualDisplay& display, int first, int* used) {
+    int number = first;
     while (number < kFirstDisplay + kDisplaysTried && _SocketExists(number)) ++number;
+    *used = number;
     std::string name = ":" + std::to_string(number);
     pid_t child = fork();
     if (child == 0) {
@@ -70,6 +68,9 @@ bool _Start(VirtualDisplay& display) {
             return false;
         }
         if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGTERM);
+            waitpid(child, nullptr, 0);
+            display.server = -1;
             display.reason = "Xvfb did not open its display in time";
             return false;
         }
@@ -77,6 +78,21 @@ bool _Start(VirtualDisplay& display) {
     }
     setenv("DISPLAY", name.c_str(), 1);
     return true;
+}
+
+bool _Start(VirtualDisplay& display) {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) {
+        display.reason = "Xvfb is not installed (package xvfb)";
+        return false;
+    }
+    // Test programs running side by side may pick the same free number; the loser moves on.
+    int first = kFirstDisplay + static_cast<int>(getpid() % 8);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        int used = first;
+        if (_StartOn(display, first, &used)) return true;
+        first = used + 1;
+    }
+    return false;
 }
 
 }  // namespace
