@@ -106,3 +106,7 @@ bool StartVirtualDisplay(std::string* reason) {
     if (!display.running && reason) *reason = display.reason;
     return display.running;
 }
+
+// SDL and the D-Bus client it talks to keep allocations for the life of the process; the
+// suppression file names them too, this keeps them named whatever environment runs the tests.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libSDL2\n"; }
