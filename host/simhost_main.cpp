@@ -39,3 +39,7 @@ int main(int argc, char** argv) {
     if (result == SIMHOST_EXIT_NORMAL) result = RunFlight(host, options.flight, options.verbose);
     return result;
 }
+
+// In sanitized builds: SDL and the D-Bus client it talks to keep allocations for the life of the
+// process, which are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libSDL2\n"; }
