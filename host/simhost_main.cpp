@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "host/desktop/desktop_sound.h"
+#include "host/desktop/desktop_window.h"
 #include "host/host.h"
 #include "host/simhost_startup.h"
 #include "platform/win32/paths.h"
@@ -27,8 +29,17 @@ int main(int argc, char** argv) {
     settings.deliverableFolders = {ENGINE_LIB_DIR};
     settings.verbose = options.verbose;
     ApplyFlightSettings(options.flight, settings);
+    // The desktop outlives the host, so nothing the libraries do while unloading meets a closed
+    // window or device.
+    HostDesktopWindow window(options.verbose);
+    HostDesktopSound sound(options.verbose);
     Host host(settings);
+    if (options.window) AttachDesktop(host, options, window, sound);
     int result = LoadDeliverables(host, options);
     if (result == SIMHOST_EXIT_NORMAL) result = RunFlight(host, options.flight, options.verbose);
     return result;
 }
+
+// In sanitized builds: SDL and the D-Bus client it talks to keep allocations for the life of the
+// process, which are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libSDL2\n"; }

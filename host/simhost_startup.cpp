@@ -1,8 +1,11 @@
 #include "host/simhost_startup.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "host/desktop/desktop_sound.h"
+#include "host/desktop/desktop_window.h"
 #include "host/host.h"
 
 const std::vector<const char*> kLibrariesBeforeMode = {
@@ -58,6 +61,40 @@ const OptionRule kOptionRules[] = {
     {"--help", false, _SetUsage},
 };
 
+// "WIDTHxHEIGHT", each from 64 to 16384.
+bool _ParseWindowSize(const char* text, int* width, int* height) {
+    char* end = nullptr;
+    long w = std::strtol(text, &end, 10);
+    if (end == text || (*end != 'x' && *end != 'X')) return false;
+    const char* second = end + 1;
+    long h = std::strtol(second, &end, 10);
+    if (end == second || *end) return false;
+    if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+}
+
+// --window takes an optional size; --fullscreen asks for the window too. 1 when taken.
+int _ParseWindowArgument(int argc, const char* const* argv, int* index, SimhostOptions& options,
+                         std::string& error) {
+    const char* option = argv[*index];
+    if (std::strcmp(option, "--fullscreen") == 0) {
+        options.window = options.fullScreen = true;
+        return 1;
+    }
+    if (std::strcmp(option, "--window") != 0) return 0;
+    options.window = true;
+    if (*index + 1 < argc && argv[*index + 1][0] != '-') {
+        const char* size = argv[++*index];
+        if (!_ParseWindowSize(size, &options.windowWidth, &options.windowHeight)) {
+            error = std::string("--window needs WIDTHxHEIGHT (64 to 16384 each), not ") + size;
+            return -1;
+        }
+    }
+    return 1;
+}
+
 bool _Load(Host& host, const char* name, bool verbose) {
     if (host.Modules().ModuleFile(name).empty()) {
         if (verbose) std::fprintf(stderr, "simhost: %s is not built; skipped\n", name);
@@ -70,7 +107,8 @@ bool _Load(Host& host, const char* name, bool verbose) {
 
 const char* SimhostUsage() {
     static const std::string usage =
-        std::string("usage: simhost [--data DIR] [--mode Campaign|Solosortie|Netsortie|Quickfray|Netmelee] [--verbose]\n") +
+        std::string("usage: simhost [--data DIR] [--mode Campaign|Solosortie|Netsortie|Quickfray|Netmelee] [--verbose]\n"
+                    "       [--window [WIDTHxHEIGHT]] [--fullscreen]\n") +
         FlightUsage();
     return usage.c_str();
 }
@@ -81,6 +119,9 @@ bool ParseSimhostArguments(int argc, const char* const* argv, SimhostOptions& op
         for (const OptionRule& candidate : kOptionRules)
             if (std::strcmp(argv[i], candidate.name) == 0) rule = &candidate;
         if (!rule) {
+            int windowTaken = _ParseWindowArgument(argc, argv, &i, options, error);
+            if (windowTaken < 0) return false;
+            if (windowTaken > 0) continue;
             int taken = ParseFlightArgument(argc, argv, &i, options.flight, error);
             if (taken < 0) return false;
             if (taken > 0) continue;
@@ -98,6 +139,21 @@ bool ParseSimhostArguments(int argc, const char* const* argv, SimhostOptions& op
         if (!rule->apply(options, value, error)) return false;
     }
     return true;
+}
+
+namespace {
+void _TraceToStandardError(const char* line) { std::fprintf(stderr, "simhost: %s\n", line); }
+}  // namespace
+
+void AttachDesktop(Host& host, const SimhostOptions& options, HostDesktopWindow& window, HostDesktopSound& sound) {
+    if (window.Open(options.windowWidth, options.windowHeight, options.fullScreen)) {
+        window.Attach(host);
+        host.Application().SetWindowed(!options.fullScreen);
+    }
+    if (sound.Open()) {
+        host.Sound().SetOutput(&sound);
+        if (options.verbose) host.Sound().onTrace = _TraceToStandardError;
+    }
 }
 
 int LoadDeliverables(Host& host, const SimhostOptions& options) {

@@ -7,6 +7,8 @@
 #include "host/simhost_flight.h"
 
 class Host;
+class HostDesktopSound;
+class HostDesktopWindow;
 
 enum SimhostExitCode {
     SIMHOST_EXIT_NORMAL = 0,
@@ -19,12 +21,22 @@ struct SimhostOptions {
     bool verbose = false;
     std::string mode;  // the one mode library to load, empty for none
     bool showUsage = false;
+    // --window [WIDTHxHEIGHT] [--fullscreen]: a desktop window, keyboard, mouse, joystick and sound.
+    bool window = false;
+    int windowWidth = 640;
+    int windowHeight = 480;
+    bool fullScreen = false;
     SimhostFlightOptions flight;
 };
 
 // Fills options from argv; false (and a message in error) on arguments simhost does not take.
 bool ParseSimhostArguments(int argc, const char* const* argv, SimhostOptions& options, std::string& error);
 const char* SimhostUsage();
+
+// simhost --window: opens the window and the audio device and ties them to the host's APP, INP,
+// CTL and SND. Each that cannot open is reported with --verbose and the host stays headless (or
+// silent) for it.
+void AttachDesktop(Host& host, const SimhostOptions& options, HostDesktopWindow& window, HostDesktopSound& sound);
 
 // The libraries loaded by LoadDeliverables, in order, before and after the mode library.
 extern const std::vector<const char*> kLibrariesBeforeMode;

@@ -4,6 +4,7 @@ ENGINE_PACKAGES=(
   libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libenet-dev libinih-dev
+  libsdl2-dev xvfb
 )
 
 install_missing_packages() {

@@ -33,7 +33,9 @@ namespace {
 
 // ControlEventRecord words as this host fills them.
 enum EventWord { EVENT_DEVICE, EVENT_CODE, EVENT_MODIFIERS, EVENT_CONTROL };
-enum Device : uint32_t { DEVICE_KEY = 1, DEVICE_AXIS = 2 };
+enum Device : uint32_t { DEVICE_KEY = 1, DEVICE_AXIS = 2, DEVICE_JOYSTICK_AXIS = 3, DEVICE_JOYSTICK_BUTTON = 4 };
+// Highest joystick axis or button number a binding may name.
+constexpr int kJoystickInputs = 255;
 
 struct KeyName {
     const char* name;
@@ -114,6 +116,12 @@ bool HostControls::ParseBinding(const std::string& binding, ControlEventRecord* 
         event.words[EVENT_DEVICE] = DEVICE_KEY;
         event.words[EVENT_CODE] = static_cast<uint32_t>(code);
         event.words[EVENT_MODIFIERS] = static_cast<uint32_t>(modifiers);
+    } else if (_StartsWithNoCase(text, "JOYAXIS ") || _StartsWithNoCase(text, "JOYBUTTON ")) {
+        bool axis = _StartsWithNoCase(text, "JOYAXIS ");
+        std::string number = KeyValueFile::Trim(text.substr(axis ? 8 : 10));
+        if (!_IsNumber(number) || std::atoi(number.c_str()) > kJoystickInputs) return false;
+        event.words[EVENT_DEVICE] = axis ? DEVICE_JOYSTICK_AXIS : DEVICE_JOYSTICK_BUTTON;
+        event.words[EVENT_CODE] = static_cast<uint32_t>(std::atoi(number.c_str()));
     } else if (_StartsWithNoCase(text, "AXIS ")) {
         std::string axis = KeyValueFile::Trim(text.substr(5));
         if (!_IsNumber(axis)) return false;
@@ -145,6 +153,7 @@ void HostControls::_LoadMap(const std::vector<std::string>& lines) {
     m_hook = nullptr;
     m_posted.clear();
     m_pressedKeys.clear();
+    m_pressedButtons.clear();
     m_textEntryActive = false;
     m_textEntry.clear();
     m_updates = 0;
@@ -175,6 +184,7 @@ void HostControls::ctlUnloadControlMap() {
     m_hook = nullptr;
     m_posted.clear();
     m_pressedKeys.clear();
+    m_pressedButtons.clear();
     m_textEntryActive = false;
 }
 
@@ -230,6 +240,15 @@ void HostControls::ctlUpdateControls(float frameSeconds) {
     std::vector<int> posted;
     posted.swap(m_posted);
     for (int id : posted) _Press(id);
+    std::vector<int> buttons;
+    buttons.swap(m_pressedButtons);
+    for (int button : buttons)
+        for (size_t i = 0; i < m_controls.size(); ++i) {
+            const Control& control = m_controls[i];
+            if (control.bound && control.event.words[EVENT_DEVICE] == DEVICE_JOYSTICK_BUTTON &&
+                static_cast<int>(control.event.words[EVENT_CODE]) == button)
+                _Press(static_cast<int>(i));
+        }
     std::vector<std::pair<int, int>> keys;
     keys.swap(m_pressedKeys);
     for (const auto& key : keys)
@@ -285,6 +304,35 @@ void HostControls::_RunAction(const Action& action) {
         break;
     case ENTER: m_textEntryActive = false; break;
     }
+}
+
+void HostControls::SetKeyDown(int keyCode, int modifiers, bool down) {
+    if (down) PressKey(keyCode, modifiers);
+    _HoldBound(DEVICE_KEY, keyCode, modifiers, down);
+}
+
+void HostControls::SetJoystickButton(int button, bool down) {
+    if (down) m_pressedButtons.push_back(button);
+    _HoldBound(DEVICE_JOYSTICK_BUTTON, button, 0, down);
+}
+
+void HostControls::SetJoystickAxis(int axis, float value) {
+    float clamped = value < -1000.0f ? -1000.0f : (value > 1000.0f ? 1000.0f : value);
+    for (Control& control : m_controls)
+        if (control.bound && control.event.words[EVENT_DEVICE] == DEVICE_JOYSTICK_AXIS &&
+            static_cast<int>(control.event.words[EVENT_CODE]) == axis)
+            control.value = clamped;
+}
+
+void HostControls::_HoldBound(uint32_t device, int code, int modifiers, bool down) {
+    for (Control& control : m_controls)
+        if (control.bound && control.event.words[EVENT_DEVICE] == device &&
+            static_cast<int>(control.event.words[EVENT_CODE]) == code &&
+            static_cast<int>(control.event.words[EVENT_MODIFIERS]) == modifiers) {
+            // The press itself waits for the next update, so the handler runs inside it.
+            control.held = down;
+            if (!down) control.on = false;
+        }
 }
 
 void HostControls::_Press(int id) {

@@ -16,6 +16,7 @@
 // pressed), "TYPE text" (the text is typed into an active text entry) or "ENTER" (an active text
 // entry ends, as Return ends it). Lines starting with ';' or '#' are comments.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +74,12 @@ public:
     // Presses every control bound to the key with exactly these modifiers (INPUT_MODIFIER_*) at the
     // next update.
     void PressKey(int keyCode, int modifiers);
+    // A desktop key going down (pressed at the next update, then held) or up (released).
+    void SetKeyDown(int keyCode, int modifiers, bool down);
+    // A joystick button going down or up, as a key does.
+    void SetJoystickButton(int button, bool down);
+    // A joystick axis at value (-1000 to 1000): every control bound to it takes the value.
+    void SetJoystickAxis(int axis, float value);
 
     // Parses one binding ("KEY Ctrl+Q", "AXIS 2"); false when it is not one.
     static bool ParseBinding(const std::string& text, ControlEventRecord* out);
@@ -115,6 +122,7 @@ private:
     std::string m_textEntry;
     std::vector<int> m_posted;
     std::vector<std::pair<int, int>> m_pressedKeys;
+    std::vector<int> m_pressedButtons;
     std::vector<Action> m_script;
     int m_updates = 0;
     float m_elapsed = 0.0f;
@@ -128,5 +136,7 @@ private:
     bool _ReadScript(const std::vector<std::string>& lines, std::string* error);
     Control* _Control(int id);
     void _Press(int id);
+    // Holds (or lets go of) every control whose binding is this device, code and modifiers.
+    void _HoldBound(uint32_t device, int code, int modifiers, bool down);
     void _RunAction(const Action& action);
 };

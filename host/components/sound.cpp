@@ -1,5 +1,7 @@
 #include "host/components/sound.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/numbers.h"
@@ -58,6 +60,8 @@ void HostSound::sndFreeSound(int* sound) {
 }
 
 void HostSound::sndReleaseAllSounds() {
+    if (m_output)
+        for (size_t i = 0; i < m_channels.size(); ++i) m_output->StopChannel(static_cast<int>(i));
     m_sounds.clear();
     m_channels.clear();
     m_started = false;
@@ -75,7 +79,10 @@ void HostSound::sndSetOutputFormat(int bitsPerSample, int frequency) {
 }
 
 void HostSound::sndStopAllSounds() {
-    for (Channel& channel : m_channels) channel.playing = false;
+    for (size_t i = 0; i < m_channels.size(); ++i) {
+        m_channels[i].playing = false;
+        if (m_output) m_output->StopChannel(static_cast<int>(i));
+    }
 }
 
 void HostSound::sndPlaySound(int* channel, int sound, int loop) { _Play(channel, sound, loop != 0, nullptr); }
@@ -87,15 +94,19 @@ void HostSound::sndPlaySoundAt(int* channel, int sound, const double position[3]
 void HostSound::sndStopSound(int* channel) {
     if (!channel) return;
     if (Channel* playing = _Channel(*channel)) playing->playing = false;
+    if (m_output && _Channel(*channel)) m_output->StopChannel(*channel);
 }
 
 int HostSound::sndIsPlaying(int channel) {
     Channel* playing = _Channel(channel);
+    if (playing && playing->playing && m_output && !playing->loop && !m_output->IsChannelPlaying(channel))
+        playing->playing = false;
     return playing && playing->playing ? 1 : 0;
 }
 
 void HostSound::sndSetVolume(int channel, int volume) {
     if (Channel* playing = _Channel(channel)) playing->volume = volume < 0 ? 0 : (volume > 100 ? 100 : volume);
+    _Mix(channel);
 }
 
 void HostSound::sndSetSoundVelocity(int channel, const float velocity[3]) {
@@ -112,6 +123,7 @@ void HostSound::sndSetSoundDirection(int channel, const float direction[3]) {
 
 void HostSound::sndSetSoundPitch(int channel, float pitch) {
     if (Channel* playing = _Channel(channel)) playing->pitch = pitch;
+    _Mix(channel);
 }
 
 void HostSound::sndStartSounds() { m_started = true; }
@@ -119,6 +131,7 @@ void HostSound::sndStartSounds() { m_started = true; }
 void HostSound::sndSetListenerPosition(const double position[3]) {
     if (position)
         for (int i = 0; i < 3; ++i) m_listenerPosition[i] = position[i];
+    _MixAll();
 }
 
 void HostSound::sndSetListenerVelocity(const float velocity[3]) {
@@ -129,13 +142,17 @@ void HostSound::sndSetListenerVelocity(const float velocity[3]) {
 void HostSound::sndSetListenerOrientation(const float orientation[9]) {
     if (orientation)
         for (int i = 0; i < 9; ++i) m_listenerOrientation[i] = orientation[i];
+    _MixAll();
 }
 
 void HostSound::sndUpdateStream() {
     ++m_streamUpdates;
-    // Nothing is heard, so a sound played once is over by the next frame.
-    for (Channel& channel : m_channels)
-        if (!channel.loop) channel.playing = false;
+    // Headless nothing is heard, so a sound played once is over by the next frame; heard, it
+    // lasts as long as its samples.
+    for (size_t i = 0; i < m_channels.size(); ++i) {
+        Channel& channel = m_channels[i];
+        if (!channel.loop && (!m_output || !m_output->IsChannelPlaying(static_cast<int>(i)))) channel.playing = false;
+    }
 }
 
 int HostSound::sndIsStreamPlaying() { return m_streamPlaying ? 1 : 0; }
@@ -192,6 +209,17 @@ void HostSound::_Play(int* channel, int sound, bool loop, const double* position
     if (!current || !current->playing || current->sound != sound) {
         size_t index = 0;
         while (index < m_channels.size() && m_channels[index].playing) ++index;
+        if (m_output && index >= static_cast<size_t>(m_output->ChannelCount())) {
+            ++m_refusedStarts;
+            if (onTrace) {
+                char line[200];
+                std::snprintf(line, sizeof line, "SND: all %d channels are playing; %s is not started",
+                              m_output->ChannelCount(), m_sounds[static_cast<size_t>(sound)].name.c_str());
+                onTrace(line);
+            }
+            *channel = -1;
+            return;
+        }
         if (index == m_channels.size()) m_channels.emplace_back();
         m_channels[index] = Channel{};
         m_channels[index].sound = sound;
@@ -207,7 +235,60 @@ void HostSound::_Play(int* channel, int sound, bool loop, const double* position
         if (position)
             for (int i = 0; i < 3; ++i) play.position[i] = position[i];
         if (m_plays.size() < kPlaysKept) m_plays.push_back(play);
+        if (position)
+            for (int i = 0; i < 3; ++i) current->position[i] = position[i];
+        current->positioned = position != nullptr;
+        if (m_output) m_output->StartChannel(*channel, m_sounds[static_cast<size_t>(sound)].file, loop);
     }
     if (position)
         for (int i = 0; i < 3; ++i) current->position[i] = position[i];
+    _Mix(*channel);
+}
+
+void HostSound::SetOutput(SoundOutput* output) {
+    if (m_output)
+        for (size_t i = 0; i < m_channels.size(); ++i) m_output->StopChannel(static_cast<int>(i));
+    m_output = output;
+}
+
+void HostSound::ChannelGains(int channel, float* left, float* right) const {
+    *left = *right = 0.0f;
+    const Channel* playing = ChannelAt(channel);
+    if (!playing) return;
+    float gain = static_cast<float>(playing->volume) / 100.0f;
+    // Unplaced sounds (the cockpit's own) are heard in the middle of the head.
+    float pan = 0.0f;
+    if (playing->positioned) {
+        double relative[3];
+        double distance = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            relative[i] = playing->position[i] - m_listenerPosition[i];
+            distance += relative[i] * relative[i];
+        }
+        distance = std::sqrt(distance);
+        float range = _ValidSound(playing->sound) ? m_sounds[static_cast<size_t>(playing->sound)].range : 0.0f;
+        if (!(range > 0.0f) || distance >= range) return;
+        gain *= static_cast<float>(1.0 - distance / range);
+        if (distance > 1e-6) {
+            // Row 0 of the listener's orientation is its right axis in world axes.
+            double across = relative[0] * m_listenerOrientation[0] + relative[1] * m_listenerOrientation[1] +
+                            relative[2] * m_listenerOrientation[2];
+            pan = static_cast<float>(across / distance);
+        }
+    }
+    pan = pan < -1.0f ? -1.0f : (pan > 1.0f ? 1.0f : pan);
+    *left = gain * std::sqrt((1.0f - pan) * 0.5f);
+    *right = gain * std::sqrt((1.0f + pan) * 0.5f);
+}
+
+void HostSound::_Mix(int channel) {
+    const Channel* playing = ChannelAt(channel);
+    if (!m_output || !playing || !playing->playing) return;
+    float left = 0.0f, right = 0.0f;
+    ChannelGains(channel, &left, &right);
+    m_output->SetChannelMix(channel, left, right, playing->pitch);
+}
+
+void HostSound::_MixAll() {
+    for (size_t i = 0; i < m_channels.size(); ++i) _Mix(static_cast<int>(i));
 }

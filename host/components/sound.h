@@ -7,6 +7,22 @@
 
 #include "interfaces/snd.h"
 
+// Where a desktop host hears its sounds (host/desktop/); headless there is none and SND only
+// records. Channels are SND's channel handles; gains are 0..1 per ear.
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+    // Channels the output mixes at once; a start on a channel at or past this is refused.
+    virtual int ChannelCount() = 0;
+    // Starts the sound file on the channel; false (nothing heard) when the file cannot be played.
+    virtual bool StartChannel(int channel, const std::string& file, bool loop) = 0;
+    virtual void StopChannel(int channel) = 0;
+    // False once a sound played once has ended.
+    virtual bool IsChannelPlaying(int channel) = 0;
+    // pitch: playback rate, 1 the recorded one.
+    virtual void SetChannelMix(int channel, float leftGain, float rightGain, float pitch) = 0;
+};
+
 class HostSound final : public SoundInterface {
 public:
     void sndLoadSoundList(const char* file) override;
@@ -60,9 +76,20 @@ public:
         int volume = 100;
         float pitch = 1.0f;
         double position[3] = {0.0, 0.0, 0.0};
+        bool positioned = false;
         float velocity[3] = {0.0f, 0.0f, 0.0f};
         float direction[3] = {0.0f, 0.0f, 0.0f};
     };
+
+    // The output sounds are heard through from now on (null: record only); not owned.
+    void SetOutput(SoundOutput* output);
+    SoundOutput* Output() const { return m_output; }
+    // Receives a line for each start refused for want of a channel (null: none).
+    void (*onTrace)(const char* line) = nullptr;
+    int RefusedStarts() const { return m_refusedStarts; }
+    // The left and right gains of a channel as heard from the listener: volume, distance falloff
+    // to the sound's range (silent beyond it), equal-power pan from the listener's right axis.
+    void ChannelGains(int channel, float* left, float* right) const;
 
     const std::string& SoundListFile() const { return m_soundListFile; }
     const std::vector<Sound>& Sounds() const { return m_sounds; }
@@ -96,10 +123,15 @@ private:
     bool m_streamLoop = false;
     bool m_streamPlaying = false;
     int m_streamUpdates = 0;
+    SoundOutput* m_output = nullptr;
+    int m_refusedStarts = 0;
 
     int _FindSound(const char* name) const;
     int _AddSound(const std::string& name, const std::string& file, float range);
     bool _ValidSound(int sound) const;
     Channel* _Channel(int channel);
     void _Play(int* channel, int sound, bool loop, const double* position);
+    // Hands the channel's gains and pitch to the output, when there is one.
+    void _Mix(int channel);
+    void _MixAll();
 };

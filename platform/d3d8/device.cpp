@@ -9,6 +9,7 @@
 #include "platform/d3d8/gl_backend.h"
 #include "platform/d3d8/pixel_formats.h"
 #include "platform/d3d8/recording_backend.h"
+#include "platform/d3d8/window_presenter.h"
 
 namespace d3d8 {
 namespace {
@@ -232,7 +233,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* newParameters) {
     return logged;
 }
 
-HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
+HRESULT Device::Present(const RECT*, const RECT*, HWND destWindowOverride, const void*) {
     if (loss == Loss::AtNextPresent) {
         loss = Loss::Lost;
         lostAnswersLeft = pendingLostAnswers;
@@ -241,7 +242,17 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
     if (_IsLost())
         return LogCall("Present()", D3DERR_DEVICELOST);
     backend->Present(*backBuffer);
+    _ShowInWindow(destWindowOverride ? destWindowOverride : parameters.hDeviceWindow);
     return LogCall("Present()");
+}
+
+void Device::_ShowInWindow(HWND window) {
+    if (!IsDesktopWindow(window))
+        return;
+    UINT width = parameters.BackBufferWidth, height = parameters.BackBufferHeight;
+    std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
+    backend->ReadFrontBuffer(pixels.data(), width, height);
+    ShowFrameInWindow(window, pixels.data(), width, height);
 }
 
 HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {

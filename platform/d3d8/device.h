@@ -118,6 +118,8 @@ private:
     void _Destroy();
     bool _IsLost() const { return loss == Loss::Lost || loss == Loss::NotReset; }
     bool _HasDepth() const { return depthStencil != nullptr; }
+    // A desktop run also shows each presented frame in its window.
+    void _ShowInWindow(HWND window);
 
     // State changes, applied to the device or recorded into the block being recorded.
     void _ApplyRenderState(DWORD type, DWORD value);

@@ -1,0 +1,173 @@
+#include "host/desktop/desktop_window.h"
+
+#include <cstdio>
+
+#include "host/desktop/desktop_keys.h"
+#include "host/host.h"
+
+HostDesktopWindow::HostDesktopWindow(bool verbose) : m_verbose(verbose) {}
+
+HostDesktopWindow::~HostDesktopWindow() {
+    Detach();
+    for (SDL_Joystick* joystick : m_joysticks) SDL_JoystickClose(joystick);
+    m_joysticks.clear();
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (m_inputStarted) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+}
+
+bool HostDesktopWindow::Open(int width, int height, bool fullScreen) {
+    if (m_window) return true;
+    // Frames arrive as pixels from the surfaceless context; the window shows them through the
+    // window system's own image calls, never a second GL context beside ours.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (m_verbose)
+            std::fprintf(stderr, "simhost: --window: no display to open a window on (%s); running headless\n",
+                         SDL_GetError());
+        return false;
+    }
+    m_videoStarted = true;
+    Uint32 flags = fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    m_window = SDL_CreateWindow("simhost", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!m_window) {
+        if (m_verbose)
+            std::fprintf(stderr, "simhost: --window: the window cannot be opened (%s); running headless\n",
+                         SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_videoStarted = false;
+        return false;
+    }
+    m_windowedWidth = width;
+    m_windowedHeight = height;
+    OpenInputDevices();
+    return true;
+}
+
+bool HostDesktopWindow::OpenInputDevices() {
+    if (m_inputStarted) return true;
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
+        if (m_verbose) std::fprintf(stderr, "simhost: no joystick support (%s)\n", SDL_GetError());
+        return false;
+    }
+    m_inputStarted = true;
+    // Devices present now; later ones announce themselves with a device-added event.
+    for (int index = 0; index < SDL_NumJoysticks(); ++index) _OpenJoystick(index);
+    return true;
+}
+
+void HostDesktopWindow::Attach(Host& host) {
+    m_host = &host;
+    host.Application().SetWindow(this);
+}
+
+void HostDesktopWindow::Detach() {
+    if (m_host && m_host->Application().Window() == this) m_host->Application().SetWindow(nullptr);
+    m_host = nullptr;
+}
+
+bool HostDesktopWindow::PumpMessages() {
+    bool open = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        if (!HandleEvent(event)) open = false;
+    return open;
+}
+
+bool HostDesktopWindow::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT: return false;
+    case SDL_WINDOWEVENT:
+        if (m_window && event.window.windowID != SDL_GetWindowID(m_window)) break;
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+        if (m_host && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) m_host->Application().SetActive(false);
+        if (m_host && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) m_host->Application().SetActive(true);
+        break;
+    case SDL_KEYDOWN: _Key(event.key, true); break;
+    case SDL_KEYUP: _Key(event.key, false); break;
+    case SDL_MOUSEBUTTONDOWN: _MouseButton(event.button, true); break;
+    case SDL_MOUSEBUTTONUP: _MouseButton(event.button, false); break;
+    case SDL_MOUSEMOTION: _MouseMotion(event.motion); break;
+    case SDL_MOUSEWHEEL:
+        m_mouseAxes[2] += event.wheel.y;
+        if (m_host) m_host->Input().SetMouseAxis(2, m_mouseAxes[2]);
+        break;
+    case SDL_JOYDEVICEADDED: _OpenJoystick(event.jdevice.which); break;
+    case SDL_JOYDEVICEREMOVED: _CloseJoystick(event.jdevice.which); break;
+    case SDL_JOYAXISMOTION:
+        if (m_host)
+            m_host->Controls().SetJoystickAxis(event.jaxis.axis,
+                                               static_cast<float>(event.jaxis.value) / 32767.0f * kJoystickAxisRange);
+        break;
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        if (m_host) m_host->Controls().SetJoystickButton(event.jbutton.button, event.type == SDL_JOYBUTTONDOWN);
+        break;
+    default: break;
+    }
+    return true;
+}
+
+void HostDesktopWindow::PlaceFullScreen(int x, int y, int width, int height) {
+    if (!m_window) return;
+    SDL_SetWindowPosition(m_window, x, y);
+    SDL_SetWindowSize(m_window, width, height);
+}
+
+void HostDesktopWindow::RestoreWindow() {
+    if (!m_window) return;
+    SDL_SetWindowFullscreen(m_window, 0);
+    SDL_SetWindowSize(m_window, m_windowedWidth, m_windowedHeight);
+}
+
+void HostDesktopWindow::_OpenJoystick(int deviceIndex) {
+    SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (SDL_Joystick* joystick : m_joysticks)
+        if (SDL_JoystickInstanceID(joystick) == instance) return;
+    if (SDL_Joystick* joystick = SDL_JoystickOpen(deviceIndex)) {
+        m_joysticks.push_back(joystick);
+        if (m_verbose) std::fprintf(stderr, "simhost: joystick %s\n", SDL_JoystickName(joystick));
+    }
+}
+
+void HostDesktopWindow::_CloseJoystick(SDL_JoystickID instance) {
+    for (size_t i = 0; i < m_joysticks.size(); ++i)
+        if (SDL_JoystickInstanceID(m_joysticks[i]) == instance) {
+            SDL_JoystickClose(m_joysticks[i]);
+            m_joysticks.erase(m_joysticks.begin() + static_cast<long>(i));
+            return;
+        }
+}
+
+void HostDesktopWindow::_Key(const SDL_KeyboardEvent& key, bool down) {
+    // Held keys repeat in the desktop; a control sees one press and holds until the key is up.
+    if (!m_host || key.repeat) return;
+    int code = DesktopKeyCode(key.keysym.scancode);
+    if (code == 0) return;
+    int modifiers = DesktopKeyModifiers(key.keysym.mod);
+    m_host->Input().InjectEvent(InputEventRecord{INPUT_EVENT_KEY, 0, code, (down ? 1 : 0) | modifiers});
+    m_host->Controls().SetKeyDown(code, modifiers, down);
+}
+
+void HostDesktopWindow::_MouseButton(const SDL_MouseButtonEvent& button, bool down) {
+    if (!m_host) return;
+    int index = button.button == SDL_BUTTON_LEFT ? 0 : button.button == SDL_BUTTON_RIGHT ? 1
+                                                   : button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                                       : -1;
+    if (index < 0) return;
+    m_host->Input().SetMouseButton(index, down);
+    int modifiers = DesktopKeyModifiers(static_cast<Uint16>(SDL_GetModState()));
+    m_host->Input().SetMousePosition(button.x, button.y);
+    m_host->Input().InjectEvent(InputEventRecord{INPUT_EVENT_MOUSE, 0, index, (down ? 1 : 0) | modifiers});
+}
+
+void HostDesktopWindow::_MouseMotion(const SDL_MouseMotionEvent& motion) {
+    if (!m_host) return;
+    m_mouseAxes[0] += motion.xrel;
+    m_mouseAxes[1] += motion.yrel;
+    m_host->Input().SetMouseAxis(0, m_mouseAxes[0]);
+    m_host->Input().SetMouseAxis(1, m_mouseAxes[1]);
+    m_host->Input().SetMousePosition(motion.x, motion.y);
+    int modifiers = DesktopKeyModifiers(static_cast<Uint16>(SDL_GetModState()));
+    m_host->Input().InjectEvent(InputEventRecord{INPUT_EVENT_MOUSE, 0, kMouseMotion, modifiers});
+}

@@ -1,0 +1,63 @@
+// The desktop window of simhost --window: an SDL window that APP stands for and the graphics
+// device presents into. Its messages, pumped by appProcessMessages, become the host's input:
+// keys and mouse into INP (and keys into CTL's key bindings), joysticks and game controllers into
+// CTL's joystick bindings; closing it ends the run, losing focus makes the application inactive.
+// Nothing here runs in a headless host.
+#pragma once
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "host/components/application.h"
+
+class Host;
+
+class HostDesktopWindow final : public ApplicationWindow {
+public:
+    // Mouse records handed to INP's mouse handler carry the button here (0 left, 1 right,
+    // 2 middle), or kMouseMotion for a move.
+    static constexpr int kMouseMotion = -1;
+    // A joystick axis at its end reads as this control value.
+    static constexpr float kJoystickAxisRange = 1000.0f;
+
+    explicit HostDesktopWindow(bool verbose);
+    ~HostDesktopWindow() override;
+    HostDesktopWindow(const HostDesktopWindow&) = delete;
+    HostDesktopWindow& operator=(const HostDesktopWindow&) = delete;
+
+    // Opens the window (full screen when asked); false, with a --verbose message, when no window
+    // can be opened: the host then stays headless.
+    bool Open(int width, int height, bool fullScreen);
+    // Starts the joystick devices without a window (input alone); false when SDL cannot.
+    bool OpenInputDevices();
+    // APP works through this window, and its input goes to the host's INP and CTL.
+    void Attach(Host& host);
+    // APP is headless again.
+    void Detach();
+
+    bool PumpMessages() override;
+    void* Handle() override { return m_window; }
+    void PlaceFullScreen(int x, int y, int width, int height) override;
+    void RestoreWindow() override;
+
+    SDL_Window* Window() const { return m_window; }
+    // One event, as PumpMessages handles each; false when it closes the window.
+    bool HandleEvent(const SDL_Event& event);
+
+private:
+    bool m_verbose;
+    bool m_videoStarted = false;
+    bool m_inputStarted = false;
+    SDL_Window* m_window = nullptr;
+    Host* m_host = nullptr;
+    std::vector<SDL_Joystick*> m_joysticks;
+    int m_mouseAxes[3] = {0, 0, 0};
+    int m_windowedWidth = 0;
+    int m_windowedHeight = 0;
+
+    void _OpenJoystick(int deviceIndex);
+    void _CloseJoystick(SDL_JoystickID instance);
+    void _Key(const SDL_KeyboardEvent& key, bool down);
+    void _MouseButton(const SDL_MouseButtonEvent& button, bool down);
+    void _MouseMotion(const SDL_MouseMotionEvent& motion);
+};

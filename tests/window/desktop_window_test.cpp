@@ -1,0 +1,166 @@
+// The desktop window under a virtual X display: presenting shows the very pixels a headless
+// device draws, closing or losing focus reaches the flight through APP, and the demo flies in a
+// window. Where no display can be started these tests skip with the reason.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/desktop/desktop_window.h"
+#include "host/host.h"
+#include "platform/d3d8/d3d8.h"
+#include "tests/platform/d3d8_drawing.h"
+#include "tests/support/run_simhost.h"
+#include "tests/window/virtual_display.h"
+
+namespace {
+
+#define REQUIRE_DISPLAY()                                                              \
+    do {                                                                               \
+        std::string reason;                                                            \
+        if (!StartVirtualDisplay(&reason)) GTEST_SKIP() << "no virtual display: " << reason; \
+    } while (0)
+
+constexpr UINT kWidth = 96;
+constexpr UINT kHeight = 64;
+
+// A cleared frame with a coloured quad, presented; the front buffer's pixels, top row first.
+std::vector<DWORD> DrawAndPresent(HWND window) {
+    std::vector<DWORD> pixels;
+    IDirect3D8* direct3d = Direct3DCreate8(D3D_SDK_VERSION);
+    if (!direct3d) return pixels;
+    D3DPRESENT_PARAMETERS p{};
+    p.BackBufferWidth = kWidth;
+    p.BackBufferHeight = kHeight;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.BackBufferCount = 1;
+    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    p.Windowed = TRUE;
+    p.hDeviceWindow = window;
+    IDirect3DDevice8* device = nullptr;
+    if (SUCCEEDED(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device))) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF203040, 1.0f, 0);
+        device->BeginScene();
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        d3d8_test::Draw(device, d3d8_test::kScreenFvf, D3DPT_TRIANGLESTRIP, 2,
+                        d3d8_test::ScreenQuad(10, 8, 70, 50, 0xFFE08020));
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        IDirect3DSurface8* front = nullptr;
+        if (SUCCEEDED(device->CreateImageSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, &front))) {
+            D3DLOCKED_RECT locked{};
+            if (SUCCEEDED(device->GetFrontBuffer(front)) && SUCCEEDED(front->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+                for (UINT row = 0; row < kHeight; ++row) {
+                    const DWORD* line = reinterpret_cast<const DWORD*>(static_cast<const char*>(locked.pBits) + row * locked.Pitch);
+                    pixels.insert(pixels.end(), line, line + kWidth);
+                }
+                front->UnlockRect();
+            }
+            front->Release();
+        }
+        device->Release();
+    }
+    direct3d->Release();
+    return pixels;
+}
+
+// The window's pixels as A8R8G8B8 with the alpha ignored, top row first.
+std::vector<DWORD> WindowPixels(SDL_Window* window) {
+    std::vector<DWORD> pixels;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return pixels;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!converted) return pixels;
+    SDL_LockSurface(converted);
+    for (int row = 0; row < converted->h; ++row) {
+        const DWORD* line = reinterpret_cast<const DWORD*>(static_cast<const char*>(converted->pixels) + row * converted->pitch);
+        pixels.insert(pixels.end(), line, line + converted->w);
+    }
+    SDL_UnlockSurface(converted);
+    SDL_FreeSurface(converted);
+    return pixels;
+}
+
+TEST(DesktopWindowTest, PresentShowsTheHeadlessPixelsInTheWindow) {
+    REQUIRE_DISPLAY();
+    HostDesktopWindow window(true);
+    ASSERT_TRUE(window.Open(static_cast<int>(kWidth), static_cast<int>(kHeight), false));
+    std::vector<DWORD> windowed = DrawAndPresent(static_cast<HWND>(window.Handle()));
+    char headlessHandle = 0;
+    std::vector<DWORD> headless = DrawAndPresent(reinterpret_cast<HWND>(&headlessHandle));
+    ASSERT_EQ(headless.size(), static_cast<size_t>(kWidth * kHeight));
+    ASSERT_EQ(windowed, headless);
+    std::vector<DWORD> shown = WindowPixels(window.Window());
+    ASSERT_EQ(shown.size(), headless.size());
+    int differing = 0;
+    for (size_t i = 0; i < shown.size(); ++i) differing += (shown[i] & 0x00FFFFFF) != (headless[i] & 0x00FFFFFF);
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(headless[0], headless[static_cast<size_t>(30 * kWidth + 40)]);  // the quad is drawn
+}
+
+TEST(DesktopWindowTest, ClosingTheWindowAndLosingFocusReachApplication) {
+    REQUIRE_DISPLAY();
+    Host host(TestHostSettings());
+    HostDesktopWindow window(false);
+    ASSERT_TRUE(window.Open(160, 120, false));
+    window.Attach(host);
+    ApplicationInterface& application = host.Application();
+    EXPECT_EQ(application.appGetWindowHandle(), window.Handle());
+    EXPECT_EQ(application.appProcessMessages(), 1);
+
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.windowID = SDL_GetWindowID(window.Window());
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focus);
+    EXPECT_EQ(application.appProcessMessages(), 1);
+    EXPECT_EQ(application.appIsActive(), 0);
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&focus);
+    application.appProcessMessages();
+    EXPECT_EQ(application.appIsActive(), 1);
+
+    SDL_Event close = focus;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&close);
+    EXPECT_EQ(application.appProcessMessages(), 0);
+    // Closing is for good.
+    EXPECT_EQ(application.appProcessMessages(), 0);
+    window.Detach();
+    EXPECT_NE(application.appGetWindowHandle(), window.Handle());
+}
+
+TEST(DesktopWindowTest, WindowThatCannotOpenLeavesTheHostHeadless) {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    Host host(TestHostSettings());
+    HostDesktopWindow window(true);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(window.Open(160, 120, false));
+    std::string said = testing::internal::GetCapturedStderr();
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_NE(said.find("running headless"), std::string::npos) << said;
+    void* headless = host.Application().appGetWindowHandle();
+    EXPECT_NE(headless, nullptr);
+    EXPECT_EQ(host.Application().appProcessMessages(), 1);
+}
+
+TEST(DesktopWindowTest, SimhostFliesTheDemoInAWindow) {
+    REQUIRE_DISPLAY();
+    SimhostRun run = RunSimhost(std::string("--data ") + ENGINE_SOURCE_DIR +
+                                "/data --verbose --window 640x480 --flight Flight Flight.ini --frames 60 --fixed-clock "
+                                "--terrain Kestrel");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("running headless"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("fltRunFlight returned 0"), std::string::npos) << run.output;
+}
+
+TEST(DesktopWindowTest, SimhostRefusesABadWindowSize) {
+    SimhostRun run = RunSimhost("--window 10x10000000");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("--window needs WIDTHxHEIGHT"), std::string::npos) << run.output;
+}
+
+}  // namespace
