@@ -47,13 +47,15 @@ struct EngineLibrary {
     const char* code;
 };
 
-// The libraries loaded alone: each registers one component and needs no other library at start.
+// The libraries loaded alone that register one component (Renderworks registers two).
 const EngineLibrary kLibraries[] = {{"Panelworks", "MNU"}, {"Sparkfield", "PTS"}, {"Camwarden", "VMG"},
-                                    {"Earthworks", "TER"}, {"Weatherworks", "ENV"}, {"Renderworks", "GFX"}};
+                                    {"Earthworks", "TER"}, {"Weatherworks", "ENV"}};
 
 }  // namespace
 
 TEST_F(MenuTest, EngineLibrariesInitialiseBeforeRegisteringAndExitBeforeUnregistering) {
+    // Panelworks registers MNU itself here.
+    host->Unregister("MNU");
     int checked = 0;
     for (const EngineLibrary& library : kLibraries) {
         std::string file = std::string(ENGINE_BINARY_DIR "/lib/") + library.name + ".so";

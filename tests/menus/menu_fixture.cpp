@@ -36,8 +36,13 @@ void MenuTest::SetUp() {
               "MAIN_TITLE = Main Menu\nSTART = Start\nOPTIONS = Options\nBACK = Back\nQUIT = Quit\n");
     host = std::make_unique<Host>(TestHostSettingsWithout({"DSP"}));
     display = std::make_unique<FakeDisplay>();
+    // Full-screen backgrounds and a small cursor, so the mouse may go anywhere on the screen.
+    for (const char* background : {"main.bmp", "options.bmp", "deep.bmp", "second.bmp", "fallback.bmp"})
+        display->imageSizes[background] = {640, 480};
+    display->imageSizes["arrow.bmp"] = {16, 16};
     ASSERT_TRUE(display->Register(*host));
     ASSERT_TRUE(host->Register("MCL", static_cast<MenuCodeLogInterface*>(&codeLog)));
+    ASSERT_TRUE(host->Register("MNU", static_cast<MenuManagerInterface*>(&manager)));
     win32::SetLibraryFolder(ENGINE_BINARY_DIR "/lib");
     manager.Init();
 }
