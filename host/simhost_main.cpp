@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     ApplyFlightSettings(options.flight, settings);
     Host host(settings);
     int result = LoadDeliverables(host, options);
+    if (result == SIMHOST_EXIT_NORMAL && options.menus.run) result = RunMenus(host, options.menus);
     if (result == SIMHOST_EXIT_NORMAL) result = RunFlight(host, options.flight, options.verbose);
     return result;
 }

@@ -71,7 +71,7 @@ bool _Load(Host& host, const char* name, bool verbose) {
 const char* SimhostUsage() {
     static const std::string usage =
         std::string("usage: simhost [--data DIR] [--mode Campaign|Solosortie|Netsortie|Quickfray|Netmelee] [--verbose]\n") +
-        FlightUsage();
+        FlightUsage() + MenusUsage();
     return usage.c_str();
 }
 
@@ -81,7 +81,8 @@ bool ParseSimhostArguments(int argc, const char* const* argv, SimhostOptions& op
         for (const OptionRule& candidate : kOptionRules)
             if (std::strcmp(argv[i], candidate.name) == 0) rule = &candidate;
         if (!rule) {
-            int taken = ParseFlightArgument(argc, argv, &i, options.flight, error);
+            int taken = ParseMenusArgument(argc, argv, &i, options.menus, error);
+            if (taken == 0) taken = ParseFlightArgument(argc, argv, &i, options.flight, error);
             if (taken < 0) return false;
             if (taken > 0) continue;
             error = std::string("unknown argument ") + argv[i];

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/simhost_flight.h"
+#include "host/simhost_menus.h"
 
 class Host;
 
@@ -20,6 +21,7 @@ struct SimhostOptions {
     std::string mode;  // the one mode library to load, empty for none
     bool showUsage = false;
     SimhostFlightOptions flight;
+    SimhostMenusOptions menus;
 };
 
 // Fills options from argv; false (and a message in error) on arguments simhost does not take.
