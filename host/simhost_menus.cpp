@@ -1,5 +1,7 @@
 #include "host/simhost_menus.h"
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -115,6 +117,14 @@ int RunMenus(Host& host, const SimhostMenusOptions& options) {
     display.onBackground = nullptr;
     host.Registry().ReleaseComponent("MNU", reinterpret_cast<void**>(&menus));
     host.Unregister("MCL");
+    // Every menu is gone after the run, and with it every code library it loaded.
+    for (const std::string& folder : host.Modules().Folders()) {
+        std::string file = folder + "/DemoMenuCode.so";
+        void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (!handle) continue;
+        dlclose(handle);
+        std::printf("menu-code library still loaded: %s\n", file.c_str());
+    }
     std::printf("menus ended: %d\n", result);
     return result;
 }

@@ -151,3 +151,17 @@ TEST_F(MenuTest, GotoWithoutDestinationEndsTheRunUnlessADefaultIsSet) {
     manager.mnuPostMessage(MNU_MSG_GOTO_ITEM_MENU, 1);
     EXPECT_EQ(StepAt(), 2);
 }
+
+TEST_F(MenuTest, HotSpotImageLoadedAgainHoldsOnlyTheNewPixels) {
+    // A second load frees the first buffer (the sanitizer's leak check sees any left behind).
+    WriteHotSpots("first.bmp", 2, 1, {1, 1});
+    WriteHotSpots("second.bmp", 2, 2, {3, 4, 5, 6});
+    HotSpotImage image;
+    ASSERT_TRUE(image.Load((root + "/first.bmp").c_str()));
+    ASSERT_TRUE(image.Load((root + "/second.bmp").c_str()));
+    EXPECT_EQ(image.GetPixel(1, 0), 4);
+    EXPECT_EQ(image.GetPixel(0, 1), 5);
+    // A failed load leaves nothing loaded.
+    EXPECT_FALSE(image.Load((root + "/missing.bmp").c_str()));
+    EXPECT_EQ(image.GetPixel(0, 0), -1);
+}
