@@ -36,6 +36,8 @@ void FlightModelTest::SetUp() {
 void FlightModelTest::TearDown() {
     if (objects) objects->objExitObjectSystem();
     objects = nullptr;
+    if (environment) environment->envExitEnvironment();
+    environment = nullptr;
     host.reset();
     folder.reset();
 }
@@ -74,9 +76,16 @@ bool FlightModelTest::StartMission() {
     folder->Write("Options.ini", text);
 
     if (!host) host = std::make_unique<Host>(TestHostSettingsWithout({"CTL"}));
-    if (!gfx.Register(*host) || !RegisterFakeAs<EnvironmentInterface>(*host, "ENV", &env) || !ctl.Register(*host) ||
-        !msn.Register(*host))
+    if (!gfx.Register(*host) || !ctl.Register(*host) || !msn.Register(*host)) return false;
+    if (weatherworks) {
+        std::filesystem::copy(std::filesystem::path(SOURCE_DATA) / "Environment",
+                              std::filesystem::path(folder->Path()) / "Environment");
+        if (!host->Modules().dllLoadModule("Weatherworks")) return false;
+        environment = static_cast<EnvironmentInterface*>(host->Registry().Find("ENV"));
+        if (!environment || !environment->envLoadEnvironmentData("Environment\\Environment.ini")) return false;
+    } else if (!RegisterFakeAs<EnvironmentInterface>(*host, "ENV", &env)) {
         return false;
+    }
     objects = &host->Objects();
     aircraftClass = objects->LoadObjectLibrary("Wingframe");
     if (aircraftClass == -1) return false;

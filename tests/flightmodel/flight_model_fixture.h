@@ -51,6 +51,11 @@ protected:
     // Makes the host (unless a test made it to register fakes of its own first), loads Wingframe
     // and starts the object system; false when the library did not load.
     bool StartMission();
+    // Before StartMission: the sky library Weatherworks with the demo environment file (still
+    // air) answers ENV in place of the fake.
+    void UseWeatherworks() { weatherworks = true; }
+    // Whichever ENV the aircraft fly in.
+    EnvironmentInterface& Environment() { return environment ? *environment : env; }
     // The aircraft made through OBJ; -1 when it was refused. A player's aircraft takes player control.
     int CreateAircraft(const AircraftStart& start);
     // Axis of a named control in -1..1 (or 0..1 for the throttle), as CTL reports it.
@@ -91,6 +96,8 @@ protected:
     std::unique_ptr<Host> host;
     FakeRenderSystem gfx;
     FakeEnvironment env;
+    bool weatherworks = false;
+    EnvironmentInterface* environment = nullptr;
     FakeControlMap ctl;
     FakeMissionControl msn;
     HostObjectManager* objects = nullptr;

@@ -11,6 +11,7 @@ struct LevelCase {
     const char* type;
     float speed;
     int level;
+    bool weatherworks = false;  // the sky library's air data in place of the fake's
 };
 
 class LevelFlightTest : public FlightModelTest, public testing::WithParamInterface<LevelCase> {};
@@ -21,6 +22,7 @@ TEST_P(LevelFlightTest, HoldsAltitudeAndSpeedWithTrimmedControlsAsTheTablesPredi
     const LevelCase& c = GetParam();
     UseDemoAircraft(c.type);
     SetOption("FlightModel", c.level);
+    if (c.weatherworks) UseWeatherworks();
     ASSERT_TRUE(StartMission());
     AircraftStart start{c.type};
     start.speed = c.speed;
@@ -62,8 +64,8 @@ TEST_P(LevelFlightTest, HoldsAltitudeAndSpeedWithTrimmedControlsAsTheTablesPredi
     condition.mass = Value(id, 15);
     condition.altitude = static_cast<float>(start.position[2]);
     condition.speed = c.speed;
-    condition.density = env.envGetAirDensity(condition.altitude);
-    condition.speedOfSound = env.envGetSpeedOfSound(condition.altitude);
+    condition.density = Environment().envGetAirDensity(condition.altitude);
+    condition.speedOfSound = Environment().envGetSpeedOfSound(condition.altitude);
     condition.level = c.level;
     condition.pitchInput = static_cast<float>(pitchInputSum / samples);
     condition.rollInput = static_cast<float>(rollInputSum / samples);
@@ -75,7 +77,9 @@ TEST_P(LevelFlightTest, HoldsAltitudeAndSpeedWithTrimmedControlsAsTheTablesPredi
 
 INSTANTIATE_TEST_SUITE_P(DemoAircraft, LevelFlightTest,
                          testing::Values(LevelCase{DEMO_JET, 200.0f, 2}, LevelCase{DEMO_JET, 200.0f, 1},
-                                         LevelCase{DEMO_PROP, 120.0f, 2}, LevelCase{DEMO_PROP, 120.0f, 1}),
+                                         LevelCase{DEMO_PROP, 120.0f, 2}, LevelCase{DEMO_PROP, 120.0f, 1},
+                                         LevelCase{DEMO_JET, 200.0f, 2, true}, LevelCase{DEMO_PROP, 120.0f, 2, true}),
                          [](const testing::TestParamInfo<LevelCase>& info) {
-                             return std::string(info.param.type) + "Level" + std::to_string(info.param.level);
+                             return std::string(info.param.type) + "Level" + std::to_string(info.param.level) +
+                                    (info.param.weatherworks ? "InWeatherworksAir" : "");
                          });

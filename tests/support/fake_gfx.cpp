@@ -59,7 +59,11 @@ float* FakeCamera::GetViewDirection(float out[3]) {
 
 float* FakeCamera::GetScreenSize(float size, float* w, float* h) {
     log.Record("GetScreenSize", size, w, h);
-    return answers.Next<float*>("GetScreenSize", nullptr);
+    if (projects) {
+        if (w) *w = size * screenScale;
+        if (h) *h = size * screenScale;
+    }
+    return answers.Next<float*>("GetScreenSize", projects ? w : nullptr);
 }
 
 float FakeCamera::ApplyZoom(float v) {
@@ -112,7 +116,9 @@ float* FakeCamera::ProjectWorld(float out[3], const double world[3]) {
 // the record has none). The result is written to out whatever answer is configured.
 float* FakeCamera::ProjectRelative(float out[3], const float relative[3]) {
     log.Record("ProjectRelative", CallArray(out, 3), CallArray(relative, 3));
-    if (out && relative) {
+    if (projects && out) {
+        std::copy(projection, projection + 3, out);
+    } else if (out && relative) {
         auto along = [&](int row) {
             return relative[0] * orientation[3 * row] + relative[1] * orientation[3 * row + 1] +
                    relative[2] * orientation[3 * row + 2];
@@ -804,6 +810,7 @@ MaterialRecord* FakeRenderSystem::gfxCompileMaterial(MaterialRecord* material) {
 
 int FakeRenderSystem::gfxSetReflectionMaps(int setId, int count, const int* textureIds) {
     log.Record("gfxSetReflectionMaps", setId, count, textureIds);
+    reflectionMaps.emplace_back(textureIds && count > 0 ? std::vector<int>(textureIds, textureIds + count) : std::vector<int>());
     return answers.Next<int>("gfxSetReflectionMaps", 0);
 }
 
@@ -852,6 +859,7 @@ void FakeRenderSystem::gfxAddColorVertices(int count, const ColorVertex* vertice
 
 void FakeRenderSystem::gfxAddColorQuads(int quadCount, const ColorVertex* vertices) {
     log.Record("gfxAddColorQuads", quadCount, vertices);
+    if (vertices && quadCount > 0) colorQuads.emplace_back(vertices, vertices + 4 * quadCount);
 }
 
 int FakeRenderSystem::gfxSetViewport(const int rect[4]) {

@@ -22,6 +22,11 @@ public:
     double eye[3] = {0, 0, 0};
     float orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     bool destroyed = false;
+    // Opt-in screen geometry: with projects set, ProjectRelative writes projection into out and
+    // answers out, and GetScreenSize writes size x screenScale into both sizes.
+    bool projects = false;
+    float projection[3] = {0, 0, 0};
+    float screenScale = 1.0f;
     explicit FakeCamera(int type) { record.type = type; }
 
     CameraRecord* GetRecord() override;
@@ -185,6 +190,8 @@ public:
     std::vector<std::unique_ptr<FakeModel>> models;       // instances
     int nextTextureId = 0;
     int nextModelType = 0;
+    std::vector<std::vector<ColorVertex>> colorQuads;  // the vertices of each gfxAddColorQuads
+    std::vector<std::vector<int>> reflectionMaps;      // the ids of each gfxSetReflectionMaps
     int nextFontId = 0;
 
     // Registers GFX and MLT (at the MLT interface, as the engine does).

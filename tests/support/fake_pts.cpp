@@ -71,13 +71,17 @@ int FakeParticleEngine::_Start(const char* operation, ParticleHandle* handle, co
 int FakeParticleEngine::ptsStartEmitter(ParticleHandle* handle, int emitterType, const ParticlePlacement* placement,
                                         float phase) {
     log.Record("ptsStartEmitter", handle, emitterType, placement, phase);
-    return _Start("ptsStartEmitter", handle, placement);
+    int started = _Start("ptsStartEmitter", handle, placement);
+    startHandles.push_back(handle ? *handle : PARTICLE_HANDLE_NONE);
+    return started;
 }
 
 int FakeParticleEngine::ptsStartEffect(ParticleHandle* handle, int effectType, const ParticlePlacement* placement,
                                        float phase) {
     log.Record("ptsStartEffect", handle, effectType, placement, phase);
-    return _Start("ptsStartEffect", handle, placement);
+    int started = _Start("ptsStartEffect", handle, placement);
+    startHandles.push_back(handle ? *handle : PARTICLE_HANDLE_NONE);
+    return started;
 }
 
 void FakeParticleEngine::ptsUpdateParticles(float dt) { log.Record("ptsUpdateParticles", dt); }

@@ -16,6 +16,7 @@ public:
     std::vector<std::string> emitterTypes;
     std::vector<std::string> effectTypes;
     std::vector<ParticlePlacement> placements;
+    std::vector<ParticleHandle> startHandles;  // the handle each start left (-1 refused, or no handle)
     double cameraPosition[3] = {0.0, 0.0, 0.0};
     float wind[3] = {0.0f, 0.0f, 0.0f};
     float lightLevel = 1.0f;
