@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 
 #include "tests/menus/menu_fixture.h"
+#include "tests/support/fake_msn.h"
 
 namespace {
 
@@ -84,4 +85,21 @@ TEST_F(MenuTest, CodeLibraryNameThatIsNotBareIsRefused) {
     ASSERT_TRUE(StartRun());
     EXPECT_EQ(Current()->GetCodeLibrary(), nullptr);
     EXPECT_TRUE(codeLog.Lines().empty());
+}
+
+TEST_F(MenuTest, MissionScreenLibraryHandsOutTheScreenOfMsnOnlyWhenRegistered) {
+    WriteMenus("StartMenu=Debrief", "[Debrief]\nBackgroundImage=main.bmp\nMenuCodeDLL=DebriefMenuCode\n");
+    ASSERT_TRUE(StartRun());
+    EXPECT_NE(Current()->GetCodeLibrary(), nullptr);
+    EXPECT_EQ(Current()->GetCodeObject(), nullptr);
+    StopRun();
+
+    FakeMissionControl mission;
+    ASSERT_TRUE(mission.Register(*host));
+    ASSERT_TRUE(StartRun());
+    StopRun();
+    EXPECT_EQ(mission.log.Count("msnInitDebriefMenuCode"), 1);
+    EXPECT_EQ(mission.log.Count("msnExitDebriefMenuCode"), 1);
+    EXPECT_EQ(mission.log.Count("msnInitBriefingMenuCode"), 0);
+    host->Unregister("MSN");
 }
