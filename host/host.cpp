@@ -63,6 +63,7 @@ void Host::_RegisterComponents() {
     _Offer("TXT", m_texts.get());
     _Offer("CLK", &m_clock);
     _Offer("FAD", &m_fader);
+    _Offer("DSP", &m_display);
     _Offer("OPT", m_options.get());
     _Offer("MMG", m_folders.get());
     _Offer("OBJ", m_objects.get());

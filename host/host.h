@@ -8,6 +8,7 @@
 #include "host/components/application.h"
 #include "host/components/controls.h"
 #include "host/components/debug_channel.h"
+#include "host/components/display.h"
 #include "host/components/fader.h"
 #include "host/components/force_feedback.h"
 #include "host/components/file_manager.h"
@@ -70,6 +71,7 @@ public:
     HostRandomNumbers& Random() { return m_random; }
     HostFrameClock& Clock() { return m_clock; }
     HostFader& Fader() { return m_fader; }
+    HostDisplay& Display() { return m_display; }
     HostTextTables& Texts() { return *m_texts; }
     HostOptions& Options() { return *m_options; }
     HostFolders& Folders() { return *m_folders; }
@@ -99,6 +101,7 @@ private:
     HostRandomNumbers m_random;
     HostFrameClock m_clock;
     HostFader m_fader;
+    HostDisplay m_display;
     HostLanguageSupport m_language;
     HostSound m_sound;
     HostSpeech m_speech;

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     Host host(settings);
     if (options.window) AttachDesktop(host, options, window, sound);
     int result = LoadDeliverables(host, options);
+    if (result == SIMHOST_EXIT_NORMAL && options.menus.run) result = RunMenus(host, options.menus);
     if (result == SIMHOST_EXIT_NORMAL) result = RunFlight(host, options.flight, options.verbose);
     return result;
 }

@@ -109,7 +109,7 @@ const char* SimhostUsage() {
     static const std::string usage =
         std::string("usage: simhost [--data DIR] [--mode Campaign|Solosortie|Netsortie|Quickfray|Netmelee] [--verbose]\n"
                     "       [--window [WIDTHxHEIGHT]] [--fullscreen]\n") +
-        FlightUsage();
+        FlightUsage() + MenusUsage();
     return usage.c_str();
 }
 
@@ -122,7 +122,8 @@ bool ParseSimhostArguments(int argc, const char* const* argv, SimhostOptions& op
             int windowTaken = _ParseWindowArgument(argc, argv, &i, options, error);
             if (windowTaken < 0) return false;
             if (windowTaken > 0) continue;
-            int taken = ParseFlightArgument(argc, argv, &i, options.flight, error);
+            int taken = ParseMenusArgument(argc, argv, &i, options.menus, error);
+            if (taken == 0) taken = ParseFlightArgument(argc, argv, &i, options.flight, error);
             if (taken < 0) return false;
             if (taken > 0) continue;
             error = std::string("unknown argument ") + argv[i];

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/simhost_flight.h"
+#include "host/simhost_menus.h"
 
 class Host;
 class HostDesktopSound;
@@ -27,6 +28,7 @@ struct SimhostOptions {
     int windowHeight = 480;
     bool fullScreen = false;
     SimhostFlightOptions flight;
+    SimhostMenusOptions menus;
 };
 
 // Fills options from argv; false (and a message in error) on arguments simhost does not take.

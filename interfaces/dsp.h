@@ -4,7 +4,8 @@
 #pragma once
 #include <cstdint>
 
-class DisplayObject;
+#include "interfaces/display_object.h"
+
 class IniFileClass;
 struct DisplayTextDesc;
 struct DisplayAnimationDesc;

@@ -8,7 +8,8 @@
 #pragma once
 #include <cstdint>
 
-class DisplayObject;
+#include "interfaces/display_object.h"
+
 struct InputEventRecord;
 
 // The ids of QueryInterface and mnuQueryItemInterface.

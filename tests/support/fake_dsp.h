@@ -1,9 +1,50 @@
-// Recording DSP. Display objects are handed out as distinct non-null tokens unless an answer
-// says otherwise (a test configures null to make creation fail); releases clear the pointer.
+// Recording DSP. Display objects are recording objects (FakeDisplayObject) unless an answer says
+// otherwise (a test configures null to make creation fail); releases clear the pointer. Sizes of
+// images come from the sizes a test sets per file name (100 x 100 otherwise); a label is 8 pixels
+// a character wide and its LineHeight high, placed at its description's X and Y.
 #pragma once
+#include <map>
+#include <memory>
 #include <set>
+#include <string>
+#include <vector>
+#include "interfaces/display_records.h"
 #include "interfaces/dsp.h"
 #include "tests/support/fake_registration.h"
+
+class FakeDisplayObject final : public DisplayObject {
+public:
+    CallLog log;
+    std::string kind;  // "background", "image", "surface", "text", "animation", "copy"
+    std::string text;  // a label's text, an image's or animation's file
+    bool visible = false;
+    int x = 0, y = 0, width = 0, height = 0;
+    uint32_t color = 0;
+    int frame = 0;
+    int order = 0;     // raised by BringToFront: the highest is drawn on top
+    int* orderCounter = nullptr;
+
+    void SetVisible(bool on) override { log.Record("SetVisible", on ? 1 : 0); visible = on; }
+    bool IsVisible() override { return visible; }
+    void SetPosition(int nx, int ny) override { log.Record("SetPosition", nx, ny); x = nx; y = ny; }
+    void GetPosition(int* ox, int* oy) override {
+        if (ox) *ox = x;
+        if (oy) *oy = y;
+    }
+    void GetSize(int* w, int* h) override {
+        if (w) *w = width;
+        if (h) *h = height;
+    }
+    void GetRect(DisplayRect* out) override {
+        if (out) *out = {x, y, x + width, y + height};
+    }
+    uint32_t GetColor() override { return color; }
+    void SetColor(uint32_t c) override { log.Record("SetColor", static_cast<int64_t>(c)); color = c; }
+    void BringToFront() override { log.Record("BringToFront"); order = orderCounter ? ++*orderCounter : order + 1; }
+    void ApplyStyle(const DisplaySurfaceStyle* style) override { log.Record("ApplyStyle", static_cast<const void*>(style)); }
+    void SetFrame(int f) override { log.Record("SetFrame", f); frame = f; }
+    void Redraw() override { log.Record("Redraw"); }
+};
 
 class FakeDisplay final : public DisplayInterface {
 public:
@@ -12,9 +53,15 @@ public:
     int width = 640;
     int height = 480;
     std::set<DisplayObject*> live;   // objects handed out and not released
+    std::vector<std::unique_ptr<FakeDisplayObject>> made;  // every object handed out, kept to the end
+    std::map<std::string, std::pair<int, int>> imageSizes;  // file name -> width, height
+    int frontCounter = 0;
 
-    // A new token, or the configured answer of operation.
+    // A new recording object, or the configured answer of operation.
     DisplayObject* Make(const char* operation);
+    FakeDisplayObject* MakeObject(const char* operation, const char* kind);
+    // The live objects of a kind, oldest first.
+    std::vector<FakeDisplayObject*> Live(const char* kind) const;
     void Release(const char* operation, DisplayObject** object);
 
     bool Register(Host& host) { return RegisterFakeAs<DisplayInterface>(host, "DSP", this); }

@@ -1,0 +1,107 @@
+// The host's demo menu-code library: one code object per InitMenuCode, the newest released at
+// ExitMenuCode. Each object reports the menus' calls to the "MCL" log when one is registered. A
+// MenuMessage of 1000 + n makes its next Update post MNU_MSG_GOTO_ITEM_MENU for item n. A click
+// (left button released over the item it went down on) on an item with a destination menu posts
+// the navigation: "@BACK" goes back, "@EXIT n" ends the run with n, any other name is entered.
+#include <cstdlib>
+#include <cstring>
+
+#include "host/plugins/menu_code_log.h"
+#include "interfaces/input_event.h"
+#include "interfaces/library_exports.h"
+#include "interfaces/menu_code.h"
+#include "interfaces/mnu.h"
+#include "interfaces/registry.h"
+
+namespace {
+
+constexpr int kGotoMessageBase = 1000;
+constexpr int kMaxObjects = 64;
+
+ComponentRegistryInterface* g_registry = nullptr;
+int g_handedOut = 0;
+
+class DemoMenuCode final : public MenuCodeInterface {
+public:
+    int number = 0;
+    int pendingGoto = 0;
+    MenuCodeLogInterface* log = nullptr;
+    MenuManagerInterface* menus = nullptr;
+    bool updated = false;
+
+    void _Record(const char* event, int value) {
+        if (log) log->Record(event, number, value);
+    }
+    void Update() override {
+        if (!updated) _Record("Update", 0);
+        updated = true;
+        if (pendingGoto && menus) {
+            _Record("PostGoto", pendingGoto);
+            menus->mnuPostMessage(MNU_MSG_GOTO_ITEM_MENU, pendingGoto);
+        }
+        pendingGoto = 0;
+    }
+    void FocusChanged(int hasFocus) override { _Record("FocusChanged", hasFocus); }
+    void MenuMessage(int parameter) override {
+        _Record("MenuMessage", parameter);
+        if (parameter > kGotoMessageBase) pendingGoto = parameter - kGotoMessageBase;
+    }
+    int InputEvent(const InputEventRecord* event) override {
+        _Record("InputEvent", event ? event->kind : 0);
+        if (event && menus && event->kind == 3 && event->keyCode == 0 && (event->flags & 0x0F) == 0) _Click();
+        return 1;
+    }
+    void _Click() {
+        int item = menus->mnuGetFocusPosition();
+        void* part = nullptr;
+        if (item < 1 || !menus->mnuQueryItemInterface(item, MENUIF_DESTINATION_MENU, &part) || !part) return;
+        const char* destination = static_cast<DestinationMenuInterface*>(part)->GetDestinationMenu();
+        if (!destination) return;
+        if (std::strcmp(destination, "@BACK") == 0) {
+            menus->mnuPostMessage(MNU_MSG_BACK, 0);
+        } else if (std::strncmp(destination, "@EXIT", 5) == 0) {
+            menus->mnuPostMessage(MNU_MSG_EXIT, std::atoi(destination + 5));
+        } else {
+            menus->mnuPostMessage(MNU_MSG_GOTO_ITEM_MENU, item);
+        }
+        _Record("Click", item);
+    }
+    MenuCodeInterface* DeleteObject(int) override { return this; }
+    int InitMenuCode() override {
+        if (g_registry) {
+            AcquireComponentAs(g_registry, "MCL", &log);
+            AcquireComponentAs(g_registry, "MNU", &menus);
+        }
+        _Record("InitMenuCode", 0);
+        return 1;
+    }
+    void ExitMenuCode() override {
+        _Record("ExitMenuCode", 0);
+        if (g_registry) {
+            ReleaseComponentAs(g_registry, "MNU", &menus);
+            ReleaseComponentAs(g_registry, "MCL", &log);
+        }
+    }
+};
+
+DemoMenuCode g_objects[kMaxObjects];
+int g_live = 0;
+
+}  // namespace
+
+ENGINE_EXPORT void InitMenuCode(ComponentRegistryInterface* registry, MenuCodeInterface** out) {
+    if (!out) return;
+    *out = nullptr;
+    if (g_live >= kMaxObjects) return;
+    g_registry = registry;
+    DemoMenuCode& object = g_objects[g_live++];
+    object = DemoMenuCode();
+    object.number = ++g_handedOut;
+    object.InitMenuCode();
+    *out = &object;
+}
+
+ENGINE_EXPORT void ExitMenuCode() {
+    if (g_live < 1) return;
+    g_objects[--g_live].ExitMenuCode();
+}

@@ -1,0 +1,130 @@
+#include "host/simhost_menus.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "host/host.h"
+#include "host/plugins/menu_code_log.h"
+#include "interfaces/mnu.h"
+#include "platform/win32/paths.h"
+
+namespace {
+
+struct MouseAction {
+    int update;
+    bool click;
+    int x, y;
+};
+
+// "<update> MOUSE x y" and "<update> CLICK" lines; the other actions of a control script are the
+// controls' and are left to CTL.
+bool ReadMouseActions(const std::string& file, std::vector<MouseAction>& actions, std::string& error) {
+    std::ifstream in(win32::ResolvePath(file.c_str()));
+    if (!in) {
+        error = "cannot open the input script " + file;
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        int update = 0;
+        std::string action;
+        if (!(words >> update >> action)) continue;
+        if (action == "MOUSE") {
+            MouseAction move{update, false, 0, 0};
+            if (!(words >> move.x >> move.y)) {
+                error = "MOUSE needs x and y: " + line;
+                return false;
+            }
+            actions.push_back(move);
+        } else if (action == "CLICK") {
+            actions.push_back({update, true, 0, 0});
+        }
+    }
+    return true;
+}
+
+class PrintingMenuCodeLog final : public MenuCodeLogInterface {
+public:
+    void Record(const char* event, int object, int value) override {
+        if (std::strcmp(event, "Update") == 0 || std::strcmp(event, "InputEvent") == 0) return;
+        std::printf("menu code %d: %s %d\n", object, event, value);
+    }
+};
+
+}  // namespace
+
+const char* MenusUsage() { return "       [--menus START [--input FILE]]\n"; }
+
+int ParseMenusArgument(int argc, const char* const* argv, int* index, SimhostMenusOptions& options, std::string& error) {
+    const char* option = argv[*index];
+    if (std::strcmp(option, "--menus") != 0 && std::strcmp(option, "--input") != 0) return 0;
+    if (*index + 1 >= argc) {
+        error = std::string(option) + " needs a value";
+        return -1;
+    }
+    const char* value = argv[++*index];
+    if (std::strcmp(option, "--menus") == 0) {
+        options.run = true;
+        options.startupFile = value;
+    } else {
+        options.inputFile = value;
+    }
+    return 1;
+}
+
+int RunMenus(Host& host, const SimhostMenusOptions& options) {
+    std::vector<MouseAction> actions;
+    std::string error;
+    if (!options.inputFile.empty() && !ReadMouseActions(options.inputFile, actions, error)) {
+        std::fprintf(stderr, "simhost: %s\n", error.c_str());
+        return 1;
+    }
+    MenuManagerInterface* menus = nullptr;
+    host.Registry().AcquireComponent("MNU", reinterpret_cast<void**>(&menus));
+    if (!menus) {
+        std::fprintf(stderr, "simhost: no MNU registered; is Panelworks built?\n");
+        return 1;
+    }
+    PrintingMenuCodeLog log;
+    host.Register("MCL", static_cast<MenuCodeLogInterface*>(&log));
+    HostDisplay& display = host.Display();
+    HostInput& input = host.Input();
+    size_t next = 0;
+    display.onBackground = [](const char* file) { std::printf("menu background: %s\n", file); };
+    display.onFrame = [&]() {
+        int update = display.Frames();
+        for (; next < actions.size() && actions[next].update <= update; ++next) {
+            const MouseAction& action = actions[next];
+            if (action.click) {
+                input.InjectEvent({3, 0, 0, 1});
+                input.InjectEvent({3, 0, 0, 0});
+            } else {
+                input.SetMousePosition(action.x, action.y);
+            }
+        }
+        // A script that has run out ends the run rather than leaving it waiting forever.
+        if (next >= actions.size() && update > (actions.empty() ? 0 : actions.back().update) + 1000)
+            menus->mnuPostMessage(MNU_MSG_EXIT, 2);
+    };
+    int result = menus->mnuRunMenus("", options.startupFile.c_str(), "");
+    display.onFrame = nullptr;
+    display.onBackground = nullptr;
+    host.Registry().ReleaseComponent("MNU", reinterpret_cast<void**>(&menus));
+    host.Unregister("MCL");
+    // Every menu is gone after the run, and with it every code library it loaded.
+    for (const std::string& folder : host.Modules().Folders()) {
+        std::string file = folder + "/DemoMenuCode.so";
+        void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (!handle) continue;
+        dlclose(handle);
+        std::printf("menu-code library still loaded: %s\n", file.c_str());
+    }
+    std::printf("menus ended: %d\n", result);
+    return result;
+}

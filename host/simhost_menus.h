@@ -1,0 +1,19 @@
+// simhost --menus START [--input FILE]: runs the game's menus of the start-up file START (under
+// the data root) on the host's headless display, fed by an input script, and prints each menu
+// background entered and each move of the demo menu code.
+#pragma once
+#include <string>
+
+class Host;
+
+struct SimhostMenusOptions {
+    bool run = false;
+    std::string startupFile;
+    std::string inputFile;  // the control-script format; its MOUSE and CLICK lines feed INP
+};
+
+// 1 when argv[*index] was a menus argument (its value taken), 0 when not one, -1 on an error.
+int ParseMenusArgument(int argc, const char* const* argv, int* index, SimhostMenusOptions& options, std::string& error);
+// mnuRunMenus through MNU; its result is the exit code (1 also when MNU or the script is missing).
+int RunMenus(Host& host, const SimhostMenusOptions& options);
+const char* MenusUsage();
