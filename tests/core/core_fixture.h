@@ -24,6 +24,13 @@ private:
     std::string m_path;
 };
 
+// path with its '/' turned into '\\', as the system sees operating-system folders.
+inline std::string WindowsStyle(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
 // A Host whose data root is a temporary folder, which is also the current folder while the test
 // runs (the previous one is restored afterwards).
 class CoreHostTest : public ::testing::Test {

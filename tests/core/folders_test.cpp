@@ -16,12 +16,6 @@ namespace {
 
 using FolderTest = CoreHostTest;
 
-std::string _WindowsStyle(std::string path) {
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
-}
-
 std::string _CurrentFolder() {
     char buffer[PATH_MAX];
     return getcwd(buffer, sizeof buffer) ? buffer : "";
@@ -81,7 +75,7 @@ TEST_F(FolderTest, ChangingFoldersTakesWindowsStyleNamesAndTryingComesBack) {
     ASSERT_TRUE(ChangeFolder("missions\\DESERT"));
     char here[260];
     GetWorkingDirectory(here, sizeof here);
-    EXPECT_EQ(std::string(here), _WindowsStyle(folder->Path() + "/Missions/Desert"));
+    EXPECT_EQ(std::string(here), WindowsStyle(folder->Path() + "/Missions/Desert"));
     GetWorkingDirectory(nullptr, 10);
     ASSERT_TRUE(ChangeFolder("..\\.."));
     EXPECT_EQ(_CurrentFolder(), start);

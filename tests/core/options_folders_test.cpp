@@ -88,15 +88,9 @@ TEST_F(OptionsTest, OneDocumentIsSharedByNestedBorrowersAndAReloadWaitsForThem) 
 
 using FolderManagerTest = CoreHostTest;
 
-std::string _WindowsStyle(std::string path) {
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
-}
-
 TEST_F(FolderManagerTest, FoldersLieUnderTheDataRoot) {
     FolderManagerInterface& folders = host->Folders();
-    std::string root = _WindowsStyle(folder->Path()) + "\\";
+    std::string root = WindowsStyle(folder->Path()) + "\\";
     char buffer[260];
     folders.mmgGetDataFolder(buffer, sizeof buffer);
     EXPECT_EQ(std::string(buffer), root + "missiondata\\");

@@ -11,7 +11,7 @@ using namespace d3d8_test;
 
 namespace {
 
-constexpr UINT kSize = 32;
+constexpr UINT kLossSize = 32;
 
 struct Scene {
     IDirect3DTexture8* texture = nullptr;
@@ -43,7 +43,7 @@ std::vector<DWORD> DrawFrame(TestDevice& device, Scene& scene) {
 }
 
 TEST(GlDeviceLoss, RecoveredDeviceDrawsTheSameFrame) {
-    TestDevice device("gl", kSize, kSize);
+    TestDevice device("gl", kLossSize, kLossSize);
     ASSERT_NE(device.device, nullptr);
     Scene scene;
     ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &scene.texture), D3D_OK);
@@ -55,7 +55,7 @@ TEST(GlDeviceLoss, RecoveredDeviceDrawsTheSameFrame) {
     scene.texture->UnlockRect(0);
     MakeVertices(device.device, scene);
     std::vector<DWORD> before = DrawFrame(device, scene);
-    ASSERT_EQ(before.size(), kSize * kSize);
+    ASSERT_EQ(before.size(), kLossSize * kLossSize);
 
     d3d8::LoseDeviceAtNextPresent(device.device, 1);
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
@@ -63,7 +63,7 @@ TEST(GlDeviceLoss, RecoveredDeviceDrawsTheSameFrame) {
     EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
 
     // What a recovery does before Reset: unbind, release the default-pool objects.
-    D3DPRESENT_PARAMETERS p = WindowedParameters(kSize, kSize);
+    D3DPRESENT_PARAMETERS p = WindowedParameters(kLossSize, kLossSize);
     EXPECT_EQ(device->Reset(&p), D3DERR_INVALIDCALL) << "the default-pool vertex buffer is still held";
     device->SetStreamSource(0, nullptr, 0);
     device->SetTexture(0, nullptr);

@@ -12,9 +12,6 @@ namespace {
 
 uint16_t _Hills(uint32_t c, uint32_t r) { return static_cast<uint16_t>(50 + (c * 13 + r * 7) % 40); }
 
-void _PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 void _PutF64(std::vector<uint8_t>& bytes, size_t at, double value) {
     uint64_t bits = std::bit_cast<uint64_t>(value);

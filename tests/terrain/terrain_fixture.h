@@ -12,6 +12,11 @@
 #include "interfaces/ter.h"
 #include "tools/terrain/terrain_formats.h"
 
+// value written little-endian into bytes at offset at (for damaging files the tools wrote).
+inline void _PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
 // One terrain folder as the tests write it: Terrain/<folder>/<folder>.ini, its data file, the
 // height and tile fields (named after the upper-cased folder, in lower case on disk) and any
 // further files (bitmaps, tile objects, catalogues).

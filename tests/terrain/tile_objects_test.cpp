@@ -27,10 +27,6 @@ TileObjectFile _TwoSolidOneAlpha() {
     return file;
 }
 
-void _PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 class TileObjects : public TerrainHostTest {
 protected:
     bool Read(const std::vector<uint8_t>& bytes, int density, TileObjectList* solid, TileObjectList* alpha) {
