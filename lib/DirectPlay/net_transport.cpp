@@ -3,9 +3,7 @@
 #include "core/shell.h"
 #include "lib/DirectPlay/net_message_codec.h"
 
-using namespace dplay8;
-
-bool NetTransportClass::Init(const Dp8Settings& settings) {
+bool NetTransportClass::Init(const dplay8::Dp8Settings& settings) {
     lock.Lock();
     if (initialised) {
         lock.Unlock();
@@ -67,18 +65,18 @@ int32_t NetTransportClass::OnDirectPlayMessage(void* context, uint32_t messageId
     auto* self = static_cast<NetTransportClass*>(context);
     if (!self || !self->initialised) return 0;
     switch (messageId) {
-    case DPN_MSGID_RECEIVE: self->_Receive(*static_cast<Dp8Receive*>(message)); break;
-    case DPN_MSGID_CREATE_PLAYER:
-    case DPN_MSGID_DESTROY_PLAYER:
-    case DPN_MSGID_HOST_MIGRATE:
-    case DPN_MSGID_PEER_INFO: self->_StoreEvent(static_cast<Dp8PlayerMessage*>(message)->player, messageId); break;
-    case DPN_MSGID_TERMINATE_SESSION: self->_StoreEvent(0, messageId); break;
+    case dplay8::DPN_MSGID_RECEIVE: self->_Receive(*static_cast<dplay8::Dp8Receive*>(message)); break;
+    case dplay8::DPN_MSGID_CREATE_PLAYER:
+    case dplay8::DPN_MSGID_DESTROY_PLAYER:
+    case dplay8::DPN_MSGID_HOST_MIGRATE:
+    case dplay8::DPN_MSGID_PEER_INFO: self->_StoreEvent(static_cast<dplay8::Dp8PlayerMessage*>(message)->player, messageId); break;
+    case dplay8::DPN_MSGID_TERMINATE_SESSION: self->_StoreEvent(0, messageId); break;
     default: break;
     }
     return 0;
 }
 
-void NetTransportClass::_Receive(const Dp8Receive& message) {
+void NetTransportClass::_Receive(const dplay8::Dp8Receive& message) {
     NetMessageHeader header{};
     int length = 0;
     NetMessageVerdict verdict = CheckReceivedNetMessage(message.data, static_cast<int>(message.size), message.sender, &header, &length);

@@ -12,7 +12,6 @@
 #include "platform/dplay8/dplay8.h"
 #include "tests/network/network_ports.h"
 
-using namespace dplay8;
 
 namespace {
 
@@ -39,16 +38,16 @@ struct Recorder {
         auto* self = static_cast<Recorder*>(context);
         Event event;
         event.id = id;
-        if (id == DPN_MSGID_RECEIVE) {
-            auto* receive = static_cast<Dp8Receive*>(message);
+        if (id == dplay8::DPN_MSGID_RECEIVE) {
+            auto* receive = static_cast<dplay8::Dp8Receive*>(message);
             event.player = receive->sender;
             event.data.assign(reinterpret_cast<const char*>(receive->data), receive->size);
-        } else if (id == DPN_MSGID_CREATE_PLAYER || id == DPN_MSGID_DESTROY_PLAYER || id == DPN_MSGID_PEER_INFO) {
-            event.player = static_cast<Dp8PlayerMessage*>(message)->player;
-        } else if (id == DPN_MSGID_CONNECT_COMPLETE) {
-            event.result = static_cast<Dp8ConnectComplete*>(message)->result;
-        } else if (id == DPN_MSGID_ENUM_HOSTS_RESPONSE) {
-            auto* answer = static_cast<Dp8EnumResponse*>(message);
+        } else if (id == dplay8::DPN_MSGID_CREATE_PLAYER || id == dplay8::DPN_MSGID_DESTROY_PLAYER || id == dplay8::DPN_MSGID_PEER_INFO) {
+            event.player = static_cast<dplay8::Dp8PlayerMessage*>(message)->player;
+        } else if (id == dplay8::DPN_MSGID_CONNECT_COMPLETE) {
+            event.result = static_cast<dplay8::Dp8ConnectComplete*>(message)->result;
+        } else if (id == dplay8::DPN_MSGID_ENUM_HOSTS_RESPONSE) {
+            auto* answer = static_cast<dplay8::Dp8EnumResponse*>(message);
             event.data = answer->description->sessionName;
             event.appData = answer->description->applicationData;
             event.port = answer->hostPort;
@@ -84,8 +83,8 @@ struct Recorder {
     }
 };
 
-Dp8Settings TestSettings(int slice) {
-    Dp8Settings settings = Dp8Settings::FromEnvironment();
+dplay8::Dp8Settings TestSettings(int slice) {
+    dplay8::Dp8Settings settings = dplay8::Dp8Settings::FromEnvironment();
     uint16_t first = NetworkTestPorts(slice);
     settings.discoveryFirstPort = first;
     settings.discoveryLastPort = static_cast<uint16_t>(first + 3);
@@ -96,10 +95,10 @@ Dp8Settings TestSettings(int slice) {
     return settings;
 }
 
-Dp8ApplicationDesc Description(const char* name, uint32_t maxPlayers) {
-    Dp8ApplicationDesc description;
+dplay8::Dp8ApplicationDesc Description(const char* name, uint32_t maxPlayers) {
+    dplay8::Dp8ApplicationDesc description;
     std::memcpy(description.applicationGuid, kGuid, 16);
-    description.flags = DPNSESSION_MIGRATE_HOST;
+    description.flags = dplay8::DPNSESSION_MIGRATE_HOST;
     description.maxPlayers = maxPlayers;
     description.sessionName = name;
     return description;
@@ -109,24 +108,24 @@ uint16_t PortOf(const std::string& address) { return static_cast<uint16_t>(std::
 
 struct Peer {
     Recorder recorder;
-    DirectPlay8Peer peer;
-    explicit Peer(const Dp8Settings& settings, const char* info) {
-        EXPECT_EQ(peer.Initialize(&recorder, &Recorder::Handle, settings), DPN_OK);
+    dplay8::DirectPlay8Peer peer;
+    explicit Peer(const dplay8::Dp8Settings& settings, const char* info) {
+        EXPECT_EQ(peer.Initialize(&recorder, &Recorder::Handle, settings), dplay8::DPN_OK);
         peer.SetPeerInfo(info, static_cast<uint32_t>(std::strlen(info)));
     }
-    int32_t Join(const Dp8ApplicationDesc& description, uint16_t port) {
-        if (peer.Connect(description, "127.0.0.1", port) != DPN_OK) return DPNERR_GENERIC;
-        if (!recorder.WaitCount(DPN_MSGID_CONNECT_COMPLETE, 1)) return DPNERR_GENERIC;
+    int32_t Join(const dplay8::Dp8ApplicationDesc& description, uint16_t port) {
+        if (peer.Connect(description, "127.0.0.1", port) != dplay8::DPN_OK) return dplay8::DPNERR_GENERIC;
+        if (!recorder.WaitCount(dplay8::DPN_MSGID_CONNECT_COMPLETE, 1)) return dplay8::DPNERR_GENERIC;
         for (const Event& event : recorder.Snapshot())
-            if (event.id == DPN_MSGID_CONNECT_COMPLETE) return event.result;
-        return DPNERR_GENERIC;
+            if (event.id == dplay8::DPN_MSGID_CONNECT_COMPLETE) return event.result;
+        return dplay8::DPNERR_GENERIC;
     }
     uint32_t LocalId() {
         for (const Event& event : recorder.Snapshot()) {
             uint32_t flags = 0, size = 0;
-            if (event.id == DPN_MSGID_CREATE_PLAYER) {
+            if (event.id == dplay8::DPN_MSGID_CREATE_PLAYER) {
                 peer.GetPeerInfo(event.player, nullptr, &size, &flags);
-                if (flags & DPNPLAYER_LOCAL) return event.player;
+                if (flags & dplay8::DPNPLAYER_LOCAL) return event.player;
             }
         }
         return 0;
@@ -136,53 +135,53 @@ struct Peer {
 }  // namespace
 
 TEST(DirectPlay8Peer, HostNumbersPlayersAndRelaysByTarget) {
-    Dp8Settings settings = TestSettings(0);
+    dplay8::Dp8Settings settings = TestSettings(0);
     Peer host(settings, "host-info");
-    ASSERT_EQ(host.peer.Host(Description("Arena", 4)), DPN_OK);
-    ASSERT_TRUE(host.recorder.WaitCount(DPN_MSGID_CREATE_PLAYER, 1));
+    ASSERT_EQ(host.peer.Host(Description("Arena", 4)), dplay8::DPN_OK);
+    ASSERT_TRUE(host.recorder.WaitCount(dplay8::DPN_MSGID_CREATE_PLAYER, 1));
     uint32_t hostId = host.LocalId();
     ASSERT_NE(hostId, 0u);
     uint32_t flags = 0;
     char info[32] = {};
     uint32_t size = sizeof info;
-    ASSERT_EQ(host.peer.GetPeerInfo(hostId, info, &size, &flags), DPN_OK);
+    ASSERT_EQ(host.peer.GetPeerInfo(hostId, info, &size, &flags), dplay8::DPN_OK);
     EXPECT_EQ(std::string(info, size), "host-info");
-    EXPECT_EQ(flags, DPNPLAYER_LOCAL | DPNPLAYER_HOST);
+    EXPECT_EQ(flags, dplay8::DPNPLAYER_LOCAL | dplay8::DPNPLAYER_HOST);
 
     uint16_t port = PortOf(host.peer.GetLocalAddressText());
     Peer first(settings, "first");
-    ASSERT_EQ(first.Join(Description("Arena", 4), port), DPN_OK);
+    ASSERT_EQ(first.Join(Description("Arena", 4), port), dplay8::DPN_OK);
     Peer second(settings, "second");
-    ASSERT_EQ(second.Join(Description("Arena", 4), port), DPN_OK);
+    ASSERT_EQ(second.Join(Description("Arena", 4), port), dplay8::DPN_OK);
     uint32_t firstId = first.LocalId(), secondId = second.LocalId();
     EXPECT_NE(firstId, 0u);
     EXPECT_NE(secondId, 0u);
     EXPECT_NE(firstId, secondId);
     EXPECT_NE(firstId, hostId);
     // the second joiner learns of itself and both earlier players before any message
-    ASSERT_TRUE(second.recorder.WaitCount(DPN_MSGID_CREATE_PLAYER, 3));
-    ASSERT_TRUE(first.recorder.WaitCount(DPN_MSGID_CREATE_PLAYER, 3));
+    ASSERT_TRUE(second.recorder.WaitCount(dplay8::DPN_MSGID_CREATE_PLAYER, 3));
+    ASSERT_TRUE(first.recorder.WaitCount(dplay8::DPN_MSGID_CREATE_PLAYER, 3));
     size = sizeof info;
-    ASSERT_EQ(second.peer.GetPeerInfo(firstId, info, &size, &flags), DPN_OK);
+    ASSERT_EQ(second.peer.GetPeerInfo(firstId, info, &size, &flags), dplay8::DPN_OK);
     EXPECT_EQ(std::string(info, size), "first");
     EXPECT_EQ(flags, 0u);
 
     // to all without loopback: everybody but the sender, with the sender's id from its connection
-    ASSERT_EQ(first.peer.SendTo(0, "all", 3, DPNSEND_GUARANTEED | DPNSEND_NOLOOPBACK), DPN_OK);
-    ASSERT_EQ(first.peer.SendTo(secondId, "one", 3, DPNSEND_GUARANTEED), DPN_OK);
-    ASSERT_EQ(host.peer.SendTo(0, "loop", 4, DPNSEND_GUARANTEED), DPN_OK);
-    ASSERT_TRUE(second.recorder.WaitCount(DPN_MSGID_RECEIVE, 3));
-    ASSERT_TRUE(host.recorder.WaitCount(DPN_MSGID_RECEIVE, 2));
-    ASSERT_TRUE(first.recorder.WaitCount(DPN_MSGID_RECEIVE, 1));
+    ASSERT_EQ(first.peer.SendTo(0, "all", 3, dplay8::DPNSEND_GUARANTEED | dplay8::DPNSEND_NOLOOPBACK), dplay8::DPN_OK);
+    ASSERT_EQ(first.peer.SendTo(secondId, "one", 3, dplay8::DPNSEND_GUARANTEED), dplay8::DPN_OK);
+    ASSERT_EQ(host.peer.SendTo(0, "loop", 4, dplay8::DPNSEND_GUARANTEED), dplay8::DPN_OK);
+    ASSERT_TRUE(second.recorder.WaitCount(dplay8::DPN_MSGID_RECEIVE, 3));
+    ASSERT_TRUE(host.recorder.WaitCount(dplay8::DPN_MSGID_RECEIVE, 2));
+    ASSERT_TRUE(first.recorder.WaitCount(dplay8::DPN_MSGID_RECEIVE, 1));
     std::vector<std::pair<uint32_t, std::string>> secondGot;
     for (const Event& event : second.recorder.Snapshot())
-        if (event.id == DPN_MSGID_RECEIVE) secondGot.emplace_back(event.player, event.data);
+        if (event.id == dplay8::DPN_MSGID_RECEIVE) secondGot.emplace_back(event.player, event.data);
     // ordered per sender; two senders' messages may interleave either way
     std::vector<std::pair<uint32_t, std::string>> expected = {{firstId, "all"}, {firstId, "one"}, {hostId, "loop"}};
     std::stable_sort(secondGot.begin(), secondGot.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     EXPECT_EQ(secondGot, expected);
     for (const Event& event : first.recorder.Snapshot())
-        if (event.id == DPN_MSGID_RECEIVE) {
+        if (event.id == dplay8::DPN_MSGID_RECEIVE) {
             EXPECT_EQ(event.data, "loop");  // never its own "all"
         }
 
@@ -190,34 +189,34 @@ TEST(DirectPlay8Peer, HostNumbersPlayersAndRelaysByTarget) {
     second.peer.Close();
     ASSERT_TRUE(first.recorder.WaitFor([&](const std::vector<Event>& all) {
         for (const Event& event : all)
-            if (event.id == DPN_MSGID_DESTROY_PLAYER && event.player == secondId) return true;
+            if (event.id == dplay8::DPN_MSGID_DESTROY_PLAYER && event.player == secondId) return true;
         return false;
     }));
     host.peer.Close();
-    ASSERT_TRUE(first.recorder.WaitCount(DPN_MSGID_TERMINATE_SESSION, 1));
-    EXPECT_EQ(first.recorder.Count(DPN_MSGID_DESTROY_PLAYER), 3);  // second, then host and itself
+    ASSERT_TRUE(first.recorder.WaitCount(dplay8::DPN_MSGID_TERMINATE_SESSION, 1));
+    EXPECT_EQ(first.recorder.Count(dplay8::DPN_MSGID_DESTROY_PLAYER), 3);  // second, then host and itself
 }
 
 TEST(DirectPlay8Peer, ConnectIsRefusedForAnotherApplicationAWrongPasswordOrAFullSession) {
-    Dp8Settings settings = TestSettings(1);
+    dplay8::Dp8Settings settings = TestSettings(1);
     Peer host(settings, "h");
-    Dp8ApplicationDesc locked = Description("Locked", 2);
-    locked.flags |= DPNSESSION_REQUIREPASSWORD;
+    dplay8::Dp8ApplicationDesc locked = Description("Locked", 2);
+    locked.flags |= dplay8::DPNSESSION_REQUIREPASSWORD;
     locked.password = "kestrel";
-    ASSERT_EQ(host.peer.Host(locked), DPN_OK);
+    ASSERT_EQ(host.peer.Host(locked), dplay8::DPN_OK);
     uint16_t port = PortOf(host.peer.GetLocalAddressText());
 
-    Dp8ApplicationDesc other = Description("Locked", 2);
+    dplay8::Dp8ApplicationDesc other = Description("Locked", 2);
     std::memcpy(other.applicationGuid, kOtherGuid, 16);
     other.password = "kestrel";
-    Dp8ApplicationDesc wrong = Description("Locked", 2);
+    dplay8::Dp8ApplicationDesc wrong = Description("Locked", 2);
     wrong.password = "heron";
-    Dp8ApplicationDesc right = Description("Locked", 2);
+    dplay8::Dp8ApplicationDesc right = Description("Locked", 2);
     right.password = "kestrel";
     struct Case {
-        const Dp8ApplicationDesc* description;
+        const dplay8::Dp8ApplicationDesc* description;
         int32_t result;
-    } cases[] = {{&other, DPNERR_INVALIDAPPLICATION}, {&wrong, DPNERR_INVALIDPASSWORD}, {&right, DPN_OK}, {&right, DPNERR_SESSIONFULL}};
+    } cases[] = {{&other, dplay8::DPNERR_INVALIDAPPLICATION}, {&wrong, dplay8::DPNERR_INVALIDPASSWORD}, {&right, dplay8::DPN_OK}, {&right, dplay8::DPNERR_SESSIONFULL}};
     std::vector<std::unique_ptr<Peer>> joiners;
     for (const Case& c : cases) {
         joiners.push_back(std::make_unique<Peer>(settings, "j"));
@@ -227,57 +226,57 @@ TEST(DirectPlay8Peer, ConnectIsRefusedForAnotherApplicationAWrongPasswordOrAFull
 }
 
 TEST(DirectPlay8Peer, EnumerationFindsSameApplicationHostsWithoutTheirPassword) {
-    Dp8Settings settings = TestSettings(2);
+    dplay8::Dp8Settings settings = TestSettings(2);
     Peer host(settings, "h");
-    Dp8ApplicationDesc described = Description("G", 4);
-    described.flags |= DPNSESSION_REQUIREPASSWORD;
+    dplay8::Dp8ApplicationDesc described = Description("G", 4);
+    described.flags |= dplay8::DPNSESSION_REQUIREPASSWORD;
     described.password = "kestrel";
     described.applicationData = {0x00, 0x01, 0xFF, 0x41};
-    ASSERT_EQ(host.peer.Host(described), DPN_OK);
+    ASSERT_EQ(host.peer.Host(described), dplay8::DPN_OK);
     Peer other(settings, "o");
-    Dp8ApplicationDesc foreign = Description("Foreign", 4);
+    dplay8::Dp8ApplicationDesc foreign = Description("Foreign", 4);
     std::memcpy(foreign.applicationGuid, kOtherGuid, 16);
-    ASSERT_EQ(other.peer.Host(foreign), DPN_OK);
+    ASSERT_EQ(other.peer.Host(foreign), dplay8::DPN_OK);
 
     Peer searcher(settings, "s");
     uint32_t handle = 0;
-    ASSERT_EQ(searcher.peer.EnumHosts(kGuid, "", 0, &handle), DPN_OK);
-    ASSERT_TRUE(searcher.recorder.WaitCount(DPN_MSGID_ASYNC_OP_COMPLETE, 1));
+    ASSERT_EQ(searcher.peer.EnumHosts(kGuid, "", 0, &handle), dplay8::DPN_OK);
+    ASSERT_TRUE(searcher.recorder.WaitCount(dplay8::DPN_MSGID_ASYNC_OP_COMPLETE, 1));
     std::vector<Event> answers;
     for (const Event& event : searcher.recorder.Snapshot())
-        if (event.id == DPN_MSGID_ENUM_HOSTS_RESPONSE) answers.push_back(event);
+        if (event.id == dplay8::DPN_MSGID_ENUM_HOSTS_RESPONSE) answers.push_back(event);
     ASSERT_FALSE(answers.empty());
     for (const Event& answer : answers) {
         EXPECT_EQ(answer.data, "G");
         EXPECT_EQ(answer.appData, described.applicationData);
         EXPECT_EQ(answer.port, PortOf(host.peer.GetLocalAddressText()));
         EXPECT_EQ(answer.result, 0) << "an answer carried the password";
-        EXPECT_TRUE(answer.flags & DPNSESSION_REQUIREPASSWORD);
+        EXPECT_TRUE(answer.flags & dplay8::DPNSESSION_REQUIREPASSWORD);
     }
     // the current description is what later answers show; an endless search ends when cancelled
     described.sessionName = "G2";
-    ASSERT_EQ(host.peer.SetApplicationDesc(described), DPN_OK);
-    ASSERT_EQ(searcher.peer.EnumHosts(kGuid, "127.0.0.1:" + std::to_string(settings.discoveryFirstPort), -1, &handle), DPN_OK);
+    ASSERT_EQ(host.peer.SetApplicationDesc(described), dplay8::DPN_OK);
+    ASSERT_EQ(searcher.peer.EnumHosts(kGuid, "127.0.0.1:" + std::to_string(settings.discoveryFirstPort), -1, &handle), dplay8::DPN_OK);
     ASSERT_TRUE(searcher.recorder.WaitFor([](const std::vector<Event>& all) {
         for (const Event& event : all)
-            if (event.id == DPN_MSGID_ENUM_HOSTS_RESPONSE && event.data == "G2") return true;
+            if (event.id == dplay8::DPN_MSGID_ENUM_HOSTS_RESPONSE && event.data == "G2") return true;
         return false;
     }));
-    EXPECT_EQ(searcher.peer.CancelAsyncOperation(handle), DPN_OK);
-    EXPECT_EQ(searcher.recorder.Count(DPN_MSGID_ASYNC_OP_COMPLETE), 2);
+    EXPECT_EQ(searcher.peer.CancelAsyncOperation(handle), dplay8::DPN_OK);
+    EXPECT_EQ(searcher.recorder.Count(dplay8::DPN_MSGID_ASYNC_OP_COMPLETE), 2);
 }
 
 TEST(DirectPlay8Peer, ManyInitializeCloseCyclesEndCleanly) {
-    Dp8Settings settings = TestSettings(3);
+    dplay8::Dp8Settings settings = TestSettings(3);
     Recorder recorder;
-    DirectPlay8Peer peer;
+    dplay8::DirectPlay8Peer peer;
     for (int cycle = 0; cycle < 20; ++cycle) {
-        ASSERT_EQ(peer.Initialize(&recorder, &Recorder::Handle, settings), DPN_OK);
+        ASSERT_EQ(peer.Initialize(&recorder, &Recorder::Handle, settings), dplay8::DPN_OK);
         if (cycle % 2) {
-            ASSERT_EQ(peer.Host(Description("Cycle", 2)), DPN_OK);
+            ASSERT_EQ(peer.Host(Description("Cycle", 2)), dplay8::DPN_OK);
         }
-        ASSERT_EQ(peer.Close(), DPN_OK);
-        ASSERT_EQ(peer.Close(), DPN_OK);
+        ASSERT_EQ(peer.Close(), dplay8::DPN_OK);
+        ASSERT_EQ(peer.Close(), dplay8::DPN_OK);
     }
-    EXPECT_EQ(recorder.Count(DPN_MSGID_CREATE_PLAYER), 10);
+    EXPECT_EQ(recorder.Count(dplay8::DPN_MSGID_CREATE_PLAYER), 10);
 }

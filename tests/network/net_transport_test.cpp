@@ -10,8 +10,6 @@
 #include "lib/DirectPlay/net_transport.h"
 #include "tests/network/network_ports.h"
 
-using namespace dplay8;
-
 namespace {
 
 struct Dispatched {
@@ -19,19 +17,19 @@ struct Dispatched {
     std::string payload;
 };
 
-void Record(void* context, const NetMessageHeader& header, const uint8_t* payload) {
+void RecordDispatch(void* context, const NetMessageHeader& header, const uint8_t* payload) {
     static_cast<std::vector<Dispatched>*>(context)->push_back(
         {header, std::string(reinterpret_cast<const char*>(payload), header.type ? header.length : 0)});
 }
 
-Dp8Settings Settings(int slice) {
-    Dp8Settings settings;
+dplay8::Dp8Settings TransportSettings(int slice) {
+    dplay8::Dp8Settings settings;
     settings.discoveryFirstPort = settings.discoveryLastPort = NetworkTestPorts(slice);
     return settings;
 }
 
-Dp8ApplicationDesc Game() {
-    Dp8ApplicationDesc description;
+dplay8::Dp8ApplicationDesc TransportGame() {
+    dplay8::Dp8ApplicationDesc description;
     description.applicationGuid[0] = 7;
     description.maxPlayers = 4;
     description.sessionName = "G";
@@ -43,7 +41,7 @@ template <typename Pred>
 bool PumpUntil(NetTransportClass& transport, std::vector<Dispatched>& got, Pred pred) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < until) {
-        transport.PumpMessages(&Record, &got);
+        transport.PumpMessages(&RecordDispatch, &got);
         if (pred()) return true;
         std::this_thread::yield();
     }
@@ -57,22 +55,22 @@ uint16_t GamePort(NetTransportClass& transport) {
 
 // Connects a bare peer (no transport) that can send whatever bytes it likes; returns its id.
 struct RoguePeer {
-    DirectPlay8Peer peer;
+    dplay8::DirectPlay8Peer peer;
     uint32_t id = 0;
     static int32_t Handle(void* context, uint32_t messageId, void* message) {
         auto* self = static_cast<RoguePeer*>(context);
         uint32_t flags = 0, size = 0;
-        if (messageId == DPN_MSGID_CREATE_PLAYER) {
-            uint32_t player = static_cast<Dp8PlayerMessage*>(message)->player;
+        if (messageId == dplay8::DPN_MSGID_CREATE_PLAYER) {
+            uint32_t player = static_cast<dplay8::Dp8PlayerMessage*>(message)->player;
             self->peer.GetPeerInfo(player, nullptr, &size, &flags);
-            if (flags & DPNPLAYER_LOCAL) self->idSeen.store(player);
+            if (flags & dplay8::DPNPLAYER_LOCAL) self->idSeen.store(player);
         }
         return 0;
     }
     std::atomic<uint32_t> idSeen{0};
 };
 
-std::vector<uint8_t> Message(uint32_t sender, uint32_t kind, uint32_t type, const std::vector<uint8_t>& packed) {
+std::vector<uint8_t> RogueMessage(uint32_t sender, uint32_t kind, uint32_t type, const std::vector<uint8_t>& packed) {
     std::vector<uint8_t> bytes(NET_MESSAGE_HEADER_SIZE);
     WriteNetMessageHeader(NetMessageHeader{sender, kind, type, 0x28, static_cast<uint32_t>(packed.size())}, bytes.data());
     bytes.insert(bytes.end(), packed.begin(), packed.end());
@@ -83,16 +81,16 @@ std::vector<uint8_t> Message(uint32_t sender, uint32_t kind, uint32_t type, cons
 
 TEST(NetTransport, MessagesArriveAfterThePlayersAndRogueBytesAreRefusedAndCounted) {
     NetTransportClass host;
-    ASSERT_TRUE(host.Init(Settings(20)));
-    ASSERT_EQ(host.GetPeer().Host(Game()), DPN_OK);
+    ASSERT_TRUE(host.Init(TransportSettings(20)));
+    ASSERT_EQ(host.GetPeer().Host(TransportGame()), dplay8::DPN_OK);
     std::vector<Dispatched> got;
     ASSERT_TRUE(PumpUntil(host, got, [&] { return !got.empty(); }));
-    EXPECT_EQ(got[0].header.kind, DPN_MSGID_CREATE_PLAYER);
+    EXPECT_EQ(got[0].header.kind, dplay8::DPN_MSGID_CREATE_PLAYER);
     host.SetLocalPlayerId(got[0].header.sender);
 
     RoguePeer rogue;
-    ASSERT_EQ(rogue.peer.Initialize(&rogue, &RoguePeer::Handle, Settings(21)), DPN_OK);
-    ASSERT_EQ(rogue.peer.Connect(Game(), "127.0.0.1", GamePort(host)), DPN_OK);
+    ASSERT_EQ(rogue.peer.Initialize(&rogue, &RoguePeer::Handle, TransportSettings(21)), dplay8::DPN_OK);
+    ASSERT_EQ(rogue.peer.Connect(TransportGame(), "127.0.0.1", GamePort(host)), dplay8::DPN_OK);
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (rogue.idSeen.load() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
     uint32_t rogueId = rogue.idSeen.load();
@@ -100,16 +98,16 @@ TEST(NetTransport, MessagesArriveAfterThePlayersAndRogueBytesAreRefusedAndCounte
 
     std::vector<std::vector<uint8_t>> rows = {
         std::vector<uint8_t>(12, 0x11),
-        Message(rogueId, DPN_MSGID_CREATE_PLAYER, NET_MSG_CHAT, {0x61, 0x00, 0x01}),
-        Message(host.GetLocalPlayerId(), NET_MESSAGE_KIND, NET_MSG_CHAT, {0x61, 0x00, 0x01}),
-        Message(rogueId, NET_MESSAGE_KIND, 0, {0x61}),
-        Message(rogueId, NET_MESSAGE_KIND, 28, {0x61}),
-        Message(rogueId, NET_MESSAGE_KIND, NET_MSG_CHAT, {0x61, 0x00}),
-        Message(rogueId, NET_MESSAGE_KIND, NET_MSG_CLOCK_REPLY, {1, 2, 3}),
+        RogueMessage(rogueId, dplay8::DPN_MSGID_CREATE_PLAYER, NET_MSG_CHAT, {0x61, 0x00, 0x01}),
+        RogueMessage(host.GetLocalPlayerId(), NET_MESSAGE_KIND, NET_MSG_CHAT, {0x61, 0x00, 0x01}),
+        RogueMessage(rogueId, NET_MESSAGE_KIND, 0, {0x61}),
+        RogueMessage(rogueId, NET_MESSAGE_KIND, 28, {0x61}),
+        RogueMessage(rogueId, NET_MESSAGE_KIND, NET_MSG_CHAT, {0x61, 0x00}),
+        RogueMessage(rogueId, NET_MESSAGE_KIND, NET_MSG_CLOCK_REPLY, {1, 2, 3}),
     };
-    for (const auto& row : rows) rogue.peer.SendTo(0, row.data(), static_cast<uint32_t>(row.size()), DPNSEND_GUARANTEED);
-    std::vector<uint8_t> good = Message(rogueId, NET_MESSAGE_KIND, NET_MSG_CHAT, {0x6F, 0x6B, 0x00, 0x01});
-    rogue.peer.SendTo(0, good.data(), static_cast<uint32_t>(good.size()), DPNSEND_GUARANTEED);
+    for (const auto& row : rows) rogue.peer.SendTo(0, row.data(), static_cast<uint32_t>(row.size()), dplay8::DPNSEND_GUARANTEED);
+    std::vector<uint8_t> good = RogueMessage(rogueId, NET_MESSAGE_KIND, NET_MSG_CHAT, {0x6F, 0x6B, 0x00, 0x01});
+    rogue.peer.SendTo(0, good.data(), static_cast<uint32_t>(good.size()), dplay8::DPNSEND_GUARANTEED);
 
     // the session goes on: the one sound message arrives, after the rogue's creation
     ASSERT_TRUE(PumpUntil(host, got, [&] { return got.back().header.type == NET_MSG_CHAT; }));
@@ -117,7 +115,7 @@ TEST(NetTransport, MessagesArriveAfterThePlayersAndRogueBytesAreRefusedAndCounte
     int chats = 0;
     bool createdFirst = false;
     for (const Dispatched& record : got) {
-        if (record.header.kind == DPN_MSGID_CREATE_PLAYER && record.header.sender == rogueId) createdFirst = chats == 0;
+        if (record.header.kind == dplay8::DPN_MSGID_CREATE_PLAYER && record.header.sender == rogueId) createdFirst = chats == 0;
         if (record.header.type == NET_MSG_CHAT) {
             ++chats;
             EXPECT_EQ(record.header.sender, rogueId);
@@ -132,19 +130,19 @@ TEST(NetTransport, MessagesArriveAfterThePlayersAndRogueBytesAreRefusedAndCounte
 
 TEST(NetTransport, QueuedMessagesReachTheOtherTransportUnpacked) {
     NetTransportClass host, client;
-    ASSERT_TRUE(host.Init(Settings(22)));
-    ASSERT_TRUE(client.Init(Settings(23)));
-    ASSERT_EQ(host.GetPeer().Host(Game()), DPN_OK);
+    ASSERT_TRUE(host.Init(TransportSettings(22)));
+    ASSERT_TRUE(client.Init(TransportSettings(23)));
+    ASSERT_EQ(host.GetPeer().Host(TransportGame()), dplay8::DPN_OK);
     std::vector<Dispatched> hostGot, clientGot;
     ASSERT_TRUE(PumpUntil(host, hostGot, [&] { return !hostGot.empty(); }));
     host.SetLocalPlayerId(hostGot[0].header.sender);
-    ASSERT_EQ(client.GetPeer().Connect(Game(), "127.0.0.1", GamePort(host)), DPN_OK);
+    ASSERT_EQ(client.GetPeer().Connect(TransportGame(), "127.0.0.1", GamePort(host)), dplay8::DPN_OK);
     ASSERT_TRUE(PumpUntil(client, clientGot, [&] { return clientGot.size() >= 2; }));
     uint32_t clientId = 0;
     for (const Dispatched& record : clientGot) {
         uint32_t flags = 0, size = 0;
         client.GetPeer().GetPeerInfo(record.header.sender, nullptr, &size, &flags);
-        if (flags & DPNPLAYER_LOCAL) clientId = record.header.sender;
+        if (flags & dplay8::DPNPLAYER_LOCAL) clientId = record.header.sender;
     }
     ASSERT_NE(clientId, 0u);
     client.SetLocalPlayerId(clientId);
@@ -152,7 +150,7 @@ TEST(NetTransport, QueuedMessagesReachTheOtherTransportUnpacked) {
     std::vector<uint8_t> zeros(200, 0);
     ASSERT_TRUE(client.QueueSend(0, NET_MSG_MODE_MESSAGE, 200, zeros.data(), 0xA8));
     ASSERT_TRUE(client.QueueSend(0, NET_MSG_CHAT, 3, "hi", 0x28));
-    client.PumpMessages(&Record, &clientGot);
+    client.PumpMessages(&RecordDispatch, &clientGot);
     ASSERT_TRUE(PumpUntil(host, hostGot, [&] { return hostGot.back().header.type == NET_MSG_CHAT; }));
     const Dispatched& mode = hostGot[hostGot.size() - 2];
     EXPECT_EQ(mode.header.type, static_cast<uint32_t>(NET_MSG_MODE_MESSAGE));
