@@ -1,0 +1,47 @@
+// A queue of 256 message records of one slot each (a 20-byte header and at most NET_MAX_PAYLOAD
+// payload bytes). The outgoing ring packs payloads as they are pushed and hands them out packed;
+// the incoming rings keep payloads as received (packed) and hand them out unpacked. Player
+// events travel as records with a header only (type 0).
+#pragma once
+#include <cstdint>
+
+#include "core/spin_lock.h"
+#include "interfaces/net_records.h"
+
+class MessageRing {
+public:
+    static constexpr int kSlots = 256;
+
+    MessageRing() = default;
+    MessageRing(const MessageRing&) = delete;
+    MessageRing& operator=(const MessageRing&) = delete;
+    ~MessageRing() { Free(); }
+
+    // Allocates the slots once; false (and a trace) when memory is missing.
+    bool Allocate(bool packing);
+    // Empties the ring and frees its slots.
+    void Free();
+
+    bool IsEnabled() const { return block != nullptr; }
+    int GetCount();
+    bool IsFull() { return GetCount() >= kSlots; }
+
+    // Stores header and payload (length bytes of header.length; unpacked for a packing ring,
+    // packed as received otherwise). False, nothing stored, when disabled, full, or when the
+    // payload does not fit a slot after packing.
+    bool Push(const NetMessageHeader& header, const uint8_t* payload);
+
+    // Takes the oldest record: its header and payload (packed for a packing ring, unpacked
+    // otherwise, with header->length the unpacked length). payload holds NET_MAX_PAYLOAD bytes.
+    // False when empty, or when a stored payload does not unpack (it is dropped).
+    bool Pop(NetMessageHeader* header, uint8_t* payload);
+
+private:
+    uint8_t* _Slot(int index) { return block + static_cast<size_t>(index & (kSlots - 1)) * NET_MESSAGE_SLOT_SIZE; }
+
+    int count = 0;
+    int head = 0;
+    bool packing = false;
+    SpinLock lock;
+    uint8_t* block = nullptr;
+};

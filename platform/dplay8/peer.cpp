@@ -1,0 +1,806 @@
+#include <enet/enet.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/dplay8/dplay8.h"
+
+namespace dplay8 {
+
+namespace {
+
+enum PeerOp : uint8_t {
+    OP_JOIN = 1,    // client to host: guid, password, information
+    OP_WELCOME = 2, // host to client: its id, the host's id, every player
+    OP_REJECT = 3,  // host to client: result
+    OP_CREATE = 4,  // host to clients: a new player
+    OP_DESTROY = 5, // host to clients: a player left
+    OP_INFO = 6,    // information of a player (client to host: its own)
+    OP_DATA = 7,    // client to host: target, flags, bytes; host to client: sender, bytes
+};
+
+constexpr uint8_t kQuery[4] = {'D', 'P', '8', 'Q'};
+constexpr uint8_t kAnswer[4] = {'D', 'P', '8', 'R'};
+constexpr size_t kLargestDatagram = 16384;
+constexpr uint32_t kFirstPlayerId = 0x00100001u;
+
+std::once_flag g_enetStarted;
+
+// A bounded reader over bytes that came from outside.
+struct Reader {
+    const uint8_t* at;
+    size_t left;
+    bool ok = true;
+    uint32_t U32() {
+        if (left < 4) {
+            ok = false;
+            return 0;
+        }
+        uint32_t value = at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24);
+        at += 4;
+        left -= 4;
+        return value;
+    }
+    std::vector<uint8_t> Bytes(uint32_t count) {
+        if (count > left) {
+            ok = false;
+            return {};
+        }
+        std::vector<uint8_t> bytes(at, at + count);
+        at += count;
+        left -= count;
+        return bytes;
+    }
+    std::vector<uint8_t> Sized() { return Bytes(U32()); }
+};
+
+struct Writer {
+    std::vector<uint8_t> bytes;
+    explicit Writer(uint8_t op) { bytes.push_back(op); }
+    void U32(uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+    void Raw(const void* data, size_t size) {
+        const auto* from = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), from, from + size);
+    }
+    void Sized(const std::vector<uint8_t>& data) {
+        U32(static_cast<uint32_t>(data.size()));
+        Raw(data.data(), data.size());
+    }
+};
+
+std::vector<uint8_t> TextBytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::string BytesText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+}  // namespace
+
+struct DirectPlay8Peer::State {
+    struct Player {
+        std::vector<uint8_t> info;
+        ENetPeer* connection = nullptr;  // the host's link to a client's player
+    };
+
+    void* context = nullptr;
+    Dp8MessageHandler handler = nullptr;
+    Dp8Settings settings;
+    std::thread service;
+    std::atomic<bool> running{false};
+
+    mutable std::mutex mutex;  // commands, players, description, local information
+    std::vector<std::function<void()>> commands;
+    std::map<uint32_t, Player> players;
+    std::vector<uint8_t> localInfo;
+    Dp8ApplicationDesc description;
+    uint32_t localId = 0;
+    uint32_t hostId = 0;
+    bool hosting = false;
+    bool connected = false;
+    std::string localAddress;
+
+    // service thread only
+    ENetHost* net = nullptr;
+    ENetPeer* toHost = nullptr;
+    ENetSocket discovery = ENET_SOCKET_NULL;
+    uint32_t nextPlayerId = kFirstPlayerId;
+    bool connectPending = false;
+    std::chrono::steady_clock::time_point connectDeadline;
+    ENetSocket enumSocket = ENET_SOCKET_NULL;
+    uint32_t enumHandle = 0;
+    uint32_t nextHandle = 1;
+    int32_t enumLeft = 0;  // datagrams still to send; -1 without end
+    std::vector<uint8_t> enumGuid;
+    std::string enumAddress;
+    std::chrono::steady_clock::time_point nextEnumSend, enumEnd;
+
+    void Raise(uint32_t id, void* message) {
+        if (handler) handler(context, id, message);
+    }
+    void RaisePlayer(uint32_t id, uint32_t player) {
+        Dp8PlayerMessage message{player};
+        Raise(id, &message);
+    }
+
+    void Run();
+    void ServiceNet();
+    void OnHostPacket(ENetPeer* from, const uint8_t* data, size_t size);
+    void OnClientPacket(const uint8_t* data, size_t size);
+    void OnHostDisconnect(ENetPeer* from);
+    void OnClientLost();
+    void Deliver(uint32_t sender, uint32_t target, uint32_t flags, const uint8_t* data, size_t size);
+    void SendPacket(ENetPeer* to, const std::vector<uint8_t>& bytes, bool reliable);
+    void BroadcastToClients(const std::vector<uint8_t>& bytes, uint32_t except);
+    void ServiceDiscovery();
+    void ServiceEnumeration();
+    void EndEnumeration();
+    void Shutdown();
+};
+
+Dp8Settings Dp8Settings::FromEnvironment() {
+    Dp8Settings settings;
+    if (const char* ports = std::getenv("DPLAY8_DISCOVERY_PORTS")) {
+        char* end = nullptr;
+        long first = std::strtol(ports, &end, 10);
+        long last = (end && *end == '-') ? std::strtol(end + 1, nullptr, 10) : first;
+        if (first > 0 && first <= 65535 && last >= first && last <= 65535) {
+            settings.discoveryFirstPort = static_cast<uint16_t>(first);
+            settings.discoveryLastPort = static_cast<uint16_t>(last);
+        }
+    }
+    if (const char* retry = std::getenv("DPLAY8_ENUM_RETRY_MS")) {
+        long value = std::strtol(retry, nullptr, 10);
+        if (value > 0 && value < 60000) {
+            settings.enumRetryMs = static_cast<uint32_t>(value);
+            settings.enumTimeoutMs = static_cast<uint32_t>(value);
+        }
+    }
+    return settings;
+}
+
+DirectPlay8Peer::DirectPlay8Peer() : state(new State) {}
+
+DirectPlay8Peer::~DirectPlay8Peer() {
+    Close();
+    delete state;
+}
+
+int32_t DirectPlay8Peer::Initialize(void* context, Dp8MessageHandler handler, const Dp8Settings& settings) {
+    if (state->running) return DPNERR_GENERIC;
+    std::call_once(g_enetStarted, [] { enet_initialize(); });
+    state->context = context;
+    state->handler = handler;
+    state->settings = settings;
+    state->running = true;
+    state->service = std::thread([s = state] { s->Run(); });
+    return DPN_OK;
+}
+
+Dp8Settings DirectPlay8Peer::GetSPCaps() const { return state->settings; }
+
+int32_t DirectPlay8Peer::SetPeerInfo(const void* data, uint32_t size) {
+    std::vector<uint8_t> info(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + (data ? size : 0));
+    std::lock_guard<std::mutex> hold(state->mutex);
+    state->localInfo = info;
+    if (!state->running) return DPN_OK;
+    state->commands.push_back([s = state, info] {
+        if (s->hosting) {
+            {
+                std::lock_guard<std::mutex> inner(s->mutex);
+                s->players[s->localId].info = info;
+            }
+            Writer update(OP_INFO);
+            update.U32(s->localId);
+            update.Sized(info);
+            s->BroadcastToClients(update.bytes, 0);
+            s->RaisePlayer(DPN_MSGID_PEER_INFO, s->localId);
+        } else if (s->connected && s->toHost) {
+            Writer update(OP_INFO);
+            update.U32(0);
+            update.Sized(info);
+            s->SendPacket(s->toHost, update.bytes, true);
+        }
+    });
+    return DPN_OK;
+}
+
+// Runs work on the service thread (which owns the sockets) and waits for its result.
+int32_t RunOnService(DirectPlay8Peer::State* s, std::function<int32_t()> work);
+
+int32_t DirectPlay8Peer::Host(const Dp8ApplicationDesc& description) {
+    if (!state->running) return DPNERR_NOTREADY;
+    return RunOnService(state, [s = state, description]() -> int32_t {
+        if (s->net || s->hosting) return DPNERR_GENERIC;
+        ENetAddress address{};
+        enet_address_set_host_ip(&address, s->settings.bindAddress.c_str());
+        address.port = 0;
+        s->net = enet_host_create(&address, 64, 2, 0, 0);
+        if (!s->net) return DPNERR_GENERIC;
+        ENetAddress bound{};
+        enet_socket_get_address(s->net->socket, &bound);
+        // the discovery port: the first free one of the range
+        for (uint32_t port = s->settings.discoveryFirstPort; port <= s->settings.discoveryLastPort; ++port) {
+            ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+            if (socket == ENET_SOCKET_NULL) continue;
+            ENetAddress at{};
+            enet_address_set_host_ip(&at, s->settings.bindAddress.c_str());
+            at.port = static_cast<uint16_t>(port);
+            if (enet_socket_bind(socket, &at) == 0) {
+                enet_socket_set_option(socket, ENET_SOCKOPT_NONBLOCK, 1);
+                s->discovery = socket;
+                break;
+            }
+            enet_socket_destroy(socket);
+        }
+        uint32_t self = s->nextPlayerId++;
+        {
+            std::lock_guard<std::mutex> inner(s->mutex);
+            s->description = description;
+            s->hosting = true;
+            s->localId = self;
+            s->hostId = self;
+            s->players[self].info = s->localInfo;
+            s->localAddress = s->settings.bindAddress + ":" + std::to_string(bound.port);
+        }
+        s->RaisePlayer(DPN_MSGID_CREATE_PLAYER, self);
+        return DPN_OK;
+    });
+}
+
+int32_t RunOnService(DirectPlay8Peer::State* s, std::function<int32_t()> work) {
+    struct Completion {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        int32_t result = DPNERR_GENERIC;
+    };
+    auto completion = std::make_shared<Completion>();
+    {
+        std::lock_guard<std::mutex> hold(s->mutex);
+        if (!s->running) return DPNERR_NOTREADY;
+        s->commands.push_back([completion, work] {
+            int32_t result = work();
+            std::lock_guard<std::mutex> signal(completion->mutex);
+            completion->result = result;
+            completion->finished = true;
+            completion->done.notify_all();
+        });
+    }
+    std::unique_lock<std::mutex> wait(completion->mutex);
+    completion->done.wait_for(wait, std::chrono::seconds(10), [&] { return completion->finished; });
+    return completion->finished ? completion->result : DPNERR_GENERIC;
+}
+
+int32_t DirectPlay8Peer::SetApplicationDesc(const Dp8ApplicationDesc& description) {
+    std::lock_guard<std::mutex> hold(state->mutex);
+    if (!state->hosting) return DPNERR_NOTREADY;
+    state->description = description;
+    return DPN_OK;
+}
+
+int32_t DirectPlay8Peer::EnumHosts(const uint8_t applicationGuid[16], const std::string& address, int32_t count, uint32_t* handle) {
+    if (!state->running) return DPNERR_NOTREADY;
+    std::vector<uint8_t> guid(applicationGuid, applicationGuid + 16);
+    uint32_t made = 0;
+    int32_t result = RunOnService(state, [s = state, guid, address, count, &made]() -> int32_t {
+        if (s->enumSocket != ENET_SOCKET_NULL) s->EndEnumeration();
+        ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+        if (socket == ENET_SOCKET_NULL) return DPNERR_GENERIC;
+        ENetAddress at{};
+        enet_address_set_host_ip(&at, s->settings.bindAddress.c_str());
+        at.port = 0;
+        if (enet_socket_bind(socket, &at) != 0) {
+            enet_socket_destroy(socket);
+            return DPNERR_GENERIC;
+        }
+        enet_socket_set_option(socket, ENET_SOCKOPT_NONBLOCK, 1);
+        s->enumSocket = socket;
+        s->enumGuid = guid;
+        s->enumAddress = address;
+        s->enumLeft = count == 0 ? static_cast<int32_t>(s->settings.enumCount) : count;
+        s->enumHandle = s->nextHandle++;
+        s->nextEnumSend = std::chrono::steady_clock::now();
+        s->enumEnd = s->nextEnumSend;
+        made = s->enumHandle;
+        return DPN_OK;
+    });
+    if (handle) *handle = made;
+    return result;
+}
+
+int32_t DirectPlay8Peer::CancelAsyncOperation(uint32_t handle) {
+    if (!state->running) return DPNERR_NOTREADY;
+    return RunOnService(state, [s = state, handle]() -> int32_t {
+        if (s->enumSocket == ENET_SOCKET_NULL || s->enumHandle != handle) return DPNERR_INVALIDPLAYER;
+        s->EndEnumeration();
+        return DPN_OK;
+    });
+}
+
+int32_t DirectPlay8Peer::Connect(const Dp8ApplicationDesc& description, const std::string& address, uint16_t port) {
+    if (!state->running) return DPNERR_NOTREADY;
+    return RunOnService(state, [s = state, description, address, port]() -> int32_t {
+        if (s->net || s->hosting) return DPNERR_GENERIC;
+        ENetAddress local{};
+        enet_address_set_host_ip(&local, s->settings.bindAddress.c_str());
+        local.port = 0;
+        s->net = enet_host_create(&local, 1, 2, 0, 0);
+        if (!s->net) return DPNERR_GENERIC;
+        ENetAddress remote{};
+        if (enet_address_set_host_ip(&remote, address.c_str()) != 0) return DPNERR_NOCONNECTION;
+        remote.port = port;
+        s->toHost = enet_host_connect(s->net, &remote, 2, 0);
+        if (!s->toHost) return DPNERR_NOCONNECTION;
+        {
+            std::lock_guard<std::mutex> inner(s->mutex);
+            s->description = description;
+        }
+        s->connectPending = true;
+        s->connectDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(s->settings.connectTimeoutMs);
+        return DPN_OK;
+    });
+}
+
+int32_t DirectPlay8Peer::SendTo(uint32_t target, const void* data, uint32_t size, uint32_t flags) {
+    std::vector<uint8_t> bytes(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + (data ? size : 0));
+    std::lock_guard<std::mutex> hold(state->mutex);
+    if (!state->running || !(state->hosting || state->connected)) return DPNERR_NOCONNECTION;
+    state->commands.push_back([s = state, target, flags, bytes] {
+        if (s->hosting) {
+            s->Deliver(s->localId, target, flags, bytes.data(), bytes.size());
+        } else if (s->connected && s->toHost) {
+            Writer packet(OP_DATA);
+            packet.U32(target);
+            packet.U32(flags);
+            packet.Raw(bytes.data(), bytes.size());
+            s->SendPacket(s->toHost, packet.bytes, flags & DPNSEND_GUARANTEED);
+        }
+    });
+    return DPN_OK;
+}
+
+int32_t DirectPlay8Peer::GetPeerInfo(uint32_t player, void* buffer, uint32_t* size, uint32_t* playerFlags) {
+    std::lock_guard<std::mutex> hold(state->mutex);
+    auto found = state->players.find(player);
+    if (found == state->players.end() || !size) return DPNERR_INVALIDPLAYER;
+    uint32_t needed = static_cast<uint32_t>(found->second.info.size());
+    if (playerFlags)
+        *playerFlags = (player == state->localId ? DPNPLAYER_LOCAL : 0u) | (player == state->hostId ? DPNPLAYER_HOST : 0u);
+    if (!buffer || *size < needed) {
+        *size = needed;
+        return DPNERR_BUFFERTOOSMALL;
+    }
+    if (needed) std::memcpy(buffer, found->second.info.data(), needed);
+    *size = needed;
+    return DPN_OK;
+}
+
+std::string DirectPlay8Peer::GetLocalAddressText() const {
+    std::lock_guard<std::mutex> hold(state->mutex);
+    return state->localAddress;
+}
+
+int32_t DirectPlay8Peer::Close() {
+    if (!state->running) return DPN_OK;
+    {
+        std::lock_guard<std::mutex> hold(state->mutex);
+        state->running = false;
+    }
+    if (state->service.joinable()) state->service.join();
+    std::lock_guard<std::mutex> hold(state->mutex);
+    state->commands.clear();
+    state->players.clear();
+    state->description = Dp8ApplicationDesc{};
+    state->localId = state->hostId = 0;
+    state->hosting = state->connected = false;
+    state->localAddress.clear();
+    return DPN_OK;
+}
+
+void DirectPlay8Peer::State::Run() {
+    while (running) {
+        std::vector<std::function<void()>> work;
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            work.swap(commands);
+        }
+        for (auto& command : work) command();
+        ServiceNet();
+        ServiceDiscovery();
+        ServiceEnumeration();
+        if (!net) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // what was asked before Close still leaves
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        work.swap(commands);
+    }
+    for (auto& command : work) command();
+    Shutdown();
+}
+
+void DirectPlay8Peer::State::Shutdown() {
+    if (enumSocket != ENET_SOCKET_NULL) EndEnumeration();
+    if (discovery != ENET_SOCKET_NULL) enet_socket_destroy(discovery);
+    discovery = ENET_SOCKET_NULL;
+    if (net) {
+        enet_host_flush(net);
+        for (size_t i = 0; i < net->peerCount; ++i)
+            if (net->peers[i].state == ENET_PEER_STATE_CONNECTED) enet_peer_disconnect(&net->peers[i], 0);
+        enet_host_flush(net);
+        // give the goodbyes a moment to leave, bounded
+        ENetEvent event;
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+        while (std::chrono::steady_clock::now() < until && enet_host_service(net, &event, 5) >= 0) {
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        }
+        enet_host_destroy(net);
+    }
+    net = nullptr;
+    toHost = nullptr;
+    connectPending = false;
+    nextPlayerId = kFirstPlayerId;
+}
+
+void DirectPlay8Peer::State::SendPacket(ENetPeer* to, const std::vector<uint8_t>& bytes, bool reliable) {
+    if (!to) return;
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+    if (packet && enet_peer_send(to, reliable ? 0 : 1, packet) != 0) enet_packet_destroy(packet);
+}
+
+void DirectPlay8Peer::State::BroadcastToClients(const std::vector<uint8_t>& bytes, uint32_t except) {
+    std::vector<ENetPeer*> targets;
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        for (auto& [id, player] : players)
+            if (player.connection && id != except) targets.push_back(player.connection);
+    }
+    for (ENetPeer* to : targets) SendPacket(to, bytes, true);
+}
+
+void DirectPlay8Peer::State::Deliver(uint32_t sender, uint32_t target, uint32_t flags, const uint8_t* data, size_t size) {
+    bool reliable = flags & DPNSEND_GUARANTEED;
+    bool skipSender = flags & DPNSEND_NOLOOPBACK;
+    Writer packet(OP_DATA);
+    packet.U32(sender);
+    packet.Raw(data, size);
+    std::vector<ENetPeer*> targets;
+    bool toSelf = false;
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        for (auto& [id, player] : players) {
+            if (target != 0 && id != target) continue;
+            if (target == 0 && skipSender && id == sender) continue;
+            if (id == localId) toSelf = true;
+            else if (player.connection) targets.push_back(player.connection);
+        }
+    }
+    for (ENetPeer* to : targets) SendPacket(to, packet.bytes, reliable);
+    if (toSelf) {
+        Dp8Receive message{sender, data, static_cast<uint32_t>(size)};
+        Raise(DPN_MSGID_RECEIVE, &message);
+    }
+}
+
+void DirectPlay8Peer::State::ServiceNet() {
+    if (!net) return;
+    if (connectPending && std::chrono::steady_clock::now() > connectDeadline) {
+        connectPending = false;
+        Dp8ConnectComplete message{DPNERR_NOCONNECTION};
+        Raise(DPN_MSGID_CONNECT_COMPLETE, &message);
+        if (toHost) enet_peer_reset(toHost);
+        toHost = nullptr;
+    }
+    ENetEvent event;
+    // bounded: at most a burst per turn so commands are never starved
+    for (int turn = 0; turn < 256 && enet_host_service(net, &event, turn == 0 ? 2 : 0) > 0; ++turn) {
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            if (!hosting && event.peer == toHost) {
+                Writer join(OP_JOIN);
+                std::lock_guard<std::mutex> hold(mutex);
+                join.Raw(description.applicationGuid, 16);
+                join.Sized(TextBytes(description.password));
+                join.Sized(localInfo);
+                SendPacket(toHost, join.bytes, true);
+            }
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            if (hosting) OnHostPacket(event.peer, event.packet->data, event.packet->dataLength);
+            else if (event.peer == toHost) OnClientPacket(event.packet->data, event.packet->dataLength);
+            enet_packet_destroy(event.packet);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            if (hosting) OnHostDisconnect(event.peer);
+            else if (event.peer == toHost) OnClientLost();
+            break;
+        default: break;
+        }
+        if (!net) return;
+    }
+}
+
+void DirectPlay8Peer::State::OnHostPacket(ENetPeer* from, const uint8_t* data, size_t size) {
+    if (size < 1) return;
+    Reader read{data + 1, size - 1};
+    uint32_t fromId = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(from->data));
+    if (data[0] == OP_JOIN && fromId == 0) {
+        std::vector<uint8_t> guid = read.Bytes(16);
+        std::string password = BytesText(read.Sized());
+        std::vector<uint8_t> info = read.Sized();
+        if (!read.ok) return;
+        int32_t refusal = DPN_OK;
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            if (std::memcmp(guid.data(), description.applicationGuid, 16) != 0) refusal = DPNERR_INVALIDAPPLICATION;
+            else if ((description.flags & DPNSESSION_REQUIREPASSWORD) && password != description.password)
+                refusal = DPNERR_INVALIDPASSWORD;
+            else if (players.size() >= description.maxPlayers) refusal = DPNERR_SESSIONFULL;
+        }
+        if (refusal != DPN_OK) {
+            Writer reject(OP_REJECT);
+            reject.U32(static_cast<uint32_t>(refusal));
+            SendPacket(from, reject.bytes, true);
+            enet_peer_disconnect_later(from, 0);
+            return;
+        }
+        uint32_t id = nextPlayerId++;
+        from->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+        Writer welcome(OP_WELCOME);
+        Writer created(OP_CREATE);
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            players[id] = Player{info, from};
+            description.currentPlayers = static_cast<uint32_t>(players.size());
+            welcome.U32(id);
+            welcome.U32(localId);
+            welcome.U32(static_cast<uint32_t>(players.size()));
+            for (auto& [playerId, player] : players) {
+                welcome.U32(playerId);
+                welcome.Sized(player.info);
+            }
+        }
+        created.U32(id);
+        created.Sized(info);
+        SendPacket(from, welcome.bytes, true);
+        BroadcastToClients(created.bytes, id);
+        RaisePlayer(DPN_MSGID_CREATE_PLAYER, id);
+        return;
+    }
+    if (fromId == 0) return;  // nothing but a join before a player exists
+    if (data[0] == OP_DATA) {
+        uint32_t target = read.U32();
+        uint32_t flags = read.U32();
+        if (!read.ok) return;
+        Deliver(fromId, target, flags, read.at, read.left);
+    } else if (data[0] == OP_INFO) {
+        read.U32();
+        std::vector<uint8_t> info = read.Sized();
+        if (!read.ok) return;
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            auto found = players.find(fromId);
+            if (found == players.end()) return;
+            found->second.info = info;
+        }
+        Writer update(OP_INFO);
+        update.U32(fromId);
+        update.Sized(info);
+        BroadcastToClients(update.bytes, 0);
+        RaisePlayer(DPN_MSGID_PEER_INFO, fromId);
+    }
+}
+
+void DirectPlay8Peer::State::OnHostDisconnect(ENetPeer* from) {
+    uint32_t id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(from->data));
+    from->data = nullptr;
+    if (id == 0) return;
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        if (!players.erase(id)) return;
+        description.currentPlayers = static_cast<uint32_t>(players.size());
+    }
+    Writer gone(OP_DESTROY);
+    gone.U32(id);
+    BroadcastToClients(gone.bytes, 0);
+    RaisePlayer(DPN_MSGID_DESTROY_PLAYER, id);
+}
+
+void DirectPlay8Peer::State::OnClientPacket(const uint8_t* data, size_t size) {
+    if (size < 1) return;
+    Reader read{data + 1, size - 1};
+    switch (data[0]) {
+    case OP_WELCOME: {
+        if (connected) return;
+        uint32_t self = read.U32();
+        uint32_t host = read.U32();
+        uint32_t count = read.U32();
+        std::vector<std::pair<uint32_t, std::vector<uint8_t>>> list;
+        for (uint32_t i = 0; i < count && read.ok && i < 4096; ++i) {
+            uint32_t id = read.U32();
+            std::vector<uint8_t> info = read.Sized();
+            if (read.ok && id != 0) list.emplace_back(id, std::move(info));
+        }
+        if (!read.ok || self == 0) return;
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            localId = self;
+            hostId = host;
+            connected = true;
+            for (auto& [id, info] : list) players[id].info = id == self ? localInfo : info;
+            players[self].info = localInfo;
+        }
+        connectPending = false;
+        RaisePlayer(DPN_MSGID_CREATE_PLAYER, self);
+        for (auto& entry : list)
+            if (entry.first != self) RaisePlayer(DPN_MSGID_CREATE_PLAYER, entry.first);
+        Dp8ConnectComplete message{DPN_OK};
+        Raise(DPN_MSGID_CONNECT_COMPLETE, &message);
+        break;
+    }
+    case OP_REJECT: {
+        uint32_t code = read.U32();
+        if (!read.ok || connected) return;
+        connectPending = false;
+        int32_t result = static_cast<int32_t>(code);
+        Dp8ConnectComplete message{result < 0 ? result : DPNERR_GENERIC};
+        Raise(DPN_MSGID_CONNECT_COMPLETE, &message);
+        break;
+    }
+    case OP_CREATE:
+    case OP_INFO: {
+        uint32_t id = read.U32();
+        std::vector<uint8_t> info = read.Sized();
+        if (!read.ok || id == 0 || !connected) return;
+        bool known;
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            known = players.count(id) > 0;
+            players[id].info = info;
+        }
+        RaisePlayer(data[0] == OP_CREATE && !known ? DPN_MSGID_CREATE_PLAYER : DPN_MSGID_PEER_INFO, id);
+        break;
+    }
+    case OP_DESTROY: {
+        uint32_t id = read.U32();
+        if (!read.ok || !connected) return;
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            if (!players.erase(id)) return;
+        }
+        RaisePlayer(DPN_MSGID_DESTROY_PLAYER, id);
+        break;
+    }
+    case OP_DATA: {
+        uint32_t sender = read.U32();
+        if (!read.ok || !connected) return;
+        Dp8Receive message{sender, read.at, static_cast<uint32_t>(read.left)};
+        Raise(DPN_MSGID_RECEIVE, &message);
+        break;
+    }
+    default: break;
+    }
+}
+
+void DirectPlay8Peer::State::OnClientLost() {
+    toHost = nullptr;
+    if (connectPending) {
+        connectPending = false;
+        Dp8ConnectComplete message{DPNERR_NOCONNECTION};
+        Raise(DPN_MSGID_CONNECT_COMPLETE, &message);
+        return;
+    }
+    if (!connected) return;
+    std::vector<uint32_t> gone;
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        for (auto& entry : players) gone.push_back(entry.first);
+        players.clear();
+        connected = false;
+    }
+    for (uint32_t id : gone) RaisePlayer(DPN_MSGID_DESTROY_PLAYER, id);
+    Raise(DPN_MSGID_TERMINATE_SESSION, nullptr);
+}
+
+void DirectPlay8Peer::State::ServiceDiscovery() {
+    if (discovery == ENET_SOCKET_NULL) return;
+    for (int turn = 0; turn < 64; ++turn) {
+        uint8_t datagram[64];
+        ENetBuffer buffer{datagram, sizeof datagram};
+        ENetAddress from{};
+        int got = enet_socket_receive(discovery, &from, &buffer, 1);
+        if (got <= 0) return;
+        if (got != 20 || std::memcmp(datagram, kQuery, 4) != 0) continue;
+        Writer answer(0);
+        answer.bytes.clear();
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            if (std::memcmp(datagram + 4, description.applicationGuid, 16) != 0) continue;
+            answer.Raw(kAnswer, 4);
+            size_t colon = localAddress.rfind(':');
+            answer.U32(colon == std::string::npos ? 0 : static_cast<uint32_t>(std::atoi(localAddress.c_str() + colon + 1)));
+            answer.Raw(description.applicationGuid, 16);
+            answer.U32(description.flags);
+            answer.U32(description.maxPlayers);
+            answer.U32(static_cast<uint32_t>(players.size()));
+            answer.Sized(TextBytes(description.sessionName));
+            answer.Sized(description.applicationData);
+        }
+        if (answer.bytes.size() > kLargestDatagram) continue;
+        ENetBuffer out{answer.bytes.data(), answer.bytes.size()};
+        enet_socket_send(discovery, &from, &out, 1);
+    }
+}
+
+void DirectPlay8Peer::State::ServiceEnumeration() {
+    if (enumSocket == ENET_SOCKET_NULL) return;
+    auto now = std::chrono::steady_clock::now();
+    if (enumLeft != 0 && now >= nextEnumSend) {
+        uint8_t query[20];
+        std::memcpy(query, kQuery, 4);
+        std::memcpy(query + 4, enumGuid.data(), 16);
+        ENetBuffer buffer{query, sizeof query};
+        std::string host = enumAddress;
+        uint32_t first = settings.discoveryFirstPort, last = settings.discoveryLastPort;
+        size_t colon = host.rfind(':');
+        if (colon != std::string::npos) {
+            first = last = static_cast<uint32_t>(std::atoi(host.c_str() + colon + 1));
+            host.resize(colon);
+        }
+        if (host.empty()) host = settings.bindAddress;
+        ENetAddress to{};
+        if (enet_address_set_host_ip(&to, host.c_str()) == 0)
+            for (uint32_t port = first; port <= last && port <= 65535; ++port) {
+                to.port = static_cast<uint16_t>(port);
+                enet_socket_send(enumSocket, &to, &buffer, 1);
+            }
+        if (enumLeft > 0) --enumLeft;
+        nextEnumSend = now + std::chrono::milliseconds(settings.enumRetryMs);
+        enumEnd = now + std::chrono::milliseconds(settings.enumRetryMs + settings.enumTimeoutMs);
+    }
+    for (int turn = 0; turn < 64; ++turn) {
+        std::vector<uint8_t> datagram(kLargestDatagram);
+        ENetBuffer buffer{datagram.data(), datagram.size()};
+        ENetAddress from{};
+        int got = enet_socket_receive(enumSocket, &from, &buffer, 1);
+        if (got <= 0) break;
+        Reader read{datagram.data(), static_cast<size_t>(got)};
+        std::vector<uint8_t> magic = read.Bytes(4);
+        if (!read.ok || std::memcmp(magic.data(), kAnswer, 4) != 0) continue;
+        uint32_t port = read.U32();
+        Dp8ApplicationDesc found;
+        std::vector<uint8_t> guid = read.Bytes(16);
+        found.flags = read.U32();
+        found.maxPlayers = read.U32();
+        found.currentPlayers = read.U32();
+        found.sessionName = BytesText(read.Sized());
+        found.applicationData = read.Sized();
+        if (!read.ok || port == 0 || port > 65535 || guid != enumGuid) continue;
+        std::memcpy(found.applicationGuid, guid.data(), 16);
+        char text[64] = {};
+        enet_address_get_host_ip(&from, text, sizeof text);
+        Dp8EnumResponse message{&found, text, static_cast<uint16_t>(port)};
+        Raise(DPN_MSGID_ENUM_HOSTS_RESPONSE, &message);
+        if (enumSocket == ENET_SOCKET_NULL) return;
+    }
+    if (enumLeft == 0 && std::chrono::steady_clock::now() >= enumEnd) EndEnumeration();
+}
+
+void DirectPlay8Peer::State::EndEnumeration() {
+    if (enumSocket == ENET_SOCKET_NULL) return;
+    enet_socket_destroy(enumSocket);
+    enumSocket = ENET_SOCKET_NULL;
+    enumLeft = 0;
+    Dp8AsyncComplete message{enumHandle};
+    Raise(DPN_MSGID_ASYNC_OP_COMPLETE, &message);
+}
+
+}  // namespace dplay8

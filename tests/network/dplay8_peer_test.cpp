@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/dplay8/dplay8.h"
+#include "tests/network/network_ports.h"
+
+
+namespace {
+
+const uint8_t kGuid[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+const uint8_t kOtherGuid[16] = {16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+
+struct Event {
+    uint32_t id = 0;
+    uint32_t player = 0;  // player of the event, sender of a message
+    std::string data; // message bytes, or session name of an answer
+    int32_t result = 0;
+    std::vector<uint8_t> appData;
+    uint16_t port = 0;
+    uint32_t flags = 0;
+};
+
+// Records what a peer's service thread hands over; tests wait on it, bounded in time.
+struct Recorder {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Event> events;
+
+    static int32_t Handle(void* context, uint32_t id, void* message) {
+        auto* self = static_cast<Recorder*>(context);
+        Event event;
+        event.id = id;
+        if (id == dplay8::DPN_MSGID_RECEIVE) {
+            auto* receive = static_cast<dplay8::Dp8Receive*>(message);
+            event.player = receive->sender;
+            event.data.assign(reinterpret_cast<const char*>(receive->data), receive->size);
+        } else if (id == dplay8::DPN_MSGID_CREATE_PLAYER || id == dplay8::DPN_MSGID_DESTROY_PLAYER || id == dplay8::DPN_MSGID_PEER_INFO) {
+            event.player = static_cast<dplay8::Dp8PlayerMessage*>(message)->player;
+        } else if (id == dplay8::DPN_MSGID_CONNECT_COMPLETE) {
+            event.result = static_cast<dplay8::Dp8ConnectComplete*>(message)->result;
+        } else if (id == dplay8::DPN_MSGID_ENUM_HOSTS_RESPONSE) {
+            auto* answer = static_cast<dplay8::Dp8EnumResponse*>(message);
+            event.data = answer->description->sessionName;
+            event.appData = answer->description->applicationData;
+            event.port = answer->hostPort;
+            event.flags = answer->description->flags;
+            event.result = answer->description->password.empty() ? 0 : 1;
+        }
+        std::lock_guard<std::mutex> hold(self->mutex);
+        self->events.push_back(event);
+        self->changed.notify_all();
+        return 0;
+    }
+
+    bool WaitFor(const std::function<bool(const std::vector<Event>&)>& done) {
+        std::unique_lock<std::mutex> hold(mutex);
+        return changed.wait_for(hold, std::chrono::seconds(5), [&] { return done(events); });
+    }
+    int Count(uint32_t id) {
+        std::lock_guard<std::mutex> hold(mutex);
+        int count = 0;
+        for (const Event& event : events) count += event.id == id;
+        return count;
+    }
+    bool WaitCount(uint32_t id, int count) {
+        return WaitFor([&](const std::vector<Event>& all) {
+            int seen = 0;
+            for (const Event& event : all) seen += event.id == id;
+            return seen >= count;
+        });
+    }
+    std::vector<Event> Snapshot() {
+        std::lock_guard<std::mutex> hold(mutex);
+        return events;
+    }
+};
+
+dplay8::Dp8Settings TestSettings(int slice) {
+    dplay8::Dp8Settings settings = dplay8::Dp8Settings::FromEnvironment();
+    uint16_t first = NetworkTestPorts(slice);
+    settings.discoveryFirstPort = first;
+    settings.discoveryLastPort = static_cast<uint16_t>(first + 3);
+    settings.enumCount = 3;
+    settings.enumRetryMs = 40;
+    settings.enumTimeoutMs = 40;
+    settings.connectTimeoutMs = 3000;
+    return settings;
+}
+
+dplay8::Dp8ApplicationDesc Description(const char* name, uint32_t maxPlayers) {
+    dplay8::Dp8ApplicationDesc description;
+    std::memcpy(description.applicationGuid, kGuid, 16);
+    description.flags = dplay8::DPNSESSION_MIGRATE_HOST;
+    description.maxPlayers = maxPlayers;
+    description.sessionName = name;
+    return description;
+}
+
+uint16_t PortOf(const std::string& address) { return static_cast<uint16_t>(std::stoi(address.substr(address.rfind(':') + 1))); }
+
+struct Peer {
+    Recorder recorder;
+    dplay8::DirectPlay8Peer peer;
+    explicit Peer(const dplay8::Dp8Settings& settings, const char* info) {
+        EXPECT_EQ(peer.Initialize(&recorder, &Recorder::Handle, settings), dplay8::DPN_OK);
+        peer.SetPeerInfo(info, static_cast<uint32_t>(std::strlen(info)));
+    }
+    int32_t Join(const dplay8::Dp8ApplicationDesc& description, uint16_t port) {
+        if (peer.Connect(description, "127.0.0.1", port) != dplay8::DPN_OK) return dplay8::DPNERR_GENERIC;
+        if (!recorder.WaitCount(dplay8::DPN_MSGID_CONNECT_COMPLETE, 1)) return dplay8::DPNERR_GENERIC;
+        for (const Event& event : recorder.Snapshot())
+            if (event.id == dplay8::DPN_MSGID_CONNECT_COMPLETE) return event.result;
+        return dplay8::DPNERR_GENERIC;
+    }
+    uint32_t LocalId() {
+        for (const Event& event : recorder.Snapshot()) {
+            uint32_t flags = 0, size = 0;
+            if (event.id == dplay8::DPN_MSGID_CREATE_PLAYER) {
+                peer.GetPeerInfo(event.player, nullptr, &size, &flags);
+                if (flags & dplay8::DPNPLAYER_LOCAL) return event.player;
+            }
+        }
+        return 0;
+    }
+};
+
+}  // namespace
+
+TEST(DirectPlay8Peer, HostNumbersPlayersAndRelaysByTarget) {
+    dplay8::Dp8Settings settings = TestSettings(0);
+    Peer host(settings, "host-info");
+    ASSERT_EQ(host.peer.Host(Description("Arena", 4)), dplay8::DPN_OK);
+    ASSERT_TRUE(host.recorder.WaitCount(dplay8::DPN_MSGID_CREATE_PLAYER, 1));
+    uint32_t hostId = host.LocalId();
+    ASSERT_NE(hostId, 0u);
+    uint32_t flags = 0;
+    char info[32] = {};
+    uint32_t size = sizeof info;
+    ASSERT_EQ(host.peer.GetPeerInfo(hostId, info, &size, &flags), dplay8::DPN_OK);
+    EXPECT_EQ(std::string(info, size), "host-info");
+    EXPECT_EQ(flags, dplay8::DPNPLAYER_LOCAL | dplay8::DPNPLAYER_HOST);
+
+    uint16_t port = PortOf(host.peer.GetLocalAddressText());
+    Peer first(settings, "first");
+    ASSERT_EQ(first.Join(Description("Arena", 4), port), dplay8::DPN_OK);
+    Peer second(settings, "second");
+    ASSERT_EQ(second.Join(Description("Arena", 4), port), dplay8::DPN_OK);
+    uint32_t firstId = first.LocalId(), secondId = second.LocalId();
+    EXPECT_NE(firstId, 0u);
+    EXPECT_NE(secondId, 0u);
+    EXPECT_NE(firstId, secondId);
+    EXPECT_NE(firstId, hostId);
+    // the second joiner learns of itself and both earlier players before any message
+    ASSERT_TRUE(second.recorder.WaitCount(dplay8::DPN_MSGID_CREATE_PLAYER, 3));
+    ASSERT_TRUE(first.recorder.WaitCount(dplay8::DPN_MSGID_CREATE_PLAYER, 3));
+    size = sizeof info;
+    ASSERT_EQ(second.peer.GetPeerInfo(firstId, info, &size, &flags), dplay8::DPN_OK);
+    EXPECT_EQ(std::string(info, size), "first");
+    EXPECT_EQ(flags, 0u);
+
+    // to all without loopback: everybody but the sender, with the sender's id from its connection
+    ASSERT_EQ(first.peer.SendTo(0, "all", 3, dplay8::DPNSEND_GUARANTEED | dplay8::DPNSEND_NOLOOPBACK), dplay8::DPN_OK);
+    ASSERT_EQ(first.peer.SendTo(secondId, "one", 3, dplay8::DPNSEND_GUARANTEED), dplay8::DPN_OK);
+    ASSERT_EQ(host.peer.SendTo(0, "loop", 4, dplay8::DPNSEND_GUARANTEED), dplay8::DPN_OK);
+    ASSERT_TRUE(second.recorder.WaitCount(dplay8::DPN_MSGID_RECEIVE, 3));
+    ASSERT_TRUE(host.recorder.WaitCount(dplay8::DPN_MSGID_RECEIVE, 2));
+    ASSERT_TRUE(first.recorder.WaitCount(dplay8::DPN_MSGID_RECEIVE, 1));
+    std::vector<std::pair<uint32_t, std::string>> secondGot;
+    for (const Event& event : second.recorder.Snapshot())
+        if (event.id == dplay8::DPN_MSGID_RECEIVE) secondGot.emplace_back(event.player, event.data);
+    // ordered per sender; two senders' messages may interleave either way
+    std::vector<std::pair<uint32_t, std::string>> expected = {{firstId, "all"}, {firstId, "one"}, {hostId, "loop"}};
+    std::stable_sort(secondGot.begin(), secondGot.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    EXPECT_EQ(secondGot, expected);
+    for (const Event& event : first.recorder.Snapshot())
+        if (event.id == dplay8::DPN_MSGID_RECEIVE) {
+            EXPECT_EQ(event.data, "loop");  // never its own "all"
+        }
+
+    // a player that leaves is destroyed everywhere; the host leaving ends the session
+    second.peer.Close();
+    ASSERT_TRUE(first.recorder.WaitFor([&](const std::vector<Event>& all) {
+        for (const Event& event : all)
+            if (event.id == dplay8::DPN_MSGID_DESTROY_PLAYER && event.player == secondId) return true;
+        return false;
+    }));
+    host.peer.Close();
+    ASSERT_TRUE(first.recorder.WaitCount(dplay8::DPN_MSGID_TERMINATE_SESSION, 1));
+    EXPECT_EQ(first.recorder.Count(dplay8::DPN_MSGID_DESTROY_PLAYER), 3);  // second, then host and itself
+}
+
+TEST(DirectPlay8Peer, ConnectIsRefusedForAnotherApplicationAWrongPasswordOrAFullSession) {
+    dplay8::Dp8Settings settings = TestSettings(1);
+    Peer host(settings, "h");
+    dplay8::Dp8ApplicationDesc locked = Description("Locked", 2);
+    locked.flags |= dplay8::DPNSESSION_REQUIREPASSWORD;
+    locked.password = "kestrel";
+    ASSERT_EQ(host.peer.Host(locked), dplay8::DPN_OK);
+    uint16_t port = PortOf(host.peer.GetLocalAddressText());
+
+    dplay8::Dp8ApplicationDesc other = Description("Locked", 2);
+    std::memcpy(other.applicationGuid, kOtherGuid, 16);
+    other.password = "kestrel";
+    dplay8::Dp8ApplicationDesc wrong = Description("Locked", 2);
+    wrong.password = "heron";
+    dplay8::Dp8ApplicationDesc right = Description("Locked", 2);
+    right.password = "kestrel";
+    struct Case {
+        const dplay8::Dp8ApplicationDesc* description;
+        int32_t result;
+    } cases[] = {{&other, dplay8::DPNERR_INVALIDAPPLICATION}, {&wrong, dplay8::DPNERR_INVALIDPASSWORD}, {&right, dplay8::DPN_OK}, {&right, dplay8::DPNERR_SESSIONFULL}};
+    std::vector<std::unique_ptr<Peer>> joiners;
+    for (const Case& c : cases) {
+        joiners.push_back(std::make_unique<Peer>(settings, "j"));
+        int32_t result = joiners.back()->Join(*c.description, port);
+        EXPECT_EQ(result, c.result);
+    }
+}
+
+TEST(DirectPlay8Peer, EnumerationFindsSameApplicationHostsWithoutTheirPassword) {
+    dplay8::Dp8Settings settings = TestSettings(2);
+    Peer host(settings, "h");
+    dplay8::Dp8ApplicationDesc described = Description("G", 4);
+    described.flags |= dplay8::DPNSESSION_REQUIREPASSWORD;
+    described.password = "kestrel";
+    described.applicationData = {0x00, 0x01, 0xFF, 0x41};
+    ASSERT_EQ(host.peer.Host(described), dplay8::DPN_OK);
+    Peer other(settings, "o");
+    dplay8::Dp8ApplicationDesc foreign = Description("Foreign", 4);
+    std::memcpy(foreign.applicationGuid, kOtherGuid, 16);
+    ASSERT_EQ(other.peer.Host(foreign), dplay8::DPN_OK);
+
+    Peer searcher(settings, "s");
+    uint32_t handle = 0;
+    ASSERT_EQ(searcher.peer.EnumHosts(kGuid, "", 0, &handle), dplay8::DPN_OK);
+    ASSERT_TRUE(searcher.recorder.WaitCount(dplay8::DPN_MSGID_ASYNC_OP_COMPLETE, 1));
+    std::vector<Event> answers;
+    for (const Event& event : searcher.recorder.Snapshot())
+        if (event.id == dplay8::DPN_MSGID_ENUM_HOSTS_RESPONSE) answers.push_back(event);
+    ASSERT_FALSE(answers.empty());
+    for (const Event& answer : answers) {
+        EXPECT_EQ(answer.data, "G");
+        EXPECT_EQ(answer.appData, described.applicationData);
+        EXPECT_EQ(answer.port, PortOf(host.peer.GetLocalAddressText()));
+        EXPECT_EQ(answer.result, 0) << "an answer carried the password";
+        EXPECT_TRUE(answer.flags & dplay8::DPNSESSION_REQUIREPASSWORD);
+    }
+    // the current description is what later answers show; an endless search ends when cancelled
+    described.sessionName = "G2";
+    ASSERT_EQ(host.peer.SetApplicationDesc(described), dplay8::DPN_OK);
+    ASSERT_EQ(searcher.peer.EnumHosts(kGuid, "127.0.0.1:" + std::to_string(settings.discoveryFirstPort), -1, &handle), dplay8::DPN_OK);
+    ASSERT_TRUE(searcher.recorder.WaitFor([](const std::vector<Event>& all) {
+        for (const Event& event : all)
+            if (event.id == dplay8::DPN_MSGID_ENUM_HOSTS_RESPONSE && event.data == "G2") return true;
+        return false;
+    }));
+    EXPECT_EQ(searcher.peer.CancelAsyncOperation(handle), dplay8::DPN_OK);
+    EXPECT_EQ(searcher.recorder.Count(dplay8::DPN_MSGID_ASYNC_OP_COMPLETE), 2);
+}
+
+TEST(DirectPlay8Peer, ManyInitializeCloseCyclesEndCleanly) {
+    dplay8::Dp8Settings settings = TestSettings(3);
+    Recorder recorder;
+    dplay8::DirectPlay8Peer peer;
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        ASSERT_EQ(peer.Initialize(&recorder, &Recorder::Handle, settings), dplay8::DPN_OK);
+        if (cycle % 2) {
+            ASSERT_EQ(peer.Host(Description("Cycle", 2)), dplay8::DPN_OK);
+        }
+        ASSERT_EQ(peer.Close(), dplay8::DPN_OK);
+        ASSERT_EQ(peer.Close(), dplay8::DPN_OK);
+    }
+    EXPECT_EQ(recorder.Count(dplay8::DPN_MSGID_CREATE_PLAYER), 10);
+}

@@ -1,0 +1,11 @@
+// Discovery ports of the network tests: CTest gives the suite a range (DPLAY8_DISCOVERY_PORTS), and
+// each test takes a slice of its own, so tests that run at the same time never answer each other.
+#pragma once
+#include <cstdint>
+#include <cstdlib>
+
+inline uint16_t NetworkTestPorts(int slice) {
+    long first = 47700;
+    if (const char* range = std::getenv("DPLAY8_DISCOVERY_PORTS")) first = std::strtol(range, nullptr, 10);
+    return static_cast<uint16_t>(first + 4 * slice);
+}
