@@ -7,9 +7,7 @@
 
 #include "tests/flightmodel/flight_model_fixture.h"
 
-namespace {
-class DemoFlightTest : public FlightModelTest {};
-}  // namespace
+using DemoFlightTest = FlightModelTest;
 
 TEST_F(DemoFlightTest, DemoJetFliesAMinuteOnTheFixedClock) {
     UseDemoAircraft(DEMO_JET);
