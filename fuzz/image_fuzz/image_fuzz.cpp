@@ -9,66 +9,16 @@
 #include "core/shell.h"
 #include "core/strings.h"
 #include "graphics/images/image_library.h"
-#include "interfaces/fmg.h"
-#include "interfaces/mem.h"
+#include "fuzz/support/memory_components.h"
 
 namespace {
 
-// FMG serving one file from memory, whatever its name, and swallowing what is written.
-class MemoryFile final : public FileManagerInterface {
-public:
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    size_t position = 0;
-
-    int fmgOpenArchive(const char*) override { return 0; }
-    int fmgCloseArchive(const char*) override { return 0; }
-    int fmgOpenFile(const char*, int) override {
-        position = 0;
-        return 1;
-    }
-    void fmgCloseFile(int) override {}
-    int fmgReadFile(int, void* buffer, int count) override {
-        size_t n = count < 0 ? 0 : static_cast<size_t>(count);
-        if (position > size) position = size;
-        if (n > size - position) n = size - position;
-        if (n) std::memcpy(buffer, data + position, n);
-        position += n;
-        return static_cast<int>(n);
-    }
-    void fmgSeekFile(int, int offset, int origin) override {
-        long long base = origin == 1 ? static_cast<long long>(position) : origin == 2 ? static_cast<long long>(size) : 0;
-        long long target = base + offset;
-        position = target < 0 ? 0 : static_cast<size_t>(target);
-    }
-    int fmgCreateFile(const char*) override { return 2; }
-    int fmgWriteFile(int, const void*, int count) override { return count; }
-    int fmgFileExists(const char*, int) override { return 1; }
-    int fmgGetFileSize(const char*) override { return static_cast<int>(size); }
-    void fmgPushFolder() override {}
-    void fmgPopFolder() override {}
-    void fmgGetReceivedFileFolder(char* buffer, int size) override { StrCopy(buffer, "", size); }
-    void fmgClearReceivedFiles(int) override {}
-    void fmgStoreReceivedFile(const char*, const void*, int) override {}
-    int fmgGetFileStamp(const char*) override { return 0; }
-};
-
-class HeapMemory final : public MemoryManagerInterface {
-public:
-    void* memAllocate(int size, int, int, const char*) override { return size < 0 ? nullptr : std::calloc(1, size ? size : 1); }
-    void memFree(void* block) override { std::free(block); }
-    void memFreeOwner(const char*) override {}
-    void memLogUsage(const char*) override {}
-};
-
-MemoryFile g_File;
-HeapMemory g_Memory;
+FuzzMemoryFile g_File;
+FuzzHeapMemory g_Memory;
 
 void _Bind() {
-    StrCopy(g_Shell.ownerCode, "GFX", sizeof g_Shell.ownerCode);
-    g_Shell.owner = g_Shell.ownerCode;
-    g_Shell.memoryManager = &g_Memory;
-    g_Shell.fileManager = &g_File;
+    BindFuzzShell("GFX", &g_File, &g_Memory);
+    g_File.openHandle = 1;
 }
 
 void _Exercise(ImageClass* image) {

@@ -8,8 +8,7 @@
 
 #include "core/shell.h"
 #include "core/strings.h"
-#include "interfaces/fmg.h"
-#include "interfaces/mem.h"
+#include "fuzz/support/memory_components.h"
 #include "terrain/height_field.h"
 #include "terrain/terrain_texture_list.h"
 #include "terrain/tile_field.h"
@@ -17,56 +16,11 @@
 
 namespace {
 
-// FMG serving one file from memory, whatever its name.
-class MemoryFile final : public FileManagerInterface {
-public:
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    size_t position = 0;
-
-    int fmgOpenArchive(const char*) override { return 0; }
-    int fmgCloseArchive(const char*) override { return 0; }
-    int fmgOpenFile(const char*, int) override {
-        position = 0;
-        return 0;
-    }
-    void fmgCloseFile(int) override {}
-    int fmgReadFile(int, void* buffer, int count) override {
-        size_t n = count < 0 ? 0 : static_cast<size_t>(count);
-        if (n > size - position) n = size - position;
-        if (n) std::memcpy(buffer, data + position, n);
-        position += n;
-        return static_cast<int>(n);
-    }
-    void fmgSeekFile(int, int, int) override {}
-    int fmgCreateFile(const char*) override { return -1; }
-    int fmgWriteFile(int, const void*, int) override { return 0; }
-    int fmgFileExists(const char*, int) override { return 1; }
-    int fmgGetFileSize(const char*) override { return static_cast<int>(size); }
-    void fmgPushFolder() override {}
-    void fmgPopFolder() override {}
-    void fmgGetReceivedFileFolder(char* buffer, int size) override { StrCopy(buffer, "", size); }
-    void fmgClearReceivedFiles(int) override {}
-    void fmgStoreReceivedFile(const char*, const void*, int) override {}
-    int fmgGetFileStamp(const char*) override { return 0; }
-};
-
-class HeapMemory final : public MemoryManagerInterface {
-public:
-    void* memAllocate(int size, int, int, const char*) override { return size < 0 ? nullptr : std::calloc(1, size ? size : 1); }
-    void memFree(void* block) override { std::free(block); }
-    void memFreeOwner(const char*) override {}
-    void memLogUsage(const char*) override {}
-};
-
-MemoryFile g_File;
-HeapMemory g_Memory;
+FuzzMemoryFile g_File;
+FuzzHeapMemory g_Memory;
 
 void _Bind() {
-    StrCopy(g_Shell.ownerCode, "TER", sizeof g_Shell.ownerCode);
-    g_Shell.owner = g_Shell.ownerCode;
-    g_Shell.memoryManager = &g_Memory;
-    g_Shell.fileManager = &g_File;
+    BindFuzzShell("TER", &g_File, &g_Memory);
 }
 
 void _QueryHeights(const HeightField& heights) {
