@@ -2,8 +2,6 @@
 // a.ini (the document), b.ini and c.ini, so includes, include cycles and oversized includes are
 // reachable. Checks: parsing and every lookup stay in bounds; a document saved before any typed
 // read reads back with the same sections, keys and values in the same order.
-#include <ftw.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -17,36 +15,13 @@
 #include "core/ini_values.h"
 #include "core/materials.h"
 #include "core/strings.h"
+#include "fuzz/support/host_folder.h"
 #include "host/host.h"
 
 namespace {
 
-int _RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
-
-// The files of the run, removed when the process ends.
-struct FuzzFolder {
-    std::string path;
-    FuzzFolder() {
-        // In memory where there is such a folder: every input is saved twice, and saves are synced.
-        std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/ini_fuzz_XXXXXX");
-        path = mkdtemp(pattern.data());
-    }
-    ~FuzzFolder() { nftw(path.c_str(), _RemoveEntry, 8, FTW_DEPTH | FTW_PHYS); }
-};
-
-FuzzFolder& _Folder() {
-    static FuzzFolder folder;
-    return folder;
-}
-
-Host& _Host() {
-    static Host host([] {
-        HostSettings settings = TestHostSettings();
-        settings.dataRoot = _Folder().path;
-        return settings;
-    }());
-    return host;
-}
+FuzzFolder& _Folder() { return FuzzDataFolder("ini_fuzz"); }
+Host& _Host() { return FuzzHost("ini_fuzz"); }
 
 void _WriteFile(const std::string& name, const std::string& content) {
     std::FILE* file = std::fopen((_Folder().path + "/" + name).c_str(), "wb");

@@ -2,8 +2,6 @@
 // they allow. The input is the start-up file; its first eight bytes also give a frame's seconds
 // and a step (two little-endian floats) for the step subdivision itself. Checks: every value read
 // lies in the range a flight runs with, and no frame runs more than its step limit.
-#include <ftw.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -14,35 +12,13 @@
 
 #include "core/ini_file.h"
 #include "flight/time_settings.h"
+#include "fuzz/support/host_folder.h"
 #include "host/host.h"
 
 namespace {
 
-int _RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
-
-struct FuzzFolder {
-    std::string path;
-    FuzzFolder() {
-        std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/startup_values_XXXXXX");
-        path = mkdtemp(pattern.data());
-    }
-    ~FuzzFolder() { nftw(path.c_str(), _RemoveEntry, 8, FTW_DEPTH | FTW_PHYS); }
-};
-
-FuzzFolder& _Folder() {
-    static FuzzFolder folder;
-    return folder;
-}
-
-// The host lends the file manager the INI reader goes through.
-Host& _Host() {
-    static Host host([] {
-        HostSettings settings = TestHostSettings();
-        settings.dataRoot = _Folder().path;
-        return settings;
-    }());
-    return host;
-}
+FuzzFolder& _Folder() { return FuzzDataFolder("startup_values"); }
+Host& _Host() { return FuzzHost("startup_values"); }
 
 struct StepCount {
     int steps = 0;
