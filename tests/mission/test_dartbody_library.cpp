@@ -18,6 +18,7 @@
 #include "objects/framework/object_factory.h"
 #include "objects/framework/object_library.h"
 #include "objects/framework/unit.h"
+#include "tests/mission/record_type_list.h"
 
 namespace {
 
@@ -42,34 +43,12 @@ public:
     WeaponCreateRecord created;
 };
 
-class TestWeaponTypeList final : public WeaponTypeListInterface {
+// Its records are RECORD_SIZE bytes each.
+class TestWeaponTypeList final
+    : public RecordTypeList<WeaponTypeListInterface, WeaponRecord, &WeaponRecord::Name, &WeaponRecord::FullName> {
 public:
-    PointerArrayClass entries;  // WeaponRecord*, RECORD_SIZE bytes each
     int classId = -1, groupId = -1;
 
-    WeaponRecord* Entry(int index) { return static_cast<WeaponRecord*>(entries.Get(index)); }
-    int GetTypeCount() override { return entries.count; }
-    const char* GetTypeFullName(int index) override { return Entry(index) ? Entry(index)->FullName : nullptr; }
-    const char* GetTypeName(int index) override { return Entry(index) ? Entry(index)->Name : nullptr; }
-    int FindType(const char* name) override {
-        if (StrIsEmpty(name)) return -1;
-        for (int i = 0; i < entries.count; ++i)
-            if (StrEqual(Entry(i)->Name, name, 0)) {
-                entries.index = i;
-                return i;
-            }
-        return -1;
-    }
-    bool GetTypeEntry(int index, void** out) override {
-        if (out) *out = Entry(index);
-        return Entry(index) != nullptr;
-    }
-    bool FindTypeEntry(const char* name, void** out) override {
-        int index = FindType(name);
-        if (index < 0) return false;
-        if (out) *out = Entry(index);
-        return true;
-    }
     const char* GetSharedSettings() override { return "TestDartbody.ini"; }
     int LoadTypeData() override;
     bool FindSeekerTarget(GameObjectInterface*, int, int, int*, int*) override { return false; }

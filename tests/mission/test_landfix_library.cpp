@@ -18,6 +18,7 @@
 #include "objects/framework/object_factory.h"
 #include "objects/framework/object_library.h"
 #include "objects/framework/unit.h"
+#include "tests/mission/record_type_list.h"
 
 namespace {
 
@@ -36,33 +37,10 @@ public:
     GroundMemberRecord created;
 };
 
-class TestGroundTypeList final : public GroundTypeListInterface {
+class TestGroundTypeList final : public RecordTypeList<GroundTypeListInterface, GroundTypeRecord,
+                                                       &GroundTypeRecord::name, &GroundTypeRecord::fullName> {
 public:
-    PointerArrayClass entries;  // GroundTypeRecord*
 
-    GroundTypeRecord* Entry(int index) { return static_cast<GroundTypeRecord*>(entries.Get(index)); }
-    int GetTypeCount() override { return entries.count; }
-    const char* GetTypeFullName(int index) override { return Entry(index) ? Entry(index)->fullName : nullptr; }
-    const char* GetTypeName(int index) override { return Entry(index) ? Entry(index)->name : nullptr; }
-    int FindType(const char* name) override {
-        if (StrIsEmpty(name)) return -1;
-        for (int i = 0; i < entries.count; ++i)
-            if (StrEqual(Entry(i)->name, name, 0)) {
-                entries.index = i;
-                return i;
-            }
-        return -1;
-    }
-    bool GetTypeEntry(int index, void** out) override {
-        if (out) *out = Entry(index);
-        return Entry(index) != nullptr;
-    }
-    bool FindTypeEntry(const char* name, void** out) override {
-        int index = FindType(name);
-        if (index < 0) return false;
-        if (out) *out = Entry(index);
-        return true;
-    }
     const char* GetTypeListPath() override { return "TestLandfix.ini"; }
     int LoadTypeData() override;
     int MarkTypeUsed(int index) override {
