@@ -15,8 +15,9 @@ void AircraftFormation::_MemberClass(int* classId, int* groupId) {
 }
 
 int AircraftFormation::GetObjectiveTarget() {
+    // Other mission types keep a status entry or a waypoint index there; placed targets carry bit 30.
     TargetID objective = m_flight->objective;
-    return objective != NO_TARGET && (objective & 0x40000000) ? objective : -1;
+    return objective != NO_TARGET && (objective & (1 << 30)) ? objective : -1;
 }
 
 int AircraftFormation::_ObjectiveWaypoint() {

@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr double TWO_PI = 6.283185307179586;
+constexpr double FULL_TURN = 6.283185307179586;
 
-float _NormalisedHeading(double heading) {
-    heading = std::fmod(heading, TWO_PI);
-    if (heading < 0.0) heading += TWO_PI;
+float _WithinFullTurn(double heading) {
+    heading = std::fmod(heading, FULL_TURN);
+    if (heading < 0.0) heading += FULL_TURN;
     return static_cast<float>(heading);
 }
 
@@ -41,8 +41,7 @@ void FormationObject::CreateMembers() {
         if (!record->ownerValue) record->ownerValue = m_group->memberSkills[i];
         m_memberIds[i] = classId == -1 ? -1 : m_objects->objCreateObject(classId, groupId, record);
     }
-    GameObjectInterface* lead = _Lead();
-    if (lead) GetPosition(m_position);
+    GetPosition(m_position);
 }
 
 bool FormationObject::QueryObjectInterface(ObjectInterfaceId iid, void** out) {
@@ -277,14 +276,14 @@ int FormationObject::GetCurrentWaypoint(Waypoint** out) {
 }
 
 float FormationObject::GetFormationHeading() {
-    if (m_waypointCount == 0) return _NormalisedHeading(m_group->heading);
+    if (m_waypointCount == 0) return _WithinFullTurn(m_group->heading);
     int index = m_waypointIndex < m_waypointCount ? m_waypointIndex : m_waypointCount - 1;
     if (index < 0) index = 0;
     const double* to = m_group->waypoints[index].position;
     const double* from = index > 0 ? m_group->waypoints[index - 1].position : m_group->startPosition;
     double dx = to[0] - from[0], dy = to[1] - from[1];
-    if (dx == 0.0 && dy == 0.0) return _NormalisedHeading(m_group->heading);
-    return _NormalisedHeading(std::atan2(dx, dy));
+    if (dx == 0.0 && dy == 0.0) return _WithinFullTurn(m_group->heading);
+    return _WithinFullTurn(std::atan2(dx, dy));
 }
 
 float FormationObject::GetFormationSpeed() {

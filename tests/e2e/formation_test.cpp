@@ -16,7 +16,7 @@ struct FormationRoutePoint {
     uint16_t objective;
 };
 
-class FormationTest : public FlightModelTest {
+class FormationObjectTest : public FlightModelTest {
 protected:
     void SetUp() override {
         FlightModelTest::SetUp();
@@ -107,7 +107,7 @@ protected:
     }
 };
 
-TEST_F(FormationTest, MembersAreMadeInMemberOrderAtTheirRecordsAndNameTheFormation) {
+TEST_F(FormationObjectTest, MembersAreMadeInMemberOrderAtTheirRecordsAndNameTheFormation) {
     auto flight = Flight(2, {});
     auto group = Group(2, 0, {});
     for (bool aircraft : {true, false}) {
@@ -148,7 +148,7 @@ TEST_F(FormationTest, MembersAreMadeInMemberOrderAtTheirRecordsAndNameTheFormati
     }
 }
 
-TEST_F(FormationTest, GroundMembersComeFromTheClassTheGroupFlagsName) {
+TEST_F(FormationObjectTest, GroundMembersComeFromTheClassTheGroupFlagsName) {
     const struct {
         uint32_t flags;
         const char* className;
@@ -170,7 +170,23 @@ TEST_F(FormationTest, GroundMembersComeFromTheClassTheGroupFlagsName) {
     }
 }
 
-TEST_F(FormationTest, DestroyedMembersStopCountingAndASleepingGroupIsInactive) {
+TEST_F(FormationObjectTest, AGroupSizeBeyondTheMemberRecordsIsBounded) {
+    const struct {
+        int16_t size;
+        int members;
+    } rows[] = {{40, 32}, {-3, 0}};
+    for (const auto& row : rows) {
+        auto group = Group(0, 0, {});
+        group->size = row.size;
+        int formation = CreateFormation(group.get());
+        auto* members = Interface<FormationObjectInterface>(formation, OBJIF_FORMATION);
+        int ids[32];
+        EXPECT_EQ(members->GetMemberIds(ids), row.members) << row.size;
+        EXPECT_EQ(members->GetLiveMemberCount(), row.members) << row.size;
+    }
+}
+
+TEST_F(FormationObjectTest, DestroyedMembersStopCountingAndASleepingGroupIsInactive) {
     auto flight = Flight(2, {});
     int formation = CreateFormation(flight.get());
     auto* members = Interface<FormationObjectInterface>(formation, OBJIF_FORMATION);
@@ -215,7 +231,7 @@ TEST_F(FormationTest, DestroyedMembersStopCountingAndASleepingGroupIsInactive) {
     EXPECT_EQ(members->IsShownOnMap(), 0);
 }
 
-TEST_F(FormationTest, TheLeadReachingEachWaypointAdvancesTheRouteOnceAndLogsIt) {
+TEST_F(FormationObjectTest, TheLeadReachingEachWaypointAdvancesTheRouteOnceAndLogsIt) {
     const std::vector<FormationRoutePoint> route = {{0, 8000, 0, 0}, {0, 16000, 0, 0}, {8000, 24000, 0, 0}};
     auto flight = Flight(2, route);
     int formation = CreateFormation(flight.get());
@@ -264,7 +280,7 @@ TEST_F(FormationTest, TheLeadReachingEachWaypointAdvancesTheRouteOnceAndLogsIt) 
     EXPECT_EQ(WaypointEvents().size(), 3u);
 }
 
-TEST_F(FormationTest, AWaypointIsReachedWithinItsSizeOrOncePassedNearIt) {
+TEST_F(FormationObjectTest, AWaypointIsReachedWithinItsSizeOrOncePassedNearIt) {
     // The first leg runs north from the group's start at (500, 500) to (500, 5500).
     auto group = Group(0, 0, {{500, 5500, 1, 0}, {500, 10500, 1, 0}});
     group->waypoints[1].size = 100.0f;
@@ -290,7 +306,7 @@ TEST_F(FormationTest, AWaypointIsReachedWithinItsSizeOrOncePassedNearIt) {
     EXPECT_EQ(command->IsWaypointReached(0, nullptr), 0);
 }
 
-TEST_F(FormationTest, WaypointTypesBecomeTheAIPilotsTasks) {
+TEST_F(FormationObjectTest, WaypointTypesBecomeTheAIPilotsTasks) {
     auto flight = Flight(0, {{0, 1000, static_cast<uint16_t>(WaypointType::TAXI), 0},
                              {0, 2000, static_cast<uint16_t>(WaypointType::TAKEOFF), 0},
                              {0, 9000, static_cast<uint16_t>(WaypointType::INITIAL_POINT), 0},
@@ -334,7 +350,7 @@ TEST_F(FormationTest, WaypointTypesBecomeTheAIPilotsTasks) {
     EXPECT_EQ(Interface<ObjectCommandInterface>(CreateFormation(flight.get()), OBJIF_COMMAND)->GetObjectiveTarget(), -1);
 }
 
-TEST_F(FormationTest, AGroundUnitReadsTheGroupsRouteAndHeadingThroughItsCommander) {
+TEST_F(FormationObjectTest, AGroundUnitReadsTheGroupsRouteAndHeadingThroughItsCommander) {
     auto group = Group(2, 0, {{1500, 1500, static_cast<uint16_t>(GroundCommand::WAYPOINT), 0},
                               {1500, 2500, static_cast<uint16_t>(GroundCommand::ATTACK_POSITION), 0},
                               {500, 2500, static_cast<uint16_t>(GroundCommand::DEFEND_POSITION), 0}});
