@@ -28,7 +28,7 @@ FormationObject::FormationObject(MissionGroupRecord* group, ObjectManagerInterfa
     m_asleepFlag = objects->objGetObjectFlag("ASLEEP");
     m_awakeFlag = objects->objGetObjectFlag("AWAKE");
     m_sightingFlags = objects->objGetObjectFlag("DETECTED") | objects->objGetObjectFlag("IDENTIFIED");
-    m_flags = objects->objGetObjectFlag("FORMATION") | m_awakeFlag | static_cast<int>(group->alignment);
+    m_flags = objects->objGetObjectFlag("FORMATION") | static_cast<int>(group->alignment);
 }
 
 void FormationObject::CreateMembers() {
@@ -72,11 +72,6 @@ GameObjectInterface* FormationObject::DeleteObject(int freeMemory) {
     return this;
 }
 
-void FormationObject::SetActive(int active) {
-    m_awake = active != 0;
-    m_flags = (m_flags & ~(m_asleepFlag | m_awakeFlag)) | (m_awake ? m_awakeFlag : m_asleepFlag);
-}
-
 int FormationObject::GetFlags() {
     int sighted = 0;
     for (int i = 0; i < m_memberCount; ++i) {
@@ -110,7 +105,7 @@ GameObjectInterface* FormationObject::_Lead() {
 }
 
 void FormationObject::Update(float dt) {
-    if (!(dt > 0.0f) || !m_awake) return;
+    if (!(dt > 0.0f) || !m_active || !m_groupAwake) return;
     GetPosition(m_position);
     _AdvanceRoute();
 }
@@ -336,11 +331,11 @@ void FormationObject::_SleepMember(GameObjectInterface* member, bool awake) {
 }
 
 void FormationObject::SetGroupActive(int active) {
-    SetActive(active);
+    m_groupAwake = active != 0;
     for (int i = 0; i < m_memberCount; ++i) {
         if (m_memberIds[i] == -1) continue;
-        if (GameObjectInterface* member = m_objects->objGetObject(m_memberIds[i])) _SleepMember(member, m_awake);
+        if (GameObjectInterface* member = m_objects->objGetObject(m_memberIds[i])) _SleepMember(member, m_groupAwake);
     }
 }
 
-int FormationObject::IsShownOnMap() { return m_awake && _Lead() ? 1 : 0; }
+int FormationObject::IsShownOnMap() { return m_active && m_groupAwake && _Lead() ? 1 : 0; }

@@ -42,10 +42,11 @@ public:
     int GetId() override { return m_id; }
     int Create(ObjectCreateRecord*) override { return 1; }
     int Destroy() override;
-    // False while the group sleeps.
-    bool IsActive() override { return m_awake; }
-    // The formation alone; SetGroupActive wakes or puts the members to sleep as well.
-    void SetActive(int active) override;
+    // False once the formation was put to rest (SetActive(0)); its members' AI then let it go. A
+    // sleeping group (SetGroupActive(0)) keeps its formation active, so that its members still
+    // have their commander when they wake.
+    bool IsActive() override { return m_active; }
+    void SetActive(int active) override { m_active = active != 0; }
     // The formation's own flags, with DETECTED and IDENTIFIED when a live member carries them.
     int GetFlags() override;
     void SetFlags(int value) override { m_flags = value; }
@@ -129,8 +130,9 @@ public:
     int FindLiveMember(int afterId) override;
     // The number of live members before it in member order; -1 when it is not a member.
     int GetMemberPlace(int memberId) override;
+    // 0 puts every member to sleep (ASLEEP) and holds the route until 1 wakes them.
     void SetGroupActive(int active) override;
-    // While the group is awake and has a live member.
+    // While the formation is active, its group awake and a member alive.
     int IsShownOnMap() override;
 
     int MemberCount() const { return m_memberCount; }
@@ -160,7 +162,8 @@ protected:
 private:
     MissionControlInterface* m_mission;
     int m_id = -1;
-    bool m_awake = true;
+    bool m_active = true;
+    bool m_groupAwake = true;
     int m_flags = 0;
     int m_waypointCount = 0;
     int m_memberCount = 0;

@@ -186,7 +186,7 @@ TEST_F(FormationObjectTest, AGroupSizeBeyondTheMemberRecordsIsBounded) {
     }
 }
 
-TEST_F(FormationObjectTest, DestroyedMembersStopCountingAndASleepingGroupIsInactive) {
+TEST_F(FormationObjectTest, DestroyedMembersStopCounting) {
     auto flight = Flight(2, {});
     int formation = CreateFormation(flight.get());
     auto* members = Interface<FormationObjectInterface>(formation, OBJIF_FORMATION);
@@ -210,25 +210,48 @@ TEST_F(FormationObjectTest, DestroyedMembersStopCountingAndASleepingGroupIsInact
     Interface<ObjectMotionInterface>(formation, OBJIF_MOTION)->GetPosition(at);
     Position(wingman, wing);
     EXPECT_EQ(at[0], wing[0]);
-
-    GameObjectInterface* group = objects->objGetObject(formation);
     EXPECT_EQ(members->IsShownOnMap(), 1);
-    members->SetGroupActive(0);
-    EXPECT_FALSE(group->IsActive());
-    EXPECT_FALSE(objects->objGetObject(wingman)->IsActive());
-    EXPECT_EQ(members->IsShownOnMap(), 0);
-    EXPECT_EQ(members->GetLiveMemberCount(), 1);  // asleep, not gone
-    Fly(0.05f);
-    EXPECT_NE(objects->objGetObject(wingman), nullptr);
-    members->SetGroupActive(1);
-    EXPECT_TRUE(group->IsActive());
-    EXPECT_TRUE(objects->objGetObject(wingman)->IsActive());
 
     objects->objDeleteObject(wingman);
     Fly(0.01f);
     EXPECT_EQ(members->GetLiveMemberCount(), 0);
     EXPECT_EQ(members->FindLiveMember(-1), -1);
     EXPECT_EQ(members->IsShownOnMap(), 0);
+}
+
+TEST_F(FormationObjectTest, ADeactivatedGroupSleepsHoldsItsRouteAndWakesWithItsCommander) {
+    auto flight = Flight(2, {{0, 8000, 0, 0}, {0, 16000, 0, 0}});
+    int formation = CreateFormation(flight.get());
+    auto* members = Interface<FormationObjectInterface>(formation, OBJIF_FORMATION);
+    auto* route = Interface<ObjectCommandInterface>(formation, OBJIF_COMMAND);
+    int ids[32];
+    ASSERT_EQ(members->GetMemberIds(ids), 2);
+
+    members->SetGroupActive(0);
+    for (int id : {ids[0], ids[1]}) EXPECT_FALSE(objects->objGetObject(id)->IsActive());
+    EXPECT_EQ(members->IsShownOnMap(), 0);
+    EXPECT_EQ(members->GetLiveMemberCount(), 2);  // asleep, not gone
+    Interface<ObjectMotionInterface>(formation, OBJIF_MOTION)->SetPosition(flight->waypoints[0].position);
+    Fly(0.05f);
+    EXPECT_EQ(route->GetWaypointIndex(), 0);
+    EXPECT_TRUE(WaypointEvents().empty());
+
+    members->SetGroupActive(1);
+    for (int id : {ids[0], ids[1]}) {
+        EXPECT_TRUE(objects->objGetObject(id)->IsActive());
+        // The aircraft still ask their formation for the route.
+        EXPECT_EQ(Interface<ObjectCommandInterface>(id, OBJIF_COMMAND)->GetWaypointCount(), 2);
+    }
+    EXPECT_EQ(members->IsShownOnMap(), 1);
+    Fly(0.01f);
+    EXPECT_EQ(route->GetWaypointIndex(), 1);
+
+    // A formation put to rest leads no more and is not shown.
+    objects->objGetObject(formation)->SetActive(0);
+    EXPECT_EQ(members->IsShownOnMap(), 0);
+    Interface<ObjectMotionInterface>(formation, OBJIF_MOTION)->SetPosition(flight->waypoints[1].position);
+    Fly(0.01f);
+    EXPECT_EQ(route->GetWaypointIndex(), 1);
 }
 
 TEST_F(FormationObjectTest, TheLeadReachingEachWaypointAdvancesTheRouteOnceAndLogsIt) {
