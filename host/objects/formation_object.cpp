@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr double FULL_TURN = 6.283185307179586;
+constexpr double HEADING_FULL_TURN = 6.283185307179586;
 
 float _WithinFullTurn(double heading) {
-    heading = std::fmod(heading, FULL_TURN);
-    if (heading < 0.0) heading += FULL_TURN;
+    heading = std::fmod(heading, HEADING_FULL_TURN);
+    if (heading < 0.0) heading += HEADING_FULL_TURN;
     return static_cast<float>(heading);
 }
 
