@@ -361,8 +361,10 @@ int32_t DirectPlay8Peer::Connect(const Dp8ApplicationDesc& description, const st
 
 int32_t DirectPlay8Peer::SendTo(uint32_t target, const void* data, uint32_t size, uint32_t flags) {
     std::vector<uint8_t> bytes(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + (data ? size : 0));
-    std::lock_guard<std::mutex> hold(state->mutex);
+    std::unique_lock<std::mutex> hold(state->mutex);
     if (!state->running || !(state->hosting || state->connected)) return DPNERR_NOCONNECTION;
+    // a thread already woken takes this one too: one wake-up per burst, not per message
+    bool wake = state->commands.empty();
     state->commands.push_back([s = state, target, flags, bytes] {
         if (s->hosting) {
             s->Deliver(s->localId, target, flags, bytes.data(), bytes.size());
@@ -374,7 +376,8 @@ int32_t DirectPlay8Peer::SendTo(uint32_t target, const void* data, uint32_t size
             s->SendPacket(s->toHost, packet.bytes, flags & DPNSEND_GUARANTEED);
         }
     });
-    state->Wake();
+    hold.unlock();
+    if (wake) state->Wake();
     return DPN_OK;
 }
 
