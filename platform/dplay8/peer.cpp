@@ -585,7 +585,7 @@ void DirectPlay8Peer::State::OnHostPacket(ENetPeer* from, const uint8_t* data, s
             if (std::memcmp(guid.data(), description.applicationGuid, 16) != 0) refusal = DPNERR_INVALIDAPPLICATION;
             else if ((description.flags & DPNSESSION_REQUIREPASSWORD) && password != description.password)
                 refusal = DPNERR_INVALIDPASSWORD;
-            else if (players.size() >= description.maxPlayers) refusal = DPNERR_SESSIONFULL;
+            else if (description.maxPlayers != 0 && players.size() >= description.maxPlayers) refusal = DPNERR_SESSIONFULL;
         }
         if (refusal != DPN_OK) {
             Writer reject(OP_REJECT);
