@@ -25,6 +25,8 @@ void DispatchThroughTheLayer(uint32_t connectionPlayer, const uint8_t* bytes, in
         g_NetworkLayer.Init();
         g_NetworkLayer.netSetModeMessageHandler(0, &ReadModeMessage);
         g_NetworkLayer.netSetSessionData(16, nullptr);
+        // stop the transport's thread while the shell's memory is still there
+        std::atexit([] { g_NetworkLayer.Exit(); });
         return true;
     }();
     (void)started;

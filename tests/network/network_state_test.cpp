@@ -112,6 +112,8 @@ TEST_F(NetworkLayerPair, PlayersChatAndReadinessBetweenTwoMachines) {
     a.netSetPlayerName("Stormwing");
     b.netSetPlayerName("Larkspur");
     b.netSetPlayerColor(0x00123456);
+    const uint8_t firstBlob[2] = {7, 7};
+    b.netSetPlayerData(sizeof firstBlob, firstBlob);
     SessionDesc hosted = Game("G", 4);
     ASSERT_TRUE(a.netHostGame(&hosted));
     SessionDesc asked = Game("G", 0);
@@ -137,6 +139,31 @@ TEST_F(NetworkLayerPair, PlayersChatAndReadinessBetweenTwoMachines) {
         return !g_chatRead.empty();
     }));
     EXPECT_EQ(g_chatRead[0], "Larkspur is now called Larkspur II");
+
+    // the information update kept b's blob; player data fills it only as far as it first went
+    static NetPlayerEntry s_seen;
+    static uint32_t s_wanted;
+    s_wanted = b.netGetLocalPlayerId();
+    auto seeB = [] {
+        return [](const NetPlayerEntry* entry) {
+            if (entry->playerId == s_wanted) {
+                s_seen = *entry;
+                static uint8_t s_blob[16];
+                std::memcpy(s_blob, entry->info.data, static_cast<size_t>(entry->info.dataSize));
+                s_seen.info.data = s_blob;
+            }
+            return 1;
+        };
+    };
+    ASSERT_TRUE(UpdateUntil([&] { return a.netEnumPlayers(seeB()) && std::strcmp(s_seen.info.name, "Larkspur II") == 0; }));
+    ASSERT_EQ(s_seen.info.dataSize, 2);
+    EXPECT_EQ(static_cast<uint8_t*>(s_seen.info.data)[0], 7);
+    const uint8_t longer[4] = {1, 2, 3, 4};
+    b.netSetPlayerData(sizeof longer, longer);
+    b.netSendPlayerData(longer);
+    ASSERT_TRUE(UpdateUntil([&] { return a.netEnumPlayers(seeB()) && static_cast<uint8_t*>(s_seen.info.data)[0] == 1; }));
+    EXPECT_EQ(s_seen.info.dataSize, 2);
+    EXPECT_EQ(static_cast<uint8_t*>(s_seen.info.data)[1], 2);
 
     // chat carries the sender's name and colour
     a.netClearChat();
