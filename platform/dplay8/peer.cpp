@@ -360,20 +360,21 @@ int32_t DirectPlay8Peer::Connect(const Dp8ApplicationDesc& description, const st
 }
 
 int32_t DirectPlay8Peer::SendTo(uint32_t target, const void* data, uint32_t size, uint32_t flags) {
-    std::vector<uint8_t> bytes(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + (data ? size : 0));
+    // a client's packet is made here, on the caller's thread, ready to go to the host
+    Writer packet(OP_DATA);
+    packet.bytes.reserve(9 + (data ? size : 0));
+    packet.U32(target);
+    packet.U32(flags);
+    if (data) packet.Raw(data, size);
     std::unique_lock<std::mutex> hold(state->mutex);
     if (!state->running || !(state->hosting || state->connected)) return DPNERR_NOCONNECTION;
     // a thread already woken takes this one too: one wake-up per burst, not per message
     bool wake = state->commands.empty();
-    state->commands.push_back([s = state, target, flags, bytes] {
+    state->commands.push_back([s = state, target, flags, bytes = std::move(packet.bytes)] {
         if (s->hosting) {
-            s->Deliver(s->localId, target, flags, bytes.data(), bytes.size());
+            s->Deliver(s->localId, target, flags, bytes.data() + 9, bytes.size() - 9);
         } else if (s->connected && s->toHost) {
-            Writer packet(OP_DATA);
-            packet.U32(target);
-            packet.U32(flags);
-            packet.Raw(bytes.data(), bytes.size());
-            s->SendPacket(s->toHost, packet.bytes, flags & DPNSEND_GUARANTEED);
+            s->SendPacket(s->toHost, bytes, flags & DPNSEND_GUARANTEED);
         }
     });
     hold.unlock();
@@ -509,9 +510,6 @@ void DirectPlay8Peer::State::BroadcastToClients(const std::vector<uint8_t>& byte
 void DirectPlay8Peer::State::Deliver(uint32_t sender, uint32_t target, uint32_t flags, const uint8_t* data, size_t size) {
     bool reliable = flags & DPNSEND_GUARANTEED;
     bool skipSender = flags & DPNSEND_NOLOOPBACK;
-    Writer packet(OP_DATA);
-    packet.U32(sender);
-    packet.Raw(data, size);
     std::vector<ENetPeer*> targets;
     bool toSelf = false;
     {
@@ -523,7 +521,12 @@ void DirectPlay8Peer::State::Deliver(uint32_t sender, uint32_t target, uint32_t 
             else if (player.connection) targets.push_back(player.connection);
         }
     }
-    for (ENetPeer* to : targets) SendPacket(to, packet.bytes, reliable);
+    if (!targets.empty()) {
+        Writer packet(OP_DATA);
+        packet.U32(sender);
+        packet.Raw(data, size);
+        for (ENetPeer* to : targets) SendPacket(to, packet.bytes, reliable);
+    }
     if (toSelf) {
         Dp8Receive message{sender, data, static_cast<uint32_t>(size)};
         Raise(DPN_MSGID_RECEIVE, &message);

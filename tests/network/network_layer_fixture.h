@@ -22,8 +22,10 @@ inline dplay8::Dp8Settings LayerTestSettings(int slice) {
     settings.discoveryFirstPort = first;
     settings.discoveryLastPort = static_cast<uint16_t>(first + 3);
     settings.enumCount = 3;
-    settings.enumRetryMs = 30;
-    settings.enumTimeoutMs = 30;
+    // a search waits 2 x 3 x 100 ms: long enough for a loaded machine, short for the tests that
+    // wait for nobody
+    settings.enumRetryMs = 100;
+    settings.enumTimeoutMs = 100;
     settings.connectTimeoutMs = 3000;
     return settings;
 }

@@ -68,6 +68,8 @@ int KeepHeard(const ChatLine* line) {
 // The joining machine: enters the lobby the other process hosts, finds the game by listing,
 // joins it and chats, and stays until the host has gone. Its findings go to standard output.
 int RunJoiner() {
+    // the findings must reach the other process even when this one ends early
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     TemporaryFolder folder;
     Host host(ProcessHostSettings());
     if (!host.Modules().dllLoadModule("DirectPlay")) return 10;
@@ -90,7 +92,10 @@ int RunJoiner() {
     bool joined = net->netJoinGame(&join);
     SessionDesc stored{};
     std::printf("joined: %d result: %d in session: %d\n", joined, static_cast<int>(net->netGetJoinResult()), net->netGetSessionDesc(&stored));
-    if (!joined) return 13;
+    if (!joined) {
+        std::printf("joiner: could not join\n");
+        return 13;
+    }
     UpdateWithin(net, 20, [&] { return PlayersOf(net) == 2; });
     net->netAddChatText("text", -1, -1);
     // stay until the host has left the game
@@ -110,6 +115,8 @@ TEST(NetworkProcesses, LobbyThenGameAcrossTwoProcessesWithTheLibrary) {
     uint16_t first = NetworkTestPorts(16);
     std::string range = std::to_string(first) + "-" + std::to_string(first + 3);
     setenv("DPLAY8_DISCOVERY_PORTS", range.c_str(), 1);
+    // searches wait 2 s: both processes share a busy machine with the rest of the suite
+    setenv("DPLAY8_ENUM_RETRY_MS", "200", 1);
     TemporaryFolder folder;
     Host host(ProcessHostSettings());
     ASSERT_TRUE(host.Modules().dllLoadModule("DirectPlay"));

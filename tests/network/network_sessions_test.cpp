@@ -181,3 +181,32 @@ TEST_F(NetworkLayerPair, ANewPlayerGetsTheHostsValuesThenEachPlayersStateInOrder
     EXPECT_EQ(std::string(s_third->info.name), std::string(63, 'N'));
     EXPECT_EQ(s_third->info.dataSize, 10);
 }
+
+namespace {
+std::vector<std::string> g_listedNames;
+std::thread::id g_listingThread;
+void KeepListedName(const SessionDesc* desc) {
+    g_listedNames.push_back(desc->name);
+    g_listingThread = std::this_thread::get_id();
+}
+}  // namespace
+
+TEST_F(NetworkLayerPair, AListingSkipsTheLobbyAndDamagedAnswersOnTheCallersThread) {
+    Start(14);
+    SessionDesc good = Game("Good", 4);
+    std::vector<uint8_t> shortFixed = WriteSessionAppData(good);
+    shortFixed.resize(20);
+    std::vector<uint8_t> overrun = WriteSessionAppData(good);
+    WirePutU32(overrun.data() + 28, 64);  // announces more mode data than it carries
+    ForeignHost lobby, cut, overrunning, fine;
+    ASSERT_TRUE(lobby.Host(settings, "_LOBBYCHATSESSION_", {}));
+    ASSERT_TRUE(cut.Host(settings, "Cut", shortFixed));
+    ASSERT_TRUE(overrunning.Host(settings, "Overrun", overrun));
+    ASSERT_TRUE(fine.Host(settings, "Good", WriteSessionAppData(good)));
+    g_listedNames.clear();
+    ASSERT_TRUE(b.netListSessions(&KeepListedName));
+    ASSERT_FALSE(g_listedNames.empty());
+    for (const std::string& name : g_listedNames) EXPECT_EQ(name, "Good");
+    EXPECT_EQ(g_listingThread, std::this_thread::get_id());
+    for (ForeignHost* host : {&lobby, &cut, &overrunning, &fine}) host->transport.Exit();
+}
