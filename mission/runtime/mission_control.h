@@ -9,6 +9,8 @@
 #include "core/shell.h"
 #include "interfaces/mission_records.h"
 #include "interfaces/msn.h"
+#include "mission/runtime/mission_script.h"
+#include "mission/runtime/summary_text.h"
 #include "mission/world/formation_table.h"
 #include "mission/world/mission_settings.h"
 #include "mission/world/nation_table.h"
@@ -224,6 +226,20 @@ public:
     int32_t ambientSoundId;
     int32_t ambientSoundChannel;
 
+    // The end of a mission (msnEndMission runs both): the status entries' last member counts,
+    // damage states and percents, then the grade of the player's flight into the result.
+    void FinishStatusEntries();
+    void EvaluateResult();
+    // Moves the flights along their routes to mission time target; false when it is not later.
+    bool SkipToTime(float target);
+    // The nearest live hostile flight to the player's aircraft into nearestHostileEntry and
+    // nearestHostileDistance; the search stops at the first one nearer than range.
+    bool FindNearestHostileFlight(float range);
+    int32_t nearestHostileEntry;    // status entry, -1 none
+    float nearestHostileDistance;   // metres
+    MissionScriptClass script;
+    SummaryTemplateClass summaryTemplate;
+
 protected:
     void _InitScreen(MissionScreen screen, MenuCodeInterface** out);
     void _ExitScreen(MissionScreen screen);
@@ -234,4 +250,14 @@ private:
     void _FreeStatusEntries();
     GameObjectInterface* _ObjectOf(int objectId);
     bool _FindMemberOfObject(int objectId, int* entry, int* member);
+    void _ReactToEvent(const MissionEvent* event);
+    int _GetFrontLine(const double (**points)[2]);
+    int _GetTargetValue(TargetID target);
+    int _EjectionOutcome(const MissionEvent& event, uint32_t flightAlignment);
+    void _AdvanceFlights(float step);
+    void _KeepNearestHostileAway();
+    void _ResetTrafficControl();
 };
+
+// How many segments of the front line (count points) the segment from..to crosses.
+int CountFrontLineCrossings(const double (*points)[2], int count, const double from[2], const double to[2]);

@@ -15,19 +15,8 @@ void MissionControlClass::msnPreRender() {}
 void MissionControlClass::msnRenderTargets() {}
 void MissionControlClass::msnDrawMap() {}
 
-void MissionControlClass::msnBeginMission() {
-    active = 1;
-    missionState = 0;
-    elapsedTime = 0.0f;
-}
-
-void MissionControlClass::msnEndMission() { active = 0; }
-bool MissionControlClass::msnCanSkipTime() { return false; }
-void MissionControlClass::msnSkipTime() {}
 bool MissionControlClass::msnStartMission() { return true; }
 void MissionControlClass::msnStopMission() {}
-int MissionControlClass::msnAddEvent(const MissionEvent*) { return -1; }
-void MissionControlClass::msnUpdateEvent(int, const MissionEvent*) {}
 bool MissionControlClass::msnIsObjectInMission(int, int) { return false; }
 int MissionControlClass::msnGetObjectTypeIndex(int) { return -1; }
 bool MissionControlClass::msnIsMissionObjective(int, int) { return false; }
@@ -67,8 +56,6 @@ float MissionControlClass::msnGetTargetSize(TargetID) { return 0.0f; }
 TargetID MissionControlClass::msnFindNearestTarget(uint32_t, const double*, double*) { return NO_TARGET; }
 int MissionControlClass::msnCountTargets(int, uint32_t) { return 0; }
 int MissionControlClass::msnGetNthTarget(int, uint32_t, int) { return -1; }
-const char* MissionControlClass::msnMakeMissionSummary() { return nullptr; }
-int MissionControlClass::msnUpdatePilotRecord() { return 0; }
 int MissionControlClass::msnGetTargetTypeCount() { return 0; }
 TargetType* MissionControlClass::msnGetTargetType(int) { return nullptr; }
 int MissionControlClass::msnGetTargetTypeIndex(TargetID) { return -1; }
