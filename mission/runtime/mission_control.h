@@ -259,5 +259,8 @@ private:
     void _ResetTrafficControl();
 };
 
+// The mission's score for a result code and the player's bonus: 1000 for a success, 2000 for an
+// outstanding one, and three quarters of the bonus (toward zero) for a failure; within 16 bits.
+int MissionScore(int resultCode, int bonus);
 // How many segments of the front line (count points) the segment from..to crosses.
 int CountFrontLineCrossings(const double (*points)[2], int count, const double from[2], const double to[2]);

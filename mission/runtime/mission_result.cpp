@@ -51,6 +51,12 @@ void _AddClamped(uint16_t* field, int amount) {
 
 }  // namespace
 
+int MissionScore(int resultCode, int bonus) {
+    int score = resultCode == 3 ? 2000 : (resultCode == 2 ? 1000 : 0);
+    score += resultCode >= 2 ? bonus : static_cast<int>(bonus * 0.75);
+    return score > INT16_MAX ? INT16_MAX : (score < INT16_MIN ? INT16_MIN : score);
+}
+
 int CountFrontLineCrossings(const double (*points)[2], int count, const double from[2], const double to[2]) {
     int crossings = 0;
     for (int i = 0; points && i + 1 < count; ++i)
@@ -200,9 +206,7 @@ void MissionControlClass::EvaluateResult() {
                 }
             }
         }
-        int score = result.resultCode == 3 ? 2000 : (result.resultCode == 2 ? 1000 : 0);
-        score += result.resultCode >= 2 ? bonus : static_cast<int>(bonus * 0.75);
-        result.score = static_cast<int16_t>(score > INT16_MAX ? INT16_MAX : (score < INT16_MIN ? INT16_MIN : score));
+        result.score = static_cast<int16_t>(MissionScore(result.resultCode, bonus));
     }
 
     result.medalMask = 0;
