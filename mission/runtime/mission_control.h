@@ -18,6 +18,17 @@
 #include "mission/world/squadron_list.h"
 
 class MenuCodeInterface;
+class CameraBaseClass;
+class ObjectMotionInterface;
+struct CameraRecord;
+
+// The camera the in-flight map was last drawn through, as it stood at the start of the draw.
+struct MapCameraState {
+    CameraBaseClass* camera;
+    double position[3];
+    float orientation[9];
+};
+extern MapCameraState g_MapCamera;
 
 // The five mission screens a mode may create (owned by the mission control).
 enum MissionScreen {
@@ -257,6 +268,10 @@ private:
     void _AdvanceFlights(float step);
     void _KeepNearestHostileAway();
     void _ResetTrafficControl();
+    void _DrawAirfields(CameraBaseClass* camera);
+    void _DrawGrid(CameraBaseClass* camera, const CameraRecord& view);
+    void _DrawPlayerRoute(CameraBaseClass* camera, ObjectMotionInterface* player);
+    void _DrawFlightMarkers(CameraBaseClass* camera);
 };
 
 // The mission's score for a result code and the player's bonus: 1000 for a success, 2000 for an

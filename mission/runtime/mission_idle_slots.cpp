@@ -13,7 +13,6 @@ void MissionControlClass::msnReserved9(int) {}
 int MissionControlClass::msnUpdate(float) { return 0; }
 void MissionControlClass::msnPreRender() {}
 void MissionControlClass::msnRenderTargets() {}
-void MissionControlClass::msnDrawMap() {}
 
 bool MissionControlClass::msnStartMission() { return true; }
 void MissionControlClass::msnStopMission() {}
