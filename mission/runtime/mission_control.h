@@ -246,6 +246,33 @@ public:
     // The nearest live hostile flight to the player's aircraft into nearestHostileEntry and
     // nearestHostileDistance; the search stops at the first one nearer than range.
     bool FindNearestHostileFlight(float range);
+    // Mission generation steps (the modes' and the campaign's generators call them).
+    void ChooseCallsignSet();
+    // Name and callsign number from the mission's callsign set, which then moves on.
+    void AssignCallsign(AircraftMission* flight);
+    // Ground, FAC and controller callsigns from the player nation.
+    void AssignSupportCallsigns();
+    void SetNationFormation(AircraftMission* flight);
+    // rule 1 ship convoy, 2 truck convoy, 4 armour (percent of the way from the base size to the
+    // level-0 size, -1 keeps the size); any other rule gives one unit.
+    void SetGeneratedFormation(GroundMission* group, int rule, int percent);
+    int GetFlightSizeClass(AircraftMission* flight);
+    void ChooseAltitudeLevel(AircraftMission* flight);
+    // weather 0 draws the weather type, else it is the weather type + 1.
+    void GenerateMissionWeather(int aircraftType, int weather);
+    TimeOfDay* GenerateStartTime(TimeOfDay* out, int aircraftType);
+    void AssignPlayerPilots();
+    void SetupPlayerFlight();
+    void SetupGroundAttack(GroundMission* group, int area);
+    void FaceTargetArea(GroundMission* group, int area);
+    // A type of role by weight of availability and age; -1 when none qualifies.
+    int ChooseAircraftType(int role, int minRating, int minYear, int year, int homeOnly, int nationId);
+    void SetDefaultLoadout(AircraftMission* flight);
+    // The default stores of a flight from its type's loadout file, by its mission's role.
+    void ReadDefaultLoadout(AircraftMission* flight);
+    // The role section a flight's default loadout comes from ("None" when none of its roles exists).
+    const char* ChooseLoadoutRole(AircraftMission* flight, IniFileClass* loadouts);
+
     int32_t nearestHostileEntry;    // status entry, -1 none
     float nearestHostileDistance;   // metres
     MissionScriptClass script;
@@ -272,8 +299,23 @@ private:
     void _DrawGrid(CameraBaseClass* camera, const CameraRecord& view);
     void _DrawPlayerRoute(CameraBaseClass* camera, ObjectMotionInterface* player);
     void _DrawFlightMarkers(CameraBaseClass* camera);
+    void _ReadMissionHeader(IniFileClass* ini, MissionHeader* out);
+    bool _ReadWeather(IniFileClass* ini);
+    void _ReadAircraftMission(IniFileClass* ini, const char* section, AircraftMission* flight);
+    bool _ReadGroundMission(IniFileClass* ini, const char* section, GroundMission* group);
+    void _ReadLoadoutSection(AircraftMission* flight, IniFileClass* loadouts, const char* section);
+    void _ChooseBaseAreas(AircraftMission* flight);
+    int _FindTargetAreaByName(const char* name);
+    int _FindNearestBaseArea(const double* point, uint32_t alignment);
 };
 
+// 1 when count fits one element of unit aircraft, 2 below three elements, else 3.
+int FlightSizeClass(int count, int unit);
+// A random flight size for a size class (the generators pass flight 4, pair 2).
+int ChooseFlightSize(int sizeClass, int flight, int pair);
+void SetDefaultRatingForSuccess(AircraftMission* mission);
+// (day + month x 30) x 20 plus a random 0 to 19.
+int MakeMissionNumber(const CalendarDate* date);
 // The mission's score for a result code and the player's bonus: 1000 for a success, 2000 for an
 // outstanding one, and three quarters of the bonus (toward zero) for a failure; within 16 bits.
 int MissionScore(int resultCode, int bonus);

@@ -6,9 +6,7 @@
 
 int MissionControlClass::msnLoadSpeechConcepts(const char*) { return 0; }
 void MissionControlClass::msnFreeSpeechConcepts() {}
-bool MissionControlClass::msnLoadMission(const char*) { return false; }
 void MissionControlClass::msnReserved3(int) {}
-int MissionControlClass::msnReadMissionHeader(const char*, MissionHeader*) { return 0; }
 void MissionControlClass::msnReserved9(int) {}
 int MissionControlClass::msnUpdate(float) { return 0; }
 void MissionControlClass::msnPreRender() {}
