@@ -44,6 +44,7 @@ template <class T> T* _TypeList(int classId) {
 
 MissionControlClass::MissionControlClass() : script(this) {
     nearestHostileEntry = -1;
+    groundAttackFlags[0] = groundAttackFlags[1] = 0;
     nearestHostileDistance = 0.0f;
     active = 0;
     missionState = 0;

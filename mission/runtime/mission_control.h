@@ -20,6 +20,7 @@
 class MenuCodeInterface;
 class CameraBaseClass;
 class ObjectMotionInterface;
+class ObjectCommandInterface;
 struct CameraRecord;
 
 // The camera the in-flight map was last drawn through, as it stood at the start of the draw.
@@ -273,6 +274,12 @@ public:
     // The role section a flight's default loadout comes from ("None" when none of its roles exists).
     const char* ChooseLoadoutRole(AircraftMission* flight, IniFileClass* loadouts);
 
+    // The status entries' rules and objectives, once the formations exist (mission start), and
+    // their evaluation each frame.
+    void SetUpStatusEntries();
+    void UpdateStatusEntries();
+    int32_t groundAttackFlags[2];   // the player's flight hunts (0) or supports (1) ground groups
+
     int32_t nearestHostileEntry;    // status entry, -1 none
     float nearestHostileDistance;   // metres
     MissionScriptClass script;
@@ -307,6 +314,16 @@ private:
     void _ChooseBaseAreas(AircraftMission* flight);
     int _FindTargetAreaByName(const char* name);
     int _FindNearestBaseArea(const double* point, uint32_t alignment);
+    bool _GetTargetDamage(TargetID target, int* damage);
+    bool _IsValidObjectiveEntry(int index);
+    void _TriggerGroundAttack(MissionStatusEntry& entry, ObjectCommandInterface* command);
+    void _ApplyRule(MissionStatusEntry& entry);
+    void _ComputeStartOffset();
+    void _MoveFlightToStartOffset(AircraftMission* flight, bool isPlayer);
+    void _GiveSkills(MissionGroupRecord* group, bool isPlayer);
+    void _AllocateStatusEntries();
+    int _CreateFormation(MissionGroupRecord* group, bool aircraft);
+    void _PushHostileFlightsAway();
 };
 
 // 1 when count fits one element of unit aircraft, 2 below three elements, else 3.

@@ -8,15 +8,9 @@ int MissionControlClass::msnLoadSpeechConcepts(const char*) { return 0; }
 void MissionControlClass::msnFreeSpeechConcepts() {}
 void MissionControlClass::msnReserved3(int) {}
 void MissionControlClass::msnReserved9(int) {}
-int MissionControlClass::msnUpdate(float) { return 0; }
 void MissionControlClass::msnPreRender() {}
 void MissionControlClass::msnRenderTargets() {}
 
-bool MissionControlClass::msnStartMission() { return true; }
-void MissionControlClass::msnStopMission() {}
-bool MissionControlClass::msnIsObjectInMission(int, int) { return false; }
-int MissionControlClass::msnGetObjectTypeIndex(int) { return -1; }
-bool MissionControlClass::msnIsMissionObjective(int, int) { return false; }
 int MissionControlClass::msnRadioMessage(int, int, int, const void*) { return 1; }
 int MissionControlClass::msnPlaySpeechConcept(int, int, int) { return 0; }
 int MissionControlClass::msnGetRadioCaller() { return -1; }
