@@ -84,7 +84,9 @@ TEST_F(GenerationTest, GeneratedFormationsSizeTheGroupBetweenBaseAndLevelZero) {
         convoy->formationType = static_cast<uint16_t>(c.formation);
         control->SetGeneratedFormation(convoy, c.rule, c.percent);
         EXPECT_EQ(convoy->size, c.expected) << c.rule << " " << c.percent << " " << c.size;
-        if (c.rule == 1) EXPECT_NE(convoy->flags & GROUP_SEAHULL, 0u);
+        if (c.rule == 1) {
+            EXPECT_NE(convoy->flags & GROUP_SEAHULL, 0u);
+        }
     }
 }
 

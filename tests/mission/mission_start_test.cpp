@@ -34,7 +34,7 @@ protected:
         InitControl();
         friendly = static_cast<uint32_t>(obj.objGetObjectFlag("FRIENDLY"));
         enemy = static_cast<uint32_t>(obj.objGetObjectFlag("ENEMY"));
-        obj.createDataCopyBytes = sizeof(AircraftMission);
+        obj.createDataCopyBytes = sizeof(GroundMission);  // the smaller record: carriers are made too
     }
 
     AircraftMission* AddFlight(uint32_t side, MissionType type, int objective, double x) {
@@ -139,10 +139,12 @@ TEST_F(MissionStartTest, ACapFlightIsCreatedAfterTheCarrierFliesAndIsGradedOutst
     control->msnAddEvent(&first);
     control->msnAddEvent(&second);
     enemies->answers.Set("GetLiveMemberCount", 0);
+    control->msnUpdate(0.1f);  // the enemies' entry sees its loss after the CAP's
     control->msnUpdate(0.1f);
+    EXPECT_EQ(result.statusEntries[1].status, 2);
     EXPECT_EQ(result.statusEntries[0].status, 1);
     EXPECT_EQ(result.statusEntries[0].decided, 1);
-    EXPECT_NEAR(control->missionTime, 1.1f, 1e-5f);
+    EXPECT_NEAR(control->missionTime, 1.2f, 1e-5f);
     control->msnEndMission();
     EXPECT_EQ(result.resultCode, 3);
     EXPECT_EQ(result.score, 2200);
