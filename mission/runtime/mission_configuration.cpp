@@ -139,6 +139,7 @@ int MissionControlClass::ReadConfiguration() {
         static_cast<int16_t>(ini->GetInt("ResultModifiers", "OutstandingLossRate", 0));
     StrFree(&missionSummaryFile);
     missionSummaryFile = IniReadStringCopy(ini, "MissionControl", "MissionSummary", 0);
+    summaryTemplate.Load(missionSummaryFile);
 
     _ReadSpeechSettings(ini, &speech);
     ini->GetString("Convoy", "TruckConvoyFormation", "", text, sizeof text, 0);
@@ -169,6 +170,7 @@ int MissionControlClass::ReadConfiguration() {
 void MissionControlClass::FreeConfiguration() {
     for (char*& name : map.iconNames) StrFree(&name);
     StrFree(&missionSummaryFile);
+    summaryTemplate.Free();
     squadronList.Free();
     nations.Free();
     formations.Free();

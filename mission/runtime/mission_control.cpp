@@ -42,7 +42,10 @@ template <class T> T* _TypeList(int classId) {
 
 }  // namespace
 
-MissionControlClass::MissionControlClass() {
+MissionControlClass::MissionControlClass() : script(this) {
+    nearestHostileEntry = -1;
+    groundAttackFlags[0] = groundAttackFlags[1] = 0;
+    nearestHostileDistance = 0.0f;
     active = 0;
     missionState = 0;
     startOffset = missionTime = elapsedTime = playerAliveTime = 0.0f;
@@ -181,6 +184,7 @@ void MissionControlClass::msnNewMission(const void*) {
     if (random) random->rndSetSeed(static_cast<unsigned int>(std::time(nullptr)));
     g_ChoiceList.Clear();
     callsignSet = -1;
+    summaryTemplate.built = 0;
     randomValue = 10 * static_cast<int>(random ? random->rndGetFloat(10.0f) : 0.0f);
     active = 0;
 }
@@ -208,6 +212,7 @@ void MissionControlClass::ClearMission() {
     mission.supplyList.Clear();
     _FreeStatusEntries();
     roster.Clear();
+    script.Clear();
 }
 
 void MissionControlClass::_FreeStatusEntries() {

@@ -9,6 +9,8 @@
 #include "core/shell.h"
 #include "interfaces/mission_records.h"
 #include "interfaces/msn.h"
+#include "mission/runtime/mission_script.h"
+#include "mission/runtime/summary_text.h"
 #include "mission/world/formation_table.h"
 #include "mission/world/mission_settings.h"
 #include "mission/world/nation_table.h"
@@ -16,6 +18,18 @@
 #include "mission/world/squadron_list.h"
 
 class MenuCodeInterface;
+class CameraBaseClass;
+class ObjectMotionInterface;
+class ObjectCommandInterface;
+struct CameraRecord;
+
+// The camera the in-flight map was last drawn through, as it stood at the start of the draw.
+struct MapCameraState {
+    CameraBaseClass* camera;
+    double position[3];
+    float orientation[9];
+};
+extern MapCameraState g_MapCamera;
 
 // The five mission screens a mode may create (owned by the mission control).
 enum MissionScreen {
@@ -224,6 +238,53 @@ public:
     int32_t ambientSoundId;
     int32_t ambientSoundChannel;
 
+    // The end of a mission (msnEndMission runs both): the status entries' last member counts,
+    // damage states and percents, then the grade of the player's flight into the result.
+    void FinishStatusEntries();
+    void EvaluateResult();
+    // Moves the flights along their routes to mission time target; false when it is not later.
+    bool SkipToTime(float target);
+    // The nearest live hostile flight to the player's aircraft into nearestHostileEntry and
+    // nearestHostileDistance; the search stops at the first one nearer than range.
+    bool FindNearestHostileFlight(float range);
+    // Mission generation steps (the modes' and the campaign's generators call them).
+    void ChooseCallsignSet();
+    // Name and callsign number from the mission's callsign set, which then moves on.
+    void AssignCallsign(AircraftMission* flight);
+    // Ground, FAC and controller callsigns from the player nation.
+    void AssignSupportCallsigns();
+    void SetNationFormation(AircraftMission* flight);
+    // rule 1 ship convoy, 2 truck convoy, 4 armour (percent of the way from the base size to the
+    // level-0 size, -1 keeps the size); any other rule gives one unit.
+    void SetGeneratedFormation(GroundMission* group, int rule, int percent);
+    int GetFlightSizeClass(AircraftMission* flight);
+    void ChooseAltitudeLevel(AircraftMission* flight);
+    // weather 0 draws the weather type, else it is the weather type + 1.
+    void GenerateMissionWeather(int aircraftType, int weather);
+    TimeOfDay* GenerateStartTime(TimeOfDay* out, int aircraftType);
+    void AssignPlayerPilots();
+    void SetupPlayerFlight();
+    void SetupGroundAttack(GroundMission* group, int area);
+    void FaceTargetArea(GroundMission* group, int area);
+    // A type of role by weight of availability and age; -1 when none qualifies.
+    int ChooseAircraftType(int role, int minRating, int minYear, int year, int homeOnly, int nationId);
+    void SetDefaultLoadout(AircraftMission* flight);
+    // The default stores of a flight from its type's loadout file, by its mission's role.
+    void ReadDefaultLoadout(AircraftMission* flight);
+    // The role section a flight's default loadout comes from ("None" when none of its roles exists).
+    const char* ChooseLoadoutRole(AircraftMission* flight, IniFileClass* loadouts);
+
+    // The status entries' rules and objectives, once the formations exist (mission start), and
+    // their evaluation each frame.
+    void SetUpStatusEntries();
+    void UpdateStatusEntries();
+    int32_t groundAttackFlags[2];   // the player's flight hunts (0) or supports (1) ground groups
+
+    int32_t nearestHostileEntry;    // status entry, -1 none
+    float nearestHostileDistance;   // metres
+    MissionScriptClass script;
+    SummaryTemplateClass summaryTemplate;
+
 protected:
     void _InitScreen(MissionScreen screen, MenuCodeInterface** out);
     void _ExitScreen(MissionScreen screen);
@@ -234,4 +295,46 @@ private:
     void _FreeStatusEntries();
     GameObjectInterface* _ObjectOf(int objectId);
     bool _FindMemberOfObject(int objectId, int* entry, int* member);
+    void _ReactToEvent(const MissionEvent* event);
+    int _GetFrontLine(const double (**points)[2]);
+    int _GetTargetValue(TargetID target);
+    int _EjectionOutcome(const MissionEvent& event, uint32_t flightAlignment);
+    void _AdvanceFlights(float step);
+    void _KeepNearestHostileAway();
+    void _ResetTrafficControl();
+    void _DrawAirfields(CameraBaseClass* camera);
+    void _DrawGrid(CameraBaseClass* camera, const CameraRecord& view);
+    void _DrawPlayerRoute(CameraBaseClass* camera, ObjectMotionInterface* player);
+    void _DrawFlightMarkers(CameraBaseClass* camera);
+    void _ReadMissionHeader(IniFileClass* ini, MissionHeader* out);
+    bool _ReadWeather(IniFileClass* ini);
+    void _ReadAircraftMission(IniFileClass* ini, const char* section, AircraftMission* flight);
+    bool _ReadGroundMission(IniFileClass* ini, const char* section, GroundMission* group);
+    void _ReadLoadoutSection(AircraftMission* flight, IniFileClass* loadouts, const char* section);
+    void _ChooseBaseAreas(AircraftMission* flight);
+    int _FindTargetAreaByName(const char* name);
+    int _FindNearestBaseArea(const double* point, uint32_t alignment);
+    bool _GetTargetDamage(TargetID target, int* damage);
+    bool _IsValidObjectiveEntry(int index);
+    void _TriggerGroundAttack(MissionStatusEntry& entry, ObjectCommandInterface* command);
+    void _ApplyRule(MissionStatusEntry& entry);
+    void _ComputeStartOffset();
+    void _MoveFlightToStartOffset(AircraftMission* flight, bool isPlayer);
+    void _GiveSkills(MissionGroupRecord* group, bool isPlayer);
+    void _AllocateStatusEntries();
+    int _CreateFormation(MissionGroupRecord* group, bool aircraft);
+    void _PushHostileFlightsAway();
 };
+
+// 1 when count fits one element of unit aircraft, 2 below three elements, else 3.
+int FlightSizeClass(int count, int unit);
+// A random flight size for a size class (the generators pass flight 4, pair 2).
+int ChooseFlightSize(int sizeClass, int flight, int pair);
+void SetDefaultRatingForSuccess(AircraftMission* mission);
+// (day + month x 30) x 20 plus a random 0 to 19.
+int MakeMissionNumber(const CalendarDate* date);
+// The mission's score for a result code and the player's bonus: 1000 for a success, 2000 for an
+// outstanding one, and three quarters of the bonus (toward zero) for a failure; within 16 bits.
+int MissionScore(int resultCode, int bonus);
+// How many segments of the front line (count points) the segment from..to crosses.
+int CountFrontLineCrossings(const double (*points)[2], int count, const double from[2], const double to[2]);

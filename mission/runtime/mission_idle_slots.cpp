@@ -6,31 +6,11 @@
 
 int MissionControlClass::msnLoadSpeechConcepts(const char*) { return 0; }
 void MissionControlClass::msnFreeSpeechConcepts() {}
-bool MissionControlClass::msnLoadMission(const char*) { return false; }
 void MissionControlClass::msnReserved3(int) {}
-int MissionControlClass::msnReadMissionHeader(const char*, MissionHeader*) { return 0; }
 void MissionControlClass::msnReserved9(int) {}
-int MissionControlClass::msnUpdate(float) { return 0; }
 void MissionControlClass::msnPreRender() {}
 void MissionControlClass::msnRenderTargets() {}
-void MissionControlClass::msnDrawMap() {}
 
-void MissionControlClass::msnBeginMission() {
-    active = 1;
-    missionState = 0;
-    elapsedTime = 0.0f;
-}
-
-void MissionControlClass::msnEndMission() { active = 0; }
-bool MissionControlClass::msnCanSkipTime() { return false; }
-void MissionControlClass::msnSkipTime() {}
-bool MissionControlClass::msnStartMission() { return true; }
-void MissionControlClass::msnStopMission() {}
-int MissionControlClass::msnAddEvent(const MissionEvent*) { return -1; }
-void MissionControlClass::msnUpdateEvent(int, const MissionEvent*) {}
-bool MissionControlClass::msnIsObjectInMission(int, int) { return false; }
-int MissionControlClass::msnGetObjectTypeIndex(int) { return -1; }
-bool MissionControlClass::msnIsMissionObjective(int, int) { return false; }
 int MissionControlClass::msnRadioMessage(int, int, int, const void*) { return 1; }
 int MissionControlClass::msnPlaySpeechConcept(int, int, int) { return 0; }
 int MissionControlClass::msnGetRadioCaller() { return -1; }
@@ -67,8 +47,6 @@ float MissionControlClass::msnGetTargetSize(TargetID) { return 0.0f; }
 TargetID MissionControlClass::msnFindNearestTarget(uint32_t, const double*, double*) { return NO_TARGET; }
 int MissionControlClass::msnCountTargets(int, uint32_t) { return 0; }
 int MissionControlClass::msnGetNthTarget(int, uint32_t, int) { return -1; }
-const char* MissionControlClass::msnMakeMissionSummary() { return nullptr; }
-int MissionControlClass::msnUpdatePilotRecord() { return 0; }
 int MissionControlClass::msnGetTargetTypeCount() { return 0; }
 TargetType* MissionControlClass::msnGetTargetType(int) { return nullptr; }
 int MissionControlClass::msnGetTargetTypeIndex(TargetID) { return -1; }

@@ -174,6 +174,11 @@ float* FakeCamera::ProjectRelative(float out[3], const float relative[3]) {
 
 float* FakeCamera::Unproject(float out[3], const float screen[3], float depth) {
     log.Record("Unproject", CallArray(out, 3), CallArray(screen, 3), depth);
+    if (!unprojections.empty() && out) {
+        std::copy(unprojections.front().begin(), unprojections.front().end(), out);
+        unprojections.erase(unprojections.begin());
+        return out;
+    }
     return answers.Next<float*>("Unproject", nullptr);
 }
 

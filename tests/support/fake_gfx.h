@@ -3,6 +3,7 @@
 // creation fail); destruction records the call, frees the fake and clears the caller's pointer.
 // Ids (textures, model types, fonts) count up from 0 unless an answer is configured.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -32,6 +33,9 @@ public:
     bool projects = false;
     float projection[3] = {0, 0, 0};
     float screenScale = 1.0f;
+    // Camera-relative points Unproject writes into out (and answers out) in turn while any are
+    // left; after them it answers as configured.
+    std::vector<std::array<float, 3>> unprojections;
     explicit FakeCamera(int type) { record.type = type; }
 
     CameraRecord* GetRecord() override;

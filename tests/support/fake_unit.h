@@ -1,0 +1,73 @@
+// A recording game object standing for one member of a flight or ground group: answers
+// interfaces 2, 3, 4 and 9 (game object, info, motion, damage). Its state is plain fields a test
+// sets; GetFloatValue and GetIntValue answer from `answers` by "GetFloatValue" / "GetIntValue".
+#pragma once
+#include "interfaces/game_object.h"
+#include "tests/support/call_log.h"
+
+class FakeObjectManager;
+
+class FakeUnitObject final : public GameObjectInterface,
+                             public ObjectInfoInterface,
+                             public ObjectMotionInterface,
+                             public ObjectDamageInterface {
+public:
+    CallLog log;
+    CallAnswers answers;
+    int id = -1;
+    int active = 1;
+    int flags = 0;
+    double position[3] = {0.0, 0.0, 0.0};
+    float heading = 0.0f;
+    DamageState damage = DamageState::NONE;
+    int invulnerable = 0;
+
+    // Adds the unit to the fake object manager under objectId.
+    void Register(FakeObjectManager& objects, int objectId);
+
+    bool QueryObjectInterface(ObjectInterfaceId iid, void** out) override;
+
+    void SetId(int value) override { id = value; }
+    int GetId() override { return id; }
+    int Create(ObjectCreateRecord*) override { return 1; }
+    int Destroy() override { return 1; }
+    bool IsActive() override { return active != 0; }
+    void SetActive(int value) override;
+    int GetFlags() override { return flags; }
+    void SetFlags(int value) override;
+    void Update(float) override {}
+    void UpdateVisuals(float) override {}
+    void UpdateSounds() override {}
+    bool IsInactive() override { return !active; }
+    int SetInactive(int flag) override;
+    GameObjectInterface* DeleteObject(int) override { return this; }
+    void Init(ObjectCreateRecord*) override {}
+    void Shutdown() override {}
+
+    const char* GetName() override { return "unit"; }
+    const char* GetTypeFullName() override { return nullptr; }
+    int GetInfo3() override { return -1; }
+    void GetTypeEntry(void**) override {}
+    float GetSpeed() override { return 0.0f; }
+    float GetHeading() override { return heading; }
+    float GetFloatValue(int code) override;
+    int GetIntValue(int code) override;
+
+    void GetPosition(double out[3]) override;
+    float* GetVelocity(float out[3]) override;
+    void GetOrientation(float out[9]) override;
+    float* GetForwardVector(float out[3]) override;
+    float* GetAngles(float out[3]) override;
+    void SetPosition(const double value[3]) override;
+    void SetVelocity(const float*) override {}
+    void SetOrientation(const float*) override {}
+    void SetAngles(const float*) override {}
+
+    DamageState GetDamageState() override { return damage; }
+    void SetDamageState(DamageState state) override;
+    void SetRemovedState() override { damage = DamageState::REMOVED; }
+    int ApplyProjectileHit(const double*, const double*, float, int, int) override { return 0; }
+    int ApplyExplosion(const double*, float, float, int, int, int) override { return 0; }
+    bool IsInvulnerable() override { return invulnerable != 0; }
+    int SetInvulnerable(int on) override;
+};
