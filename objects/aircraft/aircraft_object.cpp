@@ -18,6 +18,8 @@
 #include "objects/aircraft/aircraft_library.h"
 #include "objects/aircraft/aircraft_sounds.h"
 #include "objects/aircraft/control_bindings.h"
+#include "objects/aircraft/fixed_gun.h"
+#include "objects/aircraft/force_feedback.h"
 #include "objects/aircraft/fuel_tank.h"
 #include "objects/aircraft/sound_names.h"
 #include "objects/framework/object_factory.h"
@@ -137,6 +139,11 @@ int AircraftClass::InitAircraft(ObjectCreateRecord* record) {
     }
 
     selectedStation = -1;
+    selectedStore = nullptr;
+    gunGroupSelection = -1;
+    hudMode = HUD_CAGED;
+    ripplesLeft = 0;
+    releaseTimer = 0.0f;
     AttachAutopilot(&pilot, member->leader);
     SetFuelLevel(member->fuelPercent);
     SetAmmunitionLevel(member->ammoPercent);
@@ -192,12 +199,7 @@ void AircraftClass::ReportDestroyed() {
 }
 
 void AircraftClass::Explode() {
-    ForceFeedbackInterface* ffb = g_AircraftLibrary.ffb;
-    const char* effect = g_AircraftConfiguration.forceFeedbackEffects[FFB_EXPLOSION];
-    if (IsPlayerFlown() && ffb && effect && ffb->ffbIsAvailable()) {
-        int handle = ffb->ffbGetEffect(effect);
-        if (handle != -1) ffb->ffbStartEffect(handle);
-    }
+    if (IsPlayerFlown()) g_ForceFeedback.PlayExplosion();
     PlayerUnitClass::Explode();
 }
 
@@ -234,6 +236,9 @@ void AircraftClass::_ResetFrameSums() {
     flightFlags &= ~FLIGHT_GEAR_MOVING;
     secondFlags &= ~(SECOND_NOISE_JAMMING | SECOND_DECEPTIVE_JAMMING);
     threatWord = 0;
+    ecmWord = 0;
+    availableWeapons = 0;
+    flareCount = chaffCount = 0;
 }
 
 void AircraftClass::Update(float dt) {
@@ -544,7 +549,7 @@ void AircraftClass::UpdateModel() {
 
 bool AircraftClass::IsPlayerControlled() {
     // An ejected pilot no longer flies the aircraft.
-    return PlayerUnitClass::IsPlayerControlled() && !(flightFlags & 0x1000000);
+    return PlayerUnitClass::IsPlayerControlled() && !(flightFlags & FLIGHT_CREW_LOST);
 }
 
 void AircraftClass::ApplyControlValues() {
@@ -574,7 +579,16 @@ void AircraftClass::SetFuelLevel(int percent) {
     }
 }
 
-void AircraftClass::SetAmmunitionLevel(int) {}
+void AircraftClass::SetAmmunitionLevel(int percent) {
+    if (percent > 99) return;
+    for (int i = 0; i < GetComponentCount(); ++i) {
+        ObjectComponentClass* component = GetComponent(i);
+        for (int j = 0; j < component->GetSystemCount(); ++j) {
+            ObjectSystemClass* system = component->GetSystem(j);
+            if (system && system->GetTypeValue() == SYSTEM_FIXED_GUN) static_cast<FixedGunClass*>(system)->ScaleAmmo(percent);
+        }
+    }
+}
 
 void AircraftClass::LinkGunners() {}
 

@@ -19,6 +19,25 @@ class AircraftComponentClass;
 constexpr int AIRCRAFT_ENGINES = 16;
 constexpr int AIRCRAFT_STATIONS = 32;
 
+// Bits of the available-weapon word the aircraft rebuilds every frame from its guns and stations.
+enum AvailableWeapon : uint32_t {
+    AVAILABLE_GUNS = 0x1, AVAILABLE_ROCKETS = 0x2, AVAILABLE_BOMBS = 0x4, AVAILABLE_REAR_INFRARED = 0x8,
+    AVAILABLE_ALL_ASPECT_INFRARED = 0x10, AVAILABLE_RADAR_MISSILES = 0x20, AVAILABLE_ANTI_RADAR = 0x40,
+    AVAILABLE_GUIDED_GROUND = 0x80,
+};
+
+// HUD modes of the player's selection.
+enum HudMode : int16_t { HUD_CAGED = 0, HUD_AIR_TO_AIR = 1, HUD_AIR_TO_GROUND = 2 };
+
+// Flight flags of the release sequencing and the commands besides those of flight_state.h.
+enum AircraftCommandFlag : uint32_t {
+    FLIGHT_DROP_TANK_JETTISON = 0x8, FLIGHT_JETTISON_ALL = 0x40, FLIGHT_CREW_LOST = 0x1000000,
+    FLIGHT_BAY_DOORS = 0x2000000,
+};
+
+// The ECM word's bit of a working jammer aboard.
+constexpr uint32_t ECM_JAMMER_ABOARD = 0x100;
+
 // Carrier commands the aircraft sends through the ship's ObjectCommandInterface.
 enum CarrierCommand : int { CARRIER_PARK_ON_SPOT = 11, CARRIER_SPOT_POSITION = 12, CARRIER_DECK_STATE = 14 };
 
@@ -144,6 +163,19 @@ public:
     int16_t afterburnerStage = 0;
     int afterburnerMark = 0;
     int currentWeaponWord = 0;
+
+    // The player's stores and gun selection and the release sequencing (commands).
+    int16_t hudMode = HUD_CAGED;
+    const struct WeaponRecord* selectedStore = nullptr;
+    int16_t rippleQuantityIndex = 0;
+    int16_t rippleIntervalIndex = 0;
+    int16_t ripplesLeft = 0;
+    float releaseTimer = 0.0f;
+    int32_t gunGroupSelection = -1;  // bit n: gun group n; -1 all
+    // Rebuilt every frame by the guns, stations and dispensers.
+    uint32_t availableWeapons = 0;
+    int16_t flareCount = 0;
+    int16_t chaffCount = 0;
     int threatWord = 0;
     float previousLoadFactor = 0.0f;
     float previousHeading = 0.0f;
