@@ -284,6 +284,7 @@ void AircraftClass::Update(float dt) {
     }
 
     _ResetFrameSums();
+    UpdateStoresState();
     UpdateSystems();
 
     for (int i = 0; i < 3; ++i) unitState.accumulators[i] += type->airframe.emptyInertia[i] * unitState.mass;

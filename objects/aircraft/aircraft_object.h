@@ -113,7 +113,22 @@ public:
     int SetPlayerControl(int on) override;
 
     // Steps the aircraft calls itself and the commands of the player use.
+    int OnControlStep(int controlIndex);
     int SetHighLift(int direction);
+    int ToggleAIFlight();
+    int JettisonDropTanks();
+    int JettisonAll();
+    // Per frame: the timing of ripples and held releases.
+    void UpdateStoresState();
+    void ResetRelease();
+    // Loaded stations state 1; those carrying the selected store state 2.
+    void UpdateStationStates();
+    // No store selected; with guns aboard the gun stations and the gun list are refreshed.
+    void ClearStationSelection();
+    void UpdateWeaponIndicator();
+    // The guns of the selected groups as the gun list text ("name (xN), other"), at most size - 1
+    // characters; 0 when no gun is selected.
+    int BuildGunList(char* out, int size);
     int ToggleGear();
     int ToggleAirBrake();
     int ToggleWheelBrakes();
@@ -172,6 +187,14 @@ public:
     int16_t ripplesLeft = 0;
     float releaseTimer = 0.0f;
     int32_t gunGroupSelection = -1;  // bit n: gun group n; -1 all
+    // Per station: the store its station releases (null empty) and its state (0 empty, 1 loaded,
+    // 2 loaded with the selected store).
+    const struct WeaponRecord* stationStores[AIRCRAFT_STATIONS] = {};
+    int16_t loadoutState[AIRCRAFT_STATIONS] = {};
+    // The weapon indicator: kind, minimum and maximum range (metres).
+    int16_t weaponIndicatorKind = 0;
+    float weaponMinimumRange = 0.0f;
+    float weaponMaximumRange = 0.0f;
     // Rebuilt every frame by the guns, stations and dispensers.
     uint32_t availableWeapons = 0;
     int16_t flareCount = 0;
@@ -192,6 +215,22 @@ protected:
     // A text of the library's text file shown to the player; refusals only when a control asked.
     void _Message(int index, bool refusal);
     void _ToggleHook();
+    // A text with one value (a store name, a count); see FormatOneValue.
+    void _MessageWith(int index, char kind, const char* text, int value);
+    void _ToggleLights();
+    void _StepHudMode(int step);
+    void _StepRipple(int step, bool interval);
+    void _StepGunGroups(int step);
+    void _SelectStore(int category, int step);
+    void _Trigger();
+    void _StepWaypoint(int step);
+    void _RequestDecoy(uint32_t request);
+    void _ToggleJammer();
+    void _RefreshGunStations();
+    void _ShowGunList();
+    // The HUD mode for a store selection of the category, when the cockpit allows it.
+    void _FollowCategory(int category);
+    bool _HasCockpit() const;
     // The type's sounds into the unit's sound slots, and how far they are heard.
     void _BindSoundSlots();
     // The engine loop follows the engines' pitch and level and faces back along the body.
