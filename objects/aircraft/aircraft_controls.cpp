@@ -12,6 +12,7 @@
 #include "objects/aircraft/aircraft_library.h"
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/cockpit_data.h"
+#include "objects/aircraft/countermeasures.h"
 #include "objects/aircraft/fixed_gun.h"
 #include "objects/aircraft/message_text.h"
 #include "objects/aircraft/store_entries.h"
@@ -232,13 +233,24 @@ void AircraftClass::_StepRipple(int step, bool interval) {
     if (next != before) _MessageWith(interval ? MESSAGE_RIPPLE_INTERVAL : MESSAGE_RIPPLE_QUANTITY, 'd', nullptr, values[next]);
 }
 
+int AircraftClass::CountDecoys(int kind, int offset) {
+    int sum = 0;
+    _ForEachSystem(this, [&](ObjectSystemClass* system) {
+        if (system->GetTypeValue() != SYSTEM_DECOY_DISPENSER) return;
+        DecoyDispenserClass* dispenser = static_cast<DecoyDispenserClass*>(system);
+        int left = (kind == 0 ? dispenser->flaresLeft : dispenser->chaffLeft) + offset;
+        if (left > 0) sum += left;
+    });
+    return sum;
+}
+
 void AircraftClass::_RequestDecoy(uint32_t request) {
     bool flare = request == SECOND_INFRARED_MISSILE;
     int16_t left = flare ? flareCount : chaffCount;
     if (left <= 0) return;
     secondFlags |= request;
-    // The count shown is what is left after this release.
-    _MessageWith(flare ? MESSAGE_FLARE : MESSAGE_CHAFF, 'd', nullptr, left - 1 > 0 ? left - 1 : 0);
+    // Every dispenser with a decoy of the kind releases one: the count shown is what they keep.
+    _MessageWith(flare ? MESSAGE_FLARE : MESSAGE_CHAFF, 'd', nullptr, CountDecoys(flare ? 0 : 1, -1));
 }
 
 void AircraftClass::_ToggleJammer() {

@@ -129,6 +129,8 @@ public:
     // The guns of the selected groups as the gun list text ("name (xN), other"), at most size - 1
     // characters; 0 when no gun is selected.
     int BuildGunList(char* out, int size);
+    // Over the dispensers: the flares (kind 0) or chaff each holds plus offset, where positive.
+    int CountDecoys(int kind, int offset);
     int ToggleGear();
     int ToggleAirBrake();
     int ToggleWheelBrakes();

@@ -1,0 +1,198 @@
+// Guns, countermeasures and lights of the aircraft, flown in the host with its real rounds, shell
+// cases and decoys.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "interfaces/host_objects.h"
+#include "interfaces/mission_records.h"
+#include "objects/aircraft/aircraft_light.h"
+#include "objects/aircraft/aircraft_object.h"
+#include "objects/aircraft/countermeasures.h"
+#include "objects/aircraft/fixed_gun.h"
+#include "tests/flightmodel/flight_model_fixture.h"
+#include "tests/support/fake_msg.h"
+
+namespace {
+
+constexpr int FIRE_PRIMARY_GUN = 6;
+const std::string SOURCE_TEXT = std::string(ENGINE_SOURCE_DIR) + "/data/text/AircraftText.str";
+
+// A gun section of the test airframe.
+std::string GunSection(const char* name, const char* round, int group, int ammunition) {
+    return std::string("[") + name + "]\nSystemType=FIXED_GUN\nGunTypeName=" + round + "\nGunGroup=" +
+           std::to_string(group) + "\nMaxAmmo=" + std::to_string(ammunition) +
+           "\nInputName=FIRE_PRIMARY_GUN\nMuzzlePosition=0,7.5,0\nAimAngles=0,0\n";
+}
+
+// Extra systems on the test airframe: names for its system list and their sections.
+struct ExtraSystems {
+    std::string list, sections;
+    int next = 10;
+    ExtraSystems& Add(const char* name, const std::string& section) {
+        char key[32];
+        std::snprintf(key, sizeof key, "SystemName[%03d]=", next++);
+        list += std::string(key) + name + "\n";
+        sections += section;
+        return *this;
+    }
+};
+
+}  // namespace
+
+class AircraftWeaponsTest : public FlightModelTest {
+protected:
+    void UseArmedAircraft(ExtraSystems& extra) {
+        m_list = extra.list;
+        m_sections = extra.sections;
+        TestAircraftOptions options;
+        options.airframeKeys = m_list.c_str();
+        options.gear = m_sections.c_str();
+        UseTestAircraft("Gunship", options);
+        folder->Write("text/AircraftText.str", TemporaryFolder::Read(SOURCE_TEXT));
+    }
+    bool StartWithMessages() {
+        host = std::make_unique<Host>(TestHostSettingsWithout({"CTL", "MSG"}));
+        return msg.Register(*host) && StartMission();
+    }
+    AircraftStart Start(bool player, double y = 0.0) {
+        AircraftStart start;
+        start.type = "Gunship";
+        start.player = player;
+        start.position[1] = y;
+        return start;
+    }
+    void Hold(int id, int control, float value) {
+        Interface<PlayerControlInterface>(id, OBJIF_PLAYER_CONTROL)->SetControlValue(control, value);
+    }
+    template <class T> T* First(int id, int systemType) {
+        std::vector<ObjectSystemClass*> found = Systems(id, systemType);
+        return found.empty() ? nullptr : static_cast<T*>(found[0]);
+    }
+    size_t Rounds() { return objects->RoundsCreated().size(); }
+    int CountInGroup(const char* group) {
+        int count = 0, wanted = objects->objGetGroupId(group);
+        for (int id = 1; id < 100000 && count < 1000; ++id)
+            if (objects->objGetObject(id) && objects->GroupOf(id) == wanted && objects->objGetObject(id)->IsActive()) ++count;
+        return count;
+    }
+
+    FakeMessageSystem msg;
+    std::string m_list, m_sections;
+};
+
+TEST_F(AircraftWeaponsTest, AmmunitionUsageSpendsRoundsByTheOptionAndAIGunsAlwaysSpendOne) {
+    struct Case {
+        int ammoUsage;
+        bool player;
+        int left;  // after 100 rounds from 100
+    } cases[] = {{1, true, 50}, {0, true, 100}, {2, true, 0}, {1, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "AmmoUsage " << c.ammoUsage << (c.player ? " player" : " AI"));
+        TearDown();
+        SetUp();
+        ExtraSystems extra;
+        extra.Add("Cannon", GunSection("Cannon", "20MM_CANNON", 1, 100));
+        UseArmedAircraft(extra);
+        SetOption("AmmoUsage", c.ammoUsage);
+        ASSERT_TRUE(StartMission());
+        int id = CreateAircraft(Start(c.player));
+        ASSERT_NE(id, -1);
+        Hold(id, FIRE_PRIMARY_GUN, 1.0f);
+        for (int frame = 0; frame < 2000 && Rounds() < 100; ++frame) Fly(0.01f);
+        ASSERT_EQ(Rounds(), 100u);
+        EXPECT_EQ(First<FixedGunClass>(id, SYSTEM_FIXED_GUN)->ammunition, c.left);
+    }
+}
+
+TEST_F(AircraftWeaponsTest, AFreshPressFiresAtOnceAndHoldingFiresAtTheRoundInterval) {
+    ExtraSystems extra;
+    extra.Add("Cannon", GunSection("Cannon", "20MM_CANNON", 1, 500));
+    UseArmedAircraft(extra);
+    ASSERT_TRUE(StartMission());
+    int id = CreateAircraft(Start(true));
+    // The round's interval is 0.06 s: frames of 0.1 s fire 1, 1, 2 rounds.
+    Hold(id, FIRE_PRIMARY_GUN, 1.0f);
+    std::vector<size_t> perFrame;
+    for (int frame = 0; frame < 3; ++frame) {
+        size_t before = Rounds();
+        Fly(0.1f, 0.1f);
+        perFrame.push_back(Rounds() - before);
+    }
+    EXPECT_EQ(perFrame, (std::vector<size_t>{1, 1, 2}));
+    ASSERT_EQ(msn.events.size(), 1u);
+    EXPECT_EQ(msn.events[0].type, static_cast<uint32_t>(EVENT_ROUNDS_FIRED));
+    EXPECT_EQ(msn.events[0].count, 1);
+    EXPECT_EQ(msn.events[0].actor, id);
+
+    Hold(id, FIRE_PRIMARY_GUN, 0.0f);
+    Fly(0.1f, 0.1f);
+    EXPECT_EQ(Rounds(), 4u);
+    ASSERT_EQ(msn.updatedEvents.size(), 1u);
+    EXPECT_EQ(msn.updatedEvents[0].first, 0);
+    EXPECT_EQ(msn.updatedEvents[0].second.count, 3);
+    EXPECT_EQ(msn.updatedEvents[0].second.merge, 0);
+
+    Hold(id, FIRE_PRIMARY_GUN, 1.0f);
+    Fly(0.01f);
+    EXPECT_EQ(Rounds(), 5u);
+    EXPECT_EQ(msn.events.size(), 2u);
+}
+
+TEST_F(AircraftWeaponsTest, EverySixthRoundIsATracerAndRoundsLeaveWithTheShootersVelocity) {
+    ExtraSystems extra;
+    extra.Add("Cannon", GunSection("Cannon", "20MM_CANNON", 1, 500));
+    UseArmedAircraft(extra);
+    ASSERT_TRUE(StartMission());
+    int shooter = CreateAircraft(Start(true));
+    // A second aircraft flying another way writes its own velocity into the shared placement.
+    AircraftStart other = Start(false, 5000.0);
+    other.heading = 1.5707964f;
+    ASSERT_NE(CreateAircraft(other), -1);
+    Hold(shooter, FIRE_PRIMARY_GUN, 1.0f);
+    for (int frame = 0; frame < 200 && Rounds() < 18; ++frame) Fly(0.01f);
+    const std::vector<BulletCreateRecord>& rounds = objects->RoundsCreated();
+    ASSERT_GE(rounds.size(), 18u);
+    int first = -1, tracers = 0;
+    for (int i = 0; i < 18; ++i) {
+        if (!rounds[i].tracer) continue;
+        if (first == -1) first = i;
+        EXPECT_EQ((i - first) % 6, 0) << i;
+        ++tracers;
+    }
+    EXPECT_EQ(tracers, 3);
+    float velocity[3];
+    Interface<ObjectMotionInterface>(shooter, OBJIF_MOTION)->GetVelocity(velocity);
+    // The record is written the frame the round leaves; the shooter's velocity barely changes
+    // over a frame of level flight.
+    EXPECT_NEAR(rounds.back().velocity[1], velocity[1], 0.5f);
+    EXPECT_NEAR(rounds.back().velocity[0], velocity[0], 0.5f);
+}
+
+TEST_F(AircraftWeaponsTest, ABurstReachesTheAircraftAheadAndAPlacedTargetThroughTheMission) {
+    ExtraSystems extra;
+    extra.Add("Cannon", GunSection("Cannon", "20MM_CANNON", 1, 500));
+    UseArmedAircraft(extra);
+    ASSERT_TRUE(StartMission());
+    int shooter = CreateAircraft(Start(true));
+    int target = CreateAircraft(Start(false, 300.0));
+    ASSERT_EQ(AircraftObject(target)->attackerId, -1);
+    Hold(shooter, FIRE_PRIMARY_GUN, 1.0f);
+    Fly(0.05f);
+    Hold(shooter, FIRE_PRIMARY_GUN, 0.0f);
+    Fly(0.5f);
+    EXPECT_EQ(AircraftObject(target)->attackerId, shooter);
+    EXPECT_EQ(msn.log.Count("msnDamageTarget"), 0);
+
+    // With nothing ahead, the first step of a round meets a placed target.
+    objects->objDeleteObject(target);
+    Fly(0.01f);
+    TargetID placed = MakeTargetID(3, 7);
+    msn.answers.Queue("msnIntersectTargets", {placed});
+    Hold(shooter, FIRE_PRIMARY_GUN, 1.0f);
+    Fly(0.02f);
+    ASSERT_EQ(msn.log.Count("msnDamageTarget"), 1);
+    EXPECT_EQ(msn.log.Last("msnDamageTarget").Int(0), placed);
+    EXPECT_EQ(msn.log.Last("msnDamageTarget").Int(2), shooter);
+    EXPECT_EQ(msn.log.Last("msnDamageTarget").Int(3), objects->RoundsCreated().back().bulletType);
+}
