@@ -196,3 +196,103 @@ TEST_F(AircraftWeaponsTest, ABurstReachesTheAircraftAheadAndAPlacedTargetThrough
     EXPECT_EQ(msn.log.Last("msnDamageTarget").Int(2), shooter);
     EXPECT_EQ(msn.log.Last("msnDamageTarget").Int(3), objects->RoundsCreated().back().bulletType);
 }
+
+namespace {
+
+std::string DispenserSection(const char* name, int flares, int chaff) {
+    return std::string("[") + name + "]\nSystemType=DECOY_DISPENSER\nEjectPosition=0,-6,0\nEjectVelocity=0,-10,-5\nNumFlare=" +
+           std::to_string(flares) + "\nNumChaff=" + std::to_string(chaff) + "\n";
+}
+
+}  // namespace
+
+TEST_F(AircraftWeaponsTest, EveryDispenserWithAFlareReleasesOneLiveDecoyOnARequest) {
+    ExtraSystems extra;
+    extra.Add("LeftDispenser", DispenserSection("LeftDispenser", 3, 0))
+        .Add("RightDispenser", DispenserSection("RightDispenser", 1, 0));
+    UseArmedAircraft(extra);
+    ASSERT_TRUE(StartWithMessages());
+    int id = CreateAircraft(Start(true));
+    Fly(0.01f);
+    EXPECT_EQ(AircraftObject(id)->flareCount, 4);
+
+    auto* control = Interface<PlayerControlInterface>(id, OBJIF_PLAYER_CONTROL);
+    control->TriggerControl("RELEASE_FLARE");
+    ASSERT_FALSE(msg.shown.empty());
+    EXPECT_EQ(msg.shown.back(), "Flare, 2 left");
+    Fly(0.01f);
+    EXPECT_EQ(AircraftObject(id)->flareCount, 2);
+    EXPECT_EQ(CountInGroup("CounterMeasureGroup"), 2);
+    // Chaff was never loaded: the request does nothing.
+    size_t messages = msg.shown.size();
+    control->TriggerControl("RELEASE_CHAFF");
+    EXPECT_EQ(msg.shown.size(), messages);
+
+    // A decoy drifts with a position for its seconds, then goes.
+    Fly(3.0f, 0.05f);
+    EXPECT_EQ(CountInGroup("CounterMeasureGroup"), 2);
+    double aircraft[3];
+    Position(id, aircraft);
+    for (int decoy = 1; decoy < 1000; ++decoy) {
+        if (objects->GroupOf(decoy) != objects->objGetGroupId("CounterMeasureGroup")) continue;
+        double where[3];
+        Interface<ObjectMotionInterface>(decoy, OBJIF_MOTION)->GetPosition(where);
+        EXPECT_LT(where[1], aircraft[1] - 100.0) << "left behind the aircraft";
+    }
+    Fly(3.5f, 0.05f);
+    EXPECT_EQ(CountInGroup("CounterMeasureGroup"), 0);
+}
+
+TEST_F(AircraftWeaponsTest, ADeceptiveJammerActsEveryFiveSecondsOfOnTimeAndKeepsItsTimerWhileOff) {
+    ExtraSystems extra;
+    extra.Add("Jammer", "[Jammer]\nSystemType=ECM_JAMMER\nJammerType=DECEPTIVE_JAMMER\nJammerStrength=40\n");
+    UseArmedAircraft(extra);
+    ASSERT_TRUE(StartWithMessages());
+    int id = CreateAircraft(Start(true));
+    auto* control = Interface<PlayerControlInterface>(id, OBJIF_PLAYER_CONTROL);
+    JammerClass* jammer = First<JammerClass>(id, SYSTEM_ECM_JAMMER);
+    ASSERT_NE(jammer, nullptr);
+    control->TriggerControl("TOGGLE_JAMMER");
+    EXPECT_EQ(msg.shown.back(), "Jammer on");
+    Fly(6.0f, 0.25f);
+    EXPECT_FLOAT_EQ(jammer->jammingTimer, 1.0f);
+    EXPECT_TRUE(AircraftObject(id)->secondFlags & SECOND_DECEPTIVE_JAMMING);
+    control->TriggerControl("TOGGLE_JAMMER");
+    EXPECT_EQ(msg.shown.back(), "Jammer off");
+    Fly(3.0f, 0.25f);
+    EXPECT_FLOAT_EQ(jammer->jammingTimer, 1.0f);
+    EXPECT_FALSE(AircraftObject(id)->secondFlags & SECOND_DECEPTIVE_JAMMING);
+}
+
+TEST_F(AircraftWeaponsTest, LightsFollowTheCommandAndALandingLightNeedsTheGearDown) {
+    ExtraSystems extra;
+    extra.Add("Beacon", "[Beacon]\nSystemType=LIGHT\nPosition=0,0,1\nColor=255,0,0\nBrightness=1\nCanFlash=TRUE\nFlashTime=0\n")
+        .Add("Landing", "[Landing]\nSystemType=LIGHT\nPosition=0,6,-1\nColor=255,255,255\nBrightness=2\nIsLandingLight=TRUE\n");
+    UseArmedAircraft(extra);
+    ASSERT_TRUE(StartWithMessages());
+    int id = CreateAircraft(Start(true));
+    std::vector<ObjectSystemClass*> lights = Systems(id, SYSTEM_LIGHT);
+    ASSERT_EQ(lights.size(), 2u);
+    auto* beacon = static_cast<AircraftLightClass*>(lights[0]);
+    auto* landing = static_cast<AircraftLightClass*>(lights[1]);
+    auto* control = Interface<PlayerControlInterface>(id, OBJIF_PLAYER_CONTROL);
+
+    control->TriggerControl("TOGGLE_LIGHTS");
+    EXPECT_EQ(msg.shown.back(), "Lights flashing");
+    std::vector<int> phases;
+    for (int frame = 0; frame < 4; ++frame) {
+        Fly(0.01f);
+        phases.push_back(beacon->state);
+        EXPECT_EQ(landing->state, LIGHT_OFF);
+    }
+    // FlashTime 0 toggles every frame.
+    EXPECT_EQ(phases, (std::vector<int>{LIGHT_DARK_PHASE, LIGHT_LIT, LIGHT_DARK_PHASE, LIGHT_LIT}));
+
+    control->TriggerControl("TOGGLE_LIGHTS");
+    Fly(0.01f);
+    EXPECT_EQ(beacon->state, LIGHT_LIT);
+    EXPECT_EQ(landing->state, LIGHT_OFF);
+    control->TriggerControl("TOGGLE_LIGHTS");
+    Fly(0.01f);
+    EXPECT_EQ(beacon->state, LIGHT_OFF);
+}
