@@ -1,0 +1,65 @@
+// In-process pieces of the weapons and cockpit: texts that carry one value and the force-feedback
+// effect set.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "objects/aircraft/aircraft_library.h"
+#include "objects/aircraft/force_feedback.h"
+#include "objects/aircraft/message_text.h"
+#include "tests/support/fake_ffb.h"
+
+TEST(WeaponTextTest, ATextTakesOnlyTheOneConversionItIsGivenElseShowsLiterally) {
+    struct Case {
+        const char* pattern;
+        char kind;
+        const char* text;
+        int value;
+        const char* shown;
+        int used;
+    } cases[] = {
+        {"%s selected", 's', "Sparrowhawk pod", 0, "Sparrowhawk pod selected", 1},
+        {"Flare, %d left", 'd', nullptr, 2, "Flare, 2 left", 1},
+        {"Ripple %3d ms (100%%)", 'd', nullptr, 60, "Ripple  60 ms (100%)", 1},
+        {"No value here", 'd', nullptr, 5, "No value here", 1},
+        {"%s and %s", 's', "one", 0, "%s and %s", 0},
+        {"%d rounds", 's', "Gun", 0, "%d rounds", 0},
+        {"%n written", 'd', nullptr, 1, "%n written", 0},
+        {"%s", 'd', nullptr, 1, "%s", 0},
+        {"%*d wide", 'd', nullptr, 1, "%*d wide", 0},
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        EXPECT_EQ(FormatOneValue(out, sizeof out, c.pattern, c.kind, c.text, c.value), c.used) << c.pattern;
+        EXPECT_STREQ(out, c.shown) << c.pattern;
+    }
+    // A store name never overruns the text.
+    char small[8];
+    FormatOneValue(small, sizeof small, "%s selected", 's', "A very long store name", 0);
+    EXPECT_STREQ(small, "A very ");
+}
+
+TEST(ForceFeedbackTest, MagnitudesAreClampedAndAnEffectSetEveryFrameStartsOnce) {
+    FakeForceFeedback ffb;
+    g_AircraftLibrary.ffb = &ffb;
+    ForceFeedbackEffectSet effects;
+    effects.handles[FFB_AERO_FORCE] = 3;
+    ffb.answers.Queue("ffbIsEffectPlaying", {0, 1, 1});
+    effects.SetAeroForce(1, 150.0f);
+    effects.SetAeroForce(1, -5.0f);
+    effects.SetAeroForce(1, 42.0f);
+    ASSERT_EQ(ffb.log.Count("ffbSetEffectLevel"), 3);
+    std::vector<int64_t> levels;
+    for (const RecordedCall& call : ffb.log.Calls())
+        if (call.name == "ffbSetEffectLevel") levels.push_back(call.Int(1));
+    EXPECT_EQ(levels, (std::vector<int64_t>{100, 0, 42}));
+    EXPECT_EQ(ffb.log.Count("ffbStartEffect"), 1);
+    effects.SetAeroForce(0, 10.0f);
+    EXPECT_EQ(ffb.log.Count("ffbStopEffect"), 1);
+    // An effect without a handle is never touched.
+    effects.SetStallBuffet(1, 50.0f);
+    effects.PlayWeaponRelease();
+    EXPECT_EQ(ffb.log.Count("ffbStartEffect"), 1);
+    EXPECT_EQ(ffb.log.Count("ffbSetEffectLevel"), 3);
+    g_AircraftLibrary.ffb = nullptr;
+}
