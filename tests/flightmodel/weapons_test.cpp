@@ -296,3 +296,33 @@ TEST_F(AircraftWeaponsTest, LightsFollowTheCommandAndALandingLightNeedsTheGearDo
     Fly(0.01f);
     EXPECT_EQ(beacon->state, LIGHT_OFF);
 }
+
+TEST_F(AircraftWeaponsTest, GunGroupsStepThroughTheSubsetsAndTheGunListCountsEqualGuns) {
+    ExtraSystems extra;
+    for (const char* name : {"GunA", "GunB", "GunC", "GunD"}) extra.Add(name, GunSection(name, "20MM_CANNON", 1, 100));
+    extra.Add("GunE", GunSection("GunE", "12_7MM_MG", 1, 100)).Add("Tail", GunSection("Tail", "12_7MM_MG", 3, 100));
+    UseArmedAircraft(extra);
+    ASSERT_TRUE(StartWithMessages());
+    int id = CreateAircraft(Start(true));
+    auto* control = Interface<PlayerControlInterface>(id, OBJIF_PLAYER_CONTROL);
+    std::vector<int> selections;
+    for (int step = 0; step < 4; ++step) {
+        control->TriggerControl("NEXT_GUN_GROUP");
+        selections.push_back(AircraftObject(id)->gunGroupSelection);
+        if (step == 0) {
+            EXPECT_EQ(msg.shown.back(), "20MM_CANNON (x4), 12_7MM_MG selected");
+        }
+    }
+    // Groups 0 and 2 aboard: 1, 4, 5 and round again.
+    EXPECT_EQ(selections, (std::vector<int>{1, 4, 5, 1}));
+    control->TriggerControl("PREVIOUS_GUN_GROUP");
+    EXPECT_EQ(AircraftObject(id)->gunGroupSelection, 5);
+
+    // Only the guns of the selected groups fire.
+    control->TriggerControl("NEXT_GUN_GROUP");
+    control->TriggerControl("NEXT_GUN_GROUP");
+    ASSERT_EQ(AircraftObject(id)->gunGroupSelection, 4);
+    Hold(id, FIRE_PRIMARY_GUN, 1.0f);
+    Fly(0.01f);
+    EXPECT_EQ(Rounds(), 1u);
+}
