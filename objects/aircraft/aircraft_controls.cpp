@@ -16,6 +16,7 @@
 #include "objects/aircraft/fixed_gun.h"
 #include "objects/aircraft/message_text.h"
 #include "objects/aircraft/store_entries.h"
+#include "objects/aircraft/weapon_station.h"
 #include "objects/framework/object_component.h"
 #include "objects/framework/object_library.h"
 
@@ -236,10 +237,16 @@ void AircraftClass::_StepRipple(int step, bool interval) {
 int AircraftClass::CountDecoys(int kind, int offset) {
     int sum = 0;
     _ForEachSystem(this, [&](ObjectSystemClass* system) {
-        if (system->GetTypeValue() != SYSTEM_DECOY_DISPENSER) return;
-        DecoyDispenserClass* dispenser = static_cast<DecoyDispenserClass*>(system);
-        int left = (kind == 0 ? dispenser->flaresLeft : dispenser->chaffLeft) + offset;
-        if (left > 0) sum += left;
+        int held = 0;
+        if (system->GetTypeValue() == SYSTEM_DECOY_DISPENSER) {
+            DecoyDispenserClass* dispenser = static_cast<DecoyDispenserClass*>(system);
+            held = kind == 0 ? dispenser->flaresLeft : dispenser->chaffLeft;
+        } else if (system->GetTypeValue() == SYSTEM_WEAPON_STATION) {
+            held = static_cast<WeaponStationClass*>(system)->GetDecoyCount(kind == 0);
+        } else {
+            return;
+        }
+        if (held + offset > 0) sum += held + offset;
     });
     return sum;
 }
@@ -435,6 +442,7 @@ void AircraftClass::_StepGunGroups(int step) {
     _ForEachSystem(this, [&](ObjectSystemClass* system) {
         int group = -1;
         if (system->GetTypeValue() == SYSTEM_FIXED_GUN) group = static_cast<FixedGunClass*>(system)->GetGunGroup();
+        if (system->GetTypeValue() == SYSTEM_WEAPON_STATION) group = static_cast<WeaponStationClass*>(system)->GetStoreGroup();
         if (group >= 0 && group < GUN_GROUPS) groups |= 1u << group;
     });
     if (!groups) return;
@@ -459,7 +467,16 @@ void AircraftClass::_StepGunGroups(int step) {
     UpdateWeaponIndicator();
 }
 
-void AircraftClass::_RefreshGunStations() {}
+void AircraftClass::_RefreshGunStations() {
+    _ForEachSystem(this, [&](ObjectSystemClass* system) {
+        if (system->GetTypeValue() != SYSTEM_WEAPON_STATION) return;
+        WeaponStationClass* station = static_cast<WeaponStationClass*>(system);
+        int index = station->GetStationIndex();
+        int group = station->GetStoreGroup();
+        if (group == -1 || index < 0 || index >= AIRCRAFT_STATIONS) return;
+        loadoutState[index] = _GroupSelected(gunGroupSelection, group) ? 2 : 1;
+    });
+}
 
 int AircraftClass::BuildGunList(char* out, int size) {
     struct Entry {
@@ -472,6 +489,18 @@ int AircraftClass::BuildGunList(char* out, int size) {
         FixedGunClass* gun = static_cast<FixedGunClass*>(system);
         const char* name = gun->GetBulletName();
         if (!name || !*name || !_GroupSelected(gunGroupSelection, gun->GetGunGroup())) return;
+        for (int i = 0; i < count; ++i)
+            if (entries[i].name == name) {
+                ++entries[i].count;
+                return;
+            }
+        if (count < GUN_LIST_ENTRIES) entries[count++] = {name, 1};
+    });
+    _ForEachSystem(this, [&](ObjectSystemClass* system) {
+        if (system->GetTypeValue() != SYSTEM_WEAPON_STATION) return;
+        WeaponStationClass* station = static_cast<WeaponStationClass*>(system);
+        const char* name = station->GetStoreName();
+        if (!name || !*name || !_GroupSelected(gunGroupSelection, station->GetStoreGroup())) return;
         for (int i = 0; i < count; ++i)
             if (entries[i].name == name) {
                 ++entries[i].count;

@@ -33,3 +33,23 @@ inline int StoreCategoryOf(const WeaponRecord* record) {
 
 // Seconds between two releases of the store.
 inline float StoreReleaseDelay(const WeaponRecord* record) { return record ? record->FireInterval : 0.0f; }
+
+// The available-weapon bit of a store: bombs, rocket pods and rockets, guided ground weapons,
+// anti-radar missiles, infrared (rear or all aspect) and radar missiles.
+inline uint32_t StationWeaponMask(const WeaponRecord* record) {
+    if (!record) return 0;
+    switch (record->StoreKind) {
+    case STORE_BOMB: return 0x4;
+    case STORE_POD: return 0x2;
+    case STORE_MISSILE: {
+        int guidance = StoreGuidanceCode(record);
+        if (guidance == 0) return 0x2;
+        if (guidance >= 2 && guidance <= 8) return 0x80;
+        if (guidance == 9) return 0x40;
+        if (guidance == 10) return (record->StoreFlags & STORE_RANGE_CHECKED) ? 0x8 : 0x10;
+        if (guidance >= 11 && guidance <= 13) return 0x20;
+        return 0;
+    }
+    default: return 0;
+    }
+}

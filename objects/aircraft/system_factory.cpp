@@ -8,6 +8,7 @@
 #include "objects/aircraft/fixed_gun.h"
 #include "objects/aircraft/fuel_tank.h"
 #include "objects/aircraft/landing_gear.h"
+#include "objects/aircraft/weapon_station.h"
 #include "objects/aircraft/name_tables.h"
 #include "objects/framework/object_system.h"
 
@@ -37,8 +38,8 @@ ObjectSystemClass* CreateAircraftSystem(SystemData* data, UnitState* state) {
     case SYSTEM_LIGHT: return new AircraftLightClass(static_cast<LightData*>(data), state);
     case SYSTEM_ECM_JAMMER: return new JammerClass(static_cast<JammerData*>(data), state);
     case SYSTEM_DECOY_DISPENSER: return new DecoyDispenserClass(static_cast<DecoyDispenserData*>(data), state);
+    case SYSTEM_WEAPON_STATION: return new WeaponStationClass(static_cast<WeaponStationData*>(data), state);
     case SYSTEM_FLEXIBLE_GUN:
-    case SYSTEM_WEAPON_STATION:
     case SYSTEM_PILOT_COCKPIT:
     case SYSTEM_GUNNER_STATION:
         // The record is kept; the type's own behaviour comes with its class.
