@@ -395,13 +395,16 @@ void WeaponStationClass::UpdateState() {
         }
     }
     if (storeCount > 0) aircraft->availableWeapons |= categoryBit;
-    bool selected = aircraft->selectedStation == station->stationIndex;
-    if (ready && selected) {
-        targetValid = _TargetStep();
-        bool wanted = targetValid && (aircraft->flightFlags & FLIGHT_RELEASE) && !(aircraft->releaseTimer > 0.0f);
-        if (wanted) _Release();
-    } else {
-        aircraft->flightFlags &= ~FLIGHT_RELEASE;
+    // Only the selected station owns the release: another one clearing it would keep a selected
+    // station later in the update order from ever releasing.
+    if (aircraft->selectedStation == station->stationIndex) {
+        if (ready) {
+            targetValid = _TargetStep();
+            bool wanted = targetValid && (aircraft->flightFlags & FLIGHT_RELEASE) && !(aircraft->releaseTimer > 0.0f);
+            if (wanted) _Release();
+        } else {
+            aircraft->flightFlags &= ~FLIGHT_RELEASE;
+        }
     }
     if (launchEffectTime > 0.0f) {
         launchEffectTime -= owner->dt;
