@@ -1,10 +1,12 @@
-// In-process pieces of the weapons and cockpit: texts that carry one value and the force-feedback
-// effect set.
+// In-process pieces of the weapons and cockpit: texts that carry one value, the force-feedback
+// effect set and the instruments' arithmetic.
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "objects/aircraft/aircraft_library.h"
+#include "objects/aircraft/cockpit_data.h"
+#include "objects/aircraft/cockpit_models.h"
 #include "objects/aircraft/force_feedback.h"
 #include "objects/aircraft/message_text.h"
 #include "tests/support/fake_ffb.h"
@@ -62,4 +64,44 @@ TEST(ForceFeedbackTest, MagnitudesAreClampedAndAnEffectSetEveryFrameStartsOnce) 
     EXPECT_EQ(ffb.log.Count("ffbStartEffect"), 1);
     EXPECT_EQ(ffb.log.Count("ffbSetEffectLevel"), 3);
     g_AircraftLibrary.ffb = nullptr;
+}
+
+TEST(InstrumentTest, ClockHandsAndTheTableFollowTheirValues) {
+    EXPECT_NEAR(ClockHourValue(14, 30), 2.5f, 1e-5f);
+    EXPECT_NEAR(ClockHourValue(9, 0), 9.0f, 1e-6f);
+    EXPECT_NEAR(ClockMinuteValue(15, 30), 15.5f, 1e-5f);
+    CockpitInstrument table{};
+    table.setCount = 3;
+    const float values[3] = {0.0f, 100.0f, 200.0f}, positions[3] = {0.0f, 1.0f, 3.0f};
+    for (int i = 0; i < 3; ++i) {
+        table.setValues[i] = values[i];
+        table.setPositions[i] = positions[i];
+    }
+    EXPECT_FLOAT_EQ(LookupInstrumentTable(&table, 150.0f), 2.0f);
+    EXPECT_FLOAT_EQ(LookupInstrumentTable(&table, 250.0f), 3.0f);
+    EXPECT_FLOAT_EQ(LookupInstrumentTable(&table, -5.0f), 0.0f);
+    table.setCount = 1;
+    EXPECT_FLOAT_EQ(LookupInstrumentTable(&table, 0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(LookupInstrumentTable(&table, 1.0f), 0.0f);
+    table.setCount = 0;
+    EXPECT_FLOAT_EQ(LookupInstrumentTable(&table, 7.5f), 7.5f);
+}
+
+TEST(InstrumentTest, AnAnalogCounterRollsEachWheelOnWithTheWheelBelow) {
+    const int nodes[4] = {1, 2, 3, 4};
+    float wheels[4];
+    DriveAnalogCounter(nullptr, nodes, 1999.95f, wheels);
+    // Units, tens and hundreds halfway from 9 to 0; thousands halfway from 1 to 2. The value
+    // itself carries single precision's error of about 1e-4 at this size.
+    EXPECT_NEAR(wheels[0], 0.95f, 2e-4f);
+    EXPECT_NEAR(wheels[1], 0.95f, 2e-4f);
+    EXPECT_NEAR(wheels[2], 0.95f, 2e-4f);
+    EXPECT_NEAR(wheels[3], 0.15f, 2e-4f);
+    DriveAnalogCounter(nullptr, nodes, 1234.0f, wheels);
+    EXPECT_NEAR(wheels[0], 0.4f, 1e-6f);
+    EXPECT_NEAR(wheels[1], 0.3f, 1e-6f);
+    EXPECT_NEAR(wheels[2], 0.2f, 1e-6f);
+    EXPECT_NEAR(wheels[3], 0.1f, 1e-6f);
+    // A wheel without node shows nothing.
+    EXPECT_EQ(CounterStep(nullptr, -1, 5.0f, 1.0f, -1.0f), 0.0f);
 }
