@@ -2,9 +2,11 @@
 // values by code, its collision rules, its heat and radar signature, and player control.
 #include <cstring>
 
+#include "interfaces/avn.h"
 #include "interfaces/msn.h"
 #include "interfaces/obj.h"
 #include "objects/aircraft/aerodynamics.h"
+#include "objects/aircraft/aircraft_factory.h"
 #include "objects/aircraft/aircraft_library.h"
 #include "objects/aircraft/aircraft_sounds.h"
 #include "objects/aircraft/aircraft_object.h"
@@ -108,7 +110,14 @@ float AircraftClass::GetHeatSignature(const double viewer[3]) {
 float AircraftClass::GetRadarCrossSection(const double[3]) { return 0.04f * sphere.radius * sphere.radius; }
 
 int AircraftClass::SetPlayerControl(int on) {
-    if (on && !IsPlayerFlown()) g_AircraftSounds.Attach(type, &flight);
+    if (on) {
+        // The player's type brings its avionics library and cockpit models.
+        if (type) g_AircraftFactory.typeList.LoadTypeAvionics(type->index);
+        if (type && type->hasCockpit && g_AircraftLibrary.avn) g_AircraftLibrary.avn->avnAttach(this);
+        if (!IsPlayerFlown()) g_AircraftSounds.Attach(type, &flight);
+    } else if (IsPlayerFlown() && g_AircraftLibrary.avn) {
+        g_AircraftLibrary.avn->avnAttach(nullptr);
+    }
     int result = PlayerUnitClass::SetPlayerControl(on);
     // With ForceAIPilot the pilot keeps flying the player's aircraft.
     if (on && g_AircraftLibrary.options.forceAIPilot) unitState.stateFlags &= ~UNIT_PLAYER_CONTROL;

@@ -326,3 +326,23 @@ TEST_F(AircraftWeaponsTest, GunGroupsStepThroughTheSubsetsAndTheGunListCountsEqu
     Fly(0.01f);
     EXPECT_EQ(Rounds(), 1u);
 }
+
+TEST_F(AircraftWeaponsTest, TakingTheCockpitLoadsItsModelsOnceAndAnAvionicsLibraryWithoutAVNIsNotKept) {
+    ExtraSystems none;
+    UseArmedAircraft(none);
+    // A library that loads but registers no AVN stands in for the type's avionics.
+    folder->Write("Aircraft/Gunship/Gunship.INI", "[AircraftData]\nAircraftDataFile=Gunship.DAT\nAircraftFullName=Test Gunship\n"
+                                                  "CockpitDataFile=Pit.ini\nAvionicsDLL=SilentHud\n");
+    folder->Write("Aircraft/Gunship/Pit.ini", "[CockpitSeat001]\nModelName=GunshipPit\nPosition=0,1,1\n");
+    SetOption("Avionics", 1);
+    ASSERT_TRUE(StartMission());
+    int id = CreateAircraft(Start(true));
+    ASSERT_NE(id, -1);
+    auto* control = Interface<PlayerControlInterface>(id, OBJIF_PLAYER_CONTROL);
+    control->SetPlayerControl(0);
+    control->SetPlayerControl(1);
+    int loads = 0;
+    for (const RecordedCall& call : gfx.log.Calls()) loads += call.name == "gfxLoadModelType" && call.Text(0) == "GunshipPit";
+    EXPECT_EQ(loads, 1);
+    EXPECT_FALSE(host->Modules().IsLoaded("SilentHud"));
+}
