@@ -19,6 +19,8 @@
 #include "objects/aircraft/aircraft_sounds.h"
 #include "objects/aircraft/control_bindings.h"
 #include "objects/aircraft/fixed_gun.h"
+#include "objects/aircraft/flexible_gun.h"
+#include "objects/aircraft/gunner_station.h"
 #include "objects/aircraft/force_feedback.h"
 #include "objects/aircraft/fuel_tank.h"
 #include "objects/aircraft/sound_names.h"
@@ -28,6 +30,7 @@
 
 namespace {
 
+constexpr int AIRCRAFT_GUNNER_STATIONS = 16;
 constexpr float GRAVITY_TO_G = 0.1019368f;
 constexpr float HALF_PI = 1.5707964f;
 
@@ -591,7 +594,26 @@ void AircraftClass::SetAmmunitionLevel(int percent) {
     }
 }
 
-void AircraftClass::LinkGunners() {}
+void AircraftClass::LinkGunners() {
+    GunnerStationClass* stations[AIRCRAFT_GUNNER_STATIONS];
+    int count = 0;
+    for (int i = 0; i < GetComponentCount(); ++i) {
+        ObjectComponentClass* component = GetComponent(i);
+        for (int j = 0; j < component->GetSystemCount() && count < AIRCRAFT_GUNNER_STATIONS; ++j) {
+            ObjectSystemClass* system = component->GetSystem(j);
+            if (system && system->GetTypeValue() == SYSTEM_GUNNER_STATION) stations[count++] = static_cast<GunnerStationClass*>(system);
+        }
+    }
+    if (count == 0) return;
+    for (int i = 0; i < GetComponentCount(); ++i) {
+        ObjectComponentClass* component = GetComponent(i);
+        for (int j = 0; j < component->GetSystemCount(); ++j) {
+            ObjectSystemClass* system = component->GetSystem(j);
+            if (system && system->GetTypeValue() == SYSTEM_FLEXIBLE_GUN)
+                static_cast<FlexibleGunClass*>(system)->AttachToGunnerStation(stations, count);
+        }
+    }
+}
 
 void AircraftClass::AddPointMass(UnitState* state, const float p[3], float mass) {
     if (!IsFullFlightModel()) {

@@ -6,8 +6,11 @@
 #include "objects/aircraft/countermeasures.h"
 #include "objects/aircraft/engines.h"
 #include "objects/aircraft/fixed_gun.h"
+#include "objects/aircraft/flexible_gun.h"
+#include "objects/aircraft/gunner_station.h"
 #include "objects/aircraft/fuel_tank.h"
 #include "objects/aircraft/landing_gear.h"
+#include "objects/aircraft/pilot_cockpit.h"
 #include "objects/aircraft/weapon_station.h"
 #include "objects/aircraft/name_tables.h"
 #include "objects/framework/object_system.h"
@@ -39,11 +42,9 @@ ObjectSystemClass* CreateAircraftSystem(SystemData* data, UnitState* state) {
     case SYSTEM_ECM_JAMMER: return new JammerClass(static_cast<JammerData*>(data), state);
     case SYSTEM_DECOY_DISPENSER: return new DecoyDispenserClass(static_cast<DecoyDispenserData*>(data), state);
     case SYSTEM_WEAPON_STATION: return new WeaponStationClass(static_cast<WeaponStationData*>(data), state);
-    case SYSTEM_FLEXIBLE_GUN:
-    case SYSTEM_PILOT_COCKPIT:
-    case SYSTEM_GUNNER_STATION:
-        // The record is kept; the type's own behaviour comes with its class.
-        return new ObjectSystemClass(data, state);
+    case SYSTEM_PILOT_COCKPIT: return new PilotCockpitClass(static_cast<SeatData*>(data), state);
+    case SYSTEM_GUNNER_STATION: return new GunnerStationClass(static_cast<GunnerStationData*>(data), state);
+    case SYSTEM_FLEXIBLE_GUN: return new FlexibleGunClass(static_cast<FlexibleGunData*>(data), state);
     default:
         return nullptr;
     }

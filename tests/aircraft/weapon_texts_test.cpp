@@ -1,5 +1,5 @@
 // In-process pieces of the weapons and cockpit: texts that carry one value, the force-feedback
-// effect set and the instruments' arithmetic.
+// effect set, the instruments' arithmetic and the gunner's choice and turret.
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include "objects/aircraft/cockpit_data.h"
 #include "objects/aircraft/cockpit_models.h"
 #include "objects/aircraft/force_feedback.h"
+#include "objects/aircraft/gunner_station.h"
 #include "objects/aircraft/message_text.h"
 #include "tests/support/fake_ffb.h"
 
@@ -104,4 +105,52 @@ TEST(InstrumentTest, AnAnalogCounterRollsEachWheelOnWithTheWheelBelow) {
     EXPECT_NEAR(wheels[3], 0.1f, 1e-6f);
     // A wheel without node shows nothing.
     EXPECT_EQ(CounterStep(nullptr, -1, 5.0f, 1.0f, -1.0f), 0.0f);
+}
+
+namespace {
+
+GunnerStationData TailTurret() {
+    GunnerStationData turret{};
+    turret.gunRange = 500.0f;
+    turret.minPitch = -1.0f;
+    turret.maxPitch = 1.0f;
+    turret.pitchAngleRate = 1.0f;
+    turret.yawAngleRate = 1.0f;
+    turret.defaultYawAngle = 3.14159265f;
+    return turret;
+}
+
+}  // namespace
+
+TEST(GunnerTest, TheTargetMustBeInsideTheGunRangeAndADisabledOneCountsAtTwiceItsDistance) {
+    GunnerStationData turret = TailTurret();
+    const float behind[3] = {0.0f, -1.0f, 0.0f};
+    const int sound = static_cast<int>(DamageState::NONE), disabled = static_cast<int>(DamageState::DISABLED);
+    EXPECT_LT(GunnerTargetScore(&turret, behind, 500.0f * 500.0f, sound, 5000.0f), 0.0f);
+    EXPECT_FLOAT_EQ(GunnerTargetScore(&turret, behind, 499.0f * 499.0f, sound, 5000.0f), 499.0f * 499.0f);
+    EXPECT_FLOAT_EQ(GunnerTargetScore(&turret, behind, 100.0f * 100.0f, disabled, 5000.0f),
+                    GunnerTargetScore(&turret, behind, 200.0f * 200.0f, sound, 5000.0f));
+    EXPECT_LT(GunnerTargetScore(&turret, behind, 100.0f, static_cast<int>(DamageState::DESTROYED), 5000.0f), 0.0f);
+    // Out of sight (its visual size) or above the turret's pitch limit.
+    EXPECT_LT(GunnerTargetScore(&turret, behind, 300.0f * 300.0f, sound, 200.0f), 0.0f);
+    const float above[3] = {0.0f, -1.0f, 2.0f};
+    EXPECT_LT(GunnerTargetScore(&turret, above, 100.0f, sound, 5000.0f), 0.0f);
+}
+
+TEST(GunnerTest, AFreeTurretTurnsTheShortWayRoundThroughPi) {
+    GunnerStationData turret = TailTurret();
+    float pitch = 0.0f, yaw = 3.0f;
+    EXPECT_FALSE(GunnerTurretStep(&turret, 0.1f, 0.0f, -3.0f, &pitch, &yaw));
+    EXPECT_NEAR(yaw, 3.1f, 1e-6f);
+    bool reached = false;
+    for (int step = 0; step < 10 && !reached; ++step) reached = GunnerTurretStep(&turret, 0.1f, 0.0f, -3.0f, &pitch, &yaw);
+    EXPECT_TRUE(reached);
+    EXPECT_FLOAT_EQ(yaw, -3.0f);
+    // A limited turret clamps to its arc and moves at its rate.
+    turret.yawLimited = 1;
+    turret.minYaw = 2.5f;
+    turret.maxYaw = 3.5f;
+    yaw = 3.0f;
+    EXPECT_FALSE(GunnerTurretStep(&turret, 0.1f, 0.0f, 1.0f, &pitch, &yaw));
+    EXPECT_NEAR(yaw, 2.9f, 1e-6f);
 }
