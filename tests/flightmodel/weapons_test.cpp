@@ -12,6 +12,7 @@
 #include "objects/aircraft/fixed_gun.h"
 #include "tests/flightmodel/flight_model_fixture.h"
 #include "tests/support/fake_msg.h"
+#include "tests/support/fake_vmg.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ protected:
         folder->Write("text/AircraftText.str", TemporaryFolder::Read(SOURCE_TEXT));
     }
     bool StartWithMessages() {
-        host = std::make_unique<Host>(TestHostSettingsWithout({"CTL", "MSG"}));
+        if (!host) host = std::make_unique<Host>(TestHostSettingsWithout({"CTL", "MSG"}));
         return msg.Register(*host) && StartMission();
     }
     AircraftStart Start(bool player, double y = 0.0) {
@@ -345,4 +346,36 @@ TEST_F(AircraftWeaponsTest, TakingTheCockpitLoadsItsModelsOnceAndAnAvionicsLibra
     for (const RecordedCall& call : gfx.log.Calls()) loads += call.name == "gfxLoadModelType" && call.Text(0) == "GunshipPit";
     EXPECT_EQ(loads, 1);
     EXPECT_FALSE(host->Modules().IsLoaded("SilentHud"));
+}
+
+TEST_F(AircraftWeaponsTest, ASeatReportsItsCrewLostOnceAndThePlayersLossShowsTheDeathView) {
+    ExtraSystems extra;
+    extra.Add("Seat", "[Seat]\nSystemType=PILOT_COCKPIT\nShowPilot=FALSE\nPosition=0,2,1\n");
+    UseArmedAircraft(extra);
+    FakeViewManager vmg;
+    vmg.viewNames = {"Cockpit", "Chase", "Tower"};
+    host = std::make_unique<Host>(TestHostSettingsWithout({"CTL", "MSG", "VMG"}));
+    ASSERT_TRUE(vmg.Register(*host));
+    ASSERT_TRUE(StartWithMessages());
+    int ai = CreateAircraft(Start(false, 2000.0));
+    int player = CreateAircraft(Start(true));
+    auto countLost = [&] {
+        int lost = 0;
+        for (const MissionEvent& event : msn.events) lost += event.type == static_cast<uint32_t>(EVENT_EJECTED);
+        return lost;
+    };
+    Interface<ObjectDamageInterface>(ai, OBJIF_DAMAGE)->SetDamageState(DamageState::DISABLED);
+    AircraftObject(ai)->unitState.stateFlags |= UNIT_BURNING;
+    Fly(0.05f);
+    Fly(0.05f);
+    EXPECT_EQ(countLost(), 1);
+    EXPECT_EQ(objects->objGetPlayerObject(), player);
+    EXPECT_EQ(vmg.log.Count("vmgSelectView"), 0);
+
+    AircraftObject(player)->flightFlags |= FLIGHT_CREW_LOST;
+    Fly(0.05f);
+    EXPECT_EQ(countLost(), 2);
+    EXPECT_EQ(objects->objGetPlayerObject(), -1);
+    ASSERT_EQ(vmg.log.Count("vmgSelectView"), 1);
+    EXPECT_EQ(vmg.log.Last("vmgSelectView").Int(0), 2);
 }
