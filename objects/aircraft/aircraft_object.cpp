@@ -141,6 +141,10 @@ int AircraftClass::InitAircraft(ObjectCreateRecord* record) {
         }
     }
 
+    if (type->cockpit) {
+        cockpitView.SetCockpitData(type->cockpit);
+        AttachCockpit(&cockpitView, 0);
+    }
     selectedStation = -1;
     selectedStore = nullptr;
     gunGroupSelection = -1;
@@ -558,6 +562,26 @@ bool AircraftClass::IsPlayerControlled() {
 
 void AircraftClass::ApplyControlValues() {
     if (controlValues && controlValueCount >= g_ControlBindings.stateControlCount) g_ControlBindings.ReadValues(controlValues);
+}
+
+int AircraftClass::UpdateCockpitView(int value, int status) {
+    CockpitShakeInput input;
+    input.onGround = (flightFlags & FLIGHT_ON_GROUND) != 0;
+    input.speed = unitState.speed;
+    input.stallMeasure = flight.stallMeasure;
+    input.mach = flight.mach;
+    input.equivalentSpeed = flight.equivalentSpeed;
+    input.maxSpeedSL = type ? type->flightControl.maxSpeedSL : 0.0f;
+    input.loadFactor = flight.loadFactor;
+    input.maxG = type ? type->flightControl.maxG : 0.0f;
+    input.heightAboveGround = flight.heightAboveGround;
+    input.randomAmplitude = input.onGround ? 0.0f : RandomFloat(0.0003f);
+    CockpitShake shake = ComputeCockpitShake(input);
+    cockpitView.SetHeadScale(shake.scale);
+    cockpitView.SetHeadBob(shake.amplitude, shake.rate);
+    g_ForceFeedback.SetAeroForce(1, 50.0f - shake.rate);
+    g_ForceFeedback.SetStallBuffet(flight.stallMeasure > 0.0f, flight.stallMeasure * 100.0f);
+    return PlayerUnitClass::UpdateCockpitView(value, status);
 }
 
 void AircraftClass::EnterCockpit() { g_AircraftSounds.Update(1, viewedFromInside); }

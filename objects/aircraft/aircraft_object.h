@@ -8,6 +8,7 @@
 #include "interfaces/aircraft_types.h"
 #include "interfaces/member_records.h"
 #include "interfaces/pts.h"
+#include "objects/aircraft/cockpit_view.h"
 #include "objects/aircraft/flight_control.h"
 #include "objects/aircraft/flight_state.h"
 #include "objects/aircraft/standin_pilot.h"
@@ -112,6 +113,10 @@ public:
     // PlayerControlInterface
     int SetPlayerControl(int on) override;
 
+    // CockpitViewInterface: the cockpit's head bob and shake and the force feedback of the flight
+    // state, then the base view update.
+    int UpdateCockpitView(int value, int status) override;
+
     // Steps the aircraft calls itself and the commands of the player use.
     int OnControlStep(int controlIndex);
     int SetHighLift(int direction);
@@ -158,6 +163,7 @@ public:
     uint32_t ecmWord = 0;
     FlightControlClass flightControl;
     StandInPilotClass pilot;
+    AircraftCockpitClass cockpitView;
     GameObjectInterface* carrier = nullptr;
     int deckSpot = -1;
     double deckPosition[3] = {0.0, 0.0, 0.0};

@@ -1,5 +1,5 @@
 // In-process pieces of the weapons and cockpit: texts that carry one value, the force-feedback
-// effect set, the instruments' arithmetic and the gunner's choice and turret.
+// effect set, the instruments' arithmetic, the gunner's choice and turret, and the cockpit view.
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -7,6 +7,9 @@
 #include "objects/aircraft/aircraft_library.h"
 #include "objects/aircraft/cockpit_data.h"
 #include "objects/aircraft/cockpit_models.h"
+#include "objects/aircraft/cockpit_view.h"
+#include "objects/aircraft/aircraft_configuration.h"
+#include "objects/framework/unit_state.h"
 #include "objects/aircraft/force_feedback.h"
 #include "objects/aircraft/gunner_station.h"
 #include "objects/aircraft/message_text.h"
@@ -153,4 +156,53 @@ TEST(GunnerTest, AFreeTurretTurnsTheShortWayRoundThroughPi) {
     yaw = 3.0f;
     EXPECT_FALSE(GunnerTurretStep(&turret, 0.1f, 0.0f, 1.0f, &pitch, &yaw));
     EXPECT_NEAR(yaw, 2.9f, 1e-6f);
+}
+
+TEST(CockpitViewTest, TheShakeStaysWithinItsLimitsAndFollowsSpeedOnTheGround) {
+    CockpitShakeInput extreme{};
+    extreme.speed = 400.0f;
+    extreme.stallMeasure = 1.0f;
+    extreme.mach = 0.95f;
+    extreme.equivalentSpeed = 500.0f;
+    extreme.maxSpeedSL = 300.0f;
+    extreme.loadFactor = 12.0f;
+    extreme.maxG = 8.0f;
+    extreme.heightAboveGround = 10.0f;
+    extreme.randomAmplitude = 0.0003f;
+    CockpitShake shake = ComputeCockpitShake(extreme);
+    EXPECT_FLOAT_EQ(shake.rate, 30.0f);
+    EXPECT_FLOAT_EQ(shake.amplitude, 0.002f);
+    EXPECT_FLOAT_EQ(shake.scale, 1.0f);
+    CockpitShakeInput taxi{};
+    taxi.onGround = true;
+    taxi.speed = 5.0f;
+    shake = ComputeCockpitShake(taxi);
+    EXPECT_FLOAT_EQ(shake.scale, 0.5f);
+    EXPECT_FLOAT_EQ(shake.rate, 12.0f);
+    EXPECT_FLOAT_EQ(shake.amplitude, 0.0001f);
+}
+
+TEST(CockpitViewTest, WithoutHeadRoomTheEyeStaysOnTheSeat) {
+    RigidBodyClass body;
+    const float level[3] = {0.0f, 0.0f, 0.0f};
+    body.SetAngles(level);
+    body.bodyAcceleration[0] = 30.0f;
+    body.bodyAcceleration[2] = -50.0f;
+    UnitState unit{};
+    unit.body = &body;
+    unit.dt = 0.02f;
+    AircraftCockpitClass view;
+    view.Attach(0, &unit);
+    AircraftViewSettings settings{};
+    settings.headAccelFactor = 40.0f;
+    settings.headSpringFactor = 100.0f;
+    settings.headDampingFactor = 5.0f;
+    settings.headMoveLimit = 0.0f;
+    for (int frame = 0; frame < 5; ++frame) {
+        view.UpdateHead(&settings);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(view.eyeOffset[i], 0.0f) << frame;
+            EXPECT_EQ(view.head.position[i], 0.0) << frame;
+        }
+    }
 }
