@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "objects/aircraft/aircraft_library.h"
+#include "objects/aircraft/aircraft_sounds.h"
+#include "objects/aircraft/flight_state.h"
+#include "objects/aircraft/sound_names.h"
+#include "objects/framework/object_library.h"
+#include "tests/support/fake_snd.h"
 #include "objects/aircraft/cockpit_data.h"
 #include "objects/aircraft/cockpit_models.h"
 #include "objects/aircraft/cockpit_view.h"
@@ -205,4 +210,31 @@ TEST(CockpitViewTest, WithoutHeadRoomTheEyeStaysOnTheSeat) {
             EXPECT_EQ(view.head.position[i], 0.0) << frame;
         }
     }
+}
+
+TEST(CockpitSoundsTest, BreathingFollowsTheLoadAndTheWindTheAirspeed) {
+    FakeSound snd;
+    g_ObjectLibrary.snd = &snd;
+    snd.answers.Set("sndPlaySound", 5);
+    AircraftSoundNames names{};
+    for (int& id : names.ids) id = -1;
+    names.ids[SOUND_BREATHING] = 11;
+    names.ids[SOUND_WIND] = 12;
+    AircraftTypeEntry type{};
+    type.sounds = &names;
+    AircraftFlightState flight{};
+    g_AircraftConfiguration.gLimits.blackoutStartG = 5.0f;
+    AircraftSoundSet sounds;
+    sounds.Attach(&type, &flight);
+    flight.loadFactor = 6.5f;
+    flight.forwardSpeed = 150.0f;
+    sounds.Update(1, 1);
+    std::vector<int64_t> volumes;
+    for (const RecordedCall& call : snd.log.Calls())
+        if (call.name == "sndSetVolume") volumes.push_back(call.Int(1));
+    EXPECT_EQ(volumes, (std::vector<int64_t>{75, 10}));
+    EXPECT_FLOAT_EQ(snd.log.Last("sndSetSoundPitch").Float(1), 1.2f);
+    sounds.Update(0, 0);
+    EXPECT_EQ(snd.log.Count("sndStopSound"), 2);
+    g_ObjectLibrary.snd = nullptr;
 }
