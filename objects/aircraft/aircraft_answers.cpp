@@ -9,6 +9,8 @@
 #include "objects/aircraft/aircraft_factory.h"
 #include "objects/aircraft/aircraft_library.h"
 #include "objects/aircraft/aircraft_sounds.h"
+#include "objects/aircraft/cockpit_data.h"
+#include "objects/aircraft/gunsight.h"
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/engines.h"
 #include "objects/framework/object_library.h"
@@ -114,6 +116,7 @@ int AircraftClass::SetPlayerControl(int on) {
         // The player's type brings its avionics library and cockpit models.
         if (type) g_AircraftFactory.typeList.LoadTypeAvionics(type->index);
         if (type && type->hasCockpit && g_AircraftLibrary.avn) g_AircraftLibrary.avn->avnAttach(this);
+        if (type && type->cockpit) g_Gunsight.Attach(type->cockpit->GetGunsight(0), &unitState);
         if (!IsPlayerFlown()) g_AircraftSounds.Attach(type, &flight);
     } else if (IsPlayerFlown() && g_AircraftLibrary.avn) {
         g_AircraftLibrary.avn->avnAttach(nullptr);

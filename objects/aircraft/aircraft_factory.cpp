@@ -16,6 +16,7 @@
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/control_bindings.h"
 #include "objects/aircraft/force_feedback.h"
+#include "objects/aircraft/gunsight.h"
 #include "objects/framework/object_library.h"
 
 AircraftFactoryClass g_AircraftFactory;
@@ -114,6 +115,7 @@ void AircraftFactoryClass::BeginMission() {
     if (g_AircraftLibrary.txt && *g_AircraftConfiguration.textFile)
         g_AircraftLibrary.txt->txtLoadTextFile(g_AircraftConfiguration.textFile);
     g_ForceFeedback.CreateEffects();
+    g_Gunsight.SetMaterial(g_AircraftConfiguration.gunsightMaterial);
 
     AircraftSoundNames& base = g_AircraftConfiguration.baseSounds;
     SoundInterface* snd = g_ObjectLibrary.snd;

@@ -7,6 +7,7 @@
 #include "interfaces/graphics_objects.h"
 #include "objects/aircraft/aircraft_configuration.h"
 #include "objects/aircraft/cockpit_data.h"
+#include "objects/aircraft/gunsight.h"
 #include "objects/framework/object_library.h"
 #include "objects/framework/unit_state.h"
 
@@ -167,5 +168,6 @@ int AircraftCockpitClass::UpdateView(int value) {
     for (int i = 0; i < 3; ++i) turned[i] = seat->offset[0] * m[i] + seat->offset[1] * m[3 + i] + seat->offset[2] * m[6 + i];
     float place[3] = {eyeOffset[0] - turned[0], eyeOffset[1] - turned[1], eyeOffset[2] - turned[2]};
     if (value) model->SubmitAt(place, m);
+    g_Gunsight.Draw(m);
     return value;
 }

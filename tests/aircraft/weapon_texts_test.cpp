@@ -17,6 +17,7 @@
 #include "objects/framework/unit_state.h"
 #include "objects/aircraft/force_feedback.h"
 #include "objects/aircraft/gunner_station.h"
+#include "objects/aircraft/gunsight.h"
 #include "objects/aircraft/message_text.h"
 #include "tests/support/fake_ffb.h"
 
@@ -237,4 +238,23 @@ TEST(CockpitSoundsTest, BreathingFollowsTheLoadAndTheWindTheAirspeed) {
     sounds.Update(0, 0);
     EXPECT_EQ(snd.log.Count("sndStopSound"), 2);
     g_ObjectLibrary.snd = nullptr;
+}
+
+TEST(GunsightTest, RollTabsTurnAgainstTheBankAndTheRangeBarClosesWithRange) {
+    const float right[3] = {1.0f, 0.0f, 0.0f}, up[3] = {0.0f, 0.0f, 1.0f};
+    float r[3], u[3];
+    RollTabAxes(right, up, 0.01f, 0.0f, r, u);
+    EXPECT_FLOAT_EQ(r[0], 0.01f);
+    EXPECT_FLOAT_EQ(u[2], 0.01f);
+    RollTabAxes(right, up, 0.01f, 1.5707964f, r, u);
+    // At a roll of pi/2: R' = m x up and U' = -m x right.
+    EXPECT_NEAR(r[0], 0.0f, 1e-9f);
+    EXPECT_FLOAT_EQ(r[2], 0.01f);
+    EXPECT_FLOAT_EQ(u[0], -0.01f);
+    EXPECT_NEAR(u[2], 0.0f, 1e-9f);
+    EXPECT_FLOAT_EQ(RangeBarAngle(1000.0f, 200.0f, 1000.0f), 0.0f);
+    EXPECT_FLOAT_EQ(RangeBarAngle(5000.0f, 200.0f, 1000.0f), 0.0f);
+    EXPECT_FLOAT_EQ(RangeBarAngle(200.0f, 200.0f, 1000.0f), 3.14159265f);
+    EXPECT_FLOAT_EQ(RangeBarAngle(600.0f, 200.0f, 1000.0f), 3.14159265f * 0.5f);
+    EXPECT_FLOAT_EQ(RangeBarAngle(100.5f, 100.0f, 101.0f), 0.0f);
 }
