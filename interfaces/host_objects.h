@@ -1,6 +1,7 @@
 // The host's own object classes that object-type libraries create through objCreateObject by
 // class name: "BulletObject" (group of the bullet type entry), "ShellObject" in "ShellGroup",
-// "CounterMeasureObject" in "CounterMeasureGroup" and "DebrisObject" in "DebrisGroup"; and the bullet type list that OBJ answers for "BulletObject".
+// "CounterMeasureObject" in "CounterMeasureGroup" and "DebrisObject" in "DebrisGroup"; and the
+// bullet type list that OBJ answers for "BulletObject".
 #pragma once
 
 class ModelClass;

@@ -43,6 +43,8 @@ float AircraftClass::GetFloatValue(int code) {
     case 16: return flight.cgShift;
     case 17: return flight.fuelRemaining;
     case 18: return pilotGLevel;
+    case 22: return weaponMinimumRange;
+    case 23: return weaponMaximumRange;
     case 38: return body.inertia[0];
     case 39: return body.inertia[1];
     case 40: return body.inertia[2];
@@ -54,6 +56,12 @@ int AircraftClass::GetIntValue(int code) {
     switch (code) {
     case 19: return currentWeaponWord;
     case 20: return highestTank;
+    case 21: return weaponIndicatorKind;
+    case 44: {
+        int stores = 0;
+        for (const Loadout& entry : loadout) stores += entry.weaponType != -1 ? entry.quantity : 0;
+        return stores;
+    }
     case 29: return (unitState.stateFlags & UNIT_AUTOPILOT) ? 1 : 0;
     case 30: return (flightFlags & FLIGHT_AUTOPILOT) ? 1 : 0;
     case 31: return (flightFlags & FLIGHT_HIGH_LIFT) ? 1 : 0;

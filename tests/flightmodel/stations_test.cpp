@@ -125,6 +125,11 @@ TEST_F(AircraftStationsTest, OneMissileOnTwoStationsIsOneChoiceAndPastTheLastCom
         EXPECT_EQ(aircraft->loadoutState[1], 2);
         EXPECT_EQ(aircraft->loadoutState[2], 1);
         EXPECT_EQ(msg.shown.back(), "Heatseeker selected");
+        // The weapon indicator: an infrared missile with its launch ranges; four stores aboard.
+        EXPECT_EQ(IntValue(id, 21), 2);
+        EXPECT_FLOAT_EQ(Value(id, 22), 500.0f);
+        EXPECT_FLOAT_EQ(Value(id, 23), 8000.0f);
+        EXPECT_EQ(IntValue(id, 44), 4);
         Command(id, "NEXT_AIR_WEAPON");
         EXPECT_EQ(aircraft->selectedStation, 3);
         EXPECT_EQ(aircraft->loadoutState[0], 1);
