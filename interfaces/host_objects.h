@@ -1,6 +1,7 @@
 // The host's own object classes that object-type libraries create through objCreateObject by
-// class name: "BulletObject" (group of the bullet type entry), "ShellObject" in "ShellGroup" and
-// "DebrisObject" in "DebrisGroup"; and the bullet type list that OBJ answers for "BulletObject".
+// class name: "BulletObject" (group of the bullet type entry), "ShellObject" in "ShellGroup",
+// "CounterMeasureObject" in "CounterMeasureGroup" and "DebrisObject" in "DebrisGroup"; and the
+// bullet type list that OBJ answers for "BulletObject".
 #pragma once
 
 class ModelClass;
@@ -56,6 +57,16 @@ struct ShellCreateRecord {
     float velocity[3];         // ejection velocity, world m/s
     int shellValue;            // the bullet type entry's ejected-shell value
     int reserved52;
+};
+
+// Create data of a decoy, class "CounterMeasureObject" in "CounterMeasureGroup": it drifts for a
+// few seconds, active and with a position, since a decoyed missile takes it as its target.
+struct CounterMeasureCreateRecord {
+    int kind;                  // 0 flare, 1 chaff
+    int reserved4;
+    double position[3];        // world metres
+    float velocity[3];         // world m/s
+    int reserved44;
 };
 
 // Create data of a piece of debris, class "DebrisObject" in "DebrisGroup". The debris object owns

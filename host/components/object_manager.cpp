@@ -81,7 +81,7 @@ HostObjectManager::HostObjectManager(ComponentRegistryInterface* registry, HostM
     m_classes[BULLET_CLASS_ID] = {"BulletObject", BULLET_CLASS, nullptr, ""};
     m_classes[SHELL_CLASS_ID] = {"ShellObject", SHELL_CLASS, nullptr, ""};
     m_classes[DEBRIS_CLASS_ID] = {"DebrisObject", DEBRIS_CLASS, nullptr, ""};
-    m_classes[COUNTERMEASURE_CLASS_ID] = {"CounterMeasureObject", OTHER_HOST_CLASS, nullptr, ""};
+    m_classes[COUNTERMEASURE_CLASS_ID] = {"CounterMeasureObject", COUNTERMEASURE_CLASS, nullptr, ""};
     m_classes[WRECK_CLASS_ID] = {"WreckObject", OTHER_HOST_CLASS, nullptr, ""};
     for (const NamedId& group : GROUP_IDS) m_groupIds[group.name] = group.id;
 }
@@ -238,8 +238,9 @@ int HostObjectManager::objCreateObject(int classId, int groupId, void* createDat
         break;
     case DEBRIS_CLASS:
         if (createData) {
-            float gravity = m_env ? m_env->envGetGravity() : 9.81f;
-            object = new DebrisObject(*static_cast<const DebrisCreateRecord*>(createData), m_gfx, m_wld, gravity);
+            DebrisObject* debris = new DebrisObject(*static_cast<const DebrisCreateRecord*>(createData), m_gfx, m_wld, _Gravity());
+            debris->SetSurroundings(this, m_pts, m_snd);
+            object = debris;
         }
         break;
     case FORMATION_CLASS:
@@ -251,9 +252,19 @@ int HostObjectManager::objCreateObject(int classId, int groupId, void* createDat
         object = formation;
         break;
     case BULLET_CLASS:
-        // Rounds fly once the weapons exist; until then a round is only recorded.
-        if (createData) m_rounds.push_back(*static_cast<const BulletCreateRecord*>(createData));
-        return -1;
+        if (createData) {
+            const BulletCreateRecord& round = *static_cast<const BulletCreateRecord*>(createData);
+            m_rounds.push_back(round);
+            void* entry = nullptr;
+            object = new BulletObject(round, m_bulletTypes.GetBulletType(round.bulletType, &entry), this, _Gravity());
+        }
+        break;
+    case SHELL_CLASS:
+        if (createData) object = new ShellObject(*static_cast<const ShellCreateRecord*>(createData), m_wld, _Gravity());
+        break;
+    case COUNTERMEASURE_CLASS:
+        if (createData) object = new CounterMeasureObject(*static_cast<const CounterMeasureCreateRecord*>(createData));
+        break;
     default: return -1;
     }
     if (!object) return -1;
@@ -266,6 +277,40 @@ int HostObjectManager::objCreateObject(int classId, int groupId, void* createDat
 }
 
 int HostObjectManager::objAuxOperation(int, int) { return 0; }
+
+float HostObjectManager::_Gravity() { return m_env ? m_env->envGetGravity() : 9.81f; }
+
+GameObjectInterface* HostObjectManager::FirstObjectOnSegment(const double from[3], const double to[3], int shooterId,
+                                                             double hit[3]) {
+    GameObjectInterface* nearest = nullptr;
+    double nearestSquared = 0.0;
+    for (const auto& [id, entry] : m_objects) {
+        if (entry.deleted || id == shooterId || !entry.object->IsActive()) continue;
+        auto objectClass = m_classes.find(entry.classId);
+        if (objectClass == m_classes.end() || objectClass->second.kind != LIBRARY_CLASS) continue;
+        auto* collision = _Interface<ObjectCollisionInterface>(entry.object, OBJIF_COLLISION);
+        double point[3] = {to[0], to[1], to[2]};
+        if (!collision || !collision->IntersectSegment(from, to, point)) continue;
+        double d[3] = {point[0] - from[0], point[1] - from[1], point[2] - from[2]};
+        double squared = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        if (nearest && squared >= nearestSquared) continue;
+        nearest = entry.object;
+        nearestSquared = squared;
+        std::memcpy(hit, point, 3 * sizeof(double));
+    }
+    return nearest;
+}
+
+bool HostObjectManager::HitPlacedTarget(const double from[3], const double to[3], float energy, int shooterId, int weapon) {
+    if (!m_msn) return false;
+    double hit[3] = {to[0], to[1], to[2]};
+    TargetID target = m_msn->msnIntersectTargets(from, to, hit);
+    if (target == NO_TARGET) return false;
+    m_msn->msnDamageTarget(target, energy, shooterId, weapon);
+    return true;
+}
+
+double HostObjectManager::SurfaceHeight(double x, double y) { return m_wld ? m_wld->wldGetSurfaceHeight(x, y) : 0.0; }
 
 void HostObjectManager::objDeleteObject(int id) {
     auto found = m_objects.find(id);

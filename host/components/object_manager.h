@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/objects/bullet_types.h"
+#include "host/objects/flying_objects.h"
 #include "interfaces/host_objects.h"
 #include "interfaces/obj.h"
 
@@ -26,7 +27,7 @@ class WorldInterface;
 class EnvironmentInterface;
 class MissionControlInterface;
 
-class HostObjectManager final : public ObjectManagerInterface {
+class HostObjectManager final : public ObjectManagerInterface, private RoundWorld {
 public:
     // The round file of the "BulletObject" class, relative to the data root.
     static constexpr const char* DEFAULT_ROUND_FILE = "HostObjects\\Rounds.ini";
@@ -75,8 +76,13 @@ public:
 
     int InputEnabled() const { return m_inputEnabled; }
 
+    // The rounds' world: the objects (not the host's own) and, through MSN, the placed targets.
+    GameObjectInterface* FirstObjectOnSegment(const double from[3], const double to[3], int shooterId, double hit[3]) override;
+    bool HitPlacedTarget(const double from[3], const double to[3], float energy, int shooterId, int weapon) override;
+    double SurfaceHeight(double x, double y) override;
+
 private:
-    enum HostClassKind { LIBRARY_CLASS, FORMATION_CLASS, BULLET_CLASS, SHELL_CLASS, DEBRIS_CLASS, OTHER_HOST_CLASS };
+    enum HostClassKind { LIBRARY_CLASS, FORMATION_CLASS, BULLET_CLASS, SHELL_CLASS, DEBRIS_CLASS, COUNTERMEASURE_CLASS, OTHER_HOST_CLASS };
     struct ObjectClass {
         std::string name;
         HostClassKind kind;
@@ -112,11 +118,12 @@ private:
     WorldInterface* m_wld = nullptr;
     EnvironmentInterface* m_env = nullptr;
     ControlMapInterface* m_ctl = nullptr;
-    MissionControlInterface* m_msn = nullptr;
+    MissionControlInterface* m_msn = nullptr;  // optional: waypoint events and hits on placed targets
 
     int _ClassIdOf(const char* name, bool create);
     void _DestroyEntry(int id);
     void _BeginFrame();
+    float _Gravity();
     bool _Passes(GameObjectInterface* object, int groupId, const ObjectSearchFilter* filter);
     void _Acquire(const char* code, void** variable);
     void _Release(const char* code, void** variable);

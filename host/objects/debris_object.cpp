@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/objects/flying_objects.h"
 #include "interfaces/gfx.h"
+#include "interfaces/pts.h"
+#include "interfaces/snd.h"
 #include "interfaces/wld.h"
 
 DebrisObject::DebrisObject(const DebrisCreateRecord& record, RenderSystemInterface* gfx, WorldInterface* world, float gravity)
@@ -16,6 +19,27 @@ DebrisObject::DebrisObject(const DebrisCreateRecord& record, RenderSystemInterfa
 }
 
 DebrisObject::~DebrisObject() { Shutdown(); }
+
+void DebrisObject::SetSurroundings(RoundWorld* world, ParticleEngineInterface* pts, SoundInterface* snd) {
+    m_objects = world;
+    m_pts = pts;
+    m_snd = snd;
+}
+
+void DebrisObject::_Impact(int effect, int sound) {
+    if (m_pts && effect != -1) {
+        ParticlePlacement placement;
+        std::memset(&placement, 0, sizeof placement);
+        std::memcpy(placement.position, m_position, sizeof placement.position);
+        placement.scale = 1.0f;
+        ParticleHandle handle = PARTICLE_HANDLE_NONE;
+        m_pts->ptsStartEffect(&handle, effect, &placement, 0.0f);
+    }
+    if (m_snd && sound != -1) {
+        int channel = -1;
+        m_snd->sndPlaySoundAt(&channel, sound, m_position, 0);
+    }
+}
 
 bool DebrisObject::QueryObjectInterface(ObjectInterfaceId iid, void** out) {
     void* found = nullptr;
@@ -53,6 +77,7 @@ void DebrisObject::Shutdown() {
 
 void DebrisObject::Update(float dt) {
     if (!(dt > 0.0f) || !m_active) return;
+    double from[3] = {m_position[0], m_position[1], m_position[2]};
     m_velocity[2] -= m_gravity * dt;
     float slow = 1.0f - m_record.dragFactor * dt;
     if (slow < 0.0f) slow = 0.0f;
@@ -63,7 +88,18 @@ void DebrisObject::Update(float dt) {
     }
     m_age += dt;
     double surface = m_world ? m_world->wldGetSurfaceHeight(m_position[0], m_position[1]) : 0.0;
-    if ((m_record.lifeTime > 0.0f && m_age >= m_record.lifeTime) || m_position[2] <= surface) m_active = 0;
+    double hit[3];
+    if (m_objects && m_objects->FirstObjectOnSegment(from, m_position, m_record.ownerId, hit)) {
+        std::memcpy(m_position, hit, sizeof m_position);
+        _Impact(m_record.objectHitEffect, m_record.objectHitSound);
+        m_active = 0;
+    } else if (m_position[2] <= surface) {
+        m_position[2] = surface;
+        _Impact(m_record.groundHitEffect, m_record.groundHitSound);
+        m_active = 0;
+    } else if (m_record.lifeTime > 0.0f && m_age >= m_record.lifeTime) {
+        m_active = 0;
+    }
 }
 
 void DebrisObject::_Matrix(float m[9]) const {

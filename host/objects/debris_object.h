@@ -1,18 +1,24 @@
 // The host's "DebrisObject": a piece of wreckage (a detached model, or shrapnel without one) that
 // flies ballistically with drag and spin until its life time runs out or it reaches the surface.
-// It owns its model and destroys it through GFX.
+// It owns its model and destroys it through GFX. Where it lands or strikes an object it starts its
+// record's ground- or object-hit effect and sound, once.
 #pragma once
 #include "interfaces/game_object.h"
 #include "interfaces/host_objects.h"
 
 class RenderSystemInterface;
 class WorldInterface;
+class ParticleEngineInterface;
+class SoundInterface;
+class RoundWorld;
 
 class DebrisObject final : public GameObjectInterface, public ObjectMotionInterface {
 public:
     // gfx and world may be null; gravity in m/s², pointing down.
     DebrisObject(const DebrisCreateRecord& record, RenderSystemInterface* gfx, WorldInterface* world, float gravity);
     ~DebrisObject();
+    // What it may strike and how it shows it; each may be null (then nothing is struck or shown).
+    void SetSurroundings(RoundWorld* world, ParticleEngineInterface* pts, SoundInterface* snd);
 
     bool QueryObjectInterface(ObjectInterfaceId id, void** out) override;
     void SetId(int value) override { m_id = value; }
@@ -58,6 +64,10 @@ private:
     float m_angles[3];  // pitch, heading, roll
     float m_age = 0.0f;
     ModelClass* m_model;
+    RoundWorld* m_objects = nullptr;
+    ParticleEngineInterface* m_pts = nullptr;
+    SoundInterface* m_snd = nullptr;
 
     void _Matrix(float out[9]) const;
+    void _Impact(int effect, int sound);
 };

@@ -2,11 +2,15 @@
 // values by code, its collision rules, its heat and radar signature, and player control.
 #include <cstring>
 
+#include "interfaces/avn.h"
 #include "interfaces/msn.h"
 #include "interfaces/obj.h"
 #include "objects/aircraft/aerodynamics.h"
+#include "objects/aircraft/aircraft_factory.h"
 #include "objects/aircraft/aircraft_library.h"
 #include "objects/aircraft/aircraft_sounds.h"
+#include "objects/aircraft/cockpit_data.h"
+#include "objects/aircraft/gunsight.h"
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/engines.h"
 #include "objects/framework/object_library.h"
@@ -39,6 +43,8 @@ float AircraftClass::GetFloatValue(int code) {
     case 16: return flight.cgShift;
     case 17: return flight.fuelRemaining;
     case 18: return pilotGLevel;
+    case 22: return weaponMinimumRange;
+    case 23: return weaponMaximumRange;
     case 38: return body.inertia[0];
     case 39: return body.inertia[1];
     case 40: return body.inertia[2];
@@ -50,6 +56,12 @@ int AircraftClass::GetIntValue(int code) {
     switch (code) {
     case 19: return currentWeaponWord;
     case 20: return highestTank;
+    case 21: return weaponIndicatorKind;
+    case 44: {
+        int stores = 0;
+        for (const Loadout& entry : loadout) stores += entry.weaponType != -1 ? entry.quantity : 0;
+        return stores;
+    }
     case 29: return (unitState.stateFlags & UNIT_AUTOPILOT) ? 1 : 0;
     case 30: return (flightFlags & FLIGHT_AUTOPILOT) ? 1 : 0;
     case 31: return (flightFlags & FLIGHT_HIGH_LIFT) ? 1 : 0;
@@ -108,7 +120,15 @@ float AircraftClass::GetHeatSignature(const double viewer[3]) {
 float AircraftClass::GetRadarCrossSection(const double[3]) { return 0.04f * sphere.radius * sphere.radius; }
 
 int AircraftClass::SetPlayerControl(int on) {
-    if (on && !IsPlayerFlown()) g_AircraftSounds.Attach(type, &flight);
+    if (on) {
+        // The player's type brings its avionics library and cockpit models.
+        if (type) g_AircraftFactory.typeList.LoadTypeAvionics(type->index);
+        if (type && type->hasCockpit && g_AircraftLibrary.avn) g_AircraftLibrary.avn->avnAttach(this);
+        if (type && type->cockpit) g_Gunsight.Attach(type->cockpit->GetGunsight(0), &unitState);
+        if (!IsPlayerFlown()) g_AircraftSounds.Attach(type, &flight);
+    } else if (IsPlayerFlown() && g_AircraftLibrary.avn) {
+        g_AircraftLibrary.avn->avnAttach(nullptr);
+    }
     int result = PlayerUnitClass::SetPlayerControl(on);
     // With ForceAIPilot the pilot keeps flying the player's aircraft.
     if (on && g_AircraftLibrary.options.forceAIPilot) unitState.stateFlags &= ~UNIT_PLAYER_CONTROL;

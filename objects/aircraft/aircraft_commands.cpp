@@ -21,12 +21,6 @@ enum AircraftMessage : int {
     MESSAGE_AUTOPILOT_OFF = 32,
 };
 
-// The player's controls of the library's control list whose steps the aircraft answers.
-enum AircraftControlIndex : int {
-    CONTROL_HIGH_LIFT_UP = 14, CONTROL_HIGH_LIFT_DOWN = 15, CONTROL_AIRBRAKE = 16, CONTROL_GEAR = 22,
-    CONTROL_HOOK = 23, CONTROL_WHEEL_BRAKES = 57, CONTROL_AUTOPILOT = 68,
-};
-
 }  // namespace
 
 void AircraftClass::_Message(int index, bool refusal) {
@@ -152,21 +146,7 @@ void AircraftClass::_ToggleHook() {
 
 int AircraftClass::OnControl(int controlIndex) {
     m_fromControl = true;
-    int result = 0;
-    switch (controlIndex) {
-    case 12:
-    case 13:
-        if (controlValues && controlIndex < controlValueCount) controlValues[controlIndex] = 1.0f;
-        break;
-    case CONTROL_HIGH_LIFT_UP: result = SetHighLift(-1); break;
-    case CONTROL_HIGH_LIFT_DOWN: result = SetHighLift(1); break;
-    case CONTROL_AIRBRAKE: result = ToggleAirBrake(); break;
-    case CONTROL_GEAR: result = ToggleGear(); break;
-    case CONTROL_HOOK: _ToggleHook(); break;
-    case CONTROL_WHEEL_BRAKES: result = ToggleWheelBrakes(); break;
-    case CONTROL_AUTOPILOT: result = ToggleAutopilot(); break;
-    default: break;
-    }
+    int result = OnControlStep(controlIndex);
     m_fromControl = false;
     return result;
 }
@@ -190,7 +170,7 @@ int AircraftClass::SendCommand(int code, int argument, void*) {
     case 25: return (flightFlags & FLIGHT_WHEEL_BRAKES) ? 0 : ToggleWheelBrakes();
     case 26: return (flightFlags & FLIGHT_WHEEL_BRAKES) ? ToggleWheelBrakes() : 0;
     case 65: return (flightFlags & FLIGHT_DROP_TANKS) ? 0 : 1;
-    case 66: return (flightFlags & 0x40) ? 1 : 0;
+    case 66: return (flightFlags & FLIGHT_JETTISON_ALL) ? 1 : 0;
     case 70:
         if (!(flightFlags & FLIGHT_HOOK_DOWN)) _ToggleHook();
         return 1;

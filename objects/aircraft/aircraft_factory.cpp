@@ -15,6 +15,8 @@
 #include "objects/aircraft/aircraft_library.h"
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/control_bindings.h"
+#include "objects/aircraft/force_feedback.h"
+#include "objects/aircraft/gunsight.h"
 #include "objects/framework/object_library.h"
 
 AircraftFactoryClass g_AircraftFactory;
@@ -112,6 +114,8 @@ void AircraftFactoryClass::BeginMission() {
         if (LightRecord* record = g_AircraftLibrary.spriteLight->GetRecord()) record->innerConeAngle = record->outerConeAngle = 0;
     if (g_AircraftLibrary.txt && *g_AircraftConfiguration.textFile)
         g_AircraftLibrary.txt->txtLoadTextFile(g_AircraftConfiguration.textFile);
+    g_ForceFeedback.CreateEffects();
+    g_Gunsight.SetMaterial(g_AircraftConfiguration.gunsightMaterial);
 
     AircraftSoundNames& base = g_AircraftConfiguration.baseSounds;
     SoundInterface* snd = g_ObjectLibrary.snd;
@@ -140,6 +144,7 @@ void AircraftFactoryClass::EndMission() {
     if (g_AircraftLibrary.spriteLight && gfx) gfx->gfxDestroyLight(&g_AircraftLibrary.spriteLight);
     g_AircraftLibrary.spriteLight = nullptr;
     typeList.EndTypeListMission();
+    g_ForceFeedback.ForgetEffects();
     if (g_AircraftLibrary.ffb) ReleaseLibraryComponent("FFB", &g_AircraftLibrary.ffb);
     ReleaseLibraryComponent("TXT", &g_AircraftLibrary.txt);
     ReleaseLibraryComponent("FLT", &g_AircraftLibrary.flt);

@@ -18,6 +18,10 @@
 #include "objects/aircraft/aircraft_library.h"
 #include "objects/aircraft/aircraft_sounds.h"
 #include "objects/aircraft/control_bindings.h"
+#include "objects/aircraft/fixed_gun.h"
+#include "objects/aircraft/flexible_gun.h"
+#include "objects/aircraft/gunner_station.h"
+#include "objects/aircraft/force_feedback.h"
 #include "objects/aircraft/fuel_tank.h"
 #include "objects/aircraft/sound_names.h"
 #include "objects/framework/object_factory.h"
@@ -26,6 +30,7 @@
 
 namespace {
 
+constexpr int AIRCRAFT_GUNNER_STATIONS = 16;
 constexpr float GRAVITY_TO_G = 0.1019368f;
 constexpr float HALF_PI = 1.5707964f;
 
@@ -136,7 +141,16 @@ int AircraftClass::InitAircraft(ObjectCreateRecord* record) {
         }
     }
 
+    if (type->cockpit) {
+        cockpitView.SetCockpitData(type->cockpit);
+        AttachCockpit(&cockpitView, 0);
+    }
     selectedStation = -1;
+    selectedStore = nullptr;
+    gunGroupSelection = -1;
+    hudMode = HUD_CAGED;
+    ripplesLeft = 0;
+    releaseTimer = 0.0f;
     AttachAutopilot(&pilot, member->leader);
     SetFuelLevel(member->fuelPercent);
     SetAmmunitionLevel(member->ammoPercent);
@@ -192,12 +206,7 @@ void AircraftClass::ReportDestroyed() {
 }
 
 void AircraftClass::Explode() {
-    ForceFeedbackInterface* ffb = g_AircraftLibrary.ffb;
-    const char* effect = g_AircraftConfiguration.forceFeedbackEffects[FFB_EXPLOSION];
-    if (IsPlayerFlown() && ffb && effect && ffb->ffbIsAvailable()) {
-        int handle = ffb->ffbGetEffect(effect);
-        if (handle != -1) ffb->ffbStartEffect(handle);
-    }
+    if (IsPlayerFlown()) g_ForceFeedback.PlayExplosion();
     PlayerUnitClass::Explode();
 }
 
@@ -234,6 +243,9 @@ void AircraftClass::_ResetFrameSums() {
     flightFlags &= ~FLIGHT_GEAR_MOVING;
     secondFlags &= ~(SECOND_NOISE_JAMMING | SECOND_DECEPTIVE_JAMMING);
     threatWord = 0;
+    ecmWord = 0;
+    availableWeapons = 0;
+    flareCount = chaffCount = 0;
 }
 
 void AircraftClass::Update(float dt) {
@@ -279,6 +291,7 @@ void AircraftClass::Update(float dt) {
     }
 
     _ResetFrameSums();
+    UpdateStoresState();
     UpdateSystems();
 
     for (int i = 0; i < 3; ++i) unitState.accumulators[i] += type->airframe.emptyInertia[i] * unitState.mass;
@@ -544,11 +557,31 @@ void AircraftClass::UpdateModel() {
 
 bool AircraftClass::IsPlayerControlled() {
     // An ejected pilot no longer flies the aircraft.
-    return PlayerUnitClass::IsPlayerControlled() && !(flightFlags & 0x1000000);
+    return PlayerUnitClass::IsPlayerControlled() && !(flightFlags & FLIGHT_CREW_LOST);
 }
 
 void AircraftClass::ApplyControlValues() {
     if (controlValues && controlValueCount >= g_ControlBindings.stateControlCount) g_ControlBindings.ReadValues(controlValues);
+}
+
+int AircraftClass::UpdateCockpitView(int value, int status) {
+    CockpitShakeInput input;
+    input.onGround = (flightFlags & FLIGHT_ON_GROUND) != 0;
+    input.speed = unitState.speed;
+    input.stallMeasure = flight.stallMeasure;
+    input.mach = flight.mach;
+    input.equivalentSpeed = flight.equivalentSpeed;
+    input.maxSpeedSL = type ? type->flightControl.maxSpeedSL : 0.0f;
+    input.loadFactor = flight.loadFactor;
+    input.maxG = type ? type->flightControl.maxG : 0.0f;
+    input.heightAboveGround = flight.heightAboveGround;
+    input.randomAmplitude = input.onGround ? 0.0f : RandomFloat(0.0003f);
+    CockpitShake shake = ComputeCockpitShake(input);
+    cockpitView.SetHeadScale(shake.scale);
+    cockpitView.SetHeadBob(shake.amplitude, shake.rate);
+    g_ForceFeedback.SetAeroForce(1, 50.0f - shake.rate);
+    g_ForceFeedback.SetStallBuffet(flight.stallMeasure > 0.0f, flight.stallMeasure * 100.0f);
+    return PlayerUnitClass::UpdateCockpitView(value, status);
 }
 
 void AircraftClass::EnterCockpit() { g_AircraftSounds.Update(1, viewedFromInside); }
@@ -574,9 +607,37 @@ void AircraftClass::SetFuelLevel(int percent) {
     }
 }
 
-void AircraftClass::SetAmmunitionLevel(int) {}
+void AircraftClass::SetAmmunitionLevel(int percent) {
+    if (percent > 99) return;
+    for (int i = 0; i < GetComponentCount(); ++i) {
+        ObjectComponentClass* component = GetComponent(i);
+        for (int j = 0; j < component->GetSystemCount(); ++j) {
+            ObjectSystemClass* system = component->GetSystem(j);
+            if (system && system->GetTypeValue() == SYSTEM_FIXED_GUN) static_cast<FixedGunClass*>(system)->ScaleAmmo(percent);
+        }
+    }
+}
 
-void AircraftClass::LinkGunners() {}
+void AircraftClass::LinkGunners() {
+    GunnerStationClass* stations[AIRCRAFT_GUNNER_STATIONS];
+    int count = 0;
+    for (int i = 0; i < GetComponentCount(); ++i) {
+        ObjectComponentClass* component = GetComponent(i);
+        for (int j = 0; j < component->GetSystemCount() && count < AIRCRAFT_GUNNER_STATIONS; ++j) {
+            ObjectSystemClass* system = component->GetSystem(j);
+            if (system && system->GetTypeValue() == SYSTEM_GUNNER_STATION) stations[count++] = static_cast<GunnerStationClass*>(system);
+        }
+    }
+    if (count == 0) return;
+    for (int i = 0; i < GetComponentCount(); ++i) {
+        ObjectComponentClass* component = GetComponent(i);
+        for (int j = 0; j < component->GetSystemCount(); ++j) {
+            ObjectSystemClass* system = component->GetSystem(j);
+            if (system && system->GetTypeValue() == SYSTEM_FLEXIBLE_GUN)
+                static_cast<FlexibleGunClass*>(system)->AttachToGunnerStation(stations, count);
+        }
+    }
+}
 
 void AircraftClass::AddPointMass(UnitState* state, const float p[3], float mass) {
     if (!IsFullFlightModel()) {

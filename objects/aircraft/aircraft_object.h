@@ -8,6 +8,7 @@
 #include "interfaces/aircraft_types.h"
 #include "interfaces/member_records.h"
 #include "interfaces/pts.h"
+#include "objects/aircraft/cockpit_view.h"
 #include "objects/aircraft/flight_control.h"
 #include "objects/aircraft/flight_state.h"
 #include "objects/aircraft/standin_pilot.h"
@@ -18,6 +19,25 @@ class AircraftComponentClass;
 
 constexpr int AIRCRAFT_ENGINES = 16;
 constexpr int AIRCRAFT_STATIONS = 32;
+
+// Bits of the available-weapon word the aircraft rebuilds every frame from its guns and stations.
+enum AvailableWeapon : uint32_t {
+    AVAILABLE_GUNS = 0x1, AVAILABLE_ROCKETS = 0x2, AVAILABLE_BOMBS = 0x4, AVAILABLE_REAR_INFRARED = 0x8,
+    AVAILABLE_ALL_ASPECT_INFRARED = 0x10, AVAILABLE_RADAR_MISSILES = 0x20, AVAILABLE_ANTI_RADAR = 0x40,
+    AVAILABLE_GUIDED_GROUND = 0x80,
+};
+
+// HUD modes of the player's selection.
+enum HudMode : int16_t { HUD_CAGED = 0, HUD_AIR_TO_AIR = 1, HUD_AIR_TO_GROUND = 2 };
+
+// Flight flags of the release sequencing and the commands besides those of flight_state.h.
+enum AircraftCommandFlag : uint32_t {
+    FLIGHT_DROP_TANK_JETTISON = 0x8, FLIGHT_JETTISON_ALL = 0x40, FLIGHT_CREW_LOST = 0x1000000,
+    FLIGHT_BAY_DOORS = 0x2000000,
+};
+
+// The ECM word's bit of a working jammer aboard.
+constexpr uint32_t ECM_JAMMER_ABOARD = 0x100;
 
 // Carrier commands the aircraft sends through the ship's ObjectCommandInterface.
 enum CarrierCommand : int { CARRIER_PARK_ON_SPOT = 11, CARRIER_SPOT_POSITION = 12, CARRIER_DECK_STATE = 14 };
@@ -93,8 +113,29 @@ public:
     // PlayerControlInterface
     int SetPlayerControl(int on) override;
 
+    // CockpitViewInterface: the cockpit's head bob and shake and the force feedback of the flight
+    // state, then the base view update.
+    int UpdateCockpitView(int value, int status) override;
+
     // Steps the aircraft calls itself and the commands of the player use.
+    int OnControlStep(int controlIndex);
     int SetHighLift(int direction);
+    int ToggleAIFlight();
+    int JettisonDropTanks();
+    int JettisonAll();
+    // Per frame: the timing of ripples and held releases.
+    void UpdateStoresState();
+    void ResetRelease();
+    // Loaded stations state 1; those carrying the selected store state 2.
+    void UpdateStationStates();
+    // No store selected; with guns aboard the gun stations and the gun list are refreshed.
+    void ClearStationSelection();
+    void UpdateWeaponIndicator();
+    // The guns of the selected groups as the gun list text ("name (xN), other"), at most size - 1
+    // characters; 0 when no gun is selected.
+    int BuildGunList(char* out, int size);
+    // Over the dispensers: the flares (kind 0) or chaff each holds plus offset, where positive.
+    int CountDecoys(int kind, int offset);
     int ToggleGear();
     int ToggleAirBrake();
     int ToggleWheelBrakes();
@@ -122,6 +163,7 @@ public:
     uint32_t ecmWord = 0;
     FlightControlClass flightControl;
     StandInPilotClass pilot;
+    AircraftCockpitClass cockpitView;
     GameObjectInterface* carrier = nullptr;
     int deckSpot = -1;
     double deckPosition[3] = {0.0, 0.0, 0.0};
@@ -144,6 +186,27 @@ public:
     int16_t afterburnerStage = 0;
     int afterburnerMark = 0;
     int currentWeaponWord = 0;
+
+    // The player's stores and gun selection and the release sequencing (commands).
+    int16_t hudMode = HUD_CAGED;
+    const struct WeaponRecord* selectedStore = nullptr;
+    int16_t rippleQuantityIndex = 0;
+    int16_t rippleIntervalIndex = 0;
+    int16_t ripplesLeft = 0;
+    float releaseTimer = 0.0f;
+    int32_t gunGroupSelection = -1;  // bit n: gun group n; -1 all
+    // Per station: the store its station releases (null empty) and its state (0 empty, 1 loaded,
+    // 2 loaded with the selected store).
+    const struct WeaponRecord* stationStores[AIRCRAFT_STATIONS] = {};
+    int16_t loadoutState[AIRCRAFT_STATIONS] = {};
+    // The weapon indicator: kind, minimum and maximum range (metres).
+    int16_t weaponIndicatorKind = 0;
+    float weaponMinimumRange = 0.0f;
+    float weaponMaximumRange = 0.0f;
+    // Rebuilt every frame by the guns, stations and dispensers.
+    uint32_t availableWeapons = 0;
+    int16_t flareCount = 0;
+    int16_t chaffCount = 0;
     int threatWord = 0;
     float previousLoadFactor = 0.0f;
     float previousHeading = 0.0f;
@@ -160,6 +223,22 @@ protected:
     // A text of the library's text file shown to the player; refusals only when a control asked.
     void _Message(int index, bool refusal);
     void _ToggleHook();
+    // A text with one value (a store name, a count); see FormatOneValue.
+    void _MessageWith(int index, char kind, const char* text, int value);
+    void _ToggleLights();
+    void _StepHudMode(int step);
+    void _StepRipple(int step, bool interval);
+    void _StepGunGroups(int step);
+    void _SelectStore(int category, int step);
+    void _Trigger();
+    void _StepWaypoint(int step);
+    void _RequestDecoy(uint32_t request);
+    void _ToggleJammer();
+    void _RefreshGunStations();
+    void _ShowGunList();
+    // The HUD mode for a store selection of the category, when the cockpit allows it.
+    void _FollowCategory(int category);
+    bool _HasCockpit() const;
     // The type's sounds into the unit's sound slots, and how far they are heard.
     void _BindSoundSlots();
     // The engine loop follows the engines' pitch and level and faces back along the body.

@@ -14,6 +14,7 @@
 #include "interfaces/member_records.h"
 #include "objects/aircraft/aircraft_configuration.h"
 #include "objects/aircraft/aircraft_library.h"
+#include "objects/aircraft/cockpit_models.h"
 #include "objects/aircraft/airframe_reader.h"
 #include "objects/aircraft/cockpit_data.h"
 #include "objects/aircraft/control_bindings.h"
@@ -358,13 +359,15 @@ int AircraftTypeListClass::LoadTypeAvionics(int index) {
         ModuleLoaderInterface* modules = ShellModuleLoader();
         if (modules && modules->dllLoadModule(library)) {
             AcquireLibraryComponent("AVN", &g_AircraftLibrary.avn);
-            if (g_AircraftLibrary.avn) g_AircraftLibrary.avn->avnLoadAvionicsData(dataFile);
+            if (g_AircraftLibrary.avn)
+                g_AircraftLibrary.avn->avnLoadAvionicsData(dataFile);
+            else
+                modules->dllUnloadModule(library);  // nothing would ever unload a library without AVN
         } else {
             DebugTrace("Unable to load Avionics DLL!");
         }
     }
-    // The cockpit models themselves come with the cockpit; the type counts them as loaded.
-    if (entry->cockpit) entry->cockpit->modelsLoaded = 1;
+    if (entry->cockpit) LoadCockpitModels(entry->cockpit, entry->cockpit->directory ? entry->cockpit->directory : entry->folder);
     m_boundIndex = index;
     PopFolder();
     return index;
@@ -373,7 +376,7 @@ int AircraftTypeListClass::LoadTypeAvionics(int index) {
 void AircraftTypeListClass::UnloadTypeAvionics(int index) {
     AircraftTypeEntry* entry = Entry(index);
     if (!entry) return;
-    if (entry->cockpit) entry->cockpit->modelsLoaded = 0;
+    if (entry->cockpit) UnloadCockpitModels(entry->cockpit);
     if (index != m_boundIndex) return;
     if (g_AircraftLibrary.avn) {
         g_AircraftLibrary.avn->avnFreeAvionicsData();

@@ -1,10 +1,17 @@
 #include "objects/aircraft/system_factory.h"
 
 #include "interfaces/aircraft_types.h"
+#include "objects/aircraft/aircraft_light.h"
 #include "objects/aircraft/control_surfaces.h"
+#include "objects/aircraft/countermeasures.h"
 #include "objects/aircraft/engines.h"
+#include "objects/aircraft/fixed_gun.h"
+#include "objects/aircraft/flexible_gun.h"
+#include "objects/aircraft/gunner_station.h"
 #include "objects/aircraft/fuel_tank.h"
 #include "objects/aircraft/landing_gear.h"
+#include "objects/aircraft/pilot_cockpit.h"
+#include "objects/aircraft/weapon_station.h"
 #include "objects/aircraft/name_tables.h"
 #include "objects/framework/object_system.h"
 
@@ -30,16 +37,14 @@ ObjectSystemClass* CreateAircraftSystem(SystemData* data, UnitState* state) {
     case SYSTEM_LANDING_GEAR: return new LandingGearClass(static_cast<LandingGearData*>(data), state);
     case SYSTEM_ARRESTER_HOOK: return new ArresterHookClass(static_cast<ArresterHookData*>(data), state);
     case SYSTEM_FUEL_TANK: return new FuelTankClass(static_cast<FuelTankData*>(data), state);
-    case SYSTEM_FIXED_GUN:
-    case SYSTEM_FLEXIBLE_GUN:
-    case SYSTEM_WEAPON_STATION:
-    case SYSTEM_LIGHT:
-    case SYSTEM_PILOT_COCKPIT:
-    case SYSTEM_GUNNER_STATION:
-    case SYSTEM_ECM_JAMMER:
-    case SYSTEM_DECOY_DISPENSER:
-        // The record is kept; the type's own behaviour comes with its class.
-        return new ObjectSystemClass(data, state);
+    case SYSTEM_FIXED_GUN: return new FixedGunClass(static_cast<FixedGunData*>(data), state);
+    case SYSTEM_LIGHT: return new AircraftLightClass(static_cast<LightData*>(data), state);
+    case SYSTEM_ECM_JAMMER: return new JammerClass(static_cast<JammerData*>(data), state);
+    case SYSTEM_DECOY_DISPENSER: return new DecoyDispenserClass(static_cast<DecoyDispenserData*>(data), state);
+    case SYSTEM_WEAPON_STATION: return new WeaponStationClass(static_cast<WeaponStationData*>(data), state);
+    case SYSTEM_PILOT_COCKPIT: return new PilotCockpitClass(static_cast<SeatData*>(data), state);
+    case SYSTEM_GUNNER_STATION: return new GunnerStationClass(static_cast<GunnerStationData*>(data), state);
+    case SYSTEM_FLEXIBLE_GUN: return new FlexibleGunClass(static_cast<FlexibleGunData*>(data), state);
     default:
         return nullptr;
     }

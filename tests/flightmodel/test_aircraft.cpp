@@ -7,7 +7,7 @@ namespace {
 // One small airframe: a single lifting component that carries every system, so the numbers a
 // test checks follow from a few keys. Extra keys come from the caller.
 std::string _Airframe(const TestAircraftOptions& options) {
-    char text[4096];
+    char text[16384];
     std::snprintf(text, sizeof text,
                   "[AircraftData]\nEmptyMass=8000\nEmptyInertia=40000,20000,55000\nCGPosition=0,0,0\n"
                   "ReferenceArea=30\nReferenceSpan=10\nComponent[001]=Airframe\n"

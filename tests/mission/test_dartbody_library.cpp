@@ -1,18 +1,25 @@
 // A stand-in missile library for tests: its type list holds weapon records read from
 // "TestDartbody.ini" in the current folder, and its objects are plain units made from the
-// store's create record (named after the type, at the launch position).
+// store's create record (named after the type, at the launch position) that record how they are
+// carried, launched and guided.
 //
 // [TypeList] Type001=NAME ...; each [NAME]: FullName, StoreKind, WeaponClassBit, StoreFlags,
-// LoadedMass, Width, Length, ModelName.
+// LoadedMass, Width, Length, ModelName, FireInterval (the release delay), CarriedDragArea; bombs
+// and missiles GuidanceCode, missiles MinRange and MaxRange; racks RackPosition1..6.
+//
+// What a store saw answers through its information interface: GetIntValue(100) the jamming
+// attempts, (101) the decoys offered, (102) the attached flag, (103) the launcher's id.
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "core/ini_file.h"
+#include "core/ini_values.h"
 #include "core/shell.h"
 #include "core/strings.h"
 #include "interfaces/library_exports.h"
 #include "interfaces/obj.h"
+#include "interfaces/store_objects.h"
 #include "interfaces/weapon_types.h"
 #include "objects/framework/object_ai.h"
 #include "objects/framework/object_factory.h"
@@ -37,10 +44,54 @@ public:
     void Think() override {}
 };
 
-class RecordingStore final : public UnitClass {
+class RecordingStore final : public UnitClass, public MissileLaunchInterface, public MissileGuidanceInterface {
 public:
     RecordingAI ai;
     WeaponCreateRecord created;
+    int attached = 0, rideAlong = 1, targetId = -1, jammingAttempts = 0, decoysOffered = 0;
+    GameObjectInterface* launcher = nullptr;
+    float launchOffset[3] = {0.0f, 0.0f, 0.0f};
+    float launchOrientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+    bool QueryObjectInterface(ObjectInterfaceId iid, void** out) override {
+        if (iid == OBJIF_MISSILE_LAUNCH || iid == OBJIF_MISSILE_GUIDANCE) {
+            if (out) *out = iid == OBJIF_MISSILE_LAUNCH ? static_cast<void*>(static_cast<MissileLaunchInterface*>(this))
+                                                         : static_cast<void*>(static_cast<MissileGuidanceInterface*>(this));
+            return true;
+        }
+        return UnitClass::QueryObjectInterface(iid, out);
+    }
+    int GetIntValue(int code) override {
+        switch (code) {
+        case 100: return jammingAttempts;
+        case 101: return decoysOffered;
+        case 102: return attached;
+        case 103: return launcher ? launcher->GetId() : -1;
+        default: return UnitClass::GetIntValue(code);
+        }
+    }
+    int IsAttached() override { return attached; }
+    void SetAttached(int value) override { attached = value; }
+    void SetLauncher(GameObjectInterface* value) override { launcher = value; }
+    int GetLauncherId() override { return launcher ? launcher->GetId() : -1; }
+    int GetRideAlong() override { return rideAlong; }
+    void SetRideAlong(int value) override { rideAlong = value; }
+    void SetLaunchOffset(const float offset[3]) override { std::memcpy(launchOffset, offset, sizeof launchOffset); }
+    int SetLaunchOrientation(const float orientation[9]) override {
+        std::memcpy(launchOrientation, orientation, sizeof launchOrientation);
+        return 0;
+    }
+    void GetLaunchOffset(float out[3]) override { std::memcpy(out, launchOffset, sizeof launchOffset); }
+    void GetLaunchOrientation(float out[9]) override { std::memcpy(out, launchOrientation, sizeof launchOrientation); }
+    ModelClass* GetModel(ModelClass** out) override {
+        if (out) *out = nullptr;
+        return nullptr;
+    }
+    void SetModel(int, ModelClass*) override {}
+    void SetTarget(int id) override { targetId = id; }
+    int GetTargetId() override { return targetId; }
+    void ApplyJamming(int, float) override { ++jammingAttempts; }
+    void ApplyDecoy(int, int) override { ++decoysOffered; }
 };
 
 // Its records are RECORD_SIZE bytes each.
@@ -100,6 +151,28 @@ int TestWeaponTypeList::LoadTypeData() {
         type->LoadedMass = type->Mass = ini->GetFloat(section, "LoadedMass", 0.0f);
         type->Width = ini->GetFloat(section, "Width", 0.0f);
         type->Length = ini->GetFloat(section, "Length", 0.0f);
+        type->FireInterval = ini->GetFloat(section, "FireInterval", 0.0f);
+        type->CarriedDragArea = ini->GetFloat(section, "CarriedDragArea", 0.0f);
+        if (type->StoreKind == STORE_BOMB || type->StoreKind == STORE_MISSILE)
+            static_cast<WarheadWeaponRecord*>(type)->guidance.GuidanceCode = ini->GetInt(section, "GuidanceCode", 0);
+        if (type->StoreKind == STORE_MISSILE) {
+            auto* missile = static_cast<MissileWeaponRecord*>(type);
+            missile->MinRange = ini->GetFloat(section, "MinRange", 0.0f);
+            missile->MaxRange = ini->GetFloat(section, "MaxRange", 0.0f);
+        }
+        if (type->StoreKind == STORE_RACK) {
+            auto* rack = static_cast<RackWeaponRecord*>(type);
+            for (int position = 0; position < 6; ++position) {
+                char name[32];
+                std::snprintf(name, sizeof name, "RackPosition%d", position + 1);
+                if (!ini->KeyExists(section, name)) continue;
+                Vector3 value = {0.0f, 0.0f, 0.0f};
+                IniReadFloat3(&value, ini, section, name);
+                rack->RackPositions[position][0] = value.x;
+                rack->RackPositions[position][1] = value.y;
+                rack->RackPositions[position][2] = value.z;
+            }
+        }
         type->ClassId = type->GroupId = -1;
         if (!entries.Add(type)) {
             ShellDelete(type);

@@ -1,5 +1,5 @@
 // The round types of the host's BulletObject class, as guns find them through OBJ; creating a round
-// records it.
+// records it and makes it fly.
 #include "interfaces/host_objects.h"
 #include "tests/objects/objects_fixture.h"
 
@@ -38,7 +38,7 @@ TEST_F(ObjectsTest, BulletTypeListServesTheRoundFile) {
     record.bulletType = cannon;
     record.shooterId = 4;
     record.tracer = 1;
-    EXPECT_EQ(objects->objCreateObject(round->classId, round->groupId, &record), -1);
+    EXPECT_NE(objects->objCreateObject(round->classId, round->groupId, &record), -1);
     ASSERT_EQ(objects->RoundsCreated().size(), 1u);
     EXPECT_EQ(objects->RoundsCreated()[0].shooterId, 4);
 }

@@ -176,6 +176,7 @@ int FakeMissionControl::msnGetPlayerObjectId() {
 
 void FakeMissionControl::msnUpdateEvent(int index, const MissionEvent* event) {
     log.Record("msnUpdateEvent", index, event);
+    if (event) updatedEvents.emplace_back(index, *event);
 }
 
 bool FakeMissionControl::msnIsObjectInMission(int objectId, int entry) {

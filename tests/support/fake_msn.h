@@ -3,6 +3,7 @@
 // change time, starts missions, knows no nation, formation, target or player object.
 #pragma once
 #include <functional>
+#include <utility>
 #include <vector>
 #include "interfaces/msn.h"
 #include "tests/support/fake_registration.h"
@@ -14,6 +15,7 @@ public:
     MissionRecord mission{};
     MissionResult result{};
     std::vector<MissionEvent> events;  // copies of what msnAddEvent received
+    std::vector<std::pair<int, MissionEvent>> updatedEvents;  // msnUpdateEvent's index and a copy
     // Runs inside msnStartMission, where a mission creates its objects; a test creates its own.
     std::function<void()> onStartMission;
     // Runs inside msnUpdate, once a flight frame.

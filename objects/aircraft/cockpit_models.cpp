@@ -1,0 +1,147 @@
+#include "objects/aircraft/cockpit_models.h"
+
+#include <cstdio>
+
+#include "core/folders.h"
+#include "interfaces/gfx.h"
+#include "interfaces/graphics_objects.h"
+#include "objects/aircraft/cockpit_data.h"
+#include "objects/aircraft/message_text.h"
+#include "objects/framework/object_library.h"
+
+namespace {
+
+constexpr float FULL_TURN = 6.2831855f;
+constexpr float MINUTE_FRACTION = 0.0166667f;
+constexpr int ANALOG_COUNTER_WHEELS = 4;
+constexpr int ALTIMETER_COUNTERS = 3;
+
+bool _IsAltimeterWithCounters(int type) {
+    return type >= INSTRUMENT_PRESSURE_ALTIMETER_1 && type <= INSTRUMENT_PRESSURE_ALTIMETER_3;
+}
+
+// A counter node's name from the instrument's format with the wheel number; the format takes one
+// integer conversion only.
+int _CounterNode(RenderSystemInterface* gfx, int modelType, const CockpitInstrument& instrument, int wheel) {
+    char name[64];
+    FormatOneValue(name, sizeof name, instrument.counterNodeFormat, 'd', nullptr, wheel);
+    return gfx->gfxFindModelNode(modelType, name);
+}
+
+void _LoadTexture(RenderSystemInterface* gfx, const char* name, int* handle) {
+    if (*handle == -1 && name && *name) *handle = gfx->gfxLoadTexture(name, 1, 1);
+}
+
+}  // namespace
+
+void LoadCockpitModels(AircraftCockpitData* cockpit, const char* folder) {
+    RenderSystemInterface* gfx = g_ObjectLibrary.gfx;
+    if (!cockpit || cockpit->modelsLoaded) return;
+    if (folder && *folder) ChangeFolder(folder);
+    for (int s = 0; gfx && s < cockpit->seats.count; ++s) {
+        CockpitSeat* seat = cockpit->GetSeat(s);
+        if (!seat || !*seat->modelName) continue;
+        seat->modelType = gfx->gfxLoadModelType(seat->modelName, nullptr, 0);
+        if (seat->modelType == -1) continue;
+        for (int i = 0; i < seat->instruments.count; ++i) {
+            CockpitInstrument* instrument = seat->instruments.Get(i);
+            if (!instrument || instrument->type == -1) continue;
+            if (instrument->movementType == MOVEMENT_ANALOG_COUNTER) {
+                for (int wheel = 0; wheel < ANALOG_COUNTER_WHEELS; ++wheel)
+                    instrument->nodes[wheel] = _CounterNode(gfx, seat->modelType, *instrument, wheel + 1);
+                continue;
+            }
+            if (instrument->movementType != MOVEMENT_ANIMATION)
+                instrument->nodes[0] = gfx->gfxFindModelNode(seat->modelType, instrument->nodeName);
+            if (_IsAltimeterWithCounters(instrument->type))
+                for (int counter = 0; counter < ALTIMETER_COUNTERS; ++counter)
+                    instrument->nodes[counter + 1] = _CounterNode(gfx, seat->modelType, *instrument, counter + 1);
+        }
+    }
+    for (int s = 0; gfx && s < cockpit->gunsights.count; ++s) {
+        CockpitGunsight* gunsight = cockpit->GetGunsight(s);
+        if (!gunsight) continue;
+        _LoadTexture(gfx, gunsight->reticleName, &gunsight->textures[0]);
+        _LoadTexture(gfx, gunsight->computedReticleName, &gunsight->textures[1]);
+        _LoadTexture(gfx, gunsight->rangeBarName, &gunsight->textures[2]);
+        _LoadTexture(gfx, gunsight->rollTabsName, &gunsight->textures[3]);
+    }
+    cockpit->modelsLoaded = 1;
+}
+
+void UnloadCockpitModels(AircraftCockpitData* cockpit) {
+    RenderSystemInterface* gfx = g_ObjectLibrary.gfx;
+    if (!cockpit) return;
+    for (int s = 0; s < cockpit->seats.count; ++s) {
+        CockpitSeat* seat = cockpit->GetSeat(s);
+        if (!seat) continue;
+        if (gfx && seat->modelType != -1) gfx->gfxReleaseModelType(seat->modelType);
+        seat->modelType = -1;
+    }
+    for (int s = 0; s < cockpit->gunsights.count; ++s) {
+        CockpitGunsight* gunsight = cockpit->GetGunsight(s);
+        if (!gunsight) continue;
+        for (int& texture : gunsight->textures) {
+            if (gfx && texture != -1) gfx->gfxReleaseTexture(texture);
+            texture = -1;
+        }
+    }
+    cockpit->modelsLoaded = 0;
+}
+
+float LookupInstrumentTable(const CockpitInstrument* instrument, float x) {
+    int count = instrument ? instrument->setCount : 0;
+    if (count <= 0) return x;
+    if (count > MAXIMUM_INSTRUMENT_SETS) count = MAXIMUM_INSTRUMENT_SETS;
+    const float* values = instrument->setValues;
+    const float* positions = instrument->setPositions;
+    if (count == 1) return x <= values[0] ? 0.0f : positions[0];
+    if (x <= values[0]) return positions[0];
+    if (x >= values[count - 1]) return positions[count - 1];
+    for (int i = 1; i < count; ++i) {
+        if (x > values[i]) continue;
+        float span = values[i] - values[i - 1];
+        if (!(span > 0.0f)) return positions[i];
+        return positions[i - 1] + (x - values[i - 1]) / span * (positions[i] - positions[i - 1]);
+    }
+    return positions[count - 1];
+}
+
+float DrumRemainder(float v, float s) {
+    int step = 10 * static_cast<int>(s);
+    if (step == 0) return v;
+    return v - static_cast<float>((static_cast<int>(v) / step) * step);
+}
+
+float CounterStep(ModelClass* model, int node, float v, float s, float lower) {
+    if (node == -1 || !(s > 0.0f)) return 0.0f;
+    float w = DrumRemainder(v, s);
+    float turns = w / s;
+    float shown = static_cast<float>(static_cast<int>(turns)) * 0.1f;
+    if (lower < 0.0f) lower = turns - static_cast<float>(static_cast<int>(turns));
+    float result = lower > 0.9f ? shown + (lower - 0.9f) : shown;
+    if (model) {
+        float orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        model->SetNodeOrientation(node, orientation);
+        model->RotateNodeX(node, result * -FULL_TURN);
+    }
+    return result;
+}
+
+void DriveAnalogCounter(ModelClass* model, const int nodes[4], float value, float results[4]) {
+    float lower = -1.0f;
+    float scale = 1.0f;
+    for (int wheel = 0; wheel < ANALOG_COUNTER_WHEELS; ++wheel, scale *= 10.0f) {
+        results[wheel] = CounterStep(model, nodes[wheel], value, scale, lower);
+        lower = results[wheel];
+    }
+}
+
+float ClockHourValue(int hour, int minute) {
+    int face = hour > 12 ? hour - 12 : hour;
+    return static_cast<float>(face) + static_cast<float>(minute) * MINUTE_FRACTION;
+}
+
+float ClockMinuteValue(int minute, int second) {
+    return static_cast<float>(minute) + static_cast<float>(second) * MINUTE_FRACTION;
+}

@@ -1,0 +1,86 @@
+// One hard point of the aircraft: it takes the store the mission's loadout put on its station
+// index, creates the store objects (a store, the stores of a rack, the stores of an internal bay,
+// a pod with its rockets) through the host's object service, hangs them on the airframe, and for
+// pods and drop tanks makes the system the store carries (a gun, a jammer, a dispenser, a tank).
+// Carried stores add mass and drag; the selected station opens its doors, releases its top store
+// with the airframe's position, velocity and orientation and hands the selection on; it also
+// jettisons and drops everything when disabled.
+#pragma once
+#include <cstdint>
+
+#include "interfaces/aircraft_types.h"
+#include "interfaces/pts.h"
+#include "objects/framework/object_system.h"
+
+struct Loadout;
+struct WeaponRecord;
+struct FixedGunData;
+class GameObjectInterface;
+class AircraftClass;
+
+constexpr int MAXIMUM_STATION_STORES = 32;
+
+class WeaponStationClass : public ObjectSystemClass {
+public:
+    WeaponStationClass(WeaponStationData* stationData, UnitState* state);
+    ~WeaponStationClass() override;
+
+    void Update() override;
+    void UpdateState() override;
+    void UpdateVisuals() override;
+    bool InUpdateList() override { return true; }
+    bool InStateList() override { return true; }
+    bool InVisualList() override;
+    int Disable(int explode, int notify) override;
+    void Remove() override;
+
+    // The tank index and capacity of a drop tank while loaded; -1 and 0 otherwise.
+    virtual int GetStoreIntValue();
+    virtual float GetStoreFloatValue();
+    // A gun pod's group while loaded, else -1; its full name, else null.
+    virtual int GetStoreGroup();
+    virtual const char* GetStoreName();
+    virtual int GetStationIndex() { return station ? station->stationIndex : -1; }
+    // The first (flares) or second (chaff) count of a carried dispenser, else 0.
+    virtual int GetDecoyCount(int first);
+    virtual void ReleaseAll(int withDebris);
+
+    WeaponStationData* station;
+    const WeaponRecord* store = nullptr;    // the store released (a pod's rocket, a rack's store)
+    const WeaponRecord* carrier = nullptr;  // pod, rack or tank; null for a bare store
+    Loadout* loadout = nullptr;
+    ObjectSystemClass* carried = nullptr;
+    SystemData* carriedData = nullptr;
+    float doorPosition = 0.0f;              // 0 closed .. 2 open
+    GameObjectInterface* stores[MAXIMUM_STATION_STORES] = {};
+    int storeCount = 0;                     // the top store last
+    GameObjectInterface* carrierObject = nullptr;
+    float halfDiameter = 0.0f;
+    uint32_t categoryBit = 0;
+    float launchEffectTime = 0.0f;
+    ParticleHandle launchEffect = PARTICLE_HANDLE_NONE;
+    int launchEffectType = -1;
+    float launchEffectPosition[3] = {0.0f, 0.0f, 0.0f};
+    int32_t targetValid = 0;
+    int32_t targetId = -1;
+
+private:
+    AircraftClass* _Aircraft();
+    int16_t& _State();
+    // Creates a store object of the type at the offset from the attachment point; null when it
+    // cannot be made.
+    GameObjectInterface* _CreateStore(int typeIndex, const float offset[3], const float angles[3], bool shown, float diameter);
+    void _HangRack(int rackType, const WeaponRecord* rack, int count);
+    void _MakeCarriedGun(const WeaponRecord* pod);
+    void _MakeCarriedSystemPod(const WeaponRecord* pod);
+    void _MakeCarriedTank(const WeaponRecord* tank);
+    bool _Ready();
+    bool _TargetStep();
+    void _Release();
+    void _AdvanceSelection();
+    void _Detach(GameObjectInterface* object, bool withDebris);
+    void _Empty();
+};
+
+// Mass and drag area above this are added at the station.
+constexpr float STATION_LOAD_EPSILON = 1.1920929e-7f;

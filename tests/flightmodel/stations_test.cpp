@@ -1,0 +1,219 @@
+// Weapon stations with the stand-in missile library's stores: what hangs where, the stores
+// selection, internal bays and the order of releases.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "interfaces/member_records.h"
+#include "interfaces/store_objects.h"
+#include "interfaces/weapon_types.h"
+#include "objects/aircraft/aircraft_object.h"
+#include "objects/aircraft/weapon_station.h"
+#include "tests/flightmodel/flight_model_fixture.h"
+#include "tests/support/fake_msg.h"
+
+namespace {
+
+// Store types of the stand-in missile library, by index.
+enum TestStore : int { HEATSEEKER = 0, IRON_BOMB = 1, TRIPLE_RACK = 2, RADAR_DART = 3 };
+const char* const TEST_STORES =
+    "[TypeList]\nType001=HEATSEEKER\nType002=IRONBOMB\nType003=TRIPLERACK\nType004=RADARDART\n"
+    "[RADARDART]\nFullName=Radar Dart\nStoreKind=1\nGuidanceCode=12\nLoadedMass=200\nWidth=0.2\nLength=3.7\n"
+    "[HEATSEEKER]\nFullName=Heatseeker\nStoreKind=1\nGuidanceCode=10\nLoadedMass=90\nWidth=0.13\nLength=2.9\n"
+    "MinRange=500\nMaxRange=8000\n"
+    "[IRONBOMB]\nFullName=Iron Bomb\nStoreKind=0\nLoadedMass=250\nWidth=0.3\nLength=2.2\nCarriedDragArea=0.05\n"
+    "[TRIPLERACK]\nFullName=Triple Rack\nStoreKind=6\nLoadedMass=40\nWidth=0.2\nLength=1.5\n"
+    "RackPosition1=-0.3,0,0\nRackPosition2=0,0,0\nRackPosition3=0.3,0,0\n";
+
+struct StationLoad {
+    int station;  // index 0..31
+    int type;
+    int rack;
+    int count;
+};
+
+}  // namespace
+
+class AircraftStationsTest : public FlightModelTest {
+protected:
+    // The test airframe with the given station sections (and a gun when asked).
+    void UseStations(const std::vector<std::string>& sections, bool gun) {
+        int next = 10;
+        m_list.clear();
+        m_sections.clear();
+        for (size_t i = 0; i < sections.size(); ++i) {
+            char line[48];
+            std::snprintf(line, sizeof line, "SystemName[%03d]=Station%zu\n", next++, i);
+            m_list += line;
+            m_sections += "[Station" + std::to_string(i) + "]\nSystemType=WEAPON_STATION\n" + sections[i];
+        }
+        if (gun) {
+            char line[48];
+            std::snprintf(line, sizeof line, "SystemName[%03d]=Cannon\n", next++);
+            m_list += line;
+            m_sections += "[Cannon]\nSystemType=FIXED_GUN\nGunTypeName=20MM_CANNON\nMaxAmmo=100\nInputName=FIRE_PRIMARY_GUN\n";
+        }
+        TestAircraftOptions options;
+        options.airframeKeys = m_list.c_str();
+        options.gear = m_sections.c_str();
+        UseTestAircraft("Bomber", options);
+        folder->Write("TestDartbody.ini", TEST_STORES);
+        folder->Write("text/AircraftText.str",
+                      TemporaryFolder::Read(std::string(ENGINE_SOURCE_DIR) + "/data/text/AircraftText.str"));
+    }
+    bool StartWithStores() {
+        host = std::make_unique<Host>(TestHostSettingsWithout({"CTL", "MSG"}));
+        if (!msg.Register(*host) || host->Objects().LoadObjectLibrary("TestDartbody", "Dartbody") == -1) return false;
+        if (!StartMission()) return false;
+        ObjectTypeListInterface* list = nullptr;
+        objects->objGetObjectTypeList(objects->objGetClassId("Dartbody"), &list);
+        if (!list) return false;
+        static_cast<WeaponTypeListInterface*>(list)->LoadUsedTypes();
+        return true;
+    }
+    int CreateLoaded(const std::vector<StationLoad>& loads) {
+        AircraftMemberRecord record;
+        std::memset(static_cast<void*>(&record), 0, sizeof record);
+        std::snprintf(record.name, sizeof record.name, "Bomber");
+        record.position[2] = 3000.0;
+        record.speed = 200.0f;
+        record.typeIndex = -1;
+        record.resolveTypeByName = 1;
+        std::snprintf(record.typeName, sizeof record.typeName, "Bomber");
+        record.textureSet = 65535;
+        record.fuelPercent = 100;
+        record.ammoPercent = 100;
+        record.deckSpot = -1;
+        for (Loadout& entry : record.loadout) entry = {-1, -1, 0, 0};
+        for (const StationLoad& load : loads)
+            record.loadout[load.station] = {load.type, load.rack, static_cast<uint16_t>(load.count), 0};
+        int id = objects->objCreateObject(aircraftClass, objects->objGetGroupId("AircraftGroup"), &record);
+        if (id != -1) {
+            Interface<PlayerControlInterface>(id, OBJIF_PLAYER_CONTROL)->SetPlayerControl(1);
+            objects->objSetPlayerObject(id);
+        }
+        return id;
+    }
+    WeaponStationClass* Station(int id, int index) {
+        for (ObjectSystemClass* system : Systems(id, SYSTEM_WEAPON_STATION)) {
+            auto* station = static_cast<WeaponStationClass*>(system);
+            if (station->station && station->station->stationIndex == index) return station;
+        }
+        return nullptr;
+    }
+    void Command(int id, const char* control) { Interface<PlayerControlInterface>(id, OBJIF_PLAYER_CONTROL)->TriggerControl(control); }
+
+    FakeMessageSystem msg;
+    std::string m_list, m_sections;
+};
+
+TEST_F(AircraftStationsTest, OneMissileOnTwoStationsIsOneChoiceAndPastTheLastComeTheGunsOrTheFirstAgain) {
+    for (bool gun : {true, false}) {
+        SCOPED_TRACE(gun ? "with a gun" : "without guns");
+        TearDown();
+        SetUp();
+        UseStations({"StationID=1\nAttachmentPosition=-3,0,-0.5\n", "StationID=2\nAttachmentPosition=3,0,-0.5\n",
+                     "StationID=3\nAttachmentPosition=0,0,-1\n", "StationID=4\nAttachmentPosition=0,2,-1\n"},
+                    gun);
+        ASSERT_TRUE(StartWithStores());
+        int id = CreateLoaded({{0, HEATSEEKER, -1, 1}, {1, HEATSEEKER, -1, 1}, {2, IRON_BOMB, -1, 1}, {3, RADAR_DART, -1, 1}});
+        ASSERT_NE(id, -1);
+        AircraftClass* aircraft = AircraftObject(id);
+        Command(id, "NEXT_AIR_WEAPON");
+        EXPECT_EQ(aircraft->selectedStation, 0);
+        EXPECT_EQ(aircraft->loadoutState[0], 2);
+        EXPECT_EQ(aircraft->loadoutState[1], 2);
+        EXPECT_EQ(aircraft->loadoutState[2], 1);
+        EXPECT_EQ(msg.shown.back(), "Heatseeker selected");
+        // The weapon indicator: an infrared missile with its launch ranges; four stores aboard.
+        EXPECT_EQ(IntValue(id, 21), 2);
+        EXPECT_FLOAT_EQ(Value(id, 22), 500.0f);
+        EXPECT_FLOAT_EQ(Value(id, 23), 8000.0f);
+        EXPECT_EQ(IntValue(id, 44), 4);
+        Command(id, "NEXT_AIR_WEAPON");
+        EXPECT_EQ(aircraft->selectedStation, 3);
+        EXPECT_EQ(aircraft->loadoutState[0], 1);
+        Command(id, "NEXT_AIR_WEAPON");
+        if (gun) {
+            EXPECT_EQ(aircraft->selectedStation, -1);
+            EXPECT_EQ(aircraft->loadoutState[0], 1);
+            EXPECT_EQ(msg.shown.back(), "20MM_CANNON selected");
+        } else {
+            EXPECT_EQ(aircraft->selectedStation, 0);
+            EXPECT_EQ(aircraft->loadoutState[1], 2);
+        }
+    }
+}
+
+TEST_F(AircraftStationsTest, ARackUnderAnOuterStationHangsOnTheSideItsLimitAllows) {
+    struct Case {
+        const char* limit;
+        float x[2];
+    } cases[] = {{"RackLimitOutsideOnly=TRUE\n", {2.3f, 2.0f}}, {"RackLimitInsideOnly=TRUE\n", {2.0f, 1.7f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        TearDown();
+        SetUp();
+        UseStations({std::string("StationID=1\nAttachmentPosition=2,0,-0.5\n") + c.limit}, false);
+        ASSERT_TRUE(StartWithStores());
+        int id = CreateLoaded({{0, IRON_BOMB, TRIPLE_RACK, 2}});
+        WeaponStationClass* station = Station(id, 0);
+        ASSERT_NE(station, nullptr);
+        ASSERT_EQ(station->storeCount, 2);
+        for (int i = 0; i < 2; ++i) {
+            void* found = nullptr;
+            ASSERT_TRUE(station->stores[i]->QueryObjectInterface(OBJIF_MISSILE_LAUNCH, &found));
+            float offset[3];
+            static_cast<MissileLaunchInterface*>(found)->GetLaunchOffset(offset);
+            EXPECT_NEAR(offset[0], c.x[i], 1e-6f) << i;
+            EXPECT_EQ(static_cast<MissileLaunchInterface*>(found)->IsAttached(), 1);
+        }
+    }
+}
+
+TEST_F(AircraftStationsTest, AnInternalBayReleasesOnlyOnceItsDoorsHaveOpenedFully) {
+    UseStations({"StationID=1\nStationType=INTERNAL\nAttachmentPosition=0,0,0\nBombBayOpenTime=0.25\n"}, false);
+    ASSERT_TRUE(StartWithStores());
+    int id = CreateLoaded({{0, IRON_BOMB, -1, 1}});
+    WeaponStationClass* station = Station(id, 0);
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(station->storeCount, 1);
+    Command(id, "NEXT_GROUND_WEAPON");
+    ASSERT_EQ(AircraftObject(id)->selectedStation, 0);
+    Command(id, "TOGGLE_BAY_DOORS");
+    EXPECT_EQ(msg.shown.back(), "Bay doors open");
+    std::vector<int> stores;
+    for (int frame = 0; frame < 5; ++frame) {
+        Command(id, "RELEASE_WEAPON");
+        Fly(0.125f, 0.125f);
+        stores.push_back(station->storeCount);
+    }
+    // Twice BombBayOpenTime from closed: the fourth frame of 0.125 s.
+    EXPECT_EQ(stores, (std::vector<int>{1, 1, 1, 0, 0}));
+    ASSERT_FALSE(msn.events.empty());
+    EXPECT_EQ(msn.events.back().type, static_cast<uint32_t>(EVENT_WEAPON_RELEASED));
+    EXPECT_EQ(msn.events.back().actor, id);
+}
+
+TEST_F(AircraftStationsTest, AfterAStationsLastStoreTheSelectionMovesOnPastTheLastStationToTheFirst) {
+    UseStations({"StationID=1\nAttachmentPosition=0,0,-0.5\n", "StationID=32\nAttachmentPosition=3,0,-0.5\n"}, false);
+    ASSERT_TRUE(StartWithStores());
+    int id = CreateLoaded({{0, IRON_BOMB, TRIPLE_RACK, 2}, {31, IRON_BOMB, -1, 1}});
+    AircraftClass* aircraft = AircraftObject(id);
+    Command(id, "NEXT_GROUND_WEAPON");
+    ASSERT_EQ(aircraft->selectedStation, 0);
+    GameObjectInterface* first = Station(id, 0)->stores[1];
+    std::vector<int> selected;
+    for (int release = 0; release < 3; ++release) {
+        Command(id, "RELEASE_WEAPON");
+        Fly(0.01f);
+        selected.push_back(aircraft->selectedStation);
+    }
+    EXPECT_EQ(selected, (std::vector<int>{31, 0, 0}));
+    EXPECT_EQ(aircraft->loadoutState[31], 0);
+    EXPECT_EQ(aircraft->loadoutState[0], 0);
+    // The released store flies free with the aircraft's velocity.
+    void* found = nullptr;
+    ASSERT_TRUE(first->QueryObjectInterface(OBJIF_MISSILE_LAUNCH, &found));
+    EXPECT_EQ(static_cast<MissileLaunchInterface*>(found)->IsAttached(), 0);
+}

@@ -1,0 +1,111 @@
+// The host's rounds, shell cases, decoys and debris: they fly from their create records under
+// gravity, rounds hit the first object or placed target on their way, debris shows where it lands.
+#include <cstring>
+
+#include "interfaces/host_objects.h"
+#include "interfaces/mission_records.h"
+#include "tests/objects/objects_fixture.h"
+#include "tests/support/fake_pts.h"
+
+class FlyingObjectsTest : public ObjectsTest {
+protected:
+    int Fire(double y, int shooterId) {
+        BulletCreateRecord record{};
+        record.bulletType = 0;
+        record.position[1] = y;
+        record.position[2] = 1000.0;
+        record.velocity[1] = 50.0f;
+        record.direction[1] = 1.0f;
+        record.shooterId = shooterId;
+        return objects->objCreateObject(objects->objGetClassId("BulletObject"), objects->objGetGroupId("BulletGroup"), &record);
+    }
+};
+
+TEST_F(FlyingObjectsTest, ARoundLeavesAtMuzzleSpeedPlusTheShootersVelocityAndFallsUnderGravity) {
+    int round = Fire(0.0, -1);
+    ASSERT_NE(round, -1);
+    objects->objUpdateObjects(0.1f);
+    double position[3];
+    Interface<ObjectMotionInterface>(round, OBJIF_MOTION)->GetPosition(position);
+    float climb = -9.81f * 0.1f;
+    EXPECT_DOUBLE_EQ(position[1], static_cast<double>(1030.0f + 50.0f) * static_cast<double>(0.1f));
+    EXPECT_DOUBLE_EQ(position[2], 1000.0 + static_cast<double>(climb) * static_cast<double>(0.1f));
+    // Its life ends after a few seconds in the air.
+    for (int frame = 0; frame < 50; ++frame) objects->objUpdateObjects(0.1f);
+    EXPECT_EQ(objects->objGetObject(round), nullptr);
+}
+
+TEST_F(FlyingObjectsTest, ARoundHitsTheFirstUnitOnItsStepButNeverItsShooter) {
+    int tank = CreateUnit(0, 0.0, 60.0, 1000.0);
+    ASSERT_NE(tank, -1);
+    auto* damage = Interface<ObjectDamageInterface>(tank, OBJIF_DAMAGE);
+    ASSERT_EQ(damage->GetDamageState(), DamageState::NONE);
+    int own = Fire(0.0, tank);
+    objects->objUpdateObjects(0.1f);
+    EXPECT_EQ(damage->GetDamageState(), DamageState::NONE);
+    EXPECT_NE(objects->objGetObject(own), nullptr);
+
+    int round = Fire(0.0, -1);
+    objects->objUpdateObjects(0.1f);
+    EXPECT_NE(damage->GetDamageState(), DamageState::NONE);
+    EXPECT_EQ(objects->objGetObject(round), nullptr);
+    EXPECT_EQ(msn.log.Count("msnDamageTarget"), 0);
+}
+
+TEST_F(FlyingObjectsTest, ARoundThatMeetsAPlacedTargetDamagesItThroughTheMission) {
+    TargetID target = MakeTargetID(2, 5);
+    msn.answers.Queue("msnIntersectTargets", {target});
+    int round = Fire(0.0, 9);
+    objects->objUpdateObjects(0.1f);
+    ASSERT_EQ(msn.log.Count("msnDamageTarget"), 1);
+    EXPECT_EQ(msn.log.Last("msnDamageTarget").Int(0), target);
+    EXPECT_EQ(msn.log.Last("msnDamageTarget").Int(2), 9);
+    EXPECT_EQ(objects->objGetObject(round), nullptr);
+}
+
+TEST_F(FlyingObjectsTest, ShellCasesFallToTheGroundAndDecoysDriftForTheirSeconds) {
+    ShellCreateRecord shell{};
+    shell.position[2] = 20.0;
+    int shellId = objects->objCreateObject(objects->objGetClassId("ShellObject"), objects->objGetGroupId("ShellGroup"), &shell);
+    CounterMeasureCreateRecord decoy{};
+    decoy.kind = 1;
+    decoy.position[2] = 2000.0;
+    decoy.velocity[1] = -20.0f;
+    int decoyId = objects->objCreateObject(objects->objGetClassId("CounterMeasureObject"),
+                                           objects->objGetGroupId("CounterMeasureGroup"), &decoy);
+    ASSERT_NE(shellId, -1);
+    ASSERT_NE(decoyId, -1);
+    for (int frame = 0; frame < 30; ++frame) objects->objUpdateObjects(0.1f);
+    EXPECT_EQ(objects->objGetObject(shellId), nullptr);
+    GameObjectInterface* live = objects->objGetObject(decoyId);
+    ASSERT_NE(live, nullptr);
+    EXPECT_TRUE(live->IsActive());
+    double position[3];
+    Interface<ObjectMotionInterface>(decoyId, OBJIF_MOTION)->GetPosition(position);
+    EXPECT_LT(position[1], 0.0);
+    EXPECT_LT(position[2], 2000.0);
+    for (int frame = 0; frame < 40; ++frame) objects->objUpdateObjects(0.1f);
+    EXPECT_EQ(objects->objGetObject(decoyId), nullptr);
+}
+
+TEST_F(FlyingObjectsTest, DebrisReachingTheGroundStartsItsGroundHitEffectOnce) {
+    FakeParticleEngine pts;
+    ASSERT_TRUE(pts.Register(*host));
+    objects->objExitObjectSystem();
+    objects->objInitObjectSystem();
+    DebrisCreateRecord debris;
+    std::memset(&debris, 0, sizeof debris);
+    debris.position[2] = 3.0;
+    debris.velocity[2] = -10.0f;
+    debris.lifeTime = 20.0f;
+    debris.trailingEffect = debris.objectHitEffect = -1;
+    debris.groundHitSound = debris.objectHitSound = -1;
+    debris.groundHitEffect = 4;
+    debris.ownerId = -1;
+    int id = objects->objCreateObject(objects->objGetClassId("DebrisObject"), objects->objGetGroupId("DebrisGroup"), &debris);
+    ASSERT_NE(id, -1);
+    for (int frame = 0; frame < 20; ++frame) objects->objUpdateObjects(0.1f);
+    EXPECT_EQ(objects->objGetObject(id), nullptr);
+    ASSERT_EQ(pts.log.Count("ptsStartEffect"), 1);
+    EXPECT_EQ(pts.log.Last("ptsStartEffect").Int(1), 4);
+}
