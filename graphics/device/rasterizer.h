@@ -133,6 +133,8 @@ public:
     IDirect3DDevice8* GetDirect3DDevice() const { return device; }
     const DeviceCapabilities& GetCapabilities() const { return capabilities; }
     int GetCompiledMaterialCount() const { return compiledMaterials.count; }
+    // The colour of the shadow overlay quad; for tests.
+    D3DCOLOR GetShadowOverlayColour() const { return shadowOverlayColour; }
 
 private:
     int active = 0;
@@ -201,6 +203,7 @@ private:
     IDirect3DVertexBuffer8* shadowOverlayBuffer = nullptr;
     IDirect3DVertexBuffer8* shadowVolumeBuffer = nullptr;
     int pendingShadowVertices = 0;
+    D3DCOLOR shadowOverlayColour = 0;
     DWORD shadowVolumeBlock = NO_STATE_BLOCK;
     DWORD savedShadowVolumeBlock = NO_STATE_BLOCK;
     DWORD shadowOverlayBlock = NO_STATE_BLOCK;

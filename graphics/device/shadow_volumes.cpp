@@ -111,6 +111,7 @@ void RasterizerClass::SetShadowColor(const float rgba[4]) {
                                          {width, 0.0f, 0.0f, 1.0f, colour}};
     std::memcpy(data, quad, sizeof quad);
     shadowOverlayBuffer->Unlock();
+    shadowOverlayColour = colour;
 }
 
 void RasterizerClass::BeginShadowVolumes() {
