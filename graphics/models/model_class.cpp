@@ -655,21 +655,18 @@ ModelClass* EngineModelClass::DetachNode(int index) {
     if (!node) return nullptr;
     auto* part = new EngineModelClass;
     if (!part) return nullptr;
+    // The node is unlinked wherever the tree holds it: a file's parent entries need not agree
+    // with the child and sibling links the tree was built from.
     const HierarchyEntry* entry = hierarchy.Get(node->index);
     ModelNodeClass* parent = entry ? Node(entry->parent) : nullptr;
-    if (parent && parent != node) {
-        if (parent->firstChild == node) {
-            parent->firstChild = node->nextSibling;
-        } else {
-            for (ModelNodeClass* n = parent->firstChild; n; n = n->nextSibling)
-                if (n->nextSibling == node) {
-                    n->nextSibling = node->nextSibling;
-                    break;
-                }
-        }
-    } else if (node == root) {
-        root = nullptr;
+    for (int i = 0; i < nodes.count; ++i) {
+        ModelNodeClass* other = Node(i);
+        if (!other || other == node) continue;
+        if (other->firstChild == node) other->firstChild = node->nextSibling;
+        if (other->nextSibling == node) other->nextSibling = node->nextSibling;
     }
+    if (node == root && !parent) root = nullptr;
+    else if (node == root) root = node->nextSibling;
     flags |= MODEL_BOUNDS_DIRTY;
     if (flags & MODEL_TRANSFORMS_DIRTY) _Update();
     node->nextSibling = nullptr;

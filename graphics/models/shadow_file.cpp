@@ -55,9 +55,9 @@ bool _ReadShadowSequences(EngineModelClass* model, ModelFile& file, const int* s
             if (shadowNode < 0 || shadowNode >= nodeCount) good = SkipAnimationTrack(file);
             else good = ReadAnimationTrack(sequence, file, shadowNodes[shadowNode]);
         }
-        int slot = index + ANIMATION_SLOT_COUNT;
-        if (good && index >= 0 && slot < 2 * ANIMATION_SLOT_COUNT && !slots.data[slot]) {
-            slots.data[slot] = sequence;
+        bool kept = good && index >= 0 && index < ANIMATION_SLOT_COUNT && !slots.data[index + ANIMATION_SLOT_COUNT];
+        if (kept) {
+            slots.data[index + ANIMATION_SLOT_COUNT] = sequence;
         } else {
             delete sequence;
         }
