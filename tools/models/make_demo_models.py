@@ -145,13 +145,16 @@ def larkspur_nodes():
 # ---- Pictures -----------------------------------------------------------------------------------
 
 def tga(path, width, height, pixel):
-    """24-bit uncompressed TGA, bottom row first; pixel(x, y) gives (r, g, b) with y from the top."""
+    """Uncompressed TGA, bottom row first; pixel(x, y) gives (r, g, b) or (r, g, b, a) with y from
+    the top: 24 bits a pixel, or 32 with alpha when the first pixel has four channels."""
+    alpha = len(pixel(0, 0)) == 4
     with open(path, "wb") as f:
-        f.write(struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 24, 0))
+        f.write(struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32 if alpha else 24,
+                            8 if alpha else 0))
         for row in range(height - 1, -1, -1):
             for x in range(width):
-                r, g, b = pixel(x, row)
-                f.write(bytes((b, g, r)))
+                p = pixel(x, row)
+                f.write(bytes((p[2], p[1], p[0], p[3]) if alpha else (p[2], p[1], p[0])))
 
 
 def panel_skin(base):
@@ -162,7 +165,7 @@ def panel_skin(base):
     return pixel
 
 
-# Seven-segment digits for the numbered decals (segments a to g), white on dark grey.
+# Seven-segment digits for the numbered decals (segments a to g), white on a clear background.
 SEGMENTS = ["abcdef", "bc", "abged", "abgcd", "fgbc", "afgcd", "afgedc", "abc", "abcdefg", "abcdfg"]
 
 
@@ -175,7 +178,7 @@ def digit_picture(number):
                or ("d" in segments and y in (13, 14) and 0 <= x <= 7)
                or ("f" in segments and x in (0, 1) and 1 <= y <= 8) or ("b" in segments and x in (6, 7) and 1 <= y <= 8)
                or ("e" in segments and x in (0, 1) and 7 <= y <= 14) or ("c" in segments and x in (6, 7) and 7 <= y <= 14))
-        return (240, 240, 240) if lit else (30, 30, 30)
+        return (240, 240, 240, 255) if lit else (0, 0, 0, 0)
     return pixel
 
 
@@ -191,7 +194,7 @@ def write_pictures(folder, base, damage=False):
 def write_numbers(folder):
     for n in range(10):
         tga(os.path.join(folder, "NUM%03d.TGA" % n), 16, 16, digit_picture(n))
-    tga(os.path.join(folder, "NUM.TGA"), 16, 16, lambda x, y: (30, 30, 30))
+    tga(os.path.join(folder, "NUM.TGA"), 16, 16, lambda x, y: (0, 0, 0, 0))
 
 
 # ---- Writing ------------------------------------------------------------------------------------
