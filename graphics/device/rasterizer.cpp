@@ -282,6 +282,7 @@ int RasterizerClass::_CreateResources() {
     tintChanged = 0;
     int created = _CreateBuffers();
     if (created) {
+        _CreateShadowResources();
         resourcesReleased = 0;
         _RemakeFontObjects();
         _RemakeRenderTargets();
@@ -404,6 +405,7 @@ void RasterizerClass::_FreeCompiledMaterials() {
 void RasterizerClass::ReleaseResources() {
     if (!device) return;
     _UnbindBuffers();
+    _ReleaseShadowResources();
     _ReleaseBuffers();
     _ReleaseFontObjects();
     for (int i = 0; i < deviceTextures.count; ++i) {

@@ -133,6 +133,8 @@ public:
     IDirect3DDevice8* GetDirect3DDevice() const { return device; }
     const DeviceCapabilities& GetCapabilities() const { return capabilities; }
     int GetCompiledMaterialCount() const { return compiledMaterials.count; }
+    // The colour of the shadow overlay quad; for tests.
+    D3DCOLOR GetShadowOverlayColour() const { return shadowOverlayColour; }
 
 private:
     int active = 0;
@@ -197,6 +199,16 @@ private:
     int tintLevel = 100;
     int tintChanged = 0;
 
+    // Stencil shadow volumes (only with a stencil buffer).
+    IDirect3DVertexBuffer8* shadowOverlayBuffer = nullptr;
+    IDirect3DVertexBuffer8* shadowVolumeBuffer = nullptr;
+    int pendingShadowVertices = 0;
+    D3DCOLOR shadowOverlayColour = 0;
+    DWORD shadowVolumeBlock = NO_STATE_BLOCK;
+    DWORD savedShadowVolumeBlock = NO_STATE_BLOCK;
+    DWORD shadowOverlayBlock = NO_STATE_BLOCK;
+    DWORD savedShadowOverlayBlock = NO_STATE_BLOCK;
+
     // Set by ReleaseResources and cleared once they are made again: Restore remakes them also
     // when the device itself was never lost.
     int resourcesReleased = 0;
@@ -241,6 +253,13 @@ private:
     // The orthographic clip scales that agree with where the parallel camera puts points.
     static void _ParallelScale(CameraBaseClass* camera, const float axes[9], float* scaleX, float* scaleY);
     void _DrawTint();
+
+    // Stencil shadow volumes.
+    void _CreateShadowResources();
+    void _ReleaseShadowResources();
+    void _RecordShadowVolumeStates(DWORD* token);
+    void _RecordShadowOverlayStates(DWORD* token);
+    void _DrawPendingShadowVolumes();
 
     // Device textures and render targets.
     bool _InsideTextureTable(int textureId) const;

@@ -3,18 +3,20 @@
 
 #include "graphics/engine/device_list.h"
 #include "graphics/engine/immediate_drawer.h"
-#include "graphics/engine/material_store.h"
 #include "graphics/engine/render_engine.h"
 #include "graphics/engine/texture_list.h"
+#include "graphics/models/model_list.h"
 
 void StartEngineServices() {
     g_TextureList.Start(g_RenderEngine.deviceConfig.maxTextureCount);
+    g_ModelList.Init(g_RenderEngine.deviceConfig.maxModelType);
     StartImmediateDrawer();
 }
 
 void StopEngineServices() {
     g_TextureList.Stop();
     StopImmediateDrawer();
-    FreeSharedMaterials();
+    // The model list frees its models and then the shared materials they point at.
+    g_ModelList.Exit();
     ShutdownListedDevices();
 }

@@ -1,20 +1,24 @@
-// GFX operations of the parts of the renderer not built yet (models, shadow intensity). Each
-// answers as the engine does with nothing of that kind loaded: no id, no object, nothing drawn.
-#include <cstring>
-
-#include "graphics/device/rasterizer_base.h"
-#include "graphics/engine/render_engine.h"
+// GFX operations of the model list: model types, instances and texture-set variants.
 #include "graphics/engine/render_system.h"
+#include "graphics/models/model_class.h"
+#include "graphics/models/model_list.h"
 
-int RenderSystemClass::gfxLoadModelType(const char*, const char*, int) { return -1; }
-void RenderSystemClass::gfxReleaseModelType(int) {}
-int RenderSystemClass::gfxFindModelNode(int, const char*) { return -1; }
-ModelClass* RenderSystemClass::gfxGetModelType(int) { return nullptr; }
-ModelClass* RenderSystemClass::gfxCreateModelWithTextureSet(int, int, const int16_t*) { return nullptr; }
-ModelClass* RenderSystemClass::gfxCreateModel(int) { return nullptr; }
-
-void RenderSystemClass::gfxDestroyModel(ModelClass** model) {
-    if (model) *model = nullptr;
+int RenderSystemClass::gfxLoadModelType(const char* name, const char* lodFile, int keepMipMaps) {
+    return g_ModelList.LoadModelType(name, lodFile, keepMipMaps);
 }
 
-int RenderSystemClass::gfxSetShadowIntensity(float) { return 0; }
+void RenderSystemClass::gfxReleaseModelType(int modelType) { g_ModelList.ReleaseModelType(modelType); }
+
+int RenderSystemClass::gfxFindModelNode(int modelType, const char* nodeName) {
+    return g_ModelList.FindModelNode(modelType, nodeName);
+}
+
+ModelClass* RenderSystemClass::gfxGetModelType(int modelType) { return g_ModelList.GetModelType(modelType); }
+
+ModelClass* RenderSystemClass::gfxCreateModelWithTextureSet(int modelType, int textureSet, const int16_t* decalNumbers) {
+    return g_ModelList.CreateModelWithTextureSet(modelType, textureSet, decalNumbers);
+}
+
+ModelClass* RenderSystemClass::gfxCreateModel(int modelType) { return g_ModelList.CreateModel(modelType); }
+
+void RenderSystemClass::gfxDestroyModel(ModelClass** model) { g_ModelList.DestroyModel(model); }

@@ -84,7 +84,11 @@ void _RemoveStage(MaterialRecord* material, int stage) {
     material->textureStageCount = static_cast<int16_t>(count - 1);
 }
 
-int _Byte(float value) { return static_cast<int>(value * 255.0f); }
+// A value read from a file may be anything: what no int holds (NaN included) counts as 0.
+int _Byte(float value) {
+    float scaled = value * 255.0f;
+    return scaled > -2147483648.0f && scaled < 2147483648.0f ? static_cast<int>(scaled) : 0;
+}
 
 // A 1 x 1 texture of the material's ambient colour and transparency in its first stage.
 void _GiveColourTexture(MaterialRecord* material) {

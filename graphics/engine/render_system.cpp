@@ -311,6 +311,9 @@ int RenderSystemClass::gfxBeginScene() {
     if (begun) {
         device->SetViewport(nullptr);
         device->EnableAntialiasing(1);
+        // Objects are submitted and queued before gfxSetupScene: their visibility tests need the
+        // camera as this frame sees it, the first frame included.
+        if (g_RenderEngine.camera) g_RenderEngine.camera->Update();
     }
     if (g_RenderEngine.meshRender) g_RenderEngine.meshRender->ResetQueuedPrimitiveCount();
     return begun;
@@ -376,6 +379,13 @@ int RenderSystemClass::gfxRenderQueuedObjects() {
     for (int i = 0; i < frameModels.count; ++i) static_cast<ModelClass*>(frameModels.data[i])->Render();
     for (int i = 0; i < secondMeshes.count; ++i) static_cast<DynamicMeshClass*>(secondMeshes.data[i])->Queue();
     return gfxRenderScene();
+}
+
+int RenderSystemClass::gfxSetShadowIntensity(float intensity) {
+    if (!_Device()) return 0;
+    const float colour[4] = {0.0f, 0.0f, 0.0f, intensity};
+    _Device()->SetShadowColor(colour);
+    return 1;
 }
 
 int RenderSystemClass::gfxRenderShadowOverlay() {

@@ -233,7 +233,7 @@ TEST_F(RenderSystem, ReleasedResourcesAreMadeAgainWhenTheDeviceIsActivated) {
     ClearCalls();
     gfx->gfxSetDeviceActive(1);
     EXPECT_EQ(Rasterizer()->IsActive(), 1);
-    EXPECT_EQ(CallsStartingWith("CreateVertexBuffer").size(), 11u) << "ten formats and the tint";
+    EXPECT_EQ(CallsStartingWith("CreateVertexBuffer").size(), 13u) << "ten formats, the tint and the two shadow buffers";
     EXPECT_TRUE(CallsStartingWith("Reset(").empty()) << "a device that was not lost needs no reset";
     ASSERT_EQ(gfx->gfxBeginScene(), 1);
     gfx->gfxEndScene();

@@ -1,0 +1,120 @@
+// The demo models of data/: each loads without a diagnostic, the aircraft carry every node their
+// data files name, their levels, shadows and paint schemes with numbered decals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "core/shell.h"
+#include "graphics/models/model_list.h"
+#include "interfaces/dbg.h"
+#include "tests/graphics/model_fixture.h"
+
+namespace {
+
+class TraceRecorder final : public DebugChannelInterface {
+public:
+    std::vector<std::string> texts;
+    int dbgIsTraceEnabled() override { return 1; }
+    void dbgWriteTrace(const char*, const char* text) override { texts.emplace_back(text); }
+};
+
+// Node names an aircraft data file asks the model for: the values of its keys that name nodes.
+std::set<std::string> NodeNamesOf(const std::string& file) {
+    std::set<std::string> names;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t equals = line.find('=');
+        if (line.empty() || line[0] == ';' || equals == std::string::npos) continue;
+        std::string key = line.substr(0, equals);
+        if (key.find("Node") != std::string::npos) names.insert(line.substr(equals + 1));
+    }
+    return names;
+}
+
+class DemoModels : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        Restart(RenderConfig{256, 0, 0, 2, 1});
+        namespace fs = std::filesystem;
+        const fs::path data = fs::path(ENGINE_SOURCE_DIR) / "data";
+        fs::create_directories("Aircraft");
+        for (const char* aircraft : {"Stormwing", "Larkspur"})
+            fs::copy(data / "Aircraft" / aircraft, fs::path("Aircraft") / aircraft, fs::copy_options::recursive);
+        fs::copy(data / "Models", "Models", fs::copy_options::recursive);
+        previousChannel = g_Shell.debugOutput;
+        g_Shell.debugOutput = &traces;
+    }
+    void TearDown() override {
+        g_Shell.debugOutput = previousChannel;
+        ModelTest::TearDown();
+    }
+    int LoadIn(const char* folder, const char* name) {
+        std::filesystem::path previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        int type = gfx->gfxLoadModelType(name, nullptr, 1);
+        std::filesystem::current_path(previous);
+        return type;
+    }
+
+    TraceRecorder traces;
+    DebugChannelInterface* previousChannel = nullptr;
+};
+
+TEST_F(DemoModels, AircraftCarryEveryNodeTheirDataNamesWithLevelsShadowAndSchemes) {
+    const struct {
+        const char* name;
+        int levels;
+        const char* scheme;
+    } aircraft[] = {{"Stormwing", 3, "GREY"}, {"Larkspur", 2, "OLIVE"}};
+    for (const auto& a : aircraft) {
+        SCOPED_TRACE(a.name);
+        int type = LoadIn("Aircraft", a.name);
+        ASSERT_GE(type, 0);
+        EngineModelClass* master = Master(type);
+        EXPECT_EQ(master->levelCount, a.levels);
+        EXPECT_GT(master->shadowDistance, 0.0f);
+        std::set<std::string> names = NodeNamesOf(std::string("Aircraft/") + a.name + "/" + a.name + "Data.ini");
+        EXPECT_GT(names.size(), 20u);
+        for (const std::string& node : names) EXPECT_GE(gfx->gfxFindModelNode(type, node.c_str()), 0) << node;
+
+        gfx->gfxSetDataPath(std::filesystem::current_path().c_str());
+        const int16_t numbers[4] = {7, 0, 0, 0};
+        ModelClass* painted = gfx->gfxCreateModelWithTextureSet(type, 0, numbers);
+        MaterialRecord* body = painted->GetNodeMaterial(painted->FindNode("Body"));
+        EXPECT_NE(std::string(body->stages[0].textureName).find(a.scheme), std::string::npos) << body->stages[0].textureName;
+        int numbered = -1;
+        for (int s = 0; s < body->textureStageCount; ++s)
+            if (std::string(body->stages[s].textureName).find("NUM007.TGA") != std::string::npos) numbered = s;
+        ASSERT_GE(numbered, 1) << "one stage of the two decals, numbered";
+        EXPECT_GE(body->stages[numbered].textureId, 0);
+        gfx->gfxDestroyModel(&painted);
+        ModelClass* plain = gfx->gfxCreateModel(type);
+        int wing = plain->FindNode("LeftWingNode");
+        plain->LoadDamagedOverlay(wing);
+        EXPECT_NE(static_cast<EngineModelClass*>(plain)->Node(wing)->damagedOverlay, nullptr);
+        gfx->gfxDestroyModel(&plain);
+    }
+    EXPECT_TRUE(traces.texts.empty()) << traces.texts.front();
+}
+
+TEST_F(DemoModels, GroundModelsLoadWithoutADiagnostic) {
+    int radar = -1;
+    for (const char* name : {"Runway", "SamLauncher", "SamRadar", "Hangar", "Truck"}) {
+        int type = LoadIn("Models", name);
+        if (std::string(name) == "SamRadar") radar = type;
+        EXPECT_GE(type, 0) << name;
+        ModelClass* instance = gfx->gfxCreateModel(type);
+        ASSERT_NE(instance, nullptr) << name;
+        gfx->gfxDestroyModel(&instance);
+    }
+    EXPECT_EQ(Master(radar)->HasAnimation(0), 1) << "the antenna turns";
+    EXPECT_TRUE(traces.texts.empty()) << traces.texts.front();
+}
+
+}  // namespace

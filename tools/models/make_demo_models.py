@@ -1,0 +1,281 @@
+#!/usr/bin/env python3
+"""Writes the demo models into data/: the two demo aircraft (Stormwing, Larkspur) with three and
+two levels of detail, shadows, paint-scheme textures and numbered decals, and the ground models
+(runway, SAM launcher, SAM radar, hangar, truck). Shapes are boxes placed from the aircraft's own
+component extents; pictures are drawn here. Usage: make_demo_models.py MODEL_TOOL [DATA_FOLDER]."""
+import math
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+MATERIALS = os.path.join(HERE, "demo", "materials.ini")
+SKIN, GLASS, DARK, CONCRETE, OLIVE, FLAME = range(6)
+MATERIAL_SECTIONS = "Skin Glass Dark Concrete Olive Flame"
+
+
+class Node:
+    def __init__(self, name, parent, low, high, material=SKIN, hidden=False, pivot=None):
+        self.name, self.parent, self.material, self.hidden = name, parent, material, hidden
+        self.low, self.high = low, high
+        # The node's own origin, in model space: the box centre unless a hinge is given.
+        self.pivot = pivot or tuple((a + b) / 2 for a, b in zip(low, high))
+
+
+def box_text(node, by_name, scale=1.0):
+    size = [max(abs(b - a) * scale, 0.02) for a, b in zip(node.low, node.high)]
+    centre = [(a + b) / 2 - p for a, b, p in zip(node.low, node.high, node.pivot)]
+    return "box %g %g %g at %g %g %g" % (size[0], size[1], size[2], centre[0], centre[1], centre[2])
+
+
+def local_position(node, by_name):
+    parent = by_name.get(node.parent)
+    origin = parent.pivot if parent else (0.0, 0.0, 0.0)
+    return tuple(p - o for p, o in zip(node.pivot, origin))
+
+
+def lod_text(nodes, names=None, with_materials=False, extra=""):
+    by_name = {n.name: n for n in nodes}
+    lines = ["lod"]
+    for node in nodes:
+        if names is not None and node.name not in names:
+            continue
+        at = local_position(node, by_name)
+        head = "node %s" % node.name
+        if node.parent:
+            head += " parent %s" % node.parent
+        if node.hidden:
+            head += " hidden"
+        head += " material %d at %g %g %g" % (node.material, at[0], at[1], at[2])
+        lines.append(head)
+        lines.append(box_text(node, by_name))
+    if with_materials:
+        lines.append("materials %s %s" % (MATERIALS, MATERIAL_SECTIONS))
+    lines.append(extra)
+    return "\n".join(lines) + "\n"
+
+
+def shadow_text(nodes, names):
+    by_name = {n.name: n for n in nodes}
+    lines = ["shadow"]
+    for node in nodes:
+        if node.name in names:
+            lines.append("node %s" % node.name)
+            lines.append(box_text(node, by_name))
+    return "\n".join(lines) + "\n"
+
+
+def mirror(nodes):
+    """Right-hand copies of every Left... node."""
+    out = []
+    for n in nodes:
+        out.append(n)
+        if n.name.startswith("Left"):
+            low = (-n.high[0], n.low[1], n.low[2])
+            high = (-n.low[0], n.high[1], n.high[2])
+            pivot = (-n.pivot[0], n.pivot[1], n.pivot[2])
+            parent = n.parent.replace("Left", "Right") if n.parent else n.parent
+            out.append(Node("Right" + n.name[4:], parent, low, high, n.material, n.hidden, pivot))
+    return out
+
+
+def stormwing_nodes():
+    nodes = [
+        Node("Body", None, (-0.9, -17.5, -0.9), (0.9, 0.0, 1.1), pivot=(0.0, 0.0, 0.0)),
+        Node("Canopy", "Body", (-0.45, -4.6, 0.9), (0.45, -2.0, 1.5), GLASS),
+        Node("FinNode", "Body", (-0.15, -17.0, 1.0), (0.15, -13.2, 4.6), pivot=(0.0, -14.0, 1.0)),
+        Node("RudderNode", "FinNode", (-0.1, -17.3, 1.2), (0.1, -16.6, 4.2), pivot=(0.0, -16.6, 2.7)),
+        Node("AirbrakeWell", "Body", (-0.55, -10.5, 1.05), (0.55, -9.1, 1.1), DARK),
+        Node("AirbrakePanel", "Body", (-0.6, -10.6, 1.1), (0.6, -9.0, 1.2), pivot=(0.0, -9.0, 1.15)),
+        Node("Hook", "Body", (-0.05, -17.0, -0.95), (0.05, -15.0, -0.85), DARK, pivot=(0.0, -15.0, -0.9)),
+        Node("CentrePylon", "Body", (-0.1, -9.0, -1.2), (0.1, -7.0, -0.9), DARK),
+        Node("NoseBay", "Body", (-0.25, -3.2, -0.95), (0.25, -2.4, -0.9), DARK),
+        Node("NoseStrut", "Body", (-0.08, -2.9, -1.6), (0.08, -2.7, -0.9), DARK, pivot=(0.0, -2.8, -0.9)),
+        Node("NoseShock", "NoseStrut", (-0.06, -2.85, -1.7), (0.06, -2.75, -1.5), DARK),
+        Node("NoseFork", "NoseShock", (-0.12, -2.95, -1.85), (0.12, -2.65, -1.65), DARK),
+        Node("NoseWheel", "NoseFork", (-0.1, -3.1, -1.85), (0.1, -2.5, -1.25), DARK, pivot=(0.0, -2.8, -1.55)),
+        Node("LeftWingNode", "Body", (-5.5, -10.5, -0.3), (-0.9, -6.0, 0.1), pivot=(-0.9, -8.0, 0.0)),
+        Node("LeftWingStub", "Body", (-1.6, -10.0, -0.2), (-0.9, -6.5, 0.05), DARK, hidden=True),
+        Node("LeftWingTipRail", "LeftWingNode", (-5.65, -10.3, -0.15), (-5.35, -8.5, 0.0), DARK),
+        Node("LeftTipRail", "LeftWingTipRail", (-5.6, -10.0, -0.2), (-5.4, -8.8, -0.15), DARK),
+        Node("LeftAileronNode", "LeftWingNode", (-5.2, -10.4, -0.1), (-3.6, -9.6, 0.0), pivot=(-4.4, -9.6, -0.05)),
+        Node("LeftFlapNode", "LeftWingNode", (-3.5, -10.2, -0.1), (-1.2, -9.0, 0.0), pivot=(-2.35, -9.0, -0.05)),
+        Node("LeftInnerPylon", "LeftWingNode", (-3.1, -8.8, -0.6), (-2.9, -7.8, -0.3), DARK),
+        Node("LeftNavLightNode", "LeftWingNode", (-5.55, -9.7, -0.02), (-5.45, -9.5, 0.08), GLASS),
+        Node("LeftStabilatorNode", "Body", (-3.4, -17.2, 0.0), (-0.8, -14.8, 0.3), pivot=(-0.8, -15.8, 0.15)),
+        Node("LeftMainBay", "Body", (-1.9, -8.6, -1.0), (-1.3, -7.6, -0.92), DARK),
+        Node("LeftMainStrut", "Body", (-1.8, -8.2, -1.5), (-1.6, -8.0, -0.9), DARK, pivot=(-1.7, -8.1, -0.9)),
+        Node("LeftMainShock", "LeftMainStrut", (-1.78, -8.18, -1.65), (-1.62, -8.02, -1.45), DARK),
+        Node("LeftMainWheel", "LeftMainShock", (-1.95, -8.5, -1.85), (-1.6, -7.7, -1.25), DARK,
+             pivot=(-1.78, -8.1, -1.55)),
+        Node("LeftAfterburnerNode", "Body", (-1.0, -17.9, -0.4), (-0.1, -17.5, 0.5), FLAME, hidden=True),
+    ]
+    return mirror(nodes)
+
+
+def larkspur_nodes():
+    nodes = [
+        Node("Body", None, (-0.65, -9.8, -0.9), (0.65, 0.0, 1.1), pivot=(0.0, 0.0, 0.0)),
+        Node("Canopy", "Body", (-0.4, -4.4, 0.9), (0.4, -2.6, 1.45), GLASS),
+        Node("Spinner", "Body", (-0.2, 0.0, -0.2), (0.2, 0.5, 0.2), pivot=(0.0, 0.1, 0.0)),
+        Node("PropStatic", "Spinner", (-1.5, 0.15, -0.1), (1.5, 0.25, 0.1), DARK),
+        Node("PropSlow", "Spinner", (-1.5, 0.15, -0.15), (1.5, 0.25, 0.15), DARK, hidden=True),
+        Node("PropFast", "Spinner", (-1.5, 0.18, -1.5), (1.5, 0.2, 1.5), GLASS, hidden=True),
+        Node("TailplaneNode", "Body", (-2.0, -9.3, 0.3), (2.0, -8.4, 0.45)),
+        Node("ElevatorNode", "TailplaneNode", (-1.9, -9.7, 0.3), (1.9, -9.3, 0.45), pivot=(0.0, -9.3, 0.37)),
+        Node("FinNode", "Body", (-0.1, -9.3, 0.4), (0.1, -8.3, 2.1)),
+        Node("RudderNode", "FinNode", (-0.05, -9.8, 0.45), (0.05, -9.3, 2.0), pivot=(0.0, -9.3, 1.2)),
+        Node("TailStrut", "Body", (-0.05, -8.95, -0.7), (0.05, -8.85, -0.5), DARK, pivot=(0.0, -8.9, -0.5)),
+        Node("TailFork", "TailStrut", (-0.08, -9.0, -0.8), (0.08, -8.8, -0.7), DARK),
+        Node("TailWheel", "TailFork", (-0.05, -9.0, -0.85), (0.05, -8.8, -0.65), DARK, pivot=(0.0, -8.9, -0.75)),
+        Node("LeftWingNode", "Body", (-5.65, -4.2, -0.5), (-0.6, -2.2, 0.0), pivot=(-0.6, -3.2, -0.25)),
+        Node("LeftWingStub", "Body", (-1.3, -4.0, -0.45), (-0.6, -2.4, -0.05), DARK, hidden=True),
+        Node("LeftAileronNode", "LeftWingNode", (-5.5, -4.2, -0.1), (-3.8, -3.7, 0.0), pivot=(-4.65, -3.7, -0.05)),
+        Node("LeftFlapNode", "LeftWingNode", (-3.7, -4.2, -0.1), (-0.7, -3.7, 0.0), pivot=(-2.2, -3.7, -0.05)),
+        Node("LeftBombRack", "LeftWingNode", (-2.9, -3.6, -0.65), (-2.7, -2.6, -0.45), DARK),
+        Node("LeftMainBay", "Body", (-2.1, -2.9, -0.55), (-1.5, -2.3, -0.5), DARK),
+        Node("LeftMainStrut", "LeftWingNode", (-1.9, -2.7, -1.5), (-1.7, -2.5, -0.5), DARK, pivot=(-1.8, -2.6, -0.5)),
+        Node("LeftMainWheel", "LeftMainStrut", (-2.0, -2.8, -1.85), (-1.6, -2.4, -1.45), DARK, pivot=(-1.8, -2.6, -1.65)),
+    ]
+    return mirror(nodes)
+
+
+# ---- Pictures -----------------------------------------------------------------------------------
+
+def tga(path, width, height, pixel):
+    """Uncompressed TGA, bottom row first; pixel(x, y) gives (r, g, b) or (r, g, b, a) with y from
+    the top: 24 bits a pixel, or 32 with alpha when the first pixel has four channels."""
+    alpha = len(pixel(0, 0)) == 4
+    with open(path, "wb") as f:
+        f.write(struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32 if alpha else 24,
+                            8 if alpha else 0))
+        for row in range(height - 1, -1, -1):
+            for x in range(width):
+                p = pixel(x, row)
+                f.write(bytes((p[2], p[1], p[0], p[3]) if alpha else (p[2], p[1], p[0])))
+
+
+def panel_skin(base):
+    def pixel(x, y):
+        line = x % 16 == 0 or y % 16 == 0
+        shade = 0.8 if line else 1.0
+        return tuple(int(c * shade) for c in base)
+    return pixel
+
+
+# Seven-segment digits for the numbered decals (segments a to g), white on a clear background.
+SEGMENTS = ["abcdef", "bc", "abged", "abgcd", "fgbc", "afgcd", "afgedc", "abc", "abcdefg", "abcdfg"]
+
+
+def digit_picture(number):
+    segments = SEGMENTS[number]
+
+    def pixel(x, y):
+        x -= 4
+        lit = (("a" in segments and y in (1, 2) and 0 <= x <= 7) or ("g" in segments and y in (7, 8) and 0 <= x <= 7)
+               or ("d" in segments and y in (13, 14) and 0 <= x <= 7)
+               or ("f" in segments and x in (0, 1) and 1 <= y <= 8) or ("b" in segments and x in (6, 7) and 1 <= y <= 8)
+               or ("e" in segments and x in (0, 1) and 7 <= y <= 14) or ("c" in segments and x in (6, 7) and 7 <= y <= 14))
+        return (240, 240, 240, 255) if lit else (0, 0, 0, 0)
+    return pixel
+
+
+def write_pictures(folder, base, damage=False):
+    tga(os.path.join(folder, "SKIN.TGA"), 64, 64, panel_skin(base))
+    if damage:
+        # Soot over the panels: damaged in patches, destroyed all over.
+        tga(os.path.join(folder, "SKIN_D.TGA"), 64, 64,
+            lambda x, y: (40, 30, 25) if (x // 8 + y // 8) % 3 == 0 else (120, 110, 100))
+        tga(os.path.join(folder, "SKIN_X.TGA"), 64, 64, lambda x, y: (25, 20, 18))
+
+
+def write_numbers(folder):
+    for n in range(10):
+        tga(os.path.join(folder, "NUM%03d.TGA" % n), 16, 16, digit_picture(n))
+    tga(os.path.join(folder, "NUM.TGA"), 16, 16, lambda x, y: (0, 0, 0, 0))
+
+
+# ---- Writing ------------------------------------------------------------------------------------
+
+def run(tool, work, name, text, out):
+    description = os.path.join(work, name + ".txt")
+    with open(description, "w") as f:
+        f.write(text)
+    subprocess.check_call([tool, description, out])
+
+
+def aircraft(tool, work, data, name, nodes, levels, shadow_nodes, schemes):
+    folder = os.path.join(data, "Aircraft", name)
+    major = {"Body", "Canopy", "FinNode", "LeftWingNode", "RightWingNode", "LeftStabilatorNode",
+             "RightStabilatorNode", "TailplaneNode", "Spinner", "PropStatic"}
+    run(tool, work, name + "1", lod_text(nodes, with_materials=True), os.path.join(folder, name + "1.LOD"))
+    run(tool, work, name + "2", lod_text(nodes, names=major), os.path.join(folder, name + "2.LOD"))
+    if levels == 3:
+        run(tool, work, name + "3", lod_text(nodes, names={"Body", "LeftWingNode", "RightWingNode", "FinNode"}),
+            os.path.join(folder, name + "3.LOD"))
+    run(tool, work, name + "S", shadow_text(nodes, shadow_nodes), os.path.join(folder, name + ".SHD"))
+    write_pictures(folder, (150, 150, 150), damage=True)
+    for scheme, colour in schemes:
+        skin = os.path.join(folder, scheme)
+        os.makedirs(skin, exist_ok=True)
+        write_pictures(skin, colour)
+        write_numbers(skin)
+
+
+def ground(tool, work, data, name, text):
+    folder = os.path.join(data, "Models", name)
+    os.makedirs(folder, exist_ok=True)
+    run(tool, work, name, text, os.path.join(folder, name + ".LOD"))
+
+
+def turn_keys(axis, degrees_per_key):
+    keys = []
+    for k in range(10):
+        half = math.radians(degrees_per_key * k) / 2
+        q = [math.cos(half), 0.0, 0.0, 0.0]
+        q[1 + axis] = math.sin(half)
+        keys.append("%.7f %.7f %.7f %.7f" % tuple(q))
+    return " ".join(keys)
+
+
+def main():
+    tool = sys.argv[1]
+    data = sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "..", "..", "data")
+    with tempfile.TemporaryDirectory() as work:
+        aircraft(tool, work, data, "Stormwing", stormwing_nodes(), 3,
+                 {"Body", "LeftWingNode", "RightWingNode", "FinNode", "LeftStabilatorNode", "RightStabilatorNode"},
+                 [("Grey", (140, 146, 152)), ("Desert", (196, 170, 120))])
+        aircraft(tool, work, data, "Larkspur", larkspur_nodes(), 2,
+                 {"Body", "LeftWingNode", "RightWingNode", "TailplaneNode", "FinNode"},
+                 [("Olive", (96, 110, 70))])
+        materials = "materials %s %s\n" % (MATERIALS, MATERIAL_SECTIONS)
+        ground(tool, work, data, "Runway", "lod node Runway material %d box 45 2400 0.2 at 0 0 0.1\n" % CONCRETE +
+               "node Threshold parent Runway material %d at 0 -1190 0.21 box 40 6 0.02\n" % DARK + materials)
+        ground(tool, work, data, "SamLauncher",
+               "lod node Base material %d box 3 4 1 at 0 0 0.5\n" % OLIVE +
+               "node Turret parent Base material %d at 0 0 1 box 2 2 0.6 at 0 0 0.3\n" % OLIVE +
+               "node Launcher parent Turret material %d at 0 0 0.8 box 1.6 4 0.8 at 0 0.8 0.2\n" % DARK +
+               materials + "sequence 0 track Turret 1 " + turn_keys(2, 40.0) + "\n")
+        ground(tool, work, data, "SamRadar",
+               "lod node Base material %d box 2.5 5 1.2 at 0 0 0.6\n" % OLIVE +
+               "node Mast parent Base material %d at 0 0 1.2 box 0.3 0.3 2 at 0 0 1\n" % DARK +
+               "node Antenna parent Mast material %d at 0 0 2 box 4 0.3 1.5 at 0 0 0.75\n" % DARK +
+               materials + "sequence 0 track Antenna 1 " + turn_keys(2, 40.0) + "\n")
+        ground(tool, work, data, "Hangar",
+               "lod node Walls material %d box 30 40 8 at 0 0 4\n" % CONCRETE +
+               "node Roof parent Walls material %d at 0 0 8 box 32 42 1 at 0 0 0.5\n" % DARK +
+               "node Door parent Walls material %d at 0 20 0 box 24 0.3 7 at 0 0.15 3.5\n" % DARK + materials)
+        wheels = ""
+        for i, (x, y) in enumerate([(-1, 2), (1, 2), (-1, -2), (1, -2)]):
+            wheels += "node Wheel%d parent Chassis material %d at %g %g 0.45 box 0.3 0.9 0.9\n" % (i + 1, DARK, x, y)
+        ground(tool, work, data, "Truck",
+               "lod node Chassis material %d box 2.2 6.5 0.5 at 0 0 0.8\n" % OLIVE +
+               "node Cab parent Chassis material %d at 0 2.2 1.05 box 2.2 1.8 1.6 at 0 0 0.8\n" % OLIVE +
+               "node Cargo parent Chassis material %d at 0 -1.2 1.05 box 2.3 4 1.8 at 0 0 0.9\n" % OLIVE +
+               wheels + materials)
+
+
+if __name__ == "__main__":
+    main()
