@@ -7,6 +7,7 @@
 #include "core/hot_spot_image.h"
 #include "terrain/height_field.h"
 #include "terrain/noise_table.h"
+#include "terrain/terrain_maths.h"
 #include "terrain/terrain_texture_list.h"
 #include "terrain/tile_field.h"
 
@@ -19,8 +20,6 @@ float* _NewGrid(int side) {
     if (grid) std::memset(grid, 0, bytes);
     return grid;
 }
-
-float _Clamp01(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
 
 // Rounding half away from zero, as the image lookup of height maps does.
 int _Round(float value) { return static_cast<int>(std::lround(value)); }
@@ -80,8 +79,8 @@ void DetailMap::FillHeightMap(const HotSpotImage* image, float heightMapScale) {
                     case 2: u = 1.0f - s; v = t; break;
                     default: u = t; v = s; break;
                 }
-                u = _Clamp01(u);
-                v = _Clamp01(v);
+                u = Clamp01(u);
+                v = Clamp01(v);
                 int pixel = image ? image->GetPixel(_Round((imageWidth - 1) * u), _Round((imageHeight - 1) * v)) : -1;
                 grid[j * side + i] = (pixel - 64) * heightMapScale / 256.0f;
             }
@@ -92,8 +91,8 @@ void DetailMap::FillHeightMap(const HotSpotImage* image, float heightMapScale) {
 float DetailMap::Sample(float u, float v, int orientation) {
     float* q = grids[orientation & 3];
     if (!q) return 0.0f;
-    float fx = _Clamp01(u) * resolution;
-    float fy = _Clamp01(v) * resolution;
+    float fx = Clamp01(u) * resolution;
+    float fy = Clamp01(v) * resolution;
     int c = static_cast<int>(fx);
     int r = static_cast<int>(fy);
     float a = fx - c;

@@ -8,13 +8,12 @@
 #include "interfaces/rnd.h"
 #include "terrain/height_field.h"
 #include "terrain/terrain_file.h"
+#include "terrain/terrain_maths.h"
 #include "terrain/terrain_texture_list.h"
 
 namespace {
 
 constexpr int kRecordBytes = 12;
-
-float _Clamp01(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
 
 // Column or row `cells` truncated toward zero and clamped into 0 .. count - 1 (NaN gives 0).
 int _Cell(double cells, int count) {
@@ -188,8 +187,8 @@ TileRecord* TileField::LookupTile(double x, double y) {
 }
 
 void TileField::TileFraction(float* u, float* v) const {
-    *u = _Clamp01(scaledX - static_cast<float>(lastColumn));
-    *v = _Clamp01(scaledY - static_cast<float>(lastRow));
+    *u = Clamp01(scaledX - static_cast<float>(lastColumn));
+    *v = Clamp01(scaledY - static_cast<float>(lastRow));
 }
 
 void TileField::ValidateTextures(TerrainTextureList& textures) {
@@ -278,8 +277,8 @@ uint16_t TileField::ComputeEdgeFlags(int c, int r) const {
 }
 
 int TileField::InEdgeBand(float u, float v) {
-    u = _Clamp01(u);
-    v = _Clamp01(v);
+    u = Clamp01(u);
+    v = Clamp01(v);
     fadeX = 1.0f;
     fadeY = 1.0f;
     int inBand = 0;
