@@ -88,22 +88,6 @@ void DetailMap::FillHeightMap(const HotSpotImage* image, float heightMapScale) {
     }
 }
 
-float DetailMap::Sample(float u, float v, int orientation) {
-    float* q = grids[orientation & 3];
-    if (!q) return 0.0f;
-    float fx = Clamp01(u) * resolution;
-    float fy = Clamp01(v) * resolution;
-    int c = static_cast<int>(fx);
-    int r = static_cast<int>(fy);
-    float a = fx - c;
-    float b = fy - r;
-    int e = (r + 1) * side + c + 1;
-    float p00 = q[e], p10 = q[e + 1], p01 = q[e + side], p11 = q[e + side + 1];
-    currentGrid = q;
-    if (a >= 1.0f - b) return p11 + (p10 - p11) * (1.0f - b) + (p01 - p11) * (1.0f - a);
-    return p00 + (p10 - p00) * a + (p01 - p00) * b;
-}
-
 float DetailMap::Nearest(int col, int row, int orientation) {
     float* q = grids[orientation & 3];
     if (!q || col < -1 || row < -1 || col + 1 >= side || row + 1 >= side) return 0.0f;
@@ -163,26 +147,9 @@ void TerrainDetail::SetUp(int resolution, float tileSize, const NoiseTable& nois
     cachedMap = nullptr;
 }
 
-void TerrainDetail::Select(int kind, int orientation) {
-    if (kind == 1) {
-        detailMap = &noiseDetail;
-        detailOrientation = 0;
-    } else if (kind >= 2 && kind - 2 < detailMaps.GetCount()) {
-        detailMap = static_cast<DetailMap*>(detailMaps.Get(kind - 2));
-        detailOrientation = orientation & 3;
-    } else {
-        detailMap = nullptr;
-        detailOrientation = 0;
-    }
-}
-
 int TerrainDetail::_NearestIndex(float fraction) const {
     float resolution = detailMap ? detailMap->resolution : gridResolution;
     return static_cast<int>(fraction * resolution + 0.4f);
-}
-
-float TerrainDetail::DetailHeight(float u, float v) {
-    return detailMap ? detailMap->Sample(u, v, detailOrientation) : 0.0f;
 }
 
 float TerrainDetail::DetailHeightNearest(float u, float v) {

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr float kEdge = 1.0f - FLT_EPSILON;
-
 float _ToSample(float v) {
     if (!(v > 0.0f)) return 0.0f;
     if (v >= 65535.0f) return 65535.0f;
@@ -103,37 +101,6 @@ void HeightField::WriteFile(const char* fileName) const {
     file.WriteU32(static_cast<uint32_t>(length));
     file.WriteF64(spacing);
     file.WriteU16Array(samples, sampleCount);
-}
-
-double HeightField::TriangleHeight(int c, int r, float fx, float fy) const {
-    int i = r * width + c;
-    if (i < width || i >= sampleCount - width) return 0.0;
-    float p00 = samples[i];
-    float p01 = samples[i + width];
-    // The first and the last row of samples stay at 0: the field's border, which no cell reads
-    // past. In the last column the neighbour beyond the field's edge is the sample itself, so the
-    // ground there carries on from the column before it instead of leaning toward the far side
-    // of the next row.
-    float p10 = p00, p11 = p01;
-    if (c < width - 1) {
-        p10 = samples[i + 1];
-        p11 = samples[i + width + 1];
-    }
-    if (fx <= FLT_EPSILON) return ClampedLerp(p00, p01, fy);
-    if (fx >= kEdge) return ClampedLerp(p10, p11, fy);
-    if (fy <= FLT_EPSILON) return ClampedLerp(p00, p10, fx);
-    if (fy >= kEdge) return ClampedLerp(p01, p11, fx);
-    if ((1.0f - fy) <= fx && c != width - 1 && r != length - 1)
-        return p11 - (p01 - p11) * (fx - 1.0f) - (p10 - p11) * (fy - 1.0f);
-    return p00 + (p10 - p00) * fx + (p01 - p00) * fy;
-}
-
-double HeightField::InterpolatedHeight(double x, double y) const {
-    double sx = x * inverseSpacing;
-    double sy = y * inverseSpacing;
-    int c = static_cast<int>(sx);
-    int r = static_cast<int>(sy);
-    return TriangleHeight(c, r, static_cast<float>(sx - c), static_cast<float>(sy - r));
 }
 
 double HeightField::NearestSampleHeight(double x, double y) const {

@@ -16,3 +16,10 @@ inline void CrossProduct(const float a[3], const float b[3], float out[3]) {
 }
 
 inline float Clamp01(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
+
+// Column or row `cells` truncated toward zero and clamped into 0 .. count - 1 (NaN gives 0).
+inline int ClampedCell(double cells, int count) {
+    if (!(cells >= 1.0)) return 0;
+    if (cells >= count) return count - 1;
+    return static_cast<int>(cells);
+}
