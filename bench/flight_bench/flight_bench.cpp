@@ -201,10 +201,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (int count : {1, 10, 100}) {
         std::vector<double> perAircraft;
-        for (double time : reporter.times["BM_AircraftStep/" + std::to_string(count)]) perAircraft.push_back(time / count);
+        for (double time : reporter.cpuTimes["BM_AircraftStep/" + std::to_string(count)]) perAircraft.push_back(time / count);
         RepetitionReporter::Spread spread = RepetitionReporter::SpreadOf(perAircraft);
         if (spread.count)
-            std::printf("%d aircraft: %.2f us per aircraft step (range %.2f - %.2f, %d repetitions)\n", count, spread.median,
+            std::printf("%d aircraft: %.2f us CPU time per aircraft step (range %.2f - %.2f, %d repetitions)\n", count, spread.median,
                         spread.lowest, spread.highest, spread.count);
     }
     benchmark::Shutdown();

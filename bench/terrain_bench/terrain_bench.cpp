@@ -97,8 +97,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::vector<double>& query = reporter.times["BM_GroundHeight"];
-    const std::vector<double>& baseline = reporter.times["BM_BilinearBaseline"];
+    // CPU time: the machine may be busy with other work.
+    const std::vector<double>& query = reporter.cpuTimes["BM_GroundHeight"];
+    const std::vector<double>& baseline = reporter.cpuTimes["BM_BilinearBaseline"];
     if (reporter.PrintRatio("terGetGroundHeight / plain bilinear lookup", query, baseline))
         std::printf("median %.1f ns per query, %.1f ns per bilinear lookup\n", RepetitionReporter::SpreadOf(query).median,
                     RepetitionReporter::SpreadOf(baseline).median);
