@@ -3,7 +3,8 @@
 #   BUILTIN  core|framework|mission...   built-in code it carries (core is always carried)
 #   LIBS     target...          further link libraries (platform layers)
 #   TEST                        a test deliverable: built into testlib/, never beside the real ones
-#   HOST_PLUGIN                 a host plug-in (HUD, COM, menu code): same rules, built into lib/)
+#   HOST_PLUGIN                 a host plug-in (HUD, COM, menu code): same rules, built into lib/
+#   UNITY                       compile the sources in batches (engine_unity_build))
 #
 # Makes NAME_objects (an object library that the deliverable's unit tests link too) and the
 # module NAME.so, hidden visibility, no exceptions or RTTI, -Bsymbolic, and a version script that
@@ -12,9 +13,12 @@ set(ENGINE_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/exports.map)
 set(ENGINE_SYSTEM_FLAGS -fvisibility=hidden -fvisibility-inlines-hidden -fno-exceptions -fno-rtti)
 
 function(add_deliverable NAME)
-  cmake_parse_arguments(D "TEST;HOST_PLUGIN" "" "SOURCES;BUILTIN;LIBS" ${ARGN})
+  cmake_parse_arguments(D "TEST;HOST_PLUGIN;UNITY" "" "SOURCES;BUILTIN;LIBS" ${ARGN})
   add_library(${NAME}_objects OBJECT ${D_SOURCES})
   target_compile_options(${NAME}_objects PRIVATE ${ENGINE_SYSTEM_FLAGS})
+  if(D_UNITY)
+    engine_unity_build(${NAME}_objects)
+  endif()
   target_link_libraries(${NAME}_objects PUBLIC engine_interfaces engine_core_headers ${D_LIBS})
 
   set(builtin_objects $<TARGET_OBJECTS:engine_core>)
@@ -39,6 +43,19 @@ function(add_deliverable NAME)
     LINK_DEPENDS ${ENGINE_EXPORTS_MAP})
   target_link_options(${NAME} PRIVATE
     -Wl,-Bsymbolic -Wl,--version-script=${ENGINE_EXPORTS_MAP} -Wl,--no-undefined)
+endfunction()
+
+# engine_unity_build(TARGET [SEPARATE file...]): compiles TARGET's sources in batches of twelve,
+# so the headers they share are read once a batch; most of a sanitized build is re-reading them.
+# The files of one target then share one scope: their file-local names must stay distinct (a
+# library's shared helpers live in one small header of its own). SEPARATE files are compiled on
+# their own, for code whose file-local names are still being changed elsewhere.
+function(engine_unity_build TARGET)
+  cmake_parse_arguments(U "" "" "SEPARATE" ${ARGN})
+  set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+  if(U_SEPARATE)
+    set_source_files_properties(${U_SEPARATE} TARGET_DIRECTORY ${TARGET} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
 endfunction()
 
 # add_builtin(PART SOURCES...): built-in code compiled once (-fPIC, hidden) and carried by every

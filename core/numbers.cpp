@@ -12,7 +12,7 @@
 
 namespace {
 
-bool _IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool _IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 locale_t _CLocale() {
     static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -23,7 +23,7 @@ locale_t _CLocale() {
 
 int ParseDecimalInt(const char* text) {
     if (!text) return 0;
-    while (_IsSpace(*text)) ++text;
+    while (_IsBlank(*text)) ++text;
     bool negative = *text == '-';
     if (*text == '-' || *text == '+') ++text;
     int64_t value = 0;
@@ -39,7 +39,7 @@ int ParseDecimalInt(const char* text) {
 double ParseDecimalDouble(const char* text) {
     if (!text) return 0.0;
     const char* p = text;
-    while (_IsSpace(*p)) ++p;
+    while (_IsBlank(*p)) ++p;
     if (*p == '-' || *p == '+') ++p;
     // Only digits or a point may start a number: this refuses "inf", "nan" and their spellings.
     if (!((*p >= '0' && *p <= '9') || *p == '.')) return 0.0;

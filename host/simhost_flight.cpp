@@ -28,7 +28,7 @@ bool _PositiveInteger(const char* text, int* out) {
 }
 
 // A folder as the system would find it: Windows-style or not, in any letter case.
-bool _IsFolder(const std::string& path) {
+bool _IsResolvedFolder(const std::string& path) {
     std::error_code failure;
     return std::filesystem::is_directory(win32::ResolvePath(path.c_str()), failure);
 }
@@ -150,7 +150,7 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, bool verbose) {
     if (!options.screenShots.empty()) flight->fltSetScreenShotFolder(options.screenShots.c_str());
 
     // The flight would go on in the data root and look for its files there.
-    if (!options.folder.empty() && !_IsFolder(options.folder)) {
+    if (!options.folder.empty() && !_IsResolvedFolder(options.folder)) {
         std::fprintf(stderr, "simhost: --flight: the flight folder %s does not exist in the data folder\n",
                      options.folder.c_str());
         return SIMHOST_EXIT_BAD_ARGUMENTS;

@@ -7,6 +7,7 @@
 #include "core/hot_spot_image.h"
 #include "terrain/height_field.h"
 #include "terrain/noise_table.h"
+#include "terrain/terrain_maths.h"
 #include "terrain/terrain_texture_list.h"
 #include "terrain/tile_field.h"
 
@@ -19,8 +20,6 @@ float* _NewGrid(int side) {
     if (grid) std::memset(grid, 0, bytes);
     return grid;
 }
-
-float _Clamp01(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
 
 // Rounding half away from zero, as the image lookup of height maps does.
 int _Round(float value) { return static_cast<int>(std::lround(value)); }
@@ -80,29 +79,13 @@ void DetailMap::FillHeightMap(const HotSpotImage* image, float heightMapScale) {
                     case 2: u = 1.0f - s; v = t; break;
                     default: u = t; v = s; break;
                 }
-                u = _Clamp01(u);
-                v = _Clamp01(v);
+                u = Clamp01(u);
+                v = Clamp01(v);
                 int pixel = image ? image->GetPixel(_Round((imageWidth - 1) * u), _Round((imageHeight - 1) * v)) : -1;
                 grid[j * side + i] = (pixel - 64) * heightMapScale / 256.0f;
             }
         }
     }
-}
-
-float DetailMap::Sample(float u, float v, int orientation) {
-    float* q = grids[orientation & 3];
-    if (!q) return 0.0f;
-    float fx = _Clamp01(u) * resolution;
-    float fy = _Clamp01(v) * resolution;
-    int c = static_cast<int>(fx);
-    int r = static_cast<int>(fy);
-    float a = fx - c;
-    float b = fy - r;
-    int e = (r + 1) * side + c + 1;
-    float p00 = q[e], p10 = q[e + 1], p01 = q[e + side], p11 = q[e + side + 1];
-    currentGrid = q;
-    if (a >= 1.0f - b) return p11 + (p10 - p11) * (1.0f - b) + (p01 - p11) * (1.0f - a);
-    return p00 + (p10 - p00) * a + (p01 - p00) * b;
 }
 
 float DetailMap::Nearest(int col, int row, int orientation) {
@@ -164,26 +147,9 @@ void TerrainDetail::SetUp(int resolution, float tileSize, const NoiseTable& nois
     cachedMap = nullptr;
 }
 
-void TerrainDetail::Select(int kind, int orientation) {
-    if (kind == 1) {
-        detailMap = &noiseDetail;
-        detailOrientation = 0;
-    } else if (kind >= 2 && kind - 2 < detailMaps.GetCount()) {
-        detailMap = static_cast<DetailMap*>(detailMaps.Get(kind - 2));
-        detailOrientation = orientation & 3;
-    } else {
-        detailMap = nullptr;
-        detailOrientation = 0;
-    }
-}
-
 int TerrainDetail::_NearestIndex(float fraction) const {
     float resolution = detailMap ? detailMap->resolution : gridResolution;
     return static_cast<int>(fraction * resolution + 0.4f);
-}
-
-float TerrainDetail::DetailHeight(float u, float v) {
-    return detailMap ? detailMap->Sample(u, v, detailOrientation) : 0.0f;
 }
 
 float TerrainDetail::DetailHeightNearest(float u, float v) {

@@ -6,6 +6,7 @@
 
 #include "core/containers.h"
 #include "core/shell.h"
+#include "terrain/terrain_maths.h"
 
 class HotSpotImage;
 class HeightField;
@@ -35,7 +36,24 @@ public:
     // image that is missing or did not load reads as index -1 everywhere.
     void FillHeightMap(const HotSpotImage* image, float heightMapScale);
     // Interpolated on the same diagonal split as the height field; u and v are tile fractions.
-    float Sample(float u, float v, int orientation);
+    // (In line: the ground queries of detailed tiles ask it.)
+    float Sample(float u, float v, int orientation) {
+        float* q = grids[orientation & 3];
+        if (!q) return 0.0f;
+        float fx = Clamp01(u) * resolution;
+        float fy = Clamp01(v) * resolution;
+        int c = static_cast<int>(fx);
+        int r = static_cast<int>(fy);
+        float a = fx - c;
+        float b = fy - r;
+        int e = (r + 1) * side + c + 1;
+        float p00 = q[e], p10 = q[e + 1], p01 = q[e + side], p11 = q[e + side + 1];
+        currentGrid = q;
+        // Both triangles, then a pick (see HeightField::TriangleHeight).
+        float upper = p11 + (p10 - p11) * (1.0f - b) + (p01 - p11) * (1.0f - a);
+        float lower = p00 + (p10 - p00) * a + (p01 - p00) * b;
+        return a >= 1.0f - b ? upper : lower;
+    }
     // The sample (col, row), col and row from -1 to resolution + 1.
     float Nearest(int col, int row, int orientation);
     void Free();
@@ -69,9 +87,20 @@ public:
     void SetUp(int resolution, float tileSize, const NoiseTable& noise, float detailScale, float detailFrequency,
                const TerrainTextureList& textures);
     // kind 0: no map; 1: the noise detail (one orientation); k >= 2: map k - 2 when it exists.
-    void Select(int kind, int orientation);
+    void Select(int kind, int orientation) {
+        if (kind == 1) {
+            detailMap = &noiseDetail;
+            detailOrientation = 0;
+        } else if (kind >= 2 && kind - 2 < detailMaps.GetCount()) {
+            detailMap = static_cast<DetailMap*>(detailMaps.Get(kind - 2));
+            detailOrientation = orientation & 3;
+        } else {
+            detailMap = nullptr;
+            detailOrientation = 0;
+        }
+    }
     // The selected map at tile fractions (u, v), 0 when none: interpolated, or nearest sample.
-    float DetailHeight(float u, float v);
+    float DetailHeight(float u, float v) { return detailMap ? detailMap->Sample(u, v, detailOrientation) : 0.0f; }
     float DetailHeightNearest(float u, float v);
     float NoiseHeight(float u, float v);
     float NoiseHeightNearest(float u, float v);

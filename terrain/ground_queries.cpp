@@ -3,17 +3,12 @@
 #include <cstring>
 
 #include "terrain/terrain_manager.h"
+#include "terrain/terrain_maths.h"
 
 namespace {
 
 const float kUp[3] = {0.0f, 0.0f, 1.0f};
 const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-
-void _Cross(const float a[3], const float b[3], float out[3]) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
 
 }  // namespace
 
@@ -139,7 +134,7 @@ void TerrainManagerClass::_DetailOrientation(double x, double y, float out[9]) {
     right[2] = east - west;
     NormalizeIfLong(right);
     float along[3] = {0.0f, step, north - south};
-    _Cross(right, along, up);
+    CrossProduct(right, along, up);
     NormalizeIfLong(up);
-    _Cross(up, right, forward);
+    CrossProduct(up, right, forward);
 }

@@ -7,23 +7,9 @@
 #include "core/shell.h"
 #include "terrain/noise_table.h"
 #include "terrain/terrain_file.h"
+#include "terrain/terrain_maths.h"
 
 namespace {
-
-constexpr float kEdge = 1.0f - FLT_EPSILON;
-
-// Linear between p and q, clamped to the ends.
-float _Lerp(float p, float q, float t) {
-    if (t <= 0.0f) return p;
-    if (t >= 1.0f) return q;
-    return p + (q - p) * t;
-}
-
-void _Cross(const float a[3], const float b[3], float out[3]) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
 
 float _ToSample(float v) {
     if (!(v > 0.0f)) return 0.0f;
@@ -117,37 +103,6 @@ void HeightField::WriteFile(const char* fileName) const {
     file.WriteU16Array(samples, sampleCount);
 }
 
-double HeightField::TriangleHeight(int c, int r, float fx, float fy) const {
-    int i = r * width + c;
-    if (i < width || i >= sampleCount - width) return 0.0;
-    float p00 = samples[i];
-    float p01 = samples[i + width];
-    // The first and the last row of samples stay at 0: the field's border, which no cell reads
-    // past. In the last column the neighbour beyond the field's edge is the sample itself, so the
-    // ground there carries on from the column before it instead of leaning toward the far side
-    // of the next row.
-    float p10 = p00, p11 = p01;
-    if (c < width - 1) {
-        p10 = samples[i + 1];
-        p11 = samples[i + width + 1];
-    }
-    if (fx <= FLT_EPSILON) return _Lerp(p00, p01, fy);
-    if (fx >= kEdge) return _Lerp(p10, p11, fy);
-    if (fy <= FLT_EPSILON) return _Lerp(p00, p10, fx);
-    if (fy >= kEdge) return _Lerp(p01, p11, fx);
-    if ((1.0f - fy) <= fx && c != width - 1 && r != length - 1)
-        return p11 - (p01 - p11) * (fx - 1.0f) - (p10 - p11) * (fy - 1.0f);
-    return p00 + (p10 - p00) * fx + (p01 - p00) * fy;
-}
-
-double HeightField::InterpolatedHeight(double x, double y) const {
-    double sx = x * inverseSpacing;
-    double sy = y * inverseSpacing;
-    int c = static_cast<int>(sx);
-    int r = static_cast<int>(sy);
-    return TriangleHeight(c, r, static_cast<float>(sx - c), static_cast<float>(sy - r));
-}
-
 double HeightField::NearestSampleHeight(double x, double y) const {
     int c = static_cast<int>(x * inverseSpacing + 0.4);
     int r = static_cast<int>(y * inverseSpacing + 0.4);
@@ -201,9 +156,9 @@ void HeightField::PointOrientation(double x, double y, float out[9]) const {
     right[2] = 0.0f - _DropAlongRow(i);  // a level row gives +0, as the identity has
     NormalizeIfLong(right);
     float along[3] = {0.0f, step, float(samples[i + width]) - float(samples[i - width])};
-    _Cross(right, along, up);
+    CrossProduct(right, along, up);
     NormalizeIfLong(up);
-    _Cross(up, right, forward);
+    CrossProduct(up, right, forward);
 }
 
 bool HeightField::Generate(const NoiseTable& noise, int newWidth, int newLength, double newSpacing, float scale,

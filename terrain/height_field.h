@@ -1,7 +1,10 @@
 // The terrain's coarse shape: a regular grid of 16-bit heights in metres, row-major (the sample of
 // column c, at x = c x spacing, and row r, at y = r x spacing, is samples[r x width + c]).
 #pragma once
+#include <cfloat>
 #include <cstdint>
+
+#include "terrain/terrain_maths.h"
 
 struct NoiseTable;
 
@@ -33,10 +36,41 @@ public:
     void WriteFile(const char* fileName) const;
 
     // Height of the cell (c, r) at fractions (fx, fy), on the triangles split along the diagonal
-    // from (1, 0) to (0, 1); 0 in the first and last row of samples.
-    double TriangleHeight(int c, int r, float fx, float fy) const;
+    // from (1, 0) to (0, 1); 0 in the first and last row of samples. (In line, as the two below:
+    // every ground query asks it.)
+    double TriangleHeight(int c, int r, float fx, float fy) const {
+        int i = r * width + c;
+        if (i < width || i >= sampleCount - width) return 0.0;
+        float p00 = samples[i];
+        float p01 = samples[i + width];
+        // The first and the last row of samples stay at 0: the field's border, which no cell
+        // reads past. In the last column the neighbour beyond the field's edge is the sample
+        // itself, so the ground there carries on from the column before it instead of leaning
+        // toward the far side of the next row.
+        float p10 = p00, p11 = p01;
+        if (c < width - 1) {
+            p10 = samples[i + 1];
+            p11 = samples[i + width + 1];
+        }
+        if (fx <= FLT_EPSILON) return ClampedLerp(p00, p01, fy);
+        if (fx >= kNearOne) return ClampedLerp(p10, p11, fy);
+        if (fy <= FLT_EPSILON) return ClampedLerp(p00, p10, fx);
+        if (fy >= kNearOne) return ClampedLerp(p01, p11, fx);
+        // Both triangles are worked out and one is picked: which one a point falls in is a coin
+        // toss, which a branch would guess wrong half the time.
+        float upper = p11 - (p01 - p11) * (fx - 1.0f) - (p10 - p11) * (fy - 1.0f);
+        float lower = p00 + (p10 - p00) * fx + (p01 - p00) * fy;
+        bool inUpper = ((1.0f - fy) <= fx) & (c != width - 1) & (r != length - 1);
+        return inUpper ? upper : lower;
+    }
     // TriangleHeight at a point of the field.
-    double InterpolatedHeight(double x, double y) const;
+    double InterpolatedHeight(double x, double y) const {
+        double sx = x * inverseSpacing;
+        double sy = y * inverseSpacing;
+        int c = static_cast<int>(sx);
+        int r = static_cast<int>(sy);
+        return TriangleHeight(c, r, static_cast<float>(sx - c), static_cast<float>(sy - r));
+    }
     // The nearest sample, rounding at 0.4 of a cell; 0 outside the samples.
     double NearestSampleHeight(double x, double y) const;
     // Normal from the four neighbours of sample i; returns the sample's height.
@@ -57,6 +91,8 @@ public:
     static constexpr int kMaximumSide = 32767;
 
 private:
+    static constexpr float kNearOne = 1.0f - FLT_EPSILON;
+
     uint16_t& _At(int c, int r) { return samples[r * width + c]; }
     // The height lost from the sample before i to the one after it along the row, as over two
     // spacings.

@@ -4,16 +4,7 @@
 
 #include "core/shell.h"
 #include "interfaces/rnd.h"
-
-namespace {
-
-float _Lerp(float p, float q, float t) {
-    if (t <= 0.0f) return p;
-    if (t >= 1.0f) return q;
-    return p + (q - p) * t;
-}
-
-}  // namespace
+#include "terrain/terrain_maths.h"
 
 void NoiseTable::Fill() {
     RandomNumberInterface* random = ShellRandom();
@@ -35,7 +26,7 @@ float NoiseTable::Noise(double x, double y) const {
     float fy = static_cast<float>(y - static_cast<double>(yi));
     int64_t a = permutation[yi & 0xFF] + xi;
     int64_t b = permutation[(yi + 1) & 0xFF] + xi;
-    float lower = _Lerp(values[a & 0xFF], values[(a + 1) & 0xFF], fx);
-    float upper = _Lerp(values[b & 0xFF], values[(b + 1) & 0xFF], fx);
-    return _Lerp(lower, upper, fy);
+    float lower = ClampedLerp(values[a & 0xFF], values[(a + 1) & 0xFF], fx);
+    float upper = ClampedLerp(values[b & 0xFF], values[(b + 1) & 0xFF], fx);
+    return ClampedLerp(lower, upper, fy);
 }

@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr int kPathSize = 260;
+constexpr int kListPathSize = 260;
 
 // Map grid names, matched without regard to case; an empty or unknown word is MGRS.
 const char kGridTypes[2][16] = {"NONE", "MGRS"};
 
 uint16_t _GridType(IniFileClass* ini) {
-    char word[kPathSize];
+    char word[kListPathSize];
     ini->GetString("Map", "GridType", "", word, sizeof word, 0);
     for (int i = 0; i < 2; ++i)
         if (StrEqual(word, kGridTypes[i], 0)) return static_cast<uint16_t>(i);
@@ -30,13 +30,13 @@ uint16_t _GridType(IniFileClass* ini) {
 TerrainDesc* TerrainManagerClass::_Entry(int index) { return static_cast<TerrainDesc*>(m_terrainList.Get(index)); }
 
 TerrainDesc* TerrainManagerClass::_ReadTerrainDesc(const char* folderName) {
-    char iniName[kPathSize];
+    char iniName[kListPathSize];
     ReplaceExtension(folderName, "INI", iniName, sizeof iniName);
     if (!FileExists(iniName, 0)) return nullptr;
-    char folder[kPathSize];
+    char folder[kListPathSize];
     GetWorkingDirectory(folder, sizeof folder);
     IniFileClass ini(iniName, 0, 0, 61440);
-    char fullName[kPathSize];
+    char fullName[kListPathSize];
     ini.GetString("Terrain", "TerrainFullName", "", fullName, sizeof fullName, 0);
     if (StrIsEmpty(fullName)) return nullptr;
 
@@ -99,7 +99,7 @@ void TerrainManagerClass::terLoadTerrainList() {
     FreeBlockMemory(previous);
 
     StringBufferClass names;
-    if (room && names.Allocate(n * kPathSize)) {
+    if (room && names.Allocate(n * kListPathSize)) {
         ListSubfolders(&names);
         for (names.Rewind(); names.HasMore(); names.Next()) {
             const char* name = names.GetCurrent();
@@ -166,7 +166,7 @@ int TerrainManagerClass::terSelectTerrain(const char* name) {
 
 int TerrainManagerClass::terGetTerrainFolder(char* out, int size) {
     if (!m_selected) return 0;
-    char title[kPathSize], folder[kPathSize];
+    char title[kListPathSize], folder[kListPathSize];
     GetFileTitle(m_selected->name, title, sizeof title);
     CombinePath(m_dataPath, title, folder, sizeof folder);
     if (!TryChangeFolder(folder)) return 0;
@@ -184,7 +184,7 @@ void TerrainManagerClass::_OpenTerrainCatalogue() {
     _CloseTerrainCatalogue();
     PushFolder();
     ChangeFolder(m_dataPath);
-    char title[kPathSize];
+    char title[kListPathSize];
     GetFileTitle(m_selected->name, title, sizeof title);
     if (TryChangeFolder(title)) ChangeFolder(title);
     MakeFileName(m_selected->folder, m_selected->name, "CAT", m_catalogue, sizeof m_catalogue);

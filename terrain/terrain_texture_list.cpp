@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int kNameSize = 260;
+constexpr int kTextureNameSize = 260;
 
-void _SectionName(int index, char* out, int size) { std::snprintf(out, static_cast<size_t>(size), "Texture%03d", index + 1); }
+void _TextureSectionName(int index, char* out, int size) { std::snprintf(out, static_cast<size_t>(size), "Texture%03d", index + 1); }
 
 }  // namespace
 
@@ -38,15 +38,15 @@ void TerrainTextureList::LoadTextures(IniFileClass* data, int landfixDensity) {
     hasTileObjects = 0;
     // HeightMap names in order of first mention; the index of a name is its image's index.
     StringBufferClass names;
-    names.Allocate(records.GetCount() * kNameSize);
+    names.Allocate(records.GetCount() * kTextureNameSize);
     int nameCount = 0;
 
     char section[32];
-    char file[kNameSize];
+    char file[kTextureNameSize];
     for (int i = 0; i < records.GetCount(); ++i) {
         TerrainTextureRecord* record = records.Get(i);
         if (!record->used) continue;
-        _SectionName(i, section, sizeof section);
+        _TextureSectionName(i, section, sizeof section);
         record->hasWater = static_cast<uint8_t>(data->GetInt(section, "HasWater", 0));
         IniReadColor3(record->color, data, section, "Color");
 
@@ -66,7 +66,7 @@ void TerrainTextureList::LoadTextures(IniFileClass* data, int landfixDensity) {
         }
 
         if (landfixDensity > 0) {
-            char image[kNameSize], objects[kNameSize];
+            char image[kTextureNameSize], objects[kTextureNameSize];
             data->GetString(section, "Filename", "", image, sizeof image, 0);
             ReplaceExtension(image, "TOD", objects, sizeof objects);
             if (!StrIsEmpty(image) && FileExists(objects, 0) &&

@@ -8,20 +8,12 @@
 #include "interfaces/rnd.h"
 #include "terrain/height_field.h"
 #include "terrain/terrain_file.h"
+#include "terrain/terrain_maths.h"
 #include "terrain/terrain_texture_list.h"
 
 namespace {
 
 constexpr int kRecordBytes = 12;
-
-float _Clamp01(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
-
-// Column or row `cells` truncated toward zero and clamped into 0 .. count - 1 (NaN gives 0).
-int _Cell(double cells, int count) {
-    if (!(cells >= 1.0)) return 0;
-    if (cells >= count) return count - 1;
-    return static_cast<int>(cells);
-}
 
 // The eight neighbours with the low bit each sets; the high bit is the same shifted by 8.
 struct Neighbour {
@@ -169,27 +161,7 @@ bool TileField::MakeGenerated(int newWidth, int newLength, double newTileSize) {
 }
 
 int TileField::IndexAt(double x, double y) const {
-    return _Cell(y * inverseTileSize, length) * width + _Cell(x * inverseTileSize, width);
-}
-
-TileRecord* TileField::LookupTile(double x, double y) {
-    if (!tiles) {
-        lastIndex = -1;
-        return nullptr;
-    }
-    double columns = x * inverseTileSize;
-    scaledX = static_cast<float>(columns);
-    scaledY = static_cast<float>(y * inverseTileSize);
-    // A tile field that covers less than the height field lends its edge tiles to the rest.
-    lastColumn = _Cell(columns, width);
-    lastRow = _Cell(scaledY, length);
-    lastIndex = width * lastRow + lastColumn;
-    return &tiles[lastIndex];
-}
-
-void TileField::TileFraction(float* u, float* v) const {
-    *u = _Clamp01(scaledX - static_cast<float>(lastColumn));
-    *v = _Clamp01(scaledY - static_cast<float>(lastRow));
+    return ClampedCell(y * inverseTileSize, length) * width + ClampedCell(x * inverseTileSize, width);
 }
 
 void TileField::ValidateTextures(TerrainTextureList& textures) {
@@ -216,15 +188,15 @@ void TileField::SetUp(int detailResolution, float detailScale, const HeightField
     }
     double spacing = heights.spacing > 0.0 ? heights.spacing : tileSize;
     // Sample columns and rows are clamped before conversion: a tile may span the whole field.
-    int span = _Cell(tileSize / spacing, TileField::kMaximumSide + 1) + 1;
+    int span = ClampedCell(tileSize / spacing, TileField::kMaximumSide + 1) + 1;
     for (int r = 0; r < length; ++r) {
         for (int c = 0; c < width; ++c) {
             int i = r * width + c;
             TileRecord& tile = tiles[i];
             tile.edgeFlags = ComputeEdgeFlags(c, r);
             if (!heightRanges) continue;
-            int c0 = _Cell(c * tileSize / spacing, TileField::kMaximumSide + 1);
-            int r0 = _Cell(r * tileSize / spacing, TileField::kMaximumSide + 1);
+            int c0 = ClampedCell(c * tileSize / spacing, TileField::kMaximumSide + 1);
+            int r0 = ClampedCell(r * tileSize / spacing, TileField::kMaximumSide + 1);
             // The last column and row of tiles also stand for the samples beyond a tile field
             // that covers less than the height field.
             int columnEnd = c == width - 1 ? heights.width : c0 + span;
@@ -278,8 +250,8 @@ uint16_t TileField::ComputeEdgeFlags(int c, int r) const {
 }
 
 int TileField::InEdgeBand(float u, float v) {
-    u = _Clamp01(u);
-    v = _Clamp01(v);
+    u = Clamp01(u);
+    v = Clamp01(v);
     fadeX = 1.0f;
     fadeY = 1.0f;
     int inBand = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "interfaces/ter.h"
+#include "terrain/terrain_maths.h"
 
 class HeightField;
 class TerrainTextureList;
@@ -68,10 +69,27 @@ public:
 
     int TileCount() const { return tiles ? width * length : 0; }
     // The tile under a point of the terrain, or null when there are no tiles. A point beyond a
-    // tile field smaller than the terrain takes the nearest edge tile.
-    TileRecord* LookupTile(double x, double y);
+    // tile field smaller than the terrain takes the nearest edge tile. (In line: every ground
+    // query starts here.)
+    TileRecord* LookupTile(double x, double y) {
+        if (!tiles) {
+            lastIndex = -1;
+            return nullptr;
+        }
+        double columns = x * inverseTileSize;
+        scaledX = static_cast<float>(columns);
+        scaledY = static_cast<float>(y * inverseTileSize);
+        // A tile field that covers less than the height field lends its edge tiles to the rest.
+        lastColumn = ClampedCell(columns, width);
+        lastRow = ClampedCell(scaledY, length);
+        lastIndex = width * lastRow + lastColumn;
+        return &tiles[lastIndex];
+    }
     // Tile-local fractions of the point of the last lookup, each within [0, 1].
-    void TileFraction(float* u, float* v) const;
+    void TileFraction(float* u, float* v) const {
+        *u = Clamp01(scaledX - static_cast<float>(lastColumn));
+        *v = Clamp01(scaledY - static_cast<float>(lastRow));
+    }
     // Index of the tile under a point, clamped into the field (no lookup state changes).
     int IndexAt(double x, double y) const;
 

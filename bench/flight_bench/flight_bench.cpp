@@ -1,7 +1,8 @@
 // Microseconds per aircraft step of the full flight model (level 2): the demo jet through
 // Wingframe loaded into the host, 1, 10 and 100 aircraft in level flight at 3000 m, each stepped
-// by its Update as the object manager would. Goal: under 2 us per aircraft step, so that a
-// hundred aircraft at 100 Hz take less than 2 % of a core.
+// by its Update as the object manager would; five repetitions each, with the median and range of
+// the time per aircraft step printed at the end. Goal: at most 1 us per aircraft step, so that a
+// hundred aircraft at 100 Hz take at most 1 % of a core.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/repetition_ratio.h"
 #include "host/host.h"
 #include "interfaces/env.h"
 #include "interfaces/member_records.h"
@@ -190,6 +192,21 @@ void BM_AircraftStep(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AircraftStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AircraftStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RepetitionReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (int count : {1, 10, 100}) {
+        std::vector<double> perAircraft;
+        for (double time : reporter.cpuTimes["BM_AircraftStep/" + std::to_string(count)]) perAircraft.push_back(time / count);
+        RepetitionReporter::Spread spread = RepetitionReporter::SpreadOf(perAircraft);
+        if (spread.count)
+            std::printf("%d aircraft: %.2f us CPU time per aircraft step (range %.2f - %.2f, %d repetitions)\n", count, spread.median,
+                        spread.lowest, spread.highest, spread.count);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

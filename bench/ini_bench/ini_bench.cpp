@@ -1,17 +1,20 @@
 // Reads and queries a 1 MB INI document of aircraft-data shape with IniFileClass and with
-// libinih's INIReader, in one run, and prints how their times compare. IniFileClass also keeps
-// every section, key and value in file order, types values lazily and can save the document.
+// libinih's INIReader, in one run, and prints how their CPU times and page faults per document
+// compare (median and range of five repetitions; goals: at most 0.5 of the time, page faults
+// within twice libinih's). IniFileClass also keeps every section, key and value in file order,
+// types values lazily and can save the document.
 #include <benchmark/benchmark.h>
 #include <INIReader.h>
 #include <ftw.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/repetition_ratio.h"
 #include "core/ini_file.h"
 #include "host/host.h"
 
@@ -75,40 +78,44 @@ void _WriteDocument() {
 
 int _Remove(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
 
+// Page faults of the process so far: fresh memory costs one on its first touch of each page,
+// which a loaded machine makes dear.
+long _PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+void _CountFaults(benchmark::State& state, long before) {
+    state.counters["page_faults"] = static_cast<double>(_PageFaults() - before) / static_cast<double>(state.iterations());
+}
+
 void BM_IniFileClass(benchmark::State& state) {
     double sum = 0.0;
+    long faults = _PageFaults();
     for (auto _ : state) {
         IniFileClass document(g_WindowsFile.c_str(), 0, 0, 61440);
         if (document.GetSectionCount() == 0) state.SkipWithError("the document did not load");
         for (const Query& query : g_Queries) sum += document.GetFloat(query.section.c_str(), query.key.c_str(), 0.0f);
     }
+    _CountFaults(state, faults);
     benchmark::DoNotOptimize(sum);
     state.SetBytesProcessed(state.iterations() * (1 << 20));
 }
-BENCHMARK(BM_IniFileClass)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_IniFileClass)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_INIReader(benchmark::State& state) {
     double sum = 0.0;
+    long faults = _PageFaults();
     for (auto _ : state) {
         INIReader reader(g_File);
         for (const Query& query : g_Queries) sum += reader.GetReal(query.section, query.key, 0.0);
     }
+    _CountFaults(state, faults);
     benchmark::DoNotOptimize(sum);
     state.SetBytesProcessed(state.iterations() * (1 << 20));
 }
-BENCHMARK(BM_INIReader)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// Keeps each benchmark's time per iteration so the two can be compared at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+BENCHMARK(BM_INIReader)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 }  // namespace
 
@@ -116,15 +123,20 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Host host(TestHostSettings());
     _WriteDocument();
-    RatioReporter reporter;
+    RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Medians of the repetitions, in CPU time: the machine may be busy with other work.
+    // In CPU time: the machine may be busy with other work.
     const char* ours = "BM_IniFileClass";
     const char* theirs = "BM_INIReader";
-    if (reporter.times.count(ours) && reporter.times.count(theirs)) {
-        std::printf("IniFileClass CPU time / INIReader CPU time: %.3f (below 1: IniFileClass is faster)\n",
-                    reporter.times[ours] / reporter.times[theirs]);
-    }
+    reporter.PrintRatio("IniFileClass CPU time / INIReader CPU time", reporter.cpuTimes[ours], reporter.cpuTimes[theirs]);
+    // Page faults as counts per document: once its memory is warm libinih takes next to none,
+    // so a ratio would mostly divide by zero.
+    RepetitionReporter::Spread ourFaults = RepetitionReporter::SpreadOf(reporter.counters[ours]["page_faults"]);
+    RepetitionReporter::Spread theirFaults = RepetitionReporter::SpreadOf(reporter.counters[theirs]["page_faults"]);
+    if (ourFaults.count && theirFaults.count)
+        std::printf("page faults per document: IniFileClass %.1f (range %.1f - %.1f), INIReader %.1f (range %.1f - %.1f)\n",
+                    ourFaults.median, ourFaults.lowest, ourFaults.highest, theirFaults.median, theirFaults.lowest,
+                    theirFaults.highest);
     benchmark::Shutdown();
     nftw(g_Folder.c_str(), _Remove, 8, FTW_DEPTH | FTW_PHYS);
     return 0;

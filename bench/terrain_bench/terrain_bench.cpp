@@ -1,16 +1,16 @@
 // Nanoseconds per ground-height query on the demo terrain, through TER of the loaded library,
-// beside a plain bilinear lookup on the same height samples at the same points; the ratio of the
-// two is printed at the end.
+// beside a plain bilinear lookup on the same height samples at the same points; the median and
+// range of their ratio over five repetitions is printed at the end (goal: at most 1.5).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/repetition_ratio.h"
 #include "host/host.h"
 #include "interfaces/ter.h"
 
@@ -78,7 +78,7 @@ void BM_GroundHeight(benchmark::State& state) {
         benchmark::DoNotOptimize(ground.terrain->terGetGroundHeight(p.x, p.y));
     }
 }
-BENCHMARK(BM_GroundHeight);
+BENCHMARK(BM_GroundHeight)->Repetitions(5);
 
 void BM_BilinearBaseline(benchmark::State& state) {
     DemoGround& ground = Ground();
@@ -89,29 +89,20 @@ void BM_BilinearBaseline(benchmark::State& state) {
         benchmark::DoNotOptimize(ground.Bilinear(p.x, p.y));
     }
 }
-BENCHMARK(BM_BilinearBaseline);
-
-// Keeps each run's time per iteration so the ratio can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> nanoseconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0) nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+BENCHMARK(BM_BilinearBaseline)->Repetitions(5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double query = reporter.nanoseconds["BM_GroundHeight"], baseline = reporter.nanoseconds["BM_BilinearBaseline"];
-    if (query > 0.0 && baseline > 0.0)
-        std::printf("terGetGroundHeight: %.1f ns per query, %.2f times the plain bilinear lookup (%.1f ns)\n", query,
-                    query / baseline, baseline);
+    // CPU time: the machine may be busy with other work.
+    const std::vector<double>& query = reporter.cpuTimes["BM_GroundHeight"];
+    const std::vector<double>& baseline = reporter.cpuTimes["BM_BilinearBaseline"];
+    if (reporter.PrintRatio("terGetGroundHeight / plain bilinear lookup", query, baseline))
+        std::printf("median %.1f ns per query, %.1f ns per bilinear lookup\n", RepetitionReporter::SpreadOf(query).median,
+                    RepetitionReporter::SpreadOf(baseline).median);
     Ground().host.reset();
     benchmark::Shutdown();
     return 0;

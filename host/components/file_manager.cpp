@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/components/component_helpers.h"
 #include "host/components/regular_file.h"
 #include "platform/win32/paths.h"
 
@@ -36,13 +37,6 @@ std::string _Absolute(const std::string& path) {
     char buffer[PATH_MAX];
     if (!realpath(path.c_str(), buffer)) return std::string();
     return buffer;
-}
-
-// The file part of a Windows-style name: what follows the last '\' or '/'.
-std::string _FilePart(const char* name) {
-    std::string text(name);
-    size_t slash = text.find_last_of("\\/");
-    return slash == std::string::npos ? text : text.substr(slash + 1);
 }
 
 std::string _MakeTemporaryFolder() {
@@ -274,7 +268,7 @@ void HostFileManager::fmgClearReceivedFiles(int) {
 void HostFileManager::fmgStoreReceivedFile(const char* name, const void* data, int size) {
     if (!name || m_receivedFolder.empty() || size < 0 || (size > 0 && !data)) return;
     // Only the file part: a name from a peer never chooses where the file goes.
-    std::string file = _FilePart(name);
+    std::string file = FilePartOfName(name);
     if (file.empty() || file == "." || file == ".." || file.find(':') != std::string::npos) {
         _ReportUnopened(name, "is not a file name a received file may have");
         return;

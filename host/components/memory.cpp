@@ -1,5 +1,7 @@
 #include "host/components/memory.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -12,10 +14,19 @@ struct HostMemoryManager::BlockHeader {
     char padding[12];
 };
 
-
-
 namespace {
 constexpr unsigned kLiveMagic = 0x4D454D42u;  // "MEMB"
+constexpr int kKeptFreeBytes = 64 << 20;
+constexpr int kLargestHeapBlock = 32 << 20;
+}  // namespace
+
+// Blocks come from the C library, which by default gives a freed stretch at the top of its heap
+// back to the system and maps blocks of 128 KB and more afresh: each document or table built
+// after another would then start on new pages, a page fault for every 4 KB it touches (costly on
+// a busy machine). The process keeps what it freed, up to 64 MB, for the blocks that follow.
+HostMemoryManager::HostMemoryManager() {
+    static const bool tuned = mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes) && mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+    (void)tuned;
 }
 
 HostMemoryManager::~HostMemoryManager() {

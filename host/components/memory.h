@@ -9,6 +9,7 @@
 
 class HostMemoryManager final : public MemoryManagerInterface {
 public:
+    HostMemoryManager();
     ~HostMemoryManager();
     void* memAllocate(int size, int reserved1, int reserved2, const char* ownerCode) override;
     void memFree(void* block) override;

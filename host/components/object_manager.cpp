@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/components/component_helpers.h"
 #include "host/components/module_loader.h"
 #include "host/objects/aircraft_formation.h"
 #include "host/objects/debris_object.h"
@@ -64,12 +65,6 @@ int _HashedId(const std::string& upper) {
         hash *= 16777619u;
     }
     return 1000 + static_cast<int>(hash % 1000000u);
-}
-
-template <class T> T* _Interface(GameObjectInterface* object, ObjectInterfaceId id) {
-    void* found = nullptr;
-    if (object) object->QueryObjectInterface(id, &found);
-    return static_cast<T*>(found);
 }
 
 }  // namespace
@@ -337,7 +332,7 @@ bool HostObjectManager::_Passes(GameObjectInterface* object, int groupId, const 
     if (filter->groupId && filter->groupId != groupId) return false;
     if (filter->flagMask && !(object->GetFlags() & filter->flagMask)) return false;
     if (filter->shape == 1 || filter->shape == 2) {
-        auto* motion = _Interface<ObjectMotionInterface>(object, OBJIF_MOTION);
+        auto* motion = ObjectInterfaceOf<ObjectMotionInterface>(object, OBJIF_MOTION);
         if (!motion) return false;
         double position[3];
         motion->GetPosition(position);

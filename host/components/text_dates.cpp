@@ -6,6 +6,7 @@
 #include "core/calendar.h"
 #include "core/numbers.h"
 #include "core/strings.h"
+#include "host/components/component_helpers.h"
 #include "host/components/text_tables.h"
 #include "platform/win32/paths.h"
 
@@ -18,17 +19,11 @@ void _Empty(char* buffer, int size) {
     if (buffer && size > 0) buffer[0] = 0;
 }
 
-std::string _FilePart(const char* file) {
-    std::string text(file ? file : "");
-    size_t slash = text.find_last_of("\\/");
-    return slash == std::string::npos ? text : text.substr(slash + 1);
-}
-
 }  // namespace
 
 void HostTextTables::txtLoadTimeDateText(const char* file) {
     m_timeDateText = Table();
-    m_timeDateFile = _FilePart(file);
+    m_timeDateFile = FilePartOfName(file);
     if (m_timeDateFile.empty()) return;
     ReadTable(win32::ResolvePath((m_folder + "/" + m_timeDateFile).c_str()), m_timeDateText);
 }

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "host/components/component_helpers.h"
 #include "host/components/regular_file.h"
 #include "interfaces/input_event.h"
 #include "platform/win32/paths.h"
@@ -18,14 +19,6 @@ std::string _Folded(const std::string& text) {
     for (char& c : folded)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     return folded;
-}
-
-// Tables are named by their file name alone, so a name never reaches outside the text folder.
-std::string _FilePart(const char* file) {
-    if (!file) return std::string();
-    std::string text(file);
-    size_t slash = text.find_last_of("\\/");
-    return slash == std::string::npos ? text : text.substr(slash + 1);
 }
 
 std::string _Trimmed(const std::string& text) {
@@ -160,7 +153,7 @@ void HostTextTables::ParseTable(const char* data, size_t size, Table& table) {
 }
 
 HostTextTables::Table* HostTextTables::_Find(const char* file) {
-    std::string name = _FilePart(file);
+    std::string name = FilePartOfName(file);
     if (name.empty()) return nullptr;
     auto found = m_tables.find(_Folded(name));
     return found == m_tables.end() ? nullptr : &found->second;
@@ -171,7 +164,7 @@ bool HostTextTables::IsLoaded(const char* file) const {
 }
 
 void HostTextTables::txtLoadTextFile(const char* file) {
-    std::string name = _FilePart(file);
+    std::string name = FilePartOfName(file);
     if (name.empty()) return;
     Table& table = m_tables[_Folded(name)];
     if (table.loads++ > 0) return;
@@ -180,7 +173,7 @@ void HostTextTables::txtLoadTextFile(const char* file) {
 }
 
 void HostTextTables::txtUnloadTextFile(const char* file) {
-    std::string name = _FilePart(file);
+    std::string name = FilePartOfName(file);
     auto found = m_tables.find(_Folded(name));
     if (found == m_tables.end()) return;
     if (--found->second.loads <= 0) m_tables.erase(found);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/components/component_helpers.h"
 #include "interfaces/game_object.h"
 #include "interfaces/registry.h"
 #include "interfaces/surface_objects.h"
@@ -19,12 +20,6 @@ void _Normalize(float v[3]) {
 void _Cross(float out[3], const float a[3], const float b[3]) {
     float r[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
     for (int i = 0; i < 3; ++i) out[i] = r[i];
-}
-
-template <class T> T* _Interface(GameObjectInterface* object, ObjectInterfaceId id) {
-    void* found = nullptr;
-    if (object) object->QueryObjectInterface(id, &found);
-    return static_cast<T*>(found);
 }
 
 }  // namespace
@@ -177,7 +172,7 @@ int HostWorld::wldFindCollision(const double* position, const double* previousPo
     for (const auto& [cell, objects] : m_cells) {
         for (GameObjectInterface* object : objects) {
             if (!object || object->GetId() == ownerId || !object->IsActive()) continue;
-            auto* collision = _Interface<ObjectCollisionInterface>(object, OBJIF_COLLISION);
+            auto* collision = ObjectInterfaceOf<ObjectCollisionInterface>(object, OBJIF_COLLISION);
             double hit[3];
             if (collision && collision->IntersectSegment(from, position, hit)) {
                 result->kind = 1;
@@ -213,8 +208,8 @@ double HostWorld::_TerrainHeight(double x, double y) const {
 }
 
 bool HostWorld::_DeckHeight(GameObjectInterface* object, double x, double y, double* height) const {
-    auto* deck = _Interface<FlightDeckInterface>(object, OBJIF_FLIGHT_DECK);
-    auto* motion = _Interface<ObjectMotionInterface>(object, OBJIF_MOTION);
+    auto* deck = ObjectInterfaceOf<FlightDeckInterface>(object, OBJIF_FLIGHT_DECK);
+    auto* motion = ObjectInterfaceOf<ObjectMotionInterface>(object, OBJIF_MOTION);
     if (!deck || !motion || !deck->IsOnDeck(x, y)) return false;
     double position[3];
     motion->GetPosition(position);
@@ -251,7 +246,7 @@ void HostWorld::wldRemoveSurfaceObject(GameObjectInterface* object) {
 int HostWorld::wldIsOverSurfaceObject(double x, double y) {
     m_foundSurfaceObject = nullptr;
     for (GameObjectInterface* object : m_surfaceObjects) {
-        auto* deck = _Interface<FlightDeckInterface>(object, OBJIF_FLIGHT_DECK);
+        auto* deck = ObjectInterfaceOf<FlightDeckInterface>(object, OBJIF_FLIGHT_DECK);
         if (deck && deck->IsOnDeck(x, y)) {
             m_foundSurfaceObject = object;
             return 1;

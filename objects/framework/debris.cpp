@@ -21,12 +21,6 @@ namespace {
 const char* const SECTIONS[DEBRIS_KINDS] = {"ComponentDebris", "SystemDebris", "ShrapnelDebris"};
 constexpr float PI = 3.14159265f;
 
-int _EffectId(const char* name) {
-    return *name && g_ObjectLibrary.pts ? g_ObjectLibrary.pts->ptsFindEffectType(name) : -1;
-}
-int _SoundId(const char* name) {
-    return *name && g_ObjectLibrary.snd ? g_ObjectLibrary.snd->sndGetSoundId(name) : -1;
-}
 float _RandomRate() { return PI - RandomFloat(FULL_TURN); }
 
 void _Create(DebrisKind& kind, ModelClass* model) {
@@ -77,12 +71,12 @@ void BindDebrisType(int index) {
     kind.classId = obj ? obj->objGetClassId("DebrisObject") : -1;
     kind.groupId = obj ? obj->objGetGroupId("DebrisGroup") : -1;
     kind.trailingEffects[0] = -1;
-    kind.trailingEffects[1] = _EffectId(kind.smokeEffect);
-    kind.trailingEffects[2] = _EffectId(kind.fireEffect);
-    kind.objectHitEffectId = _EffectId(kind.objectHitEffect);
-    kind.groundHitEffectId = _EffectId(kind.groundHitEffect);
-    kind.objectHitSoundId = _SoundId(kind.objectHitSound);
-    kind.groundHitSoundId = _SoundId(kind.groundHitSound);
+    kind.trailingEffects[1] = LibraryEffectId(kind.smokeEffect);
+    kind.trailingEffects[2] = LibraryEffectId(kind.fireEffect);
+    kind.objectHitEffectId = LibraryEffectId(kind.objectHitEffect);
+    kind.groundHitEffectId = LibraryEffectId(kind.groundHitEffect);
+    kind.objectHitSoundId = LibrarySoundId(kind.objectHitSound);
+    kind.groundHitSoundId = LibrarySoundId(kind.groundHitSound);
 }
 
 void SpawnDebris(int index, ModelClass* child, UnitState* state, const float offset[3], int trailing) {

@@ -17,14 +17,6 @@ void _ClearIds(ObjectEffectSet& set) {
     set.detachEffectId = set.detachSoundId = -1;
 }
 
-int _EffectId(const char* name) {
-    return *name && g_ObjectLibrary.pts ? g_ObjectLibrary.pts->ptsFindEffectType(name) : -1;
-}
-
-int _SoundId(const char* name) {
-    return *name && g_ObjectLibrary.snd ? g_ObjectLibrary.snd->sndGetSoundId(name) : -1;
-}
-
 // The placement of a damage effect: the shared placement (velocity and angles of the last damage
 // step) at the world centre of the unit's bounding sphere.
 ParticlePlacement _PlacementAt(UnitState* state, float size) {
@@ -79,12 +71,12 @@ void FreeObjectEffects() {
 
 void BindGameObjectEffects() {
     ObjectEffectSet& set = g_ObjectEffects;
-    set.fireEffectId = _EffectId(set.fireEffect);
-    set.fireSoundId = _SoundId(set.fireSound);
-    set.explosionEffectId = _EffectId(set.explosionEffect);
-    set.explosionSoundId = _SoundId(set.explosionSound);
-    set.detachEffectId = _EffectId(set.detachEffect);
-    set.detachSoundId = _SoundId(set.detachSound);
+    set.fireEffectId = LibraryEffectId(set.fireEffect);
+    set.fireSoundId = LibrarySoundId(set.fireSound);
+    set.explosionEffectId = LibraryEffectId(set.explosionEffect);
+    set.explosionSoundId = LibrarySoundId(set.explosionSound);
+    set.detachEffectId = LibraryEffectId(set.detachEffect);
+    set.detachSoundId = LibrarySoundId(set.detachSound);
 }
 
 void UnbindGameObjectEffects() {}

@@ -8,6 +8,7 @@
 #include "interfaces/host_objects.h"
 #include "interfaces/obj.h"
 #include "interfaces/registry.h"
+#include "interfaces/snd.h"
 #include "objects/framework/debris.h"
 #include "objects/framework/object_effects.h"
 
@@ -131,4 +132,12 @@ void BeginObjectFrame() {
         library.lightLevel = 1.0f;
     }
     library.inverseLightLevel = 1.0f - 0.5f * library.lightLevel;
+}
+
+int LibraryEffectId(const char* name) {
+    return *name && g_ObjectLibrary.pts ? g_ObjectLibrary.pts->ptsFindEffectType(name) : -1;
+}
+
+int LibrarySoundId(const char* name) {
+    return *name && g_ObjectLibrary.snd ? g_ObjectLibrary.snd->sndGetSoundId(name) : -1;
 }

@@ -80,3 +80,7 @@ void AcquireObjectComponents();
 void ReleaseObjectComponents();
 // The shared part of BeginFrame: the camera, the contrail altitude and the light level.
 void BeginObjectFrame();
+// The particle effect type and the sound of a data file's name; -1 for an empty name or while
+// the component is missing.
+int LibraryEffectId(const char* name);
+int LibrarySoundId(const char* name);

@@ -55,7 +55,7 @@ std::string _SourceExpression(uint8_t source, const char* material) {
     return material;
 }
 
-std::string _Argument(DWORD argument) {
+std::string _StageArgument(DWORD argument) {
     std::string base;
     switch (argument & D3DTA_SELECTMASK) {
         case D3DTA_DIFFUSE:
@@ -393,10 +393,10 @@ std::string FragmentShaderText(const ShaderKey& key) {
         s += "    {\n";
         s += st.textured ? Printed("        texel = texture(uTexture%d, vTexCoord%d);\n", stage, stage)
                          : std::string("        texel = vec4(1.0);\n");
-        std::string colour = _Operation(st.colorOp, _Argument(st.colorArg1), _Argument(st.colorArg2), ".rgb");
+        std::string colour = _Operation(st.colorOp, _StageArgument(st.colorArg1), _StageArgument(st.colorArg2), ".rgb");
         std::string alpha = st.alphaOp == D3DTOP_DISABLE || st.alphaOp == 0
                                 ? std::string("current.a")
-                                : _Operation(st.alphaOp, _Argument(st.alphaArg1), _Argument(st.alphaArg2), ".a");
+                                : _Operation(st.alphaOp, _StageArgument(st.alphaArg1), _StageArgument(st.alphaArg2), ".a");
         s += "        vec3 colour = " + colour + ";\n";
         s += "        float alpha = " + alpha + ";\n";
         s += "        current = clamp(vec4(colour, alpha), 0.0, 1.0);\n    }\n";
