@@ -283,7 +283,7 @@ GameObjectInterface* HostObjectManager::FirstObjectOnSegment(const double from[3
         if (entry.deleted || id == shooterId || !entry.object->IsActive()) continue;
         auto objectClass = m_classes.find(entry.classId);
         if (objectClass == m_classes.end() || objectClass->second.kind != LIBRARY_CLASS) continue;
-        auto* collision = _Interface<ObjectCollisionInterface>(entry.object, OBJIF_COLLISION);
+        auto* collision = ObjectInterfaceOf<ObjectCollisionInterface>(entry.object, OBJIF_COLLISION);
         double point[3] = {to[0], to[1], to[2]};
         if (!collision || !collision->IntersectSegment(from, to, point)) continue;
         double d[3] = {point[0] - from[0], point[1] - from[1], point[2] - from[2]};
