@@ -96,6 +96,7 @@ MissionControlClass::MissionControlClass() {
     std::memset(nextMenuName, 0, sizeof nextMenuName);
     ambientSoundName = nullptr;
     ambientSoundId = ambientSoundChannel = -1;
+    generatedRouteCount = 0;
     g_Mission.alignment = MissionAlignmentMasks{0, 0, 0, 0};
 }
 
