@@ -216,7 +216,7 @@ void TargetClass::_PlaceModel(BoundingBox* areaBox) {
 void TargetClass::UpdateBox() {
     if (!type || !model || !type->collidable) return;
     model->UpdateTransforms();
-    float extent[6];
+    float extent[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     model->GetBoundingBox(extent);
     box.maximum = {extent[0], extent[1], extent[2]};
     box.minimum = {extent[3], extent[4], extent[5]};
