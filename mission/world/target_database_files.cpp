@@ -25,6 +25,13 @@ void _TargetKey(char* out, int size, int number, const char* field) {
     std::snprintf(out, static_cast<size_t>(size), "Target[%03d].%s", number, field);
 }
 
+// Whole degrees, halves away from zero. The turn into airfield axes and back leaves a few
+// millionths of a degree on the heading as read, so it is first snapped to a thousandth.
+int _WholeDegrees(float radians) {
+    double degrees = std::round(static_cast<double>(radians) / FILE_DEGREES_TO_RADIANS * 1000.0) / 1000.0;
+    return static_cast<int>(std::round(degrees));
+}
+
 }  // namespace
 
 bool TargetDatabaseClass::_BuildPaths(char* areaFile, char* typeFile, char* movementFile, int size) {
@@ -304,7 +311,7 @@ bool TargetDatabaseClass::WriteTargetAreas() {
             std::snprintf(text, sizeof text, "%.2f,%.2f", file.offsetX, file.offsetY);
             ini->SetString(section, key, text);
             _TargetKey(key, sizeof key, t + 1, "Heading");
-            ini->SetInt(section, key, static_cast<int>(std::round(file.heading / FILE_DEGREES_TO_RADIANS)));
+            ini->SetInt(section, key, _WholeDegrees(file.heading));
             if (target->activeYear > 0) {
                 _TargetKey(key, sizeof key, t + 1, "ActiveYear");
                 ini->SetInt(section, key, target->activeYear);

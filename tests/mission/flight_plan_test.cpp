@@ -53,7 +53,7 @@ protected:
         plan.maxInitialClimbAngle = PLAN_TEST_PI / 4;
         plan.initialPointDistance = 10000.0f;
         plan.initialPointAngle = PLAN_TEST_PI / 6;
-        plan.initialPointTime = 30.0f;
+        plan.initialPointTime = 60.0f;
         plan.attackAltitude = 300.0f;
         plan.maxApproachAngle = PLAN_TEST_PI / 4;
         plan.landApproachDistance = 8000.0f;
@@ -157,7 +157,7 @@ TEST_F(FlightPlanTest, ALongLegTurnsInFromTheSideAndAMissingIpDistanceStaysFinit
     host->Random().Script({1.0});
     control->BuildGeneratedRoute(flight);
     float g = PLAN_TEST_PI / 2 + 2 * (PLAN_TEST_PI / 2 - PLAN_TEST_PI / 6);
-    float r = 10000.0f;  // IP time x speed is beyond the IP distance
+    float r = 10000.0f;  // a minute at the attack speed is beyond the IP distance
     EXPECT_NEAR(flight->waypoints[2].position[0], 30000.0, 1e-3);
     EXPECT_NEAR(flight->waypoints[2].position[1], 20000.0 - 10000.0, 1e-3);
     EXPECT_NEAR(flight->waypoints[3].position[0], 40000.0 + std::sin(PLAN_TEST_PI / 2 + g) * r, 1e-2);

@@ -103,7 +103,7 @@ TEST_F(TargetWorldTest, WritingKeepsWorldPlacesForeignKeysAndThePreviousFileAsBa
     ASSERT_TRUE(World().WriteTargetAreas());
     EXPECT_EQ(_ReadWhole(TheaterPath("TargetAreas.BAK")), before);
 
-    IniFileClass written(TheaterPath("TargetAreas.ini").c_str(), 0, 0, 0);
+    IniFileClass written((terrainFolder + "\\TargetAreas.ini").c_str(), 0, 0, 0);
     EXPECT_EQ(written.GetInt("TargetArea001", "Target[004].Heading", 0), -1);  // -0.5 away from zero
     EXPECT_EQ(written.GetInt("TargetArea002", "Target[001].Heading", 7), 0);   // 0.4
     EXPECT_EQ(written.GetInt("TargetArea001", "Target[002].Heading", 0), 90);  // the runway keeps its own

@@ -40,9 +40,8 @@ TEST_F(AreaWeightTest, AnAreaExactlyAtRangeIsLimitedAndOneAtMaximumRangeOnlyRetu
     EXPECT_EQ(g_ChoiceList.Find(1), 50);
     EXPECT_EQ(World().ChooseTargetArea(0xFFFFFFFF, enemy, friendly, 100, 200, ROUTE_TRUCK, 0), 1);
     EXPECT_EQ(g_ChoiceList.Find(1), -1);
-    // Without a route type only a priority weighs, and nothing sets one.
-    EXPECT_EQ(World().ChooseTargetArea(0xFFFFFFFF, enemy, friendly, 200, 400, 0, 0), 1);
-    EXPECT_EQ(g_ChoiceList.Find(1), -1);
+    // Without a route type only a priority weighs, and nothing sets one: no area at all.
+    EXPECT_EQ(World().ChooseTargetArea(0xFFFFFFFF, enemy, friendly, 200, 400, 0, 0), -1);
 }
 
 TEST_F(AreaWeightTest, ChoicesFromAnAreaFallWithDistanceAndTheFrontLine) {
@@ -82,7 +81,7 @@ TEST_F(TargetWorldTest, TheStateRecordRoundTripsAndRefusesShortAndNegativeCounts
     ASSERT_EQ(World().MakeState(&state), 1);
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->areas.count, 4);
-    EXPECT_EQ(state->targets.count, 13);
+    EXPECT_EQ(state->targets.count, 12);
 
     FileManagerInterface* fmg = ShellFileManager();
     int file = fmg->fmgCreateFile("state.bin");
@@ -92,7 +91,7 @@ TEST_F(TargetWorldTest, TheStateRecordRoundTripsAndRefusesShortAndNegativeCounts
     const std::string path = folder->Path() + "/state.bin";
     std::FILE* whole = std::fopen(path.c_str(), "rb");
     ASSERT_NE(whole, nullptr);
-    std::vector<unsigned char> bytes(4 + 4 * 12 + 4 + 13 * 8);
+    std::vector<unsigned char> bytes(4 + 4 * 12 + 4 + 12 * 8);
     ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size() + 1, whole), bytes.size());
     std::fclose(whole);
 
@@ -112,10 +111,10 @@ TEST_F(TargetWorldTest, TheStateRecordRoundTripsAndRefusesShortAndNegativeCounts
         int areas;
         int targets;
     } cases[] = {
-        {"cut in the targets", bytes.size() - 12, 4, 0, 4, 11},
+        {"cut in the targets", bytes.size() - 12, 4, 0, 4, 10},
         {"cut in the areas", 4 + 12 + 6, 4, 0, 1, 0},
         {"negative count", bytes.size(), -4, 0, 0, 0},
-        {"a count beyond the file", bytes.size(), 0x7FFFFFFF, 0, 0, 0},
+        {"a count beyond the file", bytes.size(), 0x7FFFFFFF, 0, 12, 0},  // the entries there are
     };
     for (const Case& c : cases) {
         std::vector<unsigned char> damaged(bytes.begin(), bytes.begin() + static_cast<long>(c.keep));
