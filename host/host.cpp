@@ -73,6 +73,7 @@ void Host::_RegisterComponents() {
     _Offer("MSG", &m_messages);
     _Offer("INP", &m_input);
     _Offer("CTL", &m_controls);
+    m_controls.SetInput(&m_input);
     _Offer("FFB", &m_forceFeedback);
     if (m_settings.registerLanguageSupport) _Offer("TX2", &m_language);
 }

@@ -4,50 +4,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "host/host.h"
 #include "host/plugins/menu_code_log.h"
 #include "interfaces/mnu.h"
-#include "platform/win32/paths.h"
 
 namespace {
-
-struct MouseAction {
-    int update;
-    bool click;
-    int x, y;
-};
-
-// "<update> MOUSE x y" and "<update> CLICK" lines; the other actions of a control script are the
-// controls' and are left to CTL.
-bool ReadMouseActions(const std::string& file, std::vector<MouseAction>& actions, std::string& error) {
-    std::ifstream in(win32::ResolvePath(file.c_str()));
-    if (!in) {
-        error = "cannot open the input script " + file;
-        return false;
-    }
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        int update = 0;
-        std::string action;
-        if (!(words >> update >> action)) continue;
-        if (action == "MOUSE") {
-            MouseAction move{update, false, 0, 0};
-            if (!(words >> move.x >> move.y)) {
-                error = "MOUSE needs x and y: " + line;
-                return false;
-            }
-            actions.push_back(move);
-        } else if (action == "CLICK") {
-            actions.push_back({update, true, 0, 0});
-        }
-    }
-    return true;
-}
 
 class PrintingMenuCodeLog final : public MenuCodeLogInterface {
 public:
@@ -79,9 +42,11 @@ int ParseMenusArgument(int argc, const char* const* argv, int* index, SimhostMen
 }
 
 int RunMenus(Host& host, const SimhostMenusOptions& options) {
-    std::vector<MouseAction> actions;
+    // The control-script format: its MOUSE and CLICK lines are the menus'; the controls' lines
+    // wait for a flight.
+    std::vector<HostControls::Action> actions;
     std::string error;
-    if (!options.inputFile.empty() && !ReadMouseActions(options.inputFile, actions, error)) {
+    if (!options.inputFile.empty() && !HostControls::ReadScript(options.inputFile.c_str(), &actions, &error)) {
         std::fprintf(stderr, "simhost: %s\n", error.c_str());
         return 1;
     }
@@ -99,15 +64,7 @@ int RunMenus(Host& host, const SimhostMenusOptions& options) {
     display.onBackground = [](const char* file) { std::printf("menu background: %s\n", file); };
     display.onFrame = [&]() {
         int update = display.Frames();
-        for (; next < actions.size() && actions[next].update <= update; ++next) {
-            const MouseAction& action = actions[next];
-            if (action.click) {
-                input.InjectEvent({3, 0, 0, 1});
-                input.InjectEvent({3, 0, 0, 0});
-            } else {
-                input.SetMousePosition(action.x, action.y);
-            }
-        }
+        for (; next < actions.size() && actions[next].update <= update; ++next) HostControls::RunMouseAction(actions[next], input);
         // A script that has run out ends the run rather than leaving it waiting forever.
         if (next >= actions.size() && update > (actions.empty() ? 0 : actions.back().update) + 1000)
             menus->mnuPostMessage(MNU_MSG_EXIT, 2);

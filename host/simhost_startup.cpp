@@ -153,6 +153,7 @@ void AttachDesktop(Host& host, const SimhostOptions& options, HostDesktopWindow&
     }
     if (sound.Open()) {
         host.Sound().SetOutput(&sound);
+        host.Speech().SetOutput(&sound, HostDesktopSound::kSpeechChannel);
         if (options.verbose) host.Sound().onTrace = _TraceToStandardError;
     }
 }

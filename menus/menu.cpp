@@ -377,7 +377,7 @@ int MenuClass::InputEvent(const InputEventRecord* event) {
         }
         return 1;
     }
-    if (event->kind == 3 && event->keyCode == 0) {
+    if (event->kind == INPUT_EVENT_MOUSE_BUTTON && event->keyCode == 0) {
         heldIndex = -1;
         if (part && !subMenuPart) {
             if (event->flags & 0x0F) {

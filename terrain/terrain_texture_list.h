@@ -59,6 +59,13 @@ public:
     const TerrainTextureRecord* Get(int index) const { return records.Get(index); }
     const HotSpotImage* HeightMapImage(int index) const { return static_cast<const HotSpotImage*>(heightMaps.Get(index)); }
 
+    // The first record, from index 0, whose height map is heightMapIndex (the stored 65535, no
+    // height map, reads as -1); the cursor is left on it. -1 when none.
+    int FindTextureByHeightMap(int heightMapIndex);
+    // The height-map image of a texture: the cursor goes to the texture and the height maps'
+    // cursor to its image. Null outside the list or for a texture without a height map.
+    HotSpotImage* GetTextureHeightMap(int textureIndex);
+
     // Records for the data file's Texture%03d sections, and the fade distances; always 1.
     int LoadList(IniFileClass* data);
     // Water, height maps and tile objects of the used textures; the height-map images.

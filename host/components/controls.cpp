@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/numbers.h"
+#include "host/components/input.h"
 #include "host/components/key_value_file.h"
 #include "interfaces/input_event.h"
 
@@ -72,6 +73,9 @@ bool _IsNumber(const std::string& text) {
         if (c < '0' || c > '9') return false;
     return text.size() <= 6;
 }
+
+// Mouse positions may lie left of or above the screen; INP holds them within its bounds.
+bool _IsSignedNumber(const std::string& text) { return !text.empty() && _IsNumber(text[0] == '-' ? text.substr(1) : text); }
 
 bool _ParseKey(std::string text, int* code, int* modifiers) {
     *modifiers = 0;
@@ -303,6 +307,10 @@ void HostControls::_RunAction(const Action& action) {
         }
         break;
     case ENTER: m_textEntryActive = false; break;
+    case MOUSE:
+    case CLICK:
+        if (m_input) RunMouseAction(action, *m_input);
+        break;
     }
 }
 
@@ -387,21 +395,43 @@ HostControls::Control* HostControls::_Control(int id) {
 
 bool HostControls::LoadScript(const char* file, std::string* error) {
     m_script.clear();
+    return ReadScript(file, &m_script, error);
+}
+
+bool HostControls::LoadScriptText(const std::string& text, std::string* error) {
+    m_script.clear();
+    return ParseScript(text, &m_script, error);
+}
+
+bool HostControls::ReadScript(const char* file, std::vector<Action>* script, std::string* error) {
+    script->clear();
     std::string reason;
     std::vector<std::string> lines = KeyValueFile::ReadLines(file, &reason);
     if (lines.empty()) {
         if (error) *error = "cannot read control script " + (reason.empty() ? std::string(file ? file : "") + ": has no actions" : reason);
         return false;
     }
-    return _ReadScript(lines, error);
+    return _ReadScript(lines, script, error);
 }
 
-bool HostControls::LoadScriptText(const std::string& text, std::string* error) {
-    m_script.clear();
-    return _ReadScript(KeyValueFile::SplitLines(text), error);
+bool HostControls::ParseScript(const std::string& text, std::vector<Action>* script, std::string* error) {
+    script->clear();
+    return _ReadScript(KeyValueFile::SplitLines(text), script, error);
 }
 
-bool HostControls::_ReadScript(const std::vector<std::string>& lines, std::string* error) {
+bool HostControls::RunMouseAction(const Action& action, HostInput& input) {
+    if (action.kind == MOUSE) {
+        input.SetMousePosition(action.x, action.y);
+        return true;
+    }
+    if (action.kind == CLICK) {
+        input.Click();
+        return true;
+    }
+    return false;
+}
+
+bool HostControls::_ReadScript(const std::vector<std::string>& lines, std::vector<Action>* kept, std::string* error) {
     std::vector<Action> script;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
@@ -416,6 +446,20 @@ bool HostControls::_ReadScript(const std::vector<std::string>& lines, std::strin
             if (KeyValueFile::EqualNoCase(rest, "ENTER")) {
                 action.kind = ENTER;
                 action.control = rest;
+            } else if (KeyValueFile::EqualNoCase(rest, "CLICK")) {
+                action.kind = CLICK;
+                action.control = rest;
+            } else if (_StartsWithNoCase(rest, "MOUSE ")) {
+                action.kind = MOUSE;
+                action.control = rest;
+                std::istringstream position(rest.substr(6));
+                std::string x, y, extra;
+                position >> x >> y;
+                valid = _IsSignedNumber(x) && _IsSignedNumber(y) && !(position >> extra);
+                if (valid) {
+                    action.x = ParseDecimalInt(x.c_str());
+                    action.y = ParseDecimalInt(y.c_str());
+                }
             } else if (_StartsWithNoCase(rest, "TYPE ")) {
                 action.kind = TYPE;
                 action.control = KeyValueFile::Trim(rest.substr(5));
@@ -447,6 +491,6 @@ bool HostControls::_ReadScript(const std::vector<std::string>& lines, std::strin
         }
         script.push_back(action);
     }
-    m_script = script;
+    *kept = script;
     return true;
 }

@@ -14,7 +14,9 @@
 // its third frame on) and the action is "CONTROL" (a press), "HOLD CONTROL", "RELEASE CONTROL",
 // "CONTROL = value" (an axis value), "KEY [modifiers+]keyname" (the controls bound to that key are
 // pressed), "TYPE text" (the text is typed into an active text entry) or "ENTER" (an active text
-// entry ends, as Return ends it). Lines starting with ';' or '#' are comments.
+// entry ends, as Return ends it); "MOUSE x y" moves INP's mouse (screen pixels) and "CLICK"
+// presses and lets go of its left button, so one script feeds both CTL and INP. Lines starting
+// with ';' or '#' are comments.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,6 +24,8 @@
 #include <vector>
 
 #include "interfaces/ctl.h"
+
+class HostInput;
 
 class HostControls final : public ControlMapInterface {
 public:
@@ -49,13 +53,23 @@ public:
     // Longest chat line, characters.
     static constexpr size_t kTextEntryLength = 255;
 
-    enum ActionKind { PRESS, HOLD, RELEASE, SET_VALUE, KEY, TYPE, ENTER };
+    enum ActionKind { PRESS, HOLD, RELEASE, SET_VALUE, KEY, TYPE, ENTER, MOUSE, CLICK };
     struct Action {
         int update = 0;
         ActionKind kind = PRESS;
         std::string control;  // control name, key binding text, or typed text
         float value = 0.0f;
+        int x = 0, y = 0;  // MOUSE: where the mouse goes
     };
+
+    // The one reader of control scripts, for the flight's CTL and for the menus' INP alike:
+    // false when the file cannot be read or a line is not an action (nothing is then kept).
+    static bool ReadScript(const char* file, std::vector<Action>* script, std::string* error = nullptr);
+    static bool ParseScript(const std::string& text, std::vector<Action>* script, std::string* error = nullptr);
+    // Carries out a MOUSE or CLICK action on INP; false for any other action.
+    static bool RunMouseAction(const Action& action, HostInput& input);
+    // The INP that the script's MOUSE and CLICK lines drive (none: they are skipped).
+    void SetInput(HostInput* input) { m_input = input; }
 
     // Loads a control map from its text (as ctlLoadControlMap does from a file).
     void LoadControlMapText(const std::string& text);
@@ -130,10 +144,11 @@ private:
     float m_exitSeconds = -1.0f;
     bool m_exitPosted = false;
     std::vector<std::string> m_dispatched;
+    HostInput* m_input = nullptr;
 
     void _LoadMap(const std::vector<std::string>& lines);
     void _ReadMap(const std::vector<std::string>& lines);
-    bool _ReadScript(const std::vector<std::string>& lines, std::string* error);
+    static bool _ReadScript(const std::vector<std::string>& lines, std::vector<Action>* script, std::string* error);
     Control* _Control(int id);
     void _Press(int id);
     // Holds (or lets go of) every control whose binding is this device, code and modifiers.

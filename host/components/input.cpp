@@ -59,6 +59,11 @@ void HostInput::SetHeadTracker(bool delivering, int axis0, int axis1) {
     m_headAxes[1] = axis1;
 }
 
+void HostInput::Click() {
+    InjectEvent(InputEventRecord{INPUT_EVENT_MOUSE_BUTTON, 0, 0, 1});
+    InjectEvent(InputEventRecord{INPUT_EVENT_MOUSE_BUTTON, 0, 0, 0});
+}
+
 void HostInput::_Clamp() {
     if (!m_hasBounds) return;
     if (m_position.x < m_bounds.left) m_position.x = m_bounds.left;

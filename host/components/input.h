@@ -28,6 +28,9 @@ public:
     void SetMouseAxis(int axis, int value);
     void SetMouseButton(int button, bool down);
     void SetHeadTracker(bool delivering, int axis0, int axis1);
+    // A control script's "CLICK": the left button pressed and let go, both delivered by the next
+    // inpUpdateInput.
+    void Click();
 
     bool MouseEnabled() const { return m_mouseEnabled; }
     int Updates() const { return m_updates; }

@@ -1,17 +1,32 @@
 #include "host/components/speech.h"
 
 #include "host/components/key_value_file.h"
+#include "host/components/sound.h"
 
 void HostSpeech::spcLoadSpeechSystem(const char* file) {
     m_file = file ? file : "";
     m_concepts.clear();
-    for (const KeyValueFile::Entry& entry : KeyValueFile::ReadEntries(file)) m_concepts.push_back(entry.key);
+    m_conceptFiles.clear();
+    for (const KeyValueFile::Entry& entry : KeyValueFile::ReadEntries(file)) {
+        m_concepts.push_back(entry.key);
+        m_conceptFiles.push_back(entry.value);
+    }
 }
 
 void HostSpeech::spcUnloadSpeechSystem() {
     m_concepts.clear();
+    m_conceptFiles.clear();
     m_queue.clear();
     m_open = false;
+    if (m_output && m_speaking) m_output->StopChannel(m_channel);
+    m_speaking = false;
+}
+
+void HostSpeech::SetOutput(SoundOutput* output, int channel) {
+    if (m_output && m_speaking) m_output->StopChannel(m_channel);
+    m_speaking = false;
+    m_output = output;
+    m_channel = channel;
 }
 
 void HostSpeech::spcSetSubtitles(int on) { m_subtitles = on != 0; }
@@ -45,9 +60,43 @@ void HostSpeech::spcEndMessage() {
 
 void HostSpeech::spcUpdateSpeech() {
     ++m_updates;
-    if (m_queue.empty()) return;
-    m_queue.pop_front();
-    ++m_spoken;
+    if (!m_output) {
+        if (m_queue.empty()) return;
+        m_queue.pop_front();
+        ++m_spoken;
+        return;
+    }
+    // The voice is still saying a part: the next waits for it.
+    if (m_speaking && m_output->IsChannelPlaying(m_channel)) return;
+    _HearNextPart();
 }
 
-int HostSpeech::spcIsSpeaking() { return m_queue.empty() ? 0 : 1; }
+// Starts the next part that can be heard, taking the next message when this one is through; a
+// part whose concept has no sound, or whose sound cannot be played, is passed over.
+void HostSpeech::_HearNextPart() {
+    for (;;) {
+        if (!m_speaking) {
+            if (m_queue.empty()) return;
+            m_heard = m_queue.front();
+            m_queue.pop_front();
+            m_nextPart = 0;
+            m_speaking = true;
+        }
+        while (2 * m_nextPart + 1 < m_heard.concepts.size()) {
+            int id = m_heard.concepts[2 * m_nextPart];
+            ++m_nextPart;
+            if (id < 0 || static_cast<size_t>(id) >= m_conceptFiles.size() || m_conceptFiles[static_cast<size_t>(id)].empty())
+                continue;
+            const std::string& file = m_conceptFiles[static_cast<size_t>(id)];
+            if (!m_output->StartChannel(m_channel, file, false)) continue;
+            // Radio speech is heard in the headset, not from a place in the world.
+            m_output->SetChannelMix(m_channel, 1.0f, 1.0f, 1.0f);
+            if (m_partsHeard.size() < kPartsKept) m_partsHeard.push_back(file);
+            return;
+        }
+        m_speaking = false;
+        ++m_spoken;
+    }
+}
+
+int HostSpeech::spcIsSpeaking() { return m_queue.empty() && !m_speaking ? 0 : 1; }

@@ -1,12 +1,16 @@
-// SPC, headless: radio messages are queued and "spoken" one per frame, and every message is kept
-// so a run can be inspected. The speech system file lists the concept names, one per line
-// ("Name" or "Name = phrase"); a concept's id is its position in the list.
+// SPC: radio messages are queued and every message is kept so a run can be inspected. Headless
+// each is "spoken" in one frame; with a sound output its parts are heard in order on one voice,
+// a message after the one before it. The speech system file lists the concepts, one per line
+// ("Name" or "Name = sound file"); a concept's id is its position in the list, and a concept with
+// no sound file is passed over when heard.
 #pragma once
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "interfaces/spc.h"
+
+class SoundOutput;
 
 class HostSpeech final : public SpeechInterface {
 public:
@@ -27,6 +31,14 @@ public:
         std::vector<int> concepts;  // concept id and variant, in pairs
     };
 
+    // The output and the one voice (its channel) that speech is heard on; null: headless.
+    void SetOutput(SoundOutput* output, int channel);
+    // The sound file of each concept ("" for none), by id.
+    const std::vector<std::string>& ConceptFiles() const { return m_conceptFiles; }
+    // The files started on the voice, in order (the first kPartsKept of the run).
+    static constexpr size_t kPartsKept = 4096;
+    const std::vector<std::string>& PartsHeard() const { return m_partsHeard; }
+
     const std::string& SpeechSystemFile() const { return m_file; }
     bool Subtitles() const { return m_subtitles; }
     const std::vector<std::string>& Concepts() const { return m_concepts; }
@@ -40,10 +52,19 @@ private:
     std::string m_file;
     bool m_subtitles = false;
     std::vector<std::string> m_concepts;
+    std::vector<std::string> m_conceptFiles;
     Message m_building;
     bool m_open = false;
     std::deque<Message> m_queue;
     std::vector<Message> m_messages;
     int m_spoken = 0;
     int m_updates = 0;
+    SoundOutput* m_output = nullptr;
+    int m_channel = -1;
+    bool m_speaking = false;  // a message is being heard
+    Message m_heard;
+    size_t m_nextPart = 0;
+    std::vector<std::string> m_partsHeard;
+
+    void _HearNextPart();
 };

@@ -48,7 +48,7 @@ bool HostDesktopSound::Open() {
 }
 
 bool HostDesktopSound::StartChannel(int channel, const std::string& file, bool loop) {
-    if (channel < 0 || channel >= kChannelCount) return false;
+    if (channel < 0 || channel > kSpeechChannel) return false;
     Samples samples = _Load(file);
     _Lock();
     Voice& voice = m_voices[channel];
@@ -61,14 +61,14 @@ bool HostDesktopSound::StartChannel(int channel, const std::string& file, bool l
 }
 
 void HostDesktopSound::StopChannel(int channel) {
-    if (channel < 0 || channel >= kChannelCount) return;
+    if (channel < 0 || channel > kSpeechChannel) return;
     _Lock();
     m_voices[channel].playing = false;
     _Unlock();
 }
 
 bool HostDesktopSound::IsChannelPlaying(int channel) {
-    if (channel < 0 || channel >= kChannelCount) return false;
+    if (channel < 0 || channel > kSpeechChannel) return false;
     _Lock();
     bool playing = m_voices[channel].playing;
     _Unlock();
@@ -76,7 +76,7 @@ bool HostDesktopSound::IsChannelPlaying(int channel) {
 }
 
 void HostDesktopSound::SetChannelMix(int channel, float leftGain, float rightGain, float pitch) {
-    if (channel < 0 || channel >= kChannelCount) return;
+    if (channel < 0 || channel > kSpeechChannel) return;
     if (!(pitch >= kLowestPitch)) pitch = pitch > 0.0f ? kLowestPitch : 1.0f;
     if (pitch > kHighestPitch) pitch = kHighestPitch;
     _Lock();

@@ -13,8 +13,10 @@
 
 class HostDesktopSound final : public SoundOutput {
 public:
-    // Voices mixed at once.
+    // Voices SND mixes at once.
     static constexpr int kChannelCount = 32;
+    // One more voice, past SND's channels, for SPC's speech.
+    static constexpr int kSpeechChannel = kChannelCount;
     // Mixing rate when no device is open (the mixer alone, in tests).
     static constexpr int kDefaultRate = 22050;
 
@@ -53,7 +55,7 @@ private:
     bool m_verbose;
     SDL_AudioDeviceID m_device = 0;
     int m_rate = kDefaultRate;
-    Voice m_voices[kChannelCount];
+    Voice m_voices[kChannelCount + 1];
     std::map<std::string, Samples> m_loaded;
 
     Samples _Load(const std::string& file);

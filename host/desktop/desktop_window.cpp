@@ -90,7 +90,11 @@ bool HostDesktopWindow::HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEMOTION: _MouseMotion(event.motion); break;
     case SDL_MOUSEWHEEL:
         m_mouseAxes[2] += event.wheel.y;
-        if (m_host) m_host->Input().SetMouseAxis(2, m_mouseAxes[2]);
+        if (m_host) {
+            m_host->Input().SetMouseAxis(2, m_mouseAxes[2]);
+            int modifiers = DesktopKeyModifiers(static_cast<Uint16>(SDL_GetModState()));
+            m_host->Input().InjectEvent(InputEventRecord{INPUT_EVENT_MOUSE_AXIS, 0, 2, modifiers});
+        }
         break;
     case SDL_JOYDEVICEADDED: _OpenJoystick(event.jdevice.which); break;
     case SDL_JOYDEVICEREMOVED: _CloseJoystick(event.jdevice.which); break;
@@ -158,7 +162,7 @@ void HostDesktopWindow::_MouseButton(const SDL_MouseButtonEvent& button, bool do
     m_host->Input().SetMouseButton(index, down);
     int modifiers = DesktopKeyModifiers(static_cast<Uint16>(SDL_GetModState()));
     m_host->Input().SetMousePosition(button.x, button.y);
-    m_host->Input().InjectEvent(InputEventRecord{INPUT_EVENT_MOUSE, 0, index, (down ? 1 : 0) | modifiers});
+    m_host->Input().InjectEvent(InputEventRecord{INPUT_EVENT_MOUSE_BUTTON, 0, index, (down ? 1 : 0) | modifiers});
 }
 
 void HostDesktopWindow::_MouseMotion(const SDL_MouseMotionEvent& motion) {
@@ -169,5 +173,6 @@ void HostDesktopWindow::_MouseMotion(const SDL_MouseMotionEvent& motion) {
     m_host->Input().SetMouseAxis(1, m_mouseAxes[1]);
     m_host->Input().SetMousePosition(motion.x, motion.y);
     int modifiers = DesktopKeyModifiers(static_cast<Uint16>(SDL_GetModState()));
-    m_host->Input().InjectEvent(InputEventRecord{INPUT_EVENT_MOUSE, 0, kMouseMotion, modifiers});
+    if (motion.xrel != 0) m_host->Input().InjectEvent(InputEventRecord{INPUT_EVENT_MOUSE_AXIS, 0, 0, modifiers});
+    if (motion.yrel != 0) m_host->Input().InjectEvent(InputEventRecord{INPUT_EVENT_MOUSE_AXIS, 0, 1, modifiers});
 }

@@ -14,9 +14,8 @@ class Host;
 
 class HostDesktopWindow final : public ApplicationWindow {
 public:
-    // Mouse records handed to INP's mouse handler carry the button here (0 left, 1 right,
-    // 2 middle), or kMouseMotion for a move.
-    static constexpr int kMouseMotion = -1;
+    // A mouse button goes to INP's mouse handler as a button record (0 left, 1 right, 2 middle);
+    // a move as one axis record for each axis it changed (0 x, 1 y, 2 the wheel).
     // A joystick axis at its end reads as this control value.
     static constexpr float kJoystickAxisRange = 1000.0f;
 

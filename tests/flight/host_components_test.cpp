@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "host/components/controls.h"
+#include "host/host.h"
 #include "host/components/messages.h"
 #include "host/components/sound.h"
 #include "interfaces/input_event.h"
 #include "tests/host/temporary_folder.h"
+#include "tests/support/fake_registration.h"
 
 namespace {
 
@@ -133,6 +135,60 @@ TEST(HostControls, ScriptDrivesHandlersHookAndTextEntry) {
     g_Pressed = nullptr;
 }
 
+std::vector<InputEventRecord> g_MouseEvents;
+void _RecordMouse(const InputEventRecord* event) { g_MouseEvents.push_back(*event); }
+
+// One script feeds both: its mouse lines reach INP at the control update they name, beside the
+// controls' lines, in the host simhost flies with.
+TEST(HostControls, ScriptMouseLinesDriveTheHostsInput) {
+    Host host(TestHostSettings());
+    HostControls& controls = host.Controls();
+    HostInput& input = host.Input();
+    std::string error;
+    ASSERT_TRUE(controls.LoadScriptText("1 MOUSE 30 -4\n1 PAUSE_FLIGHT\n2 click\n3 MOUSE 500 60\n", &error)) << error;
+    controls.ctlLoadControlMap(nullptr, 1);
+    controls.ctlEnableControls(1);
+    controls.ctlSetDevicesActive(1);
+    MouseRect bounds{0, 0, 199, 99};
+    input.inpSetMouseBounds(&bounds);
+    input.inpEnableMouse(1);
+    input.inpSetMouseHandler(_RecordMouse);
+    g_MouseEvents.clear();
+
+    controls.ctlUpdateControls(0.02f);
+    MousePoint point{};
+    input.inpGetMousePosition(&point);
+    EXPECT_EQ(point.x, 30);
+    EXPECT_EQ(point.y, 0);  // held within the bounds
+    EXPECT_EQ(controls.ctlGetControlState(controls.ctlGetControlId("PAUSE_FLIGHT")), 1);
+    input.inpUpdateInput();
+    EXPECT_TRUE(g_MouseEvents.empty());
+    controls.ctlUpdateControls(0.02f);
+    input.inpUpdateInput();
+    ASSERT_EQ(g_MouseEvents.size(), 2u);
+    const int downAndUp[] = {1, 0};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(g_MouseEvents[i].kind, INPUT_EVENT_MOUSE_BUTTON);
+        EXPECT_EQ(g_MouseEvents[i].keyCode, 0);  // the left button
+        EXPECT_EQ(g_MouseEvents[i].flags, downAndUp[i]);
+    }
+    controls.ctlUpdateControls(0.02f);
+    input.inpGetMousePosition(&point);
+    EXPECT_EQ(point.x, 199);
+    EXPECT_EQ(point.y, 60);
+    input.inpSetMouseHandler(nullptr);
+
+    // The menus read the same file through the same reader.
+    std::vector<HostControls::Action> actions;
+    ASSERT_TRUE(HostControls::ParseScript("5 MOUSE 200 40\n10 CLICK\n12 KEY Shift+T\n", &actions, &error)) << error;
+    ASSERT_EQ(actions.size(), 3u);
+    EXPECT_EQ(actions[0].kind, HostControls::MOUSE);
+    EXPECT_EQ(actions[0].x, 200);
+    EXPECT_EQ(actions[0].y, 40);
+    EXPECT_EQ(actions[1].kind, HostControls::CLICK);
+    EXPECT_EQ(actions[2].kind, HostControls::KEY);
+}
+
 TEST(HostControls, ScriptErrorsNameTheLine) {
     TemporaryFolder folder;
     struct Case {
@@ -144,6 +200,9 @@ TEST(HostControls, ScriptErrorsNameTheLine) {
         {"; comment\n\n3\n", "line 3"},
         {"2 KEY NOSUCHKEY\n", "line 1"},
         {"2 = 0.5\n", "line 1"},
+        {"1 CLICK\n2 MOUSE 10\n", "line 2"},
+        {"2 MOUSE 10 x\n", "line 1"},
+        {"2 MOUSE 10 20 30\n", "line 1"},
     };
     for (const Case& c : cases) {
         folder.Write("script.txt", c.script);

@@ -1,6 +1,7 @@
 // The demo jet flown through the host with the demo sound list: what the host's SND records of
 // its engine loop, its moving surfaces, its gear and its touchdown; and the demo's sound files
 // themselves.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/sound_names.h"
 #include "tests/flightmodel/flight_model_fixture.h"
+#include "tools/sounds/demo_speech.h"
 #include "tools/sounds/wave_files.h"
 
 namespace {
@@ -139,4 +141,27 @@ TEST(DemoSounds, EveryFileOfTheSoundListIsAPlayableWave) {
         ++files;
     }
     EXPECT_GE(files, 10);
+}
+
+// The radio words the speech system names are the ones the tool makes, byte for byte.
+TEST(DemoSounds, EverySpeechConceptNamesAWordTheToolMakes) {
+    std::ifstream list(DEMO_FLIGHT + "Speech.ini");
+    ASSERT_TRUE(list);
+    std::vector<sound_tools::DemoSound> words = sound_tools::MakeDemoSpeech();
+    size_t named = 0;
+    std::string line;
+    while (std::getline(list, line)) {
+        size_t equals = line.find('=');
+        if (line.empty() || line[0] == ';' || line[0] == '[' || equals == std::string::npos) continue;
+        std::string file = line.substr(line.find_first_not_of(' ', equals + 1));
+        ASSERT_EQ(file.rfind("Speech\\", 0), 0u) << line;
+        auto word = std::find_if(words.begin(), words.end(),
+                                 [&](const sound_tools::DemoSound& made) { return made.file == file.substr(7); });
+        ASSERT_NE(word, words.end()) << line;
+        std::ifstream in(DEMO_FLIGHT + "Speech/" + word->file, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes, sound_tools::EncodeWave(word->wave)) << word->file;
+        ++named;
+    }
+    EXPECT_EQ(named, words.size());
 }

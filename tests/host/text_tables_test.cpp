@@ -124,7 +124,7 @@ TEST_F(TextTables, KeyEvents) {
         {Key(0x4F, press), -1, "1"},  // keypad
         {Key(0x1C, press), -1, ""},   // Return types nothing
         {Key(0x3B, press), -1, ""},   // F1
-        {Key(0x15, press, INPUT_EVENT_MOUSE), -1, ""},
+        {Key(0x15, press, INPUT_EVENT_MOUSE_BUTTON), -1, ""},
         {Key(-1, press), -1, ""},
         {Key(0x7FFFFFFF, press), -1, ""},
     };

@@ -107,7 +107,7 @@ TEST_F(MenuTest, ButtonColoursFollowTheStateAndStyle) {
     StepAt(110, 155);
     StepAt(110, 155);
     EXPECT_EQ(unstyled->color, 0xC8C8C8u);
-    host->Input().InjectEvent({3, 0, 0, 1});
+    host->Input().InjectEvent({INPUT_EVENT_MOUSE_BUTTON, 0, 0, 1});
     StepAt(110, 155);
     StepAt(110, 155);
     EXPECT_EQ(unstyled->color, 0xC8C8C8u);

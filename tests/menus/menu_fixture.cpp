@@ -113,10 +113,10 @@ int MenuTest::StepAt(int x, int y) {
 void MenuTest::ClickAt(int x, int y) {
     host->Input().SetMousePosition(x, y);
     manager.Step();
-    host->Input().InjectEvent({3, 0, 0, 1});
+    host->Input().InjectEvent({INPUT_EVENT_MOUSE_BUTTON, 0, 0, 1});
     host->Input().SetMouseButton(0, true);
     manager.Step();
-    host->Input().InjectEvent({3, 0, 0, 0});
+    host->Input().InjectEvent({INPUT_EVENT_MOUSE_BUTTON, 0, 0, 0});
     host->Input().SetMouseButton(0, false);
     manager.Step();
 }

@@ -1,4 +1,7 @@
 // The run of the menus: start, the frame loop, its result and what the end leaves behind.
+#include <filesystem>
+
+#include "host/components/file_manager.h"
 #include "interfaces/input_event.h"
 #include "tests/menus/menu_fixture.h"
 
@@ -68,11 +71,14 @@ TEST_F(MenuTest, ItemGettersAnswer0WithoutAMenuAndMinus1WithoutAnItem) {
 }
 
 TEST_F(MenuTest, StopReleasesEveryDisplayObjectHandlerAndTheArchive) {
-    WriteMenus("StartMenu=Main\nWaitMouseCursor=Arrow\nMenuDataFilename=MenuData.pak", kOneMenu);
+    std::filesystem::create_directories(root + "/MenuData.cat");
+    WriteMenus("StartMenu=Main\nWaitMouseCursor=Arrow\nMenuDataFilename=MenuData.cat", kOneMenu);
     ASSERT_TRUE(StartRun());
     StepAt(110, 110);
     EXPECT_FALSE(display->live.empty());
+    EXPECT_EQ(host->Files().MountedArchives().size(), 1u);
     StopRun();
+    EXPECT_TRUE(host->Files().MountedArchives().empty());
     EXPECT_TRUE(display->live.empty());
     EXPECT_EQ(display->log.Count("dspExitDisplay"), 1);
     // The handlers are gone: an event reaches nothing.

@@ -2,8 +2,10 @@
 // (the host binds this program's shell, so they allocate and read files as the library does).
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "core/hot_spot_image.h"
+#include "core/shell.h"
 #include "terrain/detail_map.h"
 #include "terrain/height_field.h"
 #include "terrain/noise_table.h"
@@ -42,6 +44,53 @@ protected:
     }
     uint16_t Flags(const TileField& tiles, int c, int r) { return tiles.tiles[r * 5 + c].edgeFlags; }
 };
+
+// Textures and their height maps find each other: 65535 is "none" and reads as -1, an index past
+// the height maps gives no image, and each look-up leaves the cursors where it found its answer.
+TEST_F(Detail, TexturesAndHeightMapsFindEachOther) {
+    TerrainTextureList textures;
+    EXPECT_EQ(textures.FindTextureByHeightMap(0), -1);
+    EXPECT_EQ(textures.GetTextureHeightMap(0), nullptr);
+    const uint16_t maps[] = {kNoHeightMap, 1, 0, 1, 2};
+    ASSERT_TRUE(textures.records.Allocate(5));
+    for (int i = 0; i < 5; ++i) textures.records[i].heightMapIndex = maps[i];
+    HotSpotImage* images[2];
+    for (HotSpotImage*& image : images) {
+        void* block = ShellNew(sizeof(HotSpotImage));
+        ASSERT_NE(block, nullptr);
+        image = new (block) HotSpotImage;
+        ASSERT_TRUE(textures.heightMaps.Add(image));
+    }
+
+    struct Find {
+        int heightMap;
+        int texture;  // and the cursor after it
+    } finds[] = {{1, 1}, {0, 2}, {-1, 0}, {2, 4}, {65535, -1}, {7, -1}};
+    for (const Find& find : finds) {
+        textures.cursor = 3;
+        EXPECT_EQ(textures.FindTextureByHeightMap(find.heightMap), find.texture) << find.heightMap;
+        EXPECT_EQ(textures.cursor, find.texture == -1 ? 3 : find.texture) << find.heightMap;
+    }
+
+    struct Image {
+        int texture;
+        HotSpotImage* image;
+        int cursor;          // the list's cursor after it (3 where it is not moved)
+        int heightMapCursor; // the height maps' cursor after it (-2 where it is not moved)
+    } lookups[] = {
+        {1, images[1], 1, 1}, {2, images[0], 2, 0}, {0, nullptr, 0, -2},
+        {4, nullptr, 4, -2},  // map 2 does not exist
+        {-1, nullptr, 3, -2}, {5, nullptr, 3, -2},
+    };
+    for (const Image& lookup : lookups) {
+        textures.cursor = 3;
+        textures.heightMaps.index = -2;
+        EXPECT_EQ(textures.GetTextureHeightMap(lookup.texture), lookup.image) << lookup.texture;
+        EXPECT_EQ(textures.cursor, lookup.cursor) << lookup.texture;
+        EXPECT_EQ(textures.heightMaps.index, lookup.heightMapCursor) << lookup.texture;
+    }
+    textures.heightMaps.index = -1;
+}
 
 TEST_F(Detail, EdgeFlagsMarkNeighboursOfAnotherKind) {
     TileField tiles;

@@ -120,9 +120,11 @@ TEST_F(DesktopInputTest, MouseMotionAndButtonsArriveWithinTheBounds) {
     EXPECT_EQ(host->Input().inpGetMouseAxis(1), -3);
     EXPECT_EQ(host->Input().inpIsMouseButtonDown(1), 1);
     host->Input().inpUpdateInput();
-    ASSERT_EQ(g_mouse.size(), 2u);
-    EXPECT_TRUE(SameRecord(g_mouse[0], InputEventRecord{INPUT_EVENT_MOUSE, 0, HostDesktopWindow::kMouseMotion, 0}));
-    EXPECT_TRUE(SameRecord(g_mouse[1], InputEventRecord{INPUT_EVENT_MOUSE, 0, 1, 1}));
+    // The menus take kind 3 with code 0 as the left button, so a button must never come as an axis.
+    ASSERT_EQ(g_mouse.size(), 3u);
+    EXPECT_TRUE(SameRecord(g_mouse[0], InputEventRecord{INPUT_EVENT_MOUSE_AXIS, 0, 0, 0}));
+    EXPECT_TRUE(SameRecord(g_mouse[1], InputEventRecord{INPUT_EVENT_MOUSE_AXIS, 0, 1, 0}));
+    EXPECT_TRUE(SameRecord(g_mouse[2], InputEventRecord{INPUT_EVENT_MOUSE_BUTTON, 0, 1, 1}));
     // Motion beyond the bounds is held at their edge.
     motion.motion.x = 500;
     motion.motion.y = 500;

@@ -1,5 +1,6 @@
 // SND heard through the desktop's mixer: loops until stopped, placed sounds panned and faded to
-// their range, a bounded number of channels, and files that cannot be played staying silent.
+// their range, a bounded number of channels, and files that cannot be played staying silent; SPC's
+// speech heard part after part on its one voice.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -14,13 +15,14 @@
 #include <thread>
 #include <vector>
 
+#include "host/components/speech.h"
 #include "host/desktop/desktop_sound.h"
 #include "tests/host/temporary_folder.h"
 
 namespace {
 
 // A 16-bit mono PCM WAV of a sine tone, written field by field.
-void WriteTone(const std::string& path, int rate, int frames) {
+void WriteTone(const std::string& path, int rate, int frames, double amplitude = 12000.0) {
     std::string bytes;
     auto word = [&](uint32_t value, int size) {
         for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -39,7 +41,7 @@ void WriteTone(const std::string& path, int rate, int frames) {
     bytes += "data";
     word(data, 4);
     for (int i = 0; i < frames; ++i) {
-        auto sample = static_cast<int16_t>(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / rate));
+        auto sample = static_cast<int16_t>(amplitude * std::sin(2.0 * M_PI * 440.0 * i / rate));
         word(static_cast<uint16_t>(sample), 2);
     }
     std::ofstream(path, std::ios::binary) << bytes;
@@ -190,6 +192,63 @@ TEST_F(DesktopSoundTest, FilesThatCannotBePlayedStaySilentAndSay) {
     sound.SetOutput(nullptr);
 }
 
+// Two messages, the first of three parts (one concept without a sound): each part is heard after
+// the one before it has ended, on the one speech voice, beside a full set of SND channels.
+TEST_F(DesktopSoundTest, SpeechPartsAreHeardInOrderOnOneVoice) {
+    WriteTone("quiet.wav", 22050, 2205, 3000.0);
+    WriteTone("loud.wav", 22050, 2205, 15000.0);
+    folder.Write("Speech.ini", "[Concepts]\nFirst = quiet.wav\nUnvoiced\nSecond = loud.wav\n");
+    HostSpeech speech;
+    speech.spcLoadSpeechSystem("Speech.ini");
+    speech.SetOutput(&output, HostDesktopSound::kSpeechChannel);
+    int first = speech.spcGetConceptId("First"), second = speech.spcGetConceptId("Second");
+    speech.spcBeginMessage(0, 3, 0, 0);
+    speech.spcAddConcept(first, 0);
+    speech.spcAddConcept(speech.spcGetConceptId("Unvoiced"), 0);
+    speech.spcAddConcept(second, 0);
+    speech.spcEndMessage();
+    speech.spcBeginMessage(1, 1, 0, 0);
+    speech.spcAddConcept(second, 0);
+    speech.spcEndMessage();
+    // SND's channels are all taken and stay silent: what is heard is the speech voice alone.
+    std::vector<int> channels(HostDesktopSound::kChannelCount, -1);
+    for (int& channel : channels) {
+        sound.sndPlaySound(&channel, tone, 1);
+        sound.sndSetVolume(channel, 0);
+    }
+
+    struct Step {
+        int frames;         // mixed after the update
+        const char* heard;  // the last part started
+        float level;        // mean level heard: a quiet part, a loud one, silence
+    } steps[] = {
+        {1000, "quiet.wav", 0.058f}, {1000, "quiet.wav", 0.058f},  // the part is longer than a frame
+        {1000, "quiet.wav", 0.0f},  // it has ended part-way: a frame of silence before the next update
+        {2300, "loud.wav", 0.291f},  // the concept without sound passed over
+        {2300, "loud.wav", 0.291f},  // the second message
+    };
+    float left = 0.0f, right = 0.0f;
+    for (const Step& step : steps) {
+        speech.spcUpdateSpeech();
+        ASSERT_FALSE(speech.PartsHeard().empty());
+        EXPECT_EQ(speech.PartsHeard().back(), step.heard);
+        EXPECT_EQ(speech.spcIsSpeaking(), 1);
+        std::vector<float> heard = Mixed(step.frames);
+        Levels(std::vector<float>(heard.begin(), heard.begin() + 2 * 200), &left, &right);
+        if (step.level == 0.0f) {
+            EXPECT_GT(left, 0.0f);  // the quiet part's last samples
+        } else {
+            EXPECT_NEAR(left, step.level, 0.1f * step.level);
+            EXPECT_EQ(left, right);
+        }
+    }
+    speech.spcUpdateSpeech();
+    EXPECT_EQ(speech.spcIsSpeaking(), 0);
+    EXPECT_EQ(speech.PartsHeard(), (std::vector<std::string>{"quiet.wav", "loud.wav", "loud.wav"}));
+    EXPECT_EQ(speech.Spoken(), 2);
+    sound.sndStopAllSounds();
+}
+
 TEST(DesktopAudioDeviceTest, AudioDeviceThatCannotOpenLeavesTheHostSilent) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     HostDesktopSound output(true);
@@ -232,6 +291,51 @@ TEST(DesktopAudioDeviceTest, DiskDriverWritesTheLoopedToneUntilStopped) {
     float left = 0.0f, right = 0.0f;
     Levels(stereo, &left, &right);
     EXPECT_GT(left, 0.01f);
+}
+
+// The demo's radio words through the disk driver, as simhost --window hears them: a two-word
+// message is heard word after word on the speech voice until it is through.
+TEST(DesktopAudioDeviceTest, DiskDriverSpeaksTheDemoWordsInOrder) {
+    TemporaryFolder folder;
+    const std::filesystem::path demo = std::filesystem::path(ENGINE_SOURCE_DIR) / "data" / "Flight";
+    std::filesystem::copy_file(demo / "Speech.ini", "Speech.ini");
+    std::filesystem::copy(demo / "Speech", "Speech");
+    std::string written = folder.Path() + "/heard.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", written.c_str(), 1);
+    HostSpeech speech;
+    speech.spcLoadSpeechSystem("Speech.ini");
+    bool finished = false;
+    {
+        HostDesktopSound output(true);
+        ASSERT_TRUE(output.Open()) << SDL_GetError();
+        speech.SetOutput(&output, HostDesktopSound::kSpeechChannel);
+        speech.spcBeginMessage(0, 2, 0, 0);
+        speech.spcAddConcept(speech.spcGetConceptId("Acknowledged"), 0);
+        speech.spcAddConcept(speech.spcGetConceptId("Returning"), 0);
+        speech.spcEndMessage();
+        // The driver plays in real time: a frame's update every 10 ms until the words are said
+        // (bounded well past their second or so).
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!finished && std::chrono::steady_clock::now() < deadline) {
+            speech.spcUpdateSpeech();
+            finished = speech.spcIsSpeaking() == 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        speech.SetOutput(nullptr, -1);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(speech.PartsHeard(), (std::vector<std::string>{"Speech\\Acknowledged.wav", "Speech\\Returning.wav"}));
+    EXPECT_EQ(speech.Spoken(), 1);
+    std::string bytes = TemporaryFolder::Read(written);
+    std::vector<float> stereo(bytes.size() / sizeof(float));
+    std::memcpy(stereo.data(), bytes.data(), stereo.size() * sizeof(float));
+    float left = 0.0f, right = 0.0f;
+    Levels(stereo, &left, &right);
+    EXPECT_GT(left, 0.01f);
+    EXPECT_EQ(left, right);
 }
 
 }  // namespace

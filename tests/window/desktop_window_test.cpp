@@ -4,14 +4,18 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "host/desktop/desktop_sound.h"
 #include "host/desktop/desktop_window.h"
 #include "host/host.h"
+#include "host/simhost_startup.h"
 #include "platform/d3d8/d3d8.h"
 #include "tests/platform/d3d8_drawing.h"
+#include "tests/host/temporary_folder.h"
 #include "tests/support/run_simhost.h"
 #include "tests/window/virtual_display.h"
 
@@ -155,6 +159,84 @@ TEST(DesktopWindowTest, SimhostFliesTheDemoInAWindow) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("running headless"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("fltRunFlight returned 0"), std::string::npos) << run.output;
+}
+
+// A 24-bit BMP (as the flight's screenshots are written) as 0x00RRGGBB, top row first; empty when
+// it is not one.
+std::vector<DWORD> ReadBmpPixels(const std::string& file, int* width, int* height) {
+    std::string bytes = TemporaryFolder::Read(file);
+    std::vector<DWORD> pixels;
+    auto u32 = [&bytes](size_t at) -> uint32_t {
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || bytes[28] != 24) return pixels;
+    *width = static_cast<int>(u32(18));
+    *height = static_cast<int>(u32(22));
+    size_t stride = (static_cast<size_t>(*width) * 3 + 3) / 4 * 4, offset = u32(10);
+    if (*width <= 0 || *height <= 0 || offset + stride * static_cast<size_t>(*height) > bytes.size()) return pixels;
+    for (int row = *height - 1; row >= 0; --row)
+        for (int x = 0; x < *width; ++x) {
+            const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) + offset + row * stride + x * 3;
+            pixels.push_back(static_cast<DWORD>(p[2]) << 16 | static_cast<DWORD>(p[1]) << 8 | p[0]);
+        }
+    return pixels;
+}
+
+// The demo flown 60 frames in a window on the fixed clock, then the same flight headless: the
+// window shows, after the last Present, exactly the frame the headless run drew last. The windowed
+// run is this process doing what simhost does, so the window can be read back; the headless one
+// is simhost itself, whose screenshot at the 61st frame holds the 60th frame's picture.
+TEST(DesktopWindowTest, WindowAfterSixtyFramesShowsTheHeadlessLastFrame) {
+    REQUIRE_DISPLAY();
+    TemporaryFolder shots;
+    shots.Write("shot.ctl", "59 SCREEN_SHOT\n");
+    const std::string common = std::string("--data ") + ENGINE_SOURCE_DIR +
+                               "/data --flight Flight Flight.ini --fixed-clock --terrain Kestrel";
+    SimhostRun headless = RunSimhost(common + " --frames 61 --controls " + shots.Path() + "/shot.ctl --screenshots " +
+                                     shots.Path());
+    ASSERT_EQ(headless.exitCode, 0) << headless.output;
+    int width = 0, height = 0;
+    std::vector<DWORD> last = ReadBmpPixels(shots.Path() + "/Shot001.bmp", &width, &height);
+    ASSERT_FALSE(last.empty()) << headless.output;
+
+    std::vector<std::string> words = {"simhost", "--data", std::string(ENGINE_SOURCE_DIR) + "/data", "--window", "640x480",
+                                      "--flight", "Flight", "Flight.ini", "--frames", "60", "--fixed-clock",
+                                      "--terrain", "Kestrel"};
+    std::vector<const char*> argv;
+    for (const std::string& word : words) argv.push_back(word.c_str());
+    SimhostOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseSimhostArguments(static_cast<int>(argv.size()), argv.data(), options, error)) << error;
+    ASSERT_TRUE(std::filesystem::is_directory(options.dataRoot));
+    std::filesystem::current_path(options.dataRoot);
+    HostSettings settings;
+    settings.deliverableFolders = {ENGINE_LIB_DIR};
+    ApplyFlightSettings(options.flight, settings);
+    HostDesktopWindow window(true);
+    std::vector<DWORD> shown;
+    int result = -1;
+    {
+        Host host(settings);
+        ASSERT_TRUE(window.Open(options.windowWidth, options.windowHeight, false));
+        window.Attach(host);
+        host.Application().SetWindowed(true);
+        result = LoadDeliverables(host, options);
+        if (result == SIMHOST_EXIT_NORMAL) result = RunFlight(host, options.flight, false);
+        shown = WindowPixels(window.Window());
+        window.Detach();
+    }
+    std::filesystem::current_path(shots.Path());
+    ASSERT_EQ(result, SIMHOST_EXIT_NORMAL);
+    ASSERT_EQ(width, options.windowWidth);
+    ASSERT_EQ(height, options.windowHeight);
+    ASSERT_EQ(shown.size(), last.size());
+    int differing = 0;
+    for (size_t i = 0; i < shown.size(); ++i) differing += (shown[i] & 0x00FFFFFF) != last[i];
+    EXPECT_EQ(differing, 0);
+    // The frame is a picture (at least the head-up display's text), not a cleared screen.
+    EXPECT_NE(std::count(last.begin(), last.end(), last.front()), static_cast<std::ptrdiff_t>(last.size()));
 }
 
 TEST(DesktopWindowTest, SimhostRefusesABadWindowSize) {
