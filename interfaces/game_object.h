@@ -252,7 +252,7 @@ public:
     virtual float GetWaypointTime(int index) = 0;
     // Writes the current waypoint's world position into position (double[3]); non-zero on success.
     virtual int GetCurrentWaypointPosition(double* position) = 0;
-    // Writes the current Waypoint record into *out or leaves it unchanged; a formation's state.
+    // Writes the current Waypoint into *out or leaves it; a formation's route state, below 8 on route.
     virtual int GetCurrentWaypoint(Waypoint** out) = 0;
     // Heading the group flies, radians.
     virtual float GetFormationHeading() = 0;
@@ -360,7 +360,7 @@ public:
 class FormationObjectInterface {
 public:
     virtual bool QueryObjectInterface(ObjectInterfaceId id, void** out) = 0;
-    // Members still alive and active.
+    // Members still alive: made, still known to OBJ and not destroyed; sleeping members count.
     virtual int GetLiveMemberCount() = 0;
     virtual void unusedSlot2() {}
     // Writes the member object ids in member order into out (room for 32 ids); returns how many

@@ -92,8 +92,8 @@ public:
     virtual int netGetPlayerCount() = 0;
     // Calls callback per player entry until it returns 0; true when it was called at least once.
     virtual bool netEnumPlayers(NetPlayerEnumCallback callback) = 0;
-    // Copies the local player's data blob into out (the size given to netSetPlayerData). Returns 1.
-    virtual int netGetPlayerData(void* out) = 0;
+    // Copies the local player's data blob into out, at most size bytes. Returns 1.
+    virtual int netGetPlayerData(void* out, int size) = 0;
     // Copies the blob's size from data into the local blob and sends it to all.
     virtual void netSendPlayerData(const void* data) = 0;
     // In a session: a chat line to everybody (audience -1), the other teams (0) or the own team

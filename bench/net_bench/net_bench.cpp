@@ -114,7 +114,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             auto rate = run.counters.find("items_per_second");
-            if (rate == run.counters.end()) continue;
+            if (rate == run.counters.end() || run.aggregate_name != "median") continue;
             if (run.benchmark_name().find("TransportMessages") != std::string::npos) g_transportRate = rate->second;
             if (run.benchmark_name().find("RawEnetSends") != std::string::npos) g_rawRate = rate->second;
         }
@@ -123,14 +123,15 @@ public:
 
 }  // namespace
 
-BENCHMARK(TransportMessages)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RawEnetSends)->Unit(benchmark::kMillisecond)->UseRealTime();
+// loopback rates swing with the machine's load: the ratio compares medians of five runs
+BENCHMARK(TransportMessages)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(RawEnetSends)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (g_transportRate > 0) std::printf("raw ENet / transport: %.2fx (goal: within 1.5x)\n", g_rawRate / g_transportRate);
+    if (g_transportRate > 0) std::printf("raw ENet / transport (medians of 5): %.2fx (goal: within 1.5x)\n", g_rawRate / g_transportRate);
     benchmark::Shutdown();
     return 0;
 }

@@ -6,10 +6,13 @@
 #include <cstring>
 
 #include "host/components/module_loader.h"
+#include "host/objects/aircraft_formation.h"
 #include "host/objects/debris_object.h"
+#include "host/objects/ground_formation.h"
 #include "interfaces/ctl.h"
 #include "interfaces/env.h"
 #include "interfaces/gfx.h"
+#include "interfaces/msn.h"
 #include "interfaces/object_type.h"
 #include "interfaces/pts.h"
 #include "interfaces/registry.h"
@@ -164,6 +167,7 @@ void HostObjectManager::objInitObjectSystem() {
     _Acquire("WLD", reinterpret_cast<void**>(&m_wld));
     _Acquire("ENV", reinterpret_cast<void**>(&m_env));
     _Acquire("CTL", reinterpret_cast<void**>(&m_ctl));
+    _Acquire("MSN", reinterpret_cast<void**>(&m_msn));
     m_bulletTypes.Read(m_roundFile.c_str());
     m_bulletTypes.ResolveIds(BULLET_CLASS_ID, objGetGroupId("BulletGroup"), m_pts, m_snd);
     m_rounds.clear();
@@ -180,6 +184,7 @@ void HostObjectManager::objExitObjectSystem() {
     m_running = false;
     m_frameOpen = false;
     m_playerObject = -1;
+    _Release("MSN", reinterpret_cast<void**>(&m_msn));
     _Release("CTL", reinterpret_cast<void**>(&m_ctl));
     _Release("ENV", reinterpret_cast<void**>(&m_env));
     _Release("WLD", reinterpret_cast<void**>(&m_wld));
@@ -226,6 +231,7 @@ int HostObjectManager::objCreateObject(int classId, int groupId, void* createDat
     auto found = m_classes.find(classId);
     if (found == m_classes.end() || !m_running) return -1;
     GameObjectInterface* object = nullptr;
+    FormationObject* formation = nullptr;
     switch (found->second.kind) {
     case LIBRARY_CLASS:
         object = found->second.factory->CreateObject(static_cast<ObjectCreateRecord*>(createData));
@@ -235,6 +241,14 @@ int HostObjectManager::objCreateObject(int classId, int groupId, void* createDat
             float gravity = m_env ? m_env->envGetGravity() : 9.81f;
             object = new DebrisObject(*static_cast<const DebrisCreateRecord*>(createData), m_gfx, m_wld, gravity);
         }
+        break;
+    case FORMATION_CLASS:
+        if (!createData) return -1;
+        if (classId == AIRCRAFT_FORMATION_CLASS)
+            formation = new AircraftFormation(static_cast<AircraftMission*>(createData), this, m_msn);
+        else
+            formation = new GroundFormation(static_cast<GroundMission*>(createData), this, m_msn);
+        object = formation;
         break;
     case BULLET_CLASS:
         // Rounds fly once the weapons exist; until then a round is only recorded.
@@ -246,6 +260,8 @@ int HostObjectManager::objCreateObject(int classId, int groupId, void* createDat
     int id = m_nextId++;
     object->SetId(id);
     m_objects[id] = {object, classId, groupId, false};
+    // Members are made once the formation has its id: they keep their leader by id.
+    if (formation) formation->CreateMembers();
     return id;
 }
 

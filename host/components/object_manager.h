@@ -24,6 +24,7 @@ class SoundInterface;
 class ControlMapInterface;
 class WorldInterface;
 class EnvironmentInterface;
+class MissionControlInterface;
 
 class HostObjectManager final : public ObjectManagerInterface {
 public:
@@ -111,6 +112,7 @@ private:
     WorldInterface* m_wld = nullptr;
     EnvironmentInterface* m_env = nullptr;
     ControlMapInterface* m_ctl = nullptr;
+    MissionControlInterface* m_msn = nullptr;
 
     int _ClassIdOf(const char* name, bool create);
     void _DestroyEntry(int id);

@@ -19,25 +19,25 @@ bool MessageRing::Allocate(bool packingRing) {
 }
 
 void MessageRing::Free() {
-    lock.Lock();
+    lock.lock();
     std::free(block);
     block = nullptr;
     count = 0;
     head = 0;
-    lock.Unlock();
+    lock.unlock();
 }
 
 int MessageRing::GetCount() {
-    lock.Lock();
+    lock.lock();
     int held = count;
-    lock.Unlock();
+    lock.unlock();
     return held;
 }
 
 bool MessageRing::Push(const NetMessageHeader& header, const uint8_t* payload) {
-    lock.Lock();
+    lock.lock();
     if (!block || count >= kSlots) {
-        lock.Unlock();
+        lock.unlock();
         return false;
     }
     uint8_t* slot = _Slot(head + count);
@@ -54,7 +54,7 @@ bool MessageRing::Push(const NetMessageHeader& header, const uint8_t* payload) {
             std::memcpy(body, payload, header.length);
         }
         if (length < 0) {
-            lock.Unlock();
+            lock.unlock();
             return false;
         }
         stored.length = static_cast<uint32_t>(length);
@@ -63,14 +63,14 @@ bool MessageRing::Push(const NetMessageHeader& header, const uint8_t* payload) {
     }
     WriteNetMessageHeader(stored, slot);
     ++count;
-    lock.Unlock();
+    lock.unlock();
     return true;
 }
 
 bool MessageRing::Pop(NetMessageHeader* header, uint8_t* payload) {
-    lock.Lock();
+    lock.lock();
     if (!block || count == 0) {
-        lock.Unlock();
+        lock.unlock();
         return false;
     }
     uint8_t* slot = _Slot(head);
@@ -87,7 +87,7 @@ bool MessageRing::Pop(NetMessageHeader* header, uint8_t* payload) {
         whole = length >= 0;
         stored.length = whole ? static_cast<uint32_t>(length) : 0;
     }
-    lock.Unlock();
+    lock.unlock();
     *header = stored;
     return whole;
 }

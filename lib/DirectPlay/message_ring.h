@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/spin_lock.h"
+#include <mutex>
 #include "interfaces/net_records.h"
 
 class MessageRing {
@@ -42,6 +42,6 @@ private:
     int count = 0;
     int head = 0;
     bool packing = false;
-    SpinLock lock;
+    std::mutex lock;  // held for one copy; a waiter must not sleep a lock period on the service thread
     uint8_t* block = nullptr;
 };

@@ -51,7 +51,7 @@ inline constexpr uint32_t DPNPLAYER_HOST = 0x04;
 struct Dp8ApplicationDesc {
     uint32_t flags = 0;
     uint8_t applicationGuid[16] = {};
-    uint32_t maxPlayers = 0;    // 0: nobody may join
+    uint32_t maxPlayers = 0;    // 0: no limit
     uint32_t currentPlayers = 0;
     std::string sessionName;
     std::string password;       // checked at connect only; never in an enumeration answer

@@ -1,4 +1,7 @@
 #include <enet/enet.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -94,6 +97,7 @@ struct DirectPlay8Peer::State {
     Dp8Settings settings;
     std::thread service;
     std::atomic<bool> running{false};
+    int wakeFd = -1;  // written whenever work is queued, so the service thread never sleeps on it
 
     mutable std::mutex mutex;  // commands, players, description, local information
     std::vector<std::function<void()>> commands;
@@ -112,6 +116,7 @@ struct DirectPlay8Peer::State {
     ENetSocket discovery = ENET_SOCKET_NULL;
     uint32_t nextPlayerId = kFirstPlayerId;
     bool connectPending = false;
+    bool moreEvents = false;  // the last turn stopped at its bound with events left
     std::chrono::steady_clock::time_point connectDeadline;
     ENetSocket enumSocket = ENET_SOCKET_NULL;
     uint32_t enumHandle = 0;
@@ -130,6 +135,8 @@ struct DirectPlay8Peer::State {
     }
 
     void Run();
+    void Wake();
+    void WaitForWork();
     void ServiceNet();
     void OnHostPacket(ENetPeer* from, const uint8_t* data, size_t size);
     void OnClientPacket(const uint8_t* data, size_t size);
@@ -169,6 +176,7 @@ DirectPlay8Peer::DirectPlay8Peer() : state(new State) {}
 
 DirectPlay8Peer::~DirectPlay8Peer() {
     Close();
+    if (state->wakeFd >= 0) close(state->wakeFd);
     delete state;
 }
 
@@ -178,6 +186,7 @@ int32_t DirectPlay8Peer::Initialize(void* context, Dp8MessageHandler handler, co
     state->context = context;
     state->handler = handler;
     state->settings = settings;
+    if (state->wakeFd < 0) state->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     state->running = true;
     state->service = std::thread([s = state] { s->Run(); });
     return DPN_OK;
@@ -208,6 +217,7 @@ int32_t DirectPlay8Peer::SetPeerInfo(const void* data, uint32_t size) {
             s->SendPacket(s->toHost, update.bytes, true);
         }
     });
+    state->Wake();
     return DPN_OK;
 }
 
@@ -273,6 +283,7 @@ int32_t RunOnService(DirectPlay8Peer::State* s, std::function<int32_t()> work) {
             completion->done.notify_all();
         });
     }
+    s->Wake();
     std::unique_lock<std::mutex> wait(completion->mutex);
     completion->done.wait_for(wait, std::chrono::seconds(10), [&] { return completion->finished; });
     return completion->finished ? completion->result : DPNERR_GENERIC;
@@ -349,20 +360,25 @@ int32_t DirectPlay8Peer::Connect(const Dp8ApplicationDesc& description, const st
 }
 
 int32_t DirectPlay8Peer::SendTo(uint32_t target, const void* data, uint32_t size, uint32_t flags) {
-    std::vector<uint8_t> bytes(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + (data ? size : 0));
-    std::lock_guard<std::mutex> hold(state->mutex);
+    // a client's packet is made here, on the caller's thread, ready to go to the host
+    Writer packet(OP_DATA);
+    packet.bytes.reserve(9 + (data ? size : 0));
+    packet.U32(target);
+    packet.U32(flags);
+    if (data) packet.Raw(data, size);
+    std::unique_lock<std::mutex> hold(state->mutex);
     if (!state->running || !(state->hosting || state->connected)) return DPNERR_NOCONNECTION;
-    state->commands.push_back([s = state, target, flags, bytes] {
+    // a thread already woken takes this one too: one wake-up per burst, not per message
+    bool wake = state->commands.empty();
+    state->commands.push_back([s = state, target, flags, bytes = std::move(packet.bytes)] {
         if (s->hosting) {
-            s->Deliver(s->localId, target, flags, bytes.data(), bytes.size());
+            s->Deliver(s->localId, target, flags, bytes.data() + 9, bytes.size() - 9);
         } else if (s->connected && s->toHost) {
-            Writer packet(OP_DATA);
-            packet.U32(target);
-            packet.U32(flags);
-            packet.Raw(bytes.data(), bytes.size());
-            s->SendPacket(s->toHost, packet.bytes, flags & DPNSEND_GUARANTEED);
+            s->SendPacket(s->toHost, bytes, flags & DPNSEND_GUARANTEED);
         }
     });
+    hold.unlock();
+    if (wake) state->Wake();
     return DPN_OK;
 }
 
@@ -393,6 +409,7 @@ int32_t DirectPlay8Peer::Close() {
         std::lock_guard<std::mutex> hold(state->mutex);
         state->running = false;
     }
+    state->Wake();
     if (state->service.joinable()) state->service.join();
     std::lock_guard<std::mutex> hold(state->mutex);
     state->commands.clear();
@@ -415,7 +432,7 @@ void DirectPlay8Peer::State::Run() {
         ServiceNet();
         ServiceDiscovery();
         ServiceEnumeration();
-        if (!net) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        WaitForWork();
     }
     // what was asked before Close still leaves
     std::vector<std::function<void()>> work;
@@ -425,6 +442,30 @@ void DirectPlay8Peer::State::Run() {
     }
     for (auto& command : work) command();
     Shutdown();
+}
+
+void DirectPlay8Peer::State::Wake() {
+    if (wakeFd < 0) return;
+    uint64_t one = 1;
+    ssize_t written = write(wakeFd, &one, sizeof one);
+    (void)written;  // a full counter already wakes the thread
+}
+
+// Sleeps until a command is queued or a socket has something, at most a few milliseconds: ENet
+// still needs its turns for resends and time-outs, and the enumeration its datagram times.
+void DirectPlay8Peer::State::WaitForWork() {
+    pollfd watched[4];
+    int count = 0;
+    if (wakeFd >= 0) watched[count++] = pollfd{wakeFd, POLLIN, 0};
+    if (net) watched[count++] = pollfd{net->socket, POLLIN, 0};
+    if (discovery != ENET_SOCKET_NULL) watched[count++] = pollfd{discovery, POLLIN, 0};
+    if (enumSocket != ENET_SOCKET_NULL) watched[count++] = pollfd{enumSocket, POLLIN, 0};
+    int waitMs = moreEvents ? 0 : (enumSocket != ENET_SOCKET_NULL || connectPending) ? 1 : 5;
+    if (poll(watched, static_cast<nfds_t>(count), waitMs) > 0 && wakeFd >= 0 && (watched[0].revents & POLLIN)) {
+        uint64_t drained = 0;
+        ssize_t got = read(wakeFd, &drained, sizeof drained);
+        (void)got;
+    }
 }
 
 void DirectPlay8Peer::State::Shutdown() {
@@ -469,9 +510,6 @@ void DirectPlay8Peer::State::BroadcastToClients(const std::vector<uint8_t>& byte
 void DirectPlay8Peer::State::Deliver(uint32_t sender, uint32_t target, uint32_t flags, const uint8_t* data, size_t size) {
     bool reliable = flags & DPNSEND_GUARANTEED;
     bool skipSender = flags & DPNSEND_NOLOOPBACK;
-    Writer packet(OP_DATA);
-    packet.U32(sender);
-    packet.Raw(data, size);
     std::vector<ENetPeer*> targets;
     bool toSelf = false;
     {
@@ -483,7 +521,12 @@ void DirectPlay8Peer::State::Deliver(uint32_t sender, uint32_t target, uint32_t 
             else if (player.connection) targets.push_back(player.connection);
         }
     }
-    for (ENetPeer* to : targets) SendPacket(to, packet.bytes, reliable);
+    if (!targets.empty()) {
+        Writer packet(OP_DATA);
+        packet.U32(sender);
+        packet.Raw(data, size);
+        for (ENetPeer* to : targets) SendPacket(to, packet.bytes, reliable);
+    }
     if (toSelf) {
         Dp8Receive message{sender, data, static_cast<uint32_t>(size)};
         Raise(DPN_MSGID_RECEIVE, &message);
@@ -501,7 +544,9 @@ void DirectPlay8Peer::State::ServiceNet() {
     }
     ENetEvent event;
     // bounded: at most a burst per turn so commands are never starved
-    for (int turn = 0; turn < 256 && enet_host_service(net, &event, turn == 0 ? 2 : 0) > 0; ++turn) {
+    moreEvents = false;
+    for (int turn = 0; enet_host_service(net, &event, 0) > 0; ++turn) {
+        if (turn == 255) moreEvents = true;
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
             if (!hosting && event.peer == toHost) {
@@ -524,7 +569,7 @@ void DirectPlay8Peer::State::ServiceNet() {
             break;
         default: break;
         }
-        if (!net) return;
+        if (!net || moreEvents) return;
     }
 }
 
@@ -543,7 +588,7 @@ void DirectPlay8Peer::State::OnHostPacket(ENetPeer* from, const uint8_t* data, s
             if (std::memcmp(guid.data(), description.applicationGuid, 16) != 0) refusal = DPNERR_INVALIDAPPLICATION;
             else if ((description.flags & DPNSESSION_REQUIREPASSWORD) && password != description.password)
                 refusal = DPNERR_INVALIDPASSWORD;
-            else if (players.size() >= description.maxPlayers) refusal = DPNERR_SESSIONFULL;
+            else if (description.maxPlayers != 0 && players.size() >= description.maxPlayers) refusal = DPNERR_SESSIONFULL;
         }
         if (refusal != DPN_OK) {
             Writer reject(OP_REJECT);

@@ -1,6 +1,7 @@
 // A stand-in ground object library for tests: its type list holds ground type records read from
 // "TestLandfix.ini" in the current folder, and its objects are plain units that keep the create
-// record they were made from. Tests serve it as "Landfix" (and as "Seahull" for ship groups).
+// record they were made from and take the record's leader as their commander. Tests serve it as
+// "Landfix" (and as "Seahull" or "Landmover" for ship and vehicle groups).
 //
 // [TypeList] Type001=NAME ...; each [NAME]: FullName, NationName, Role, MaxRoadSpeed,
 // MaxOffRoadSpeed, MaxTurnRate (rad/s), TypeFlags, Availability, ServiceStartYear, ServiceEndYear,
@@ -25,10 +26,19 @@ namespace {
 
 constexpr const char* TYPE_CODE = "TLFX";
 
+// Answers the route as the surface units' AI does: from its leader, else from its commander (the
+// formation the create record names).
 class RecordingAI final : public ObjectAIClass {
 public:
     int HandleOrder(int, int) override { return 0; }
     void Think() override {}
+    int GetWaypointCount() override { return _Chain() ? _Chain()->GetWaypointCount() : 0; }
+    int GetWaypointIndex() override { return _Chain() ? _Chain()->GetWaypointIndex() : 0; }
+    int GetCurrentWaypoint(Waypoint** out) override { return _Chain() ? _Chain()->GetCurrentWaypoint(out) : 0; }
+    float GetFormationHeading() override { return _Chain() ? _Chain()->GetFormationHeading() : 0.0f; }
+
+private:
+    ObjectCommandInterface* _Chain() { return leaderCommand ? leaderCommand : formationCommand; }
 };
 
 // A unit that keeps its create record, so a test can read back what it was made from.
@@ -118,7 +128,7 @@ public:
         if (!unit) return nullptr;
         std::memcpy(static_cast<void*>(&unit->created), record, sizeof unit->created);
         unit->Init(record);
-        unit->AttachAI(&unit->ai, nullptr);
+        unit->AttachAI(&unit->ai, unit->created.leader);
         unit->Activate();
         return unit;
     }

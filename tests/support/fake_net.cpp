@@ -226,9 +226,10 @@ bool FakeNetwork::netEnumPlayers(NetPlayerEnumCallback callback) {
     return called;
 }
 
-int FakeNetwork::netGetPlayerData(void* out) {
-    log.Record("netGetPlayerData", out);
-    if (out && !playerData.empty()) std::memcpy(out, playerData.data(), playerData.size());
+int FakeNetwork::netGetPlayerData(void* out, int size) {
+    log.Record("netGetPlayerData", out, size);
+    if (out && size > 0 && !playerData.empty())
+        std::memcpy(out, playerData.data(), std::min(static_cast<size_t>(size), playerData.size()));
     return 1;
 }
 

@@ -88,7 +88,7 @@ public:
     bool netPlayerListChanged() override;
     int netGetPlayerCount() override;
     bool netEnumPlayers(NetPlayerEnumCallback callback) override;
-    int netGetPlayerData(void* out) override;
+    int netGetPlayerData(void* out, int size) override;
     void netSendPlayerData(const void* data) override;
     bool netAddChatText(const char* text, int audience, int objectId) override;
     int netAddNoticeText(const char* text) override;

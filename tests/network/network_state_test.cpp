@@ -1,0 +1,295 @@
+// The network layer's own state: slots outside a session, the reporting mode and the chat, the
+// session data callback, the mode message handler, binding order, the clock and the chat log.
+#include <gtest/gtest.h>
+
+#include "lib/DirectPlay/chat_log.h"
+#include "lib/DirectPlay/net_clock.h"
+#include "tests/network/network_layer_fixture.h"
+
+namespace {
+
+int g_sessionDataCalls = 0;
+void CountSessionData() { ++g_sessionDataCalls; }
+
+struct ModeCall {
+    uint32_t code;
+    int size;
+    uint32_t sender;
+    uint32_t localIdInside;
+};
+std::vector<ModeCall> g_modeCalls;
+NetworkLayerClass* g_modeLayer = nullptr;
+void FirstModeHandler(uint32_t, const void*, int, uint32_t) { g_modeCalls.push_back({0, -1, 0, 0}); }
+void SecondModeHandler(uint32_t code, const void*, int size, uint32_t sender) {
+    g_modeCalls.push_back({code, size, sender, g_modeLayer->netGetLocalPlayerId()});
+}
+
+std::vector<std::string> g_chatRead;
+int KeepChat(const ChatLine* line) {
+    g_chatRead.push_back(line->text);
+    return 1;
+}
+
+}  // namespace
+
+TEST_F(NetworkLayerPair, OutsideASessionQueriesGiveZeroAndLeaveOutputsAlone) {
+    Start(10);
+    EXPECT_EQ(a.netGetLocalPlayerId(), 0u);
+    SessionDesc desc{};
+    desc.maxPlayers = 77;
+    EXPECT_FALSE(a.netGetSessionDesc(&desc));
+    EXPECT_EQ(desc.maxPlayers, 77);
+    EXPECT_EQ(a.netGetSessionFlag(), 0);
+    EXPECT_FALSE(a.netGetSessionValue());
+    char address[8] = "keep";
+    a.netGetDeviceAddress(address, sizeof address);
+    EXPECT_STREQ(address, "keep");
+
+    // the same reporting mode keeps the chat, any other (0 too) empties it
+    a.netAddNoticeText("one");
+    a.netSetReporting(0, nullptr);
+    EXPECT_TRUE(a.netHasChatLines());
+    a.netSetReporting(2, nullptr);
+    EXPECT_FALSE(a.netHasChatLines());
+    a.netAddNoticeText("two");
+    a.netSetReporting(0, nullptr);
+    EXPECT_FALSE(a.netReadChatLines(0, &KeepChat, 0));
+
+    // the player data copy is bounded by the caller's buffer
+    const uint8_t blob[6] = {1, 2, 3, 4, 5, 6};
+    a.netSetPlayerData(sizeof blob, blob);
+    uint8_t out[4] = {0, 0, 0, 0xEE};
+    EXPECT_EQ(a.netGetPlayerData(out, 3), 1);
+    EXPECT_EQ(out[2], 3);
+    EXPECT_EQ(out[3], 0xEE);
+}
+
+TEST_F(NetworkLayerPair, SessionDataCallbackRunsOncePerCopyAndTheModeHandlerIsReplaced) {
+    Start(11);
+    const uint8_t data[4] = {1, 2, 3, 4};
+    a.netSetSessionData(sizeof data, data);
+    SessionDesc hosted = Game("G", 4);
+    ASSERT_TRUE(a.netHostGame(&hosted));
+    SessionDesc asked = Game("G", 0);
+    ASSERT_TRUE(b.netJoinGame(&asked));
+    ASSERT_TRUE(UpdateUntil([&] { return b.netGetPlayerCount() == 2 && b.netGetSessionData(nullptr, 0) == 0; }));
+    uint8_t got[4] = {};
+    ASSERT_TRUE(UpdateUntil([&] { return b.netGetSessionData(got, sizeof got) == 4; }));
+
+    g_sessionDataCalls = 0;
+    b.netSetSessionDataCallback(&CountSessionData);
+    const uint8_t next[4] = {5, 6, 7, 8};
+    a.netSendSessionData(next);
+    ASSERT_TRUE(UpdateUntil([&] { return g_sessionDataCalls == 1; }));
+    b.netUpdate();
+    b.netUpdate();
+    EXPECT_EQ(g_sessionDataCalls, 1);
+    a.netSendSessionData(data);
+    ASSERT_TRUE(UpdateUntil([&] { return g_sessionDataCalls == 2; }));
+    EXPECT_EQ(b.netGetSessionData(got, sizeof got), 4);
+    EXPECT_EQ(got[3], 4);
+
+    g_modeCalls.clear();
+    g_modeLayer = &b;
+    b.netSetModeMessageHandler(1, &FirstModeHandler);
+    b.netSetModeMessageHandler(9, &SecondModeHandler);
+    const uint8_t mode[3] = {1, 2, 3};
+    a.netSendModeMessage(42, sizeof mode, mode);
+    a.netSendModeMessage(43, 0, nullptr);
+    ASSERT_TRUE(UpdateUntil([&] { return g_modeCalls.size() == 2; }));
+    for (const ModeCall& call : g_modeCalls) {
+        EXPECT_EQ(call.sender, a.netGetLocalPlayerId());
+        EXPECT_EQ(call.localIdInside, b.netGetLocalPlayerId());
+    }
+    EXPECT_EQ(g_modeCalls[0].code, 42u);
+    EXPECT_EQ(g_modeCalls[0].size, 3);
+    EXPECT_EQ(g_modeCalls[1].code, 43u);
+    EXPECT_EQ(g_modeCalls[1].size, 0);
+}
+
+TEST_F(NetworkLayerPair, PlayersChatAndReadinessBetweenTwoMachines) {
+    Start(12);
+    a.netSetPlayerName("Stormwing");
+    b.netSetPlayerName("Larkspur");
+    b.netSetPlayerColor(0x00123456);
+    const uint8_t firstBlob[2] = {7, 7};
+    b.netSetPlayerData(sizeof firstBlob, firstBlob);
+    SessionDesc hosted = Game("G", 4);
+    ASSERT_TRUE(a.netHostGame(&hosted));
+    SessionDesc asked = Game("G", 0);
+    ASSERT_TRUE(b.netJoinGame(&asked));
+    ASSERT_TRUE(UpdateUntil([&] { return a.netGetPlayerCount() == 2 && b.netGetPlayerCount() == 2; }));
+
+    // readiness counts every player, this one too
+    EXPECT_FALSE(a.netAreAllReady());
+    b.netSetReady(1);
+    a.netSetReady(1);
+    EXPECT_TRUE(UpdateUntil([&] { return a.netAreAllReady() && b.netAreAllReady(); }));
+
+    // a name changed only in letter case and a colour changed only above its 24 bits send
+    // nothing: the first notice a hears is the real change
+    a.netClearChat();
+    b.netSetPlayerName("LARKSPUR");
+    b.netSetPlayerColor(0x7F123456);
+    b.netSetPlayerName("Larkspur II");
+    g_chatRead.clear();
+    ASSERT_TRUE(UpdateUntil([&] {
+        g_chatRead.clear();
+        a.netReadChatLines(0, &KeepChat, 0);
+        return !g_chatRead.empty();
+    }));
+    EXPECT_EQ(g_chatRead[0], "Larkspur is now called Larkspur II");
+
+    // the information update kept b's blob; player data fills it only as far as it first went
+    static NetPlayerEntry s_seen;
+    static uint32_t s_wanted;
+    s_wanted = b.netGetLocalPlayerId();
+    auto seeB = [] {
+        return [](const NetPlayerEntry* entry) {
+            if (entry->playerId == s_wanted) {
+                s_seen = *entry;
+                static uint8_t s_blob[16];
+                std::memcpy(s_blob, entry->info.data, static_cast<size_t>(entry->info.dataSize));
+                s_seen.info.data = s_blob;
+            }
+            return 1;
+        };
+    };
+    ASSERT_TRUE(UpdateUntil([&] { return a.netEnumPlayers(seeB()) && std::strcmp(s_seen.info.name, "Larkspur II") == 0; }));
+    ASSERT_EQ(s_seen.info.dataSize, 2);
+    EXPECT_EQ(static_cast<uint8_t*>(s_seen.info.data)[0], 7);
+    const uint8_t longer[4] = {1, 2, 3, 4};
+    b.netSetPlayerData(sizeof longer, longer);
+    b.netSendPlayerData(longer);
+    ASSERT_TRUE(UpdateUntil([&] { return a.netEnumPlayers(seeB()) && static_cast<uint8_t*>(s_seen.info.data)[0] == 1; }));
+    EXPECT_EQ(s_seen.info.dataSize, 2);
+    EXPECT_EQ(static_cast<uint8_t*>(s_seen.info.data)[1], 2);
+
+    // chat carries the sender's name and colour
+    a.netClearChat();
+    b.netAddChatText("text", -1, -1);
+    static ChatLine s_line;
+    ASSERT_TRUE(UpdateUntil([&] { return a.netReadChatLines(1, [](const ChatLine* line) { s_line = *line; return 1; }, 1); }));
+    EXPECT_STREQ(s_line.text, "Larkspur II:text");
+    EXPECT_EQ(s_line.color, 0x00123456u);
+
+    // a player without an own object is white
+    float color[3] = {0, 0, 0};
+    EXPECT_EQ(a.netGetPlayerColor(color, 5), color);
+    EXPECT_EQ(color[0], 1.0f);
+    EXPECT_EQ(color[2], 1.0f);
+    b.netSetPlayerObject(5);
+    ASSERT_TRUE(UpdateUntil([&] { return a.netIsPlayer(-1) == false && a.netGetPlayer(-1) == nullptr && b.netIsPlayer(5); }));
+}
+
+TEST(NetworkLayerBinding, InitAcquiresObjTxtClkAndExitReleasesThemInReverse) {
+    TemporaryFolder folder;
+    Host host(TestHostSettings());
+    NetworkLayerClass layer;
+    layer.SetTransportSettings(LayerTestSettings(13));
+    host.Registry().trail.clear();
+    ASSERT_EQ(layer.Init(), 1);
+    layer.Exit();
+    std::vector<std::string> trail;
+    for (const std::string& step : host.Registry().trail)
+        if (step.substr(1) == "OBJ" || step.substr(1) == "TXT" || step.substr(1) == "CLK") trail.push_back(step);
+    EXPECT_EQ(trail, (std::vector<std::string>{"+OBJ", "+TXT", "+CLK", "-CLK", "-TXT", "-OBJ"}));
+}
+
+TEST(NetClock, AnswersMoveTheStepAndTime) {
+    struct Row {
+        uint32_t sentAt, answeredAt, hostTime, step;
+        uint32_t expectedStep, expectedTime;
+    };
+    const Row rows[] = {
+        {1000, 1040, 990, 20, 5, 1010},
+        {1000, 1040, 1010, 20, 10, 1030},
+        {1000, 1040, 1070, 20, 70, 1090},
+        {0xFFFFFFF6u, 30, 0xFFFFFFE2u, 20, 5, 0xFFFFFFF6u},
+    };
+    for (const Row& row : rows) {
+        NetClock clock;
+        clock.Reset();
+        clock.requestNumber = 3;
+        clock.sentAt = row.sentAt;
+        clock.time = row.answeredAt;
+        clock.step = row.step;
+        clock.Answer(3, row.hostTime);
+        EXPECT_EQ(clock.step, row.expectedStep) << row.hostTime;
+        EXPECT_EQ(clock.time, row.expectedTime) << row.hostTime;
+        EXPECT_FLOAT_EQ(clock.stepSeconds, static_cast<float>(row.expectedStep * 0.001));
+        // a late answer to an older request changes nothing
+        clock.Answer(2, row.hostTime + 500);
+        EXPECT_EQ(clock.time, row.expectedTime);
+    }
+}
+
+TEST(NetClock, TheHostNeverAsksAndOthersAskEveryFiveSeconds) {
+    NetClock host, client;
+    host.Reset();
+    client.Reset();
+    std::vector<int> askedAt;
+    for (int frame = 0; frame < 600; ++frame) {
+        EXPECT_FALSE(host.Tick(20, true));
+        if (client.Tick(20, false)) askedAt.push_back(frame);
+    }
+    // at the first tick, then once 5 s of frames have counted the float countdown down (the
+    // sum of 250 steps of 0.02 s may leave it a hair above 0 for one more frame)
+    ASSERT_EQ(askedAt.size(), 3u);
+    EXPECT_EQ(askedAt[0], 0);
+    for (size_t i = 1; i < askedAt.size(); ++i) {
+        EXPECT_GE(askedAt[i] - askedAt[i - 1], 250);
+        EXPECT_LE(askedAt[i] - askedAt[i - 1], 251);
+    }
+    EXPECT_EQ(client.requestNumber, 3u);
+    EXPECT_EQ(host.time, 12000u);
+}
+
+TEST(ChatLog, KeepsTheLast32LinesAndHandsOutTheNewest) {
+    ChatLog log;
+    log.Init();
+    log.AddLine("", nullptr);
+    EXPECT_EQ(log.GetCount(), 0);
+    for (int i = 1; i <= 20; ++i) log.AddLine(std::to_string(i).c_str(), nullptr);
+    struct Row {
+        int asked;
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {5, {"16", "17", "18", "19", "20"}},
+        {0, {}},
+        {40, {}},
+    };
+    for (const Row& row : rows) {
+        g_chatRead.clear();
+        EXPECT_TRUE(log.Read(row.asked, &KeepChat, 0));
+        EXPECT_FALSE(log.HasUnreadLines());
+        if (!row.expected.empty()) EXPECT_EQ(g_chatRead, row.expected);
+        else EXPECT_EQ(g_chatRead.size(), 20u) << row.asked;
+    }
+    for (int i = 21; i <= 33; ++i) log.AddLine(std::to_string(i).c_str(), nullptr);
+    EXPECT_TRUE(log.HasUnreadLines());
+    g_chatRead.clear();
+    log.Read(0, &KeepChat, 1);
+    ASSERT_EQ(g_chatRead.size(), 32u);
+    EXPECT_EQ(g_chatRead.front(), "2");
+    EXPECT_FALSE(log.Read(0, &KeepChat, 0));
+
+    NetPlayerEntry sender{};
+    std::strcpy(sender.info.name, "Stormwing");
+    sender.info.color = 0x00ABCDEF;
+    NetPlayerEntry nameless{};
+    nameless.info.color = 0x00010203;
+    log.AddLine("hi", &sender);
+    log.AddLine("plain", &nameless);
+    log.AddLine("notice", nullptr);
+    static std::vector<ChatLine> s_lines;
+    s_lines.clear();
+    log.Read(0, [](const ChatLine* line) { s_lines.push_back(*line); return 1; }, 0);
+    ASSERT_EQ(s_lines.size(), 3u);
+    EXPECT_STREQ(s_lines[0].text, "Stormwing:hi");
+    EXPECT_EQ(s_lines[0].color, 0x00ABCDEFu);
+    EXPECT_STREQ(s_lines[1].text, "plain");
+    EXPECT_EQ(s_lines[1].color, 0x00010203u);
+    EXPECT_EQ(s_lines[2].color, 0xFFFFFFFFu);
+}
