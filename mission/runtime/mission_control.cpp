@@ -17,6 +17,7 @@
 #include "interfaces/ter.h"
 #include "interfaces/txt.h"
 #include "interfaces/weapon_types.h"
+#include "mission/world/loadout.h"
 #include "mission/world/mission_globals.h"
 #include "mission/world/object_names.h"
 
@@ -99,6 +100,7 @@ MissionControlClass::MissionControlClass() : script(this) {
     std::memset(nextMenuName, 0, sizeof nextMenuName);
     ambientSoundName = nullptr;
     ambientSoundId = ambientSoundChannel = -1;
+    generatedRouteCount = 0;
     g_Mission.alignment = MissionAlignmentMasks{0, 0, 0, 0};
 }
 
@@ -150,6 +152,9 @@ int MissionControlClass::Exit() {
     ambientSoundId = ambientSoundChannel = -1;
     StrFree(&ambientSoundName);
     ClearMission();
+    targetDatabase.Clear();  // written back first when targets were edited
+    g_Loadout.ClearStationList();
+    g_Loadout.ClearInventory();
     g_ChoiceList.Clear();
     delete modeIni;
     modeIni = nullptr;

@@ -16,6 +16,7 @@
 #include "mission/world/nation_table.h"
 #include "mission/world/pilot_skill.h"
 #include "mission/world/squadron_list.h"
+#include "mission/world/target_database.h"
 
 class MenuCodeInterface;
 class CameraBaseClass;
@@ -284,6 +285,29 @@ public:
     float nearestHostileDistance;   // metres
     MissionScriptClass script;
     SummaryTemplateClass summaryTemplate;
+
+    // The theater's target world and the planning over it.
+    TargetDatabaseClass targetDatabase;
+    int32_t generatedRouteCount;  // routes built since the mission began
+    // A ground unit type of a role by weighted chance: for a nation (homeOnly refuses exports) or
+    // for a side; with fallback, the type nearest in service year when no type qualifies. -1 none.
+    int ChooseGroundUnitType(int role, int homeOnly, int nationId, int fallback);
+    int ChooseGroundUnitTypeForSide(int role, uint32_t alignment, int fallback);
+    // Route timing: seconds of one leg, arrival times from a start, and the start time that makes
+    // a flight reach its objective at a given moment.
+    float GetLegTime(const Waypoint& waypoint, const double previous[2]);
+    void TimeRoute(int count, Waypoint* waypoints, const double start[2]);
+    void TimeAircraftMissionRoute(int index);
+    void SetObjectiveTimes(int count, Waypoint* waypoints, float time);
+    void SetAircraftMissionObjectiveTime(int index, float time);
+    float GetAircraftMissionObjectiveTime(int index);
+    // Take-off and landing legs onto the active runways or the carrier; the route of a generated
+    // mission; the place of each aircraft of a flight that starts at its airfield.
+    void AdjustBaseWaypoints(AircraftMission* flight);
+    void BuildGeneratedRoute(AircraftMission* flight);
+    bool PlaceFlightAtAirfield(AircraftMission* flight);
+    void MoveAircraftMissionObjective(int index, double x, double y);
+    void SetObjectiveWaypoint(int index);
 
 protected:
     void _InitScreen(MissionScreen screen, MenuCodeInterface** out);

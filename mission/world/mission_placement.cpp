@@ -5,6 +5,7 @@
 
 #include "core/shell.h"
 #include "core/strings.h"
+#include "mission/runtime/mission_control.h"
 #include "mission/world/formation_table.h"
 #include "mission/world/mission_globals.h"
 
@@ -130,7 +131,9 @@ bool PlaceFlightOnGround(AircraftMission* flight, bool generatedMission) {
         member.startsOnGround = 1;
         return true;
     }
-    return size == 0;
+    if (size == 0) return true;
+    // Every other flight starts at its take-off area's airfield, by its active runway.
+    return g_Mission.control && g_Mission.control->PlaceFlightAtAirfield(flight);
 }
 
 bool GiveCarrierRoute(GroundMission* group, float speed, float turnRate, float windDirection,

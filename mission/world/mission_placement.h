@@ -23,8 +23,9 @@ void FillFlightMembers(AircraftMission* flight);
 // Airborne start: every member at its formation offset, rotated by the flight's heading.
 void PlaceFlightInFormation(AircraftMission* flight, FormationTableClass* formations);
 void PlaceGroundInFormation(GroundMission* group, FormationTableClass* formations);
-// Start on the ground from a carrier deck, or a single aircraft of a mission file; false when
-// the flight needs its airfield's runway and parking (left to the airfield data).
+// Start on the ground from a carrier deck, a single aircraft of a mission file, or at the take-off
+// area's airfield (parking spots, or the active runway's take-off end and taxi spots); false when
+// that area has no airfield with an active runway.
 bool PlaceFlightOnGround(AircraftMission* flight, bool generatedMission);
 // The racetrack of a carrier group without waypoints, into the wind (windDirection radians),
 // from its type's speed (m/s) and turn rate (rad/s); the units are then placed in formation. A

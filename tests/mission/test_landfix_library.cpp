@@ -4,7 +4,8 @@
 // "Landfix" (and as "Seahull" or "Landmover" for ship and vehicle groups).
 //
 // [TypeList] Type001=NAME ...; each [NAME]: FullName, NationName, Role, MaxRoadSpeed,
-// MaxOffRoadSpeed, MaxTurnRate (rad/s), TypeFlags, Availability, ServiceStartYear, ServiceEndYear.
+// MaxOffRoadSpeed, MaxTurnRate (rad/s), TypeFlags, Availability, ServiceStartYear, ServiceEndYear,
+// ExportAvailability, ExportStartYear, ExportEndYear, RoleWeight (100 unless given).
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -92,6 +93,10 @@ int TestGroundTypeList::LoadTypeData() {
         type->missionData.availability = static_cast<int16_t>(ini->GetInt(section, "Availability", 3));
         type->missionData.serviceStartYear = static_cast<int16_t>(ini->GetInt(section, "ServiceStartYear", 0));
         type->missionData.serviceEndYear = static_cast<int16_t>(ini->GetInt(section, "ServiceEndYear", 0));
+        type->missionData.exportStartYear = static_cast<int16_t>(ini->GetInt(section, "ExportStartYear", 0));
+        type->missionData.exportEndYear = static_cast<int16_t>(ini->GetInt(section, "ExportEndYear", 0));
+        type->missionData.exportAvailability = static_cast<int16_t>(ini->GetInt(section, "ExportAvailability", 0));
+        type->missionData.roleWeight = static_cast<int16_t>(ini->GetInt(section, "RoleWeight", 100));
         type->missionData.formationSizeBase = 1;
         type->missionData.formationSizeVariation = 1;
         type->movementSystem.maxRoadSpeed = ini->GetFloat(section, "MaxRoadSpeed", 0.0f);

@@ -653,6 +653,7 @@ ModelClass* FakeRenderSystem::gfxCreateModelWithTextureSet(int modelType, int te
     if (modelType < 0) return nullptr;
     models.push_back(std::make_unique<FakeModel>());
     models.back()->modelType = modelType;
+    if (prepareModel) prepareModel(*models.back());
     return models.back().get();
 }
 
@@ -662,6 +663,7 @@ ModelClass* FakeRenderSystem::gfxCreateModel(int modelType) {
     if (modelType < 0) return nullptr;
     models.push_back(std::make_unique<FakeModel>());
     models.back()->modelType = modelType;
+    if (prepareModel) prepareModel(*models.back());
     return models.back().get();
 }
 

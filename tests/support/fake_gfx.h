@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -213,6 +214,9 @@ public:
     // Every vertex handed to gfxAddColorQuads, in order (the caller's array may be gone).
     std::vector<ColorVertex> colorQuadVertices;
     int nextModelType = 0;
+    // Called with every model instance gfxCreateModel makes, before it is handed out (a test
+    // gives instances their node materials or answers here).
+    std::function<void(FakeModel&)> prepareModel;
     std::vector<std::vector<ColorVertex>> colorQuads;  // the vertices of each gfxAddColorQuads
     std::vector<std::vector<int>> reflectionMaps;      // the ids of each gfxSetReflectionMaps
     int nextFontId = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "tools/terrain/bitmap_files.h"
+#include "tools/terrain/demo_targets.h"
 #include "tools/terrain/terrain_formats.h"
 
 namespace terrain_tools {
@@ -84,6 +85,9 @@ std::string _DefinitionFile() {
                   "[Terrain]\r\n"
                   "TerrainFullName=%s\r\n"
                   "DataFile=KestrelData.ini\r\n"
+                  "TargetFile=KestrelTargets.ini\r\n"
+                  "TargetTypeFile=KestrelTargetTypes.ini\r\n"
+                  "MovementFile=KestrelMovement.ini\r\n"
                   "Longitude=-4.2\r\n"
                   "Latitude=57.6\r\n"
                   "\r\n"
@@ -326,6 +330,16 @@ bool WriteDemoTerrain(const std::string& terrainRoot, std::string* reason) {
     if (!_WriteText(path("Kestrel.ini"), _DefinitionFile()) || !_WriteText(path("KestrelData.ini"), _DataFile())) {
         *reason = "cannot write the INI files in " + folder;
         return false;
+    }
+    const char* const targetFiles[][2] = {{"KestrelTargetTypes.ini", kDemoTargetTypes},
+                                          {"KestrelTargets.ini", kDemoTargetAreas},
+                                          {"KestrelField.ini", kDemoAirfield},
+                                          {"KestrelMovement.ini", kDemoMovement}};
+    for (const auto& file : targetFiles) {
+        if (!_WriteText(path(file[0]), file[1])) {
+            *reason = "cannot write " + path(file[0]);
+            return false;
+        }
     }
     return true;
 }

@@ -1,0 +1,209 @@
+// Route timing, the generated route, its base legs on the active runway, and the start of a flight
+// at its airfield, over the theater fixture with one aircraft type.
+#include <cmath>
+#include <cstring>
+
+#include "interfaces/aircraft_types.h"
+#include "tests/mission/target_world_fixture.h"
+
+constexpr float PLAN_TEST_PI = 3.14159265f;
+
+// One aircraft type ("Stormwing") whose entry a test fills.
+class PlanningTypeList final : public AircraftTypeListInterface {
+public:
+    AircraftTypeEntry entry{};
+    int GetTypeCount() override { return 1; }
+    const char* GetTypeFullName(int index) override { return index == 0 ? "Stormwing" : nullptr; }
+    const char* GetTypeName(int index) override { return index == 0 ? "STORMWING" : nullptr; }
+    int FindType(const char*) override { return 0; }
+    bool GetTypeEntry(int index, void** out) override {
+        *out = index == 0 ? &entry : nullptr;
+        return index == 0;
+    }
+    bool FindTypeEntry(const char*, void** out) override {
+        *out = &entry;
+        return true;
+    }
+    const char* GetConfigFileName() override { return "Wingframe.ini"; }
+    int LoadTypeData(int, const char*) override { return 0; }
+    int HasCockpit(int) override { return 0; }
+    int HasTypeCapability(int, int, int) override { return 0; }
+    int IsTypeAllowed(int, const int*) override { return 1; }
+    const char* GetHangarScreenPath(int) override { return nullptr; }
+    const char* GetLoadoutFilePath(int) override { return nullptr; }
+    const char* GetLoadingScreenPath(int) override { return nullptr; }
+    void MarkTypeUsed(int) override {}
+    void LoadUsedTypes() override {}
+    void PrepareType(ObjectCreateRecord*) override {}
+};
+
+class FlightPlanTest : public TargetWorldTest {
+protected:
+    void Plan() {
+        LoadTheater();
+        types.entry.flightControl.stallSpeed = 60.0f;
+        types.entry.flightControl.cruiseSpeed = 200.0f;
+        types.entry.flightControl.climbSpeed = 150.0f;
+        g_Mission.aircraftTypes = &types;
+        WaypointSettings& plan = control->waypointSettings;
+        plan.taxiTime = 60.0f;
+        plan.takeoffTime = 30.0f;
+        plan.initialClimbDistance = 3000.0f;
+        plan.initialClimbAltitude = 500.0f;
+        plan.maxInitialClimbAngle = PLAN_TEST_PI / 4;
+        plan.initialPointDistance = 10000.0f;
+        plan.initialPointAngle = PLAN_TEST_PI / 6;
+        plan.initialPointTime = 60.0f;
+        plan.attackAltitude = 300.0f;
+        plan.maxApproachAngle = PLAN_TEST_PI / 4;
+        plan.landApproachDistance = 8000.0f;
+        plan.landApproachAltitude = 600.0f;
+        plan.landLineupDistance = 4000.0f;
+        plan.landLineupAltitude = 300.0f;
+        plan.stackAltitudeDifference = 150.0f;
+        plan.aircraftWaypointSize = 500.0f;
+        control->altitudes.normal = 3000.0;
+        flight = NewFlight(4);
+        flight->typeIndex = 0;
+        flight->takeoffArea = flight->landingArea = KESTREL_FIELD;
+        flight->targetArea = MILLBROOK;
+        std::strcpy(flight->name, "VIPER");
+    }
+    void TearDown() override {
+        if (flight) FreeFlight(flight);
+        g_Mission.aircraftTypes = nullptr;
+        TargetWorldTest::TearDown();
+    }
+    PlanningTypeList types;
+    AircraftMission* flight = nullptr;
+};
+
+namespace {
+
+Waypoint _Point(WaypointType type, double x, double y, float speed) {
+    Waypoint waypoint{};
+    waypoint.command = static_cast<uint16_t>(type);
+    waypoint.position[0] = x;
+    waypoint.position[1] = y;
+    waypoint.speed = speed;
+    return waypoint;
+}
+
+}  // namespace
+
+TEST_F(FlightPlanTest, LegsAreTimedByTypeAndASlowPointByItsDistance) {
+    Plan();
+    const double start[2] = {0.0, 0.0};
+    Waypoint route[4] = {_Point(WaypointType::TAKEOFF, 0, 0, 50), _Point(WaypointType::DEPART, 0, 0, 100),
+                         _Point(WaypointType::WAYPOINT, 0, 3000, 0), _Point(WaypointType::WAYPOINT, 0, 5000, 1)};
+    control->TimeRoute(4, route, start);
+    EXPECT_FLOAT_EQ(route[0].arrivalTime, 90.0f);
+    EXPECT_FLOAT_EQ(route[1].arrivalTime, 120.0f);
+    EXPECT_FLOAT_EQ(route[2].arrivalTime, 3120.0f);  // speed 0: the distance itself as seconds
+    EXPECT_FLOAT_EQ(route[3].arrivalTime, 5120.0f);
+}
+
+TEST_F(FlightPlanTest, TheStartTimeNeverGoesNegativeAndARouteWithoutObjectiveKeepsItsTimes) {
+    Plan();
+    flight->waypointCount = 2;
+    flight->waypoints[0] = _Point(WaypointType::WAYPOINT, 0, 10000, 100);
+    flight->waypoints[1] = _Point(WaypointType::OBJECTIVE_POINT, 0, 20000, 100);
+    flight->startPosition[1] = 0.0;
+    control->mission.aircraftMissions.Append(flight);
+    control->SetAircraftMissionObjectiveTime(0, 50.0f);
+    EXPECT_FLOAT_EQ(flight->waypoints[1].arrivalTime, 50.0f);
+    EXPECT_FLOAT_EQ(flight->waypoints[0].arrivalTime, -50.0f);
+    EXPECT_EQ(flight->startTime, 0.0f);
+    control->SetAircraftMissionObjectiveTime(0, 400.0f);
+    EXPECT_FLOAT_EQ(flight->startTime, 200.0f);
+
+    flight->waypoints[1].command = static_cast<uint16_t>(WaypointType::WAYPOINT);
+    flight->waypoints[0].arrivalTime = 7.0f;
+    flight->waypoints[1].arrivalTime = 9.0f;
+    control->SetObjectiveTimes(2, flight->waypoints, 1000.0f);
+    EXPECT_EQ(flight->waypoints[0].arrivalTime, 7.0f);
+    EXPECT_EQ(flight->waypoints[1].arrivalTime, 9.0f);
+    control->mission.aircraftMissions.Clear();
+}
+
+TEST_F(FlightPlanTest, AGeneratedRouteTakesOffAndLandsOnTheActiveRunwaysTouchdownPoints) {
+    Plan();
+    World().SetActiveRunways(-PLAN_TEST_PI / 2);  // wind from the west: the main runway east-bound
+    AirfieldClass* airfield = World().GetTargetAreaAirfield(KESTREL_FIELD);
+    ASSERT_EQ(airfield->activeRunway, 0);
+    ASSERT_EQ(airfield->reversed, 0);
+    host->Random().Script({1.0});
+    control->BuildGeneratedRoute(flight);
+    ASSERT_EQ(flight->waypointCount, 10);
+    EXPECT_EQ(flight->waypoints[4].objective, 1);
+    EXPECT_EQ(flight->waypoints[4].position[0], 40000.0);
+    control->AdjustBaseWaypoints(flight);
+    const Runway& runway = airfield->runways[0];
+    EXPECT_NEAR(flight->waypoints[0].position[0], 10000.0 + runway.touchDownHead[0], 1e-6);
+    EXPECT_NEAR(flight->waypoints[0].position[1], 20000.0 + runway.touchDownHead[1], 1e-6);
+    EXPECT_NEAR(flight->waypoints[9].position[0], 10000.0 + runway.touchDownTail[0], 1e-6);
+    EXPECT_NEAR(flight->waypoints[9].position[1], 20000.0 + runway.touchDownTail[1], 1e-6);
+    EXPECT_EQ(flight->waypoints[0].speed, 150.0f);
+    EXPECT_EQ(flight->waypoints[9].speed, 60.0f);
+    // The line-up lies behind the landing direction: west of the field.
+    EXPECT_NEAR(flight->waypoints[8].position[0], 10000.0 - 4000.0, 1e-3);
+    EXPECT_EQ(control->generatedRouteCount, 1);
+}
+
+TEST_F(FlightPlanTest, ALongLegTurnsInFromTheSideAndAMissingIpDistanceStaysFinite) {
+    Plan();
+    // Millbrook is 30 km from the field, three IP distances: P lies one IP distance short of the
+    // target and g = pi/2 + 2 (pi/2 - IPAngle).
+    host->Random().Script({1.0});
+    control->BuildGeneratedRoute(flight);
+    float g = PLAN_TEST_PI / 2 + 2 * (PLAN_TEST_PI / 2 - PLAN_TEST_PI / 6);
+    float r = 10000.0f;  // a minute at the attack speed is beyond the IP distance
+    EXPECT_NEAR(flight->waypoints[2].position[0], 30000.0, 1e-3);
+    EXPECT_NEAR(flight->waypoints[2].position[1], 20000.0 - 10000.0, 1e-3);
+    EXPECT_NEAR(flight->waypoints[3].position[0], 40000.0 + std::sin(PLAN_TEST_PI / 2 + g) * r, 1e-2);
+    EXPECT_NEAR(flight->waypoints[3].position[1], 20000.0 + std::cos(PLAN_TEST_PI / 2 + g) * r, 1e-2);
+
+    control->waypointSettings.initialPointDistance = 0.0f;
+    host->Random().Script({0.0});
+    control->BuildGeneratedRoute(flight);
+    ASSERT_EQ(flight->waypointCount, 10);
+    for (int i = 0; i < 10; ++i)
+        for (double value : flight->waypoints[i].position) EXPECT_TRUE(std::isfinite(value)) << i;
+    EXPECT_NEAR(flight->waypoints[2].position[2], 3000.0 + 150.0, 1e-9);  // stacked over the first route
+}
+
+TEST_F(FlightPlanTest, ABombersLineUpIsTwiceAsFarAndHigh) {
+    Plan();
+    World().SetActiveRunways(-PLAN_TEST_PI / 2);
+    for (int role : {0, 2}) {
+        types.entry.missionData.role = static_cast<int16_t>(role);
+        host->Random().Script({1.0});
+        control->BuildGeneratedRoute(flight);
+        control->AdjustBaseWaypoints(flight);
+        float factor = role == 2 ? 2.0f : 1.0f;
+        EXPECT_NEAR(flight->waypoints[8].position[0], 10000.0 - 4000.0 * factor, 1e-3) << role;
+        EXPECT_EQ(flight->waypoints[8].position[2], 300.0 * factor) << role;
+    }
+}
+
+TEST_F(FlightPlanTest, AParkedFourShipStartsOnTheFirstFourParkingSpots) {
+    Plan();
+    World().SetActiveRunways(-PLAN_TEST_PI / 2);
+    flight->flags = GROUP_START_ON_GROUND | GROUP_START_PARKED;
+    ASSERT_TRUE(control->PlaceFlightAtAirfield(flight));
+    const Runway& runway = World().GetTargetAreaAirfield(KESTREL_FIELD)->runways[0];
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(flight->members[i].position[0], 10000.0 + runway.parking[i].x, 1e-6) << i;
+        EXPECT_NEAR(flight->members[i].position[1], 20000.0 + runway.parking[i].y, 1e-6) << i;
+        EXPECT_EQ(flight->members[i].heading, runway.parking[i].heading);
+        EXPECT_EQ(flight->members[i].startsOnGround, 1);
+        EXPECT_STREQ(flight->members[i].name, "VIPER");
+    }
+    flight->flags = GROUP_START_ON_GROUND;  // not parked: the lead at the runway's take-off end
+    ASSERT_TRUE(control->PlaceFlightAtAirfield(flight));
+    EXPECT_NEAR(flight->members[0].position[0], 10000.0 + runway.takeOffTail[0], 1e-6);
+    EXPECT_EQ(flight->members[0].heading, runway.heading);
+    EXPECT_NEAR(flight->members[1].position[0], 10000.0 + runway.taxiTail[1].x, 1e-6);
+    flight->takeoffArea = MILLBROOK;
+    EXPECT_FALSE(control->PlaceFlightAtAirfield(flight));
+}

@@ -1,0 +1,52 @@
+// A theater on disk for the target world's tests: an airfield at heading 90 degrees with two
+// runways, parking and lights, a SAM site, an animated building in a town, a far town, and a
+// movement file with a front line and a TRUCK route. The host's OBJ and TER are recording fakes
+// (the fake OBJ gives each side a flag bit), GFX and PTS recording fakes; the mission control logs
+// the events the target world reports.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "interfaces/ter.h"
+#include "mission/world/mission_globals.h"
+#include "tests/mission/mission_fixture.h"
+#include "tests/support/fake_gfx.h"
+#include "tests/support/fake_obj.h"
+#include "tests/support/fake_pts.h"
+#include "tests/support/fake_ter.h"
+
+class EventRecordingControl final : public MissionControlClass {
+public:
+    std::vector<MissionEvent> events;
+    int msnAddEvent(const MissionEvent* event) override {
+        events.push_back(*event);
+        return static_cast<int>(events.size()) - 1;
+    }
+};
+
+class TargetWorldTest : public MissionTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Writes the theater's files (TargetAreas may be replaced before loading).
+    void WriteTheater();
+    // Starts the host and the control, and loads the theater for the year.
+    void LoadTheater(int year = 2000);
+    EventRecordingControl* Control() { return static_cast<EventRecordingControl*>(control.get()); }
+    TargetDatabaseClass& World() { return control->targetDatabase; }
+    std::string TheaterPath(const std::string& name) const { return folder->Path() + "/Terrain/Demo/" + name; }
+
+    FakeObjectManager obj;
+    FakeTerrain ter;
+    FakeRenderSystem gfx;
+    FakeParticleEngine pts;
+    TerrainDesc terrain{};
+    std::string terrainFolder;
+    std::string areaFileText;
+    char targetFile[32] = "TargetAreas.ini";
+    char targetTypeFile[32] = "TargetTypes.ini";
+    char movementFile[32] = "Movement.ini";
+};
+
+// The fixture's areas, in file order.
+enum FixtureArea { KESTREL_FIELD = 0, MILLBROOK = 1, REDOUBT = 2, FARHOLM = 3 };
