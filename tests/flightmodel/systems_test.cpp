@@ -272,7 +272,9 @@ TEST_F(SystemsTest, ABrokenGearThrowsItsPartsWhenEffectsAreOn) {
         leg->Disable(1, 1);
         std::vector<RecordedCall> detached = model->log.Of("DetachNode");
         ASSERT_EQ(detached.size(), effects ? 2u : 1u);
-        if (effects) EXPECT_EQ(detached[0].Int(0), 8);
+        if (effects) {
+            EXPECT_EQ(detached[0].Int(0), 8);
+        }
         EXPECT_EQ(detached.back().Int(0), 7);
         EXPECT_EQ(objects->ObjectCount() - before, effects ? 2 : 1);
         if (!effects) gfx.gfxDestroyModel(&wheel);

@@ -113,7 +113,9 @@ TEST_F(FarRingDraws, FarRingCostsOneDrawPerTextureAndBatchFill) {
         int fills = 0;
         for (const auto& texture : tilesByTexture) fills += (texture.second + c.quadsPerFill - 1) / c.quadsPerFill;
         EXPECT_EQ(draws, fills) << c.vertexCapacity;
-        if (c.quadsPerFill < 999) EXPECT_GT(fills, 2) << "the small capacity must split the ring";
+        if (c.quadsPerFill < 999) {
+            EXPECT_GT(fills, 2) << "the small capacity must split the ring";
+        }
         Stop();
     }
 }
