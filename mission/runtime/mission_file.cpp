@@ -19,13 +19,13 @@
 #include "interfaces/weapon_types.h"
 #include "mission/runtime/list_fillers.h"
 #include "mission/runtime/mission_control.h"
+#include "mission/world/mission_angles.h"
 #include "mission/world/mission_globals.h"
 #include "mission/world/mission_placement.h"
 #include "mission/world/squadron_list.h"
 
 namespace {
 
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 constexpr uint32_t AIR_DEFENCE_KIND_MASK = 0x7800;
 constexpr int MISSION_FILE_EXTRA_SPACE = 0;
 

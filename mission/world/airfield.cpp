@@ -1,4 +1,5 @@
 #include "mission/world/airfield.h"
+#include "mission/world/mission_angles.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr float AIRFIELD_PI = 3.14159265358979f;
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 
 void _TurnPoint(float out[2], float x, float y, float h) {
     float c = std::cos(h), s = std::sin(h);

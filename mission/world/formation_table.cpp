@@ -1,4 +1,5 @@
 #include "mission/world/formation_table.h"
+#include "mission/world/mission_angles.h"
 
 #include <cstdio>
 
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 
 int _Clamp(int value, int count) {
     if (value >= count) value = count - 1;
