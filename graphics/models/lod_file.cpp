@@ -204,6 +204,25 @@ bool _ReadLevel(EngineModelClass* model, ModelFile& file, int level) {
 
 }  // namespace
 
+bool ReadMeshLists(ModelFile& file, void* vertices, long long vertexBytes, int vertexCount, uint16_t* indices,
+                   int indexCount, const char* indexWord) {
+    if (vertexCount > 0 && !file.Read(vertices, vertexBytes)) {
+        DebugTrace("...error reading vertex list, size %d!", vertexCount);
+        return false;
+    }
+    for (int i = 0; i < indexCount; ++i) {
+        if (!file.ReadUint16(&indices[i])) {
+            DebugTrace("...error reading index list, size %d!", indexCount);
+            return false;
+        }
+        if (indices[i] >= vertexCount) {
+            DebugTrace("...%s %d names vertex %d of %d!", indexWord, i, indices[i], vertexCount);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ReadNodeName(ModelFile& file, char name[64]) {
     if (!file.Read(name, 64)) return false;
     name[63] = '\0';
@@ -282,19 +301,7 @@ bool ReadLodNode(ModelNodeClass* node, ModelFile& file, int level) {
     void* vertices = vertexCount > 0 ? AllocBlockMemory(static_cast<int>(vertexBytes)) : nullptr;
     auto* indices = indexCount > 0 ? static_cast<uint16_t*>(AllocBlockMemory(static_cast<int>(indexBytes))) : nullptr;
     bool good = (vertexCount == 0 || vertices) && (indexCount == 0 || indices);
-    if (good && vertexCount > 0 && !file.Read(vertices, vertexBytes)) {
-        DebugTrace("...error reading vertex list, size %d!", vertexCount);
-        good = false;
-    }
-    for (int i = 0; good && i < indexCount; ++i) {
-        if (!file.ReadUint16(&indices[i])) {
-            DebugTrace("...error reading index list, size %d!", indexCount);
-            good = false;
-        } else if (indices[i] >= vertexCount) {
-            DebugTrace("...index %d names vertex %d of %d!", i, indices[i], vertexCount);
-            good = false;
-        }
-    }
+    good = good && ReadMeshLists(file, vertices, vertexBytes, vertexCount, indices, indexCount, "index");
     if (!good) {
         FreeBlockMemory(vertices);
         FreeBlockMemory(indices);

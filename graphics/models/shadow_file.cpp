@@ -123,19 +123,7 @@ bool ReadShadowNode(ModelNodeClass* node, ModelFile& file) {
     auto* indices = indexCount > 0 ? static_cast<uint16_t*>(AllocBlockMemory(static_cast<int>(indexBytes))) : nullptr;
     auto* normals = triangles > 0 ? static_cast<float*>(AllocBlockMemory(triangles * 12)) : nullptr;
     bool good = (vertexCount == 0 || vertices) && (indexCount == 0 || indices) && (triangles == 0 || normals);
-    if (good && vertexCount > 0 && !file.Read(vertices, vertexBytes)) {
-        DebugTrace("...error reading vertex list, size %d!", vertexCount);
-        good = false;
-    }
-    for (int i = 0; good && i < indexCount; ++i) {
-        if (!file.ReadUint16(&indices[i])) {
-            DebugTrace("...error reading index list, size %d!", indexCount);
-            good = false;
-        } else if (indices[i] >= vertexCount) {
-            DebugTrace("...shadow index %d names vertex %d of %d!", i, indices[i], vertexCount);
-            good = false;
-        }
-    }
+    good = good && ReadMeshLists(file, vertices, vertexBytes, vertexCount, indices, indexCount, "shadow index");
     if (!good) {
         FreeBlockMemory(vertices);
         FreeBlockMemory(indices);
