@@ -295,8 +295,8 @@ public:
     // The theater's target world and the planning over it.
     TargetDatabaseClass targetDatabase;
     int32_t generatedRouteCount;  // routes built since the mission began
-    // The campaign's record of the world between its missions (owned; null when none). The
-    // campaign restores it into the target database before a mission starts, which frees it.
+    // The campaign's record of the world between its missions (owned; null when none): restored
+    // into the target database before a flight starts, freed by the start and by clearing.
     AreaStateArrays* areaStates;
     void RestoreAreaStates() { targetDatabase.RestoreState(areaStates); }
     // A ground unit type of a role by weighted chance: for a nation (homeOnly refuses exports) or

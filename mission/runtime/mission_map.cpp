@@ -75,11 +75,12 @@ void MissionControlClass::_DrawAirfields(CameraBaseClass* camera) {
             continue;
         double at[3] = {0.0, 0.0, 0.0};
         if (!targetDatabase.GetTargetAreaPosition(area, &at[0], &at[1])) continue;
-        bool hostile = msnCompareAlignment(targetDatabase.GetTargetAreaAlignment(area), playerAlignment) == ALIGNMENT_HOSTILE;
+        uint32_t side = targetDatabase.GetTargetAreaAlignment(area);
+        int icon = msnCompareAlignment(side, playerAlignment) == ALIGNMENT_HOSTILE ? MAP_ICON_ENEMY_RUNWAY
+                                                                                  : MAP_ICON_FRIENDLY_RUNWAY;
         float projected[3];
         camera->ProjectWorld(projected, at);
-        _DrawIcon(camera, projected, map.iconSize,
-                  map.iconTextures[hostile ? MAP_ICON_ENEMY_RUNWAY : MAP_ICON_FRIENDLY_RUNWAY], &airfield->heading);
+        _DrawIcon(camera, projected, map.iconSize, map.iconTextures[icon], &airfield->heading);
     }
 }
 
