@@ -68,6 +68,17 @@ protected:
 
 TEST_F(ReplicationTest, AStatePacketIsSentOnlyWhenItChangedAndNeverSetsWhoOwnsTheCopy) {
     AircraftClass* first = AircraftObject(owner);
+    // the controls packet: the first four control values, resent only when one moved
+    first->controlValues[0] = -0.5f;
+    first->controlValues[3] = 1.0f;
+    short controls[4] = {};
+    EXPECT_EQ(Network(owner)->PackControls(controls), 1);
+    EXPECT_EQ(Network(owner)->PackControls(controls), 0);
+    EXPECT_EQ(controls[0], -16384);
+    Network(replica)->UnpackControls(controls);
+    EXPECT_NEAR(AircraftObject(replica)->controlValues[0], -0.5f, 1.6e-5f);
+    EXPECT_NEAR(AircraftObject(replica)->controlValues[3], 1.0f, 4e-7f);
+
     first->flightFlags |= FLIGHT_GEAR_DOWN | FLIGHT_RELEASE;
     uint8_t packet[44] = {};
     EXPECT_EQ(Network(owner)->PackState(packet), 1);
