@@ -30,6 +30,7 @@ namespace {
 const std::filesystem::path DEMO_DATA = std::filesystem::path(ENGINE_SOURCE_DIR) / "data";
 constexpr int DEMO_FRAMES = 600;
 constexpr float DEMO_FRAME_SECONDS = 1.0f / 60.0f;
+constexpr int THROTTLE_ID = 104;
 
 class DemoMissionTest : public testing::Test {
 protected:
@@ -44,6 +45,10 @@ protected:
         settings.scriptedClock = true;
         host = std::make_unique<Host>(settings);
         env.standardAtmosphere = true;
+        // The player opens the throttle and leaves the stick alone; the other members fly the
+        // stand-in pilot, which flies nothing.
+        ctl.controlIds["THROTTLE_CONTROL"] = THROTTLE_ID;
+        ctl.controlValues[THROTTLE_ID] = 1000.0f;
         ASSERT_TRUE(gfx.Register(*host));
         ASSERT_TRUE(env.Register(*host));
         ASSERT_TRUE(ctl.Register(*host));
@@ -114,6 +119,10 @@ TEST_F(DemoMissionTest, TheDemoMissionFliesItsScriptRunsAndThePilotIsGraded) {
     msn->msnGetMission(&mission);
     ASSERT_NE(mission, nullptr);
     ASSERT_EQ(mission->aircraftMissions.count, 2);
+    // The briefing comes from the summary template and its texts, the bandits named by callsign.
+    msn->msnMakeMissionSummary();
+    std::printf("%s\n", mission->summary);
+    EXPECT_NE(std::strstr(mission->summary, "Enemy fighters of EMBER flight are expected from the north."), nullptr);
 
     LoadFlight();
     MissionResult* result = nullptr;
@@ -167,6 +176,7 @@ TEST_F(DemoMissionTest, TheDemoMissionFliesItsScriptRunsAndThePilotIsGraded) {
     msn->msnEndMission();
     EXPECT_EQ(result->resultCode, 2);
     EXPECT_EQ(result->score, 1000);
+    std::printf("result %d, score %d\n", result->resultCode, result->score);
     ASSERT_EQ(msn->msnUpdatePilotRecord(), 1);
     const std::string pilotAfter = TemporaryFolder::Read(PilotFilePath());
     ASSERT_EQ(pilotAfter.size(), pilotBefore.size());
