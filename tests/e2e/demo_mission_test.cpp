@@ -151,6 +151,10 @@ TEST_F(DemoMissionTest, TheDemoMissionFliesItsScriptRunsAndThePilotIsGraded) {
     const int player = msn->msnGetPlayerObjectId();
     EXPECT_EQ(player, result->statusEntries[0].memberIds[0]);
     EXPECT_EQ(objects->objGetPlayerObject(), player);
+    // Naming the player's object hands it the person's controls; the wingman flies its own pilot.
+    const int playerFlag = objects->objGetObjectFlag("PLAYEROBJECT");
+    EXPECT_NE(objects->objGetObject(player)->GetFlags() & playerFlag, 0);
+    EXPECT_EQ(objects->objGetObject(result->statusEntries[0].memberIds[1])->GetFlags() & playerFlag, 0);
 
     for (int frame = 0; frame < DEMO_FRAMES; ++frame) {
         Frame(frame);
@@ -187,6 +191,11 @@ TEST_F(DemoMissionTest, TheDemoMissionFliesItsScriptRunsAndThePilotIsGraded) {
     EXPECT_EQ(NumberAt<int32_t>(pilotAfter, SINGLE_PLAYER + SCORE), 1000);
     EXPECT_EQ(pilotAfter.substr(LAST_NAME, 5), std::string("Vance"));
     EXPECT_FALSE(std::filesystem::exists(PilotFilePath() + ".tmp"));
+    // The flight's unload takes the controls back from the player's aircraft.
+    msn->msnStopMission();
+    started = false;
+    EXPECT_EQ(objects->objGetPlayerObject(), -1);
+    EXPECT_EQ(objects->objGetObject(player)->GetFlags() & playerFlag, 0);
     // Only the copy changed.
     EXPECT_EQ(TemporaryFolder::Read((DEMO_DATA / "pilots" / "Demo.plt").string()), pilotBefore);
 }
