@@ -88,6 +88,7 @@ void AircraftCockpitClass::SelectSeat(int index) {
     if (!cockpit || index < 0 || index >= cockpit->seats.count) return;
     ReleaseSeat();
     seat = cockpit->GetSeat(index);
+    seatIndex = seat ? index : -1;
     RenderSystemInterface* gfx = g_ObjectLibrary.gfx;
     if (gfx && seat && seat->modelType != -1) model = gfx->gfxCreateModel(seat->modelType);
     // The eye looks along the seat's view in the aircraft's axes.
@@ -100,6 +101,7 @@ void AircraftCockpitClass::ReleaseSeat() {
     if (gfx && model) gfx->gfxDestroyModel(&model);
     model = nullptr;
     seat = nullptr;
+    seatIndex = -1;
     const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     head.SetOrientation(identity);
 }

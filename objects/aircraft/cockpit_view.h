@@ -48,6 +48,7 @@ public:
     ModelClass* model = nullptr;
     AircraftCockpitData* cockpit = nullptr;
     CockpitSeat* seat = nullptr;
+    int seatIndex = -1;  // of the current seat; -1 none
     float bobAmplitude = 0.0f, bobRate = 0.0f, headScale = 1.0f, bobPhase = 0.0f;
 };
 
