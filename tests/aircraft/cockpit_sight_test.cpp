@@ -8,6 +8,8 @@
 #include "host/host.h"
 
 #include "objects/aircraft/aircraft_configuration.h"
+#include "objects/aircraft/aircraft_library.h"
+#include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/cockpit_data.h"
 #include "objects/aircraft/cockpit_view.h"
 #include "objects/aircraft/crew_figure.h"
@@ -15,6 +17,7 @@
 #include "objects/framework/object_library.h"
 #include "objects/framework/rigid_body.h"
 #include "objects/framework/unit_state.h"
+#include "tests/support/fake_avn.h"
 #include "tests/support/fake_gfx.h"
 
 TEST(GunsightTest, TheLeadComputingAimDropsOverTheRoundsFlightAndLeadsTheTurn) {
@@ -138,4 +141,72 @@ TEST(PilotHeadTest, TheHeadTurnsByItsBudgetsWithinItsLimitsTheShortWayRound) {
     EXPECT_NEAR(m[5], std::sin(0.25), 1e-6);
     SetFigureHead(&figure, -1, 0.5f, 0.25f);
     EXPECT_EQ(figure.log.Count("SetNodeOrientation"), 1);
+}
+
+TEST(GunsightTest, TheLeadRangeIsTheDefaultWithoutALockAndTheLockedRangeWithinItsLimits) {
+    Host host(TestHostSettings());  // the shell's memory
+    FakeRenderSystem gfx;
+    FakeAvionics avn;
+    g_ObjectLibrary.gfx = &gfx;
+    g_ObjectLibrary.gravity = 9.81f;
+    g_AircraftLibrary.avn = &avn;
+    auto* aircraft = new AircraftClass;
+    ASSERT_NE(aircraft, nullptr);
+    UnitState& unit = aircraft->unitState;
+    unit.body = &aircraft->body;
+    unit.subclassRecord = &aircraft->flight;
+    unit.speed = 200.0f;
+    aircraft->flight.aircraft = aircraft;
+    const float level[3] = {0.0f, 0.0f, 0.0f};
+    aircraft->body.SetAngles(level);
+    aircraft->hudMode = HUD_AIR_TO_AIR;
+    aircraft->weaponIndicatorKind = 1;
+
+    CockpitGunsight sight{};
+    sight.present = 1;
+    sight.milSize = 0.01f;
+    sight.leadComputing = 1;
+    sight.minLeadRange = 200.0f;
+    sight.maxLeadRange = 1500.0f;
+    sight.defaultLeadRange = 600.0f;
+    sight.textures[0] = 5;
+    sight.textures[1] = 6;  // a computed reticle apart from the fixed one
+    sight.textures[2] = sight.textures[3] = -1;
+    g_Gunsight.ResetHandles();
+    g_Gunsight.Attach(&sight, &unit);
+    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    // The drop below the line of sight at range r: g (r / 1000)^2 / 2 over r.
+    auto drawnDrop = [&] {
+        gfx.colorQuads.clear();
+        g_Gunsight.Draw(identity);
+        EXPECT_EQ(gfx.colorQuads.size(), 2u);
+        float y = 0.0f, z = 0.0f;
+        for (const ColorVertex& corner : gfx.colorQuads.front()) {
+            y += corner.y * 0.25f;
+            z += corner.z * 0.25f;
+        }
+        // The fixed reticle stays on the line of sight.
+        float fixedZ = 0.0f;
+        for (const ColorVertex& corner : gfx.colorQuads.back()) fixedZ += corner.z * 0.25f;
+        EXPECT_NEAR(fixedZ, 0.0f, 1e-7f);
+        return -z / y;
+    };
+    auto drop = [](float range) { return 9.81f * (range * 0.001f) * (range * 0.001f) * 0.5f / range; };
+    EXPECT_NEAR(drawnDrop(), drop(600.0f), 1e-6f);
+    avn.mode = RADAR_TRACK;
+    avn.targetId = 3;
+    avn.targetRange = 120.0f;
+    EXPECT_NEAR(drawnDrop(), drop(200.0f), 1e-6f);
+    avn.targetRange = 900.0f;
+    EXPECT_NEAR(drawnDrop(), drop(900.0f), 1e-6f);
+    // On the ground the sight stays fixed.
+    aircraft->flightFlags |= FLIGHT_ON_GROUND;
+    gfx.colorQuads.clear();
+    g_Gunsight.Draw(identity);
+    EXPECT_EQ(gfx.colorQuads.size(), 1u);
+
+    g_Gunsight.Attach(nullptr, nullptr);
+    delete aircraft;
+    g_AircraftLibrary.avn = nullptr;
+    g_ObjectLibrary.gfx = nullptr;
 }
