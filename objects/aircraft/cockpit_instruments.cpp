@@ -140,10 +140,11 @@ void GatherInstrumentReadings(AircraftClass* aircraft, InstrumentReadings* out) 
 
     if (MissionControlInterface* msn = g_ObjectLibrary.msn) {
         TimeOfDay now;
-        msn->msnGetCurrentTime(&now);
-        out->hour = now.hour;
-        out->minute = now.minute;
-        out->second = now.second;
+        if (TimeOfDay* time = msn->msnGetCurrentTime(&now)) {
+            out->hour = time->hour;
+            out->minute = time->minute;
+            out->second = time->second;
+        }
     }
     out->hudMode = aircraft->hudMode;
     out->weaponType = aircraft->weaponIndicatorKind;

@@ -1,7 +1,10 @@
-// The pilot seen from outside, flown in the host: the figure and its seat ride with the aircraft,
-// the player's own figure hides only in the cockpit view of its own seat, the head turns, and a
-// lost crew's canopy leaves the aircraft.
+// A crew seat flown in the host. From outside: the figure and its seat ride with the aircraft, the
+// player's own figure hides only in the cockpit view of its own seat, the head turns, and a lost
+// crew's canopy leaves the aircraft. From inside: the cockpit's instruments and gunsight.
+#include <cmath>
 #include <string>
+
+#include "core/calendar.h"
 
 #include "objects/aircraft/aircraft_object.h"
 #include "tests/flightmodel/flight_model_fixture.h"
@@ -11,6 +14,8 @@ namespace {
 
 constexpr int FIGURE_HEAD_NODE = 2;
 constexpr int CANOPY_NODE = 3;
+constexpr int HOUR_HAND_NODE = 4;
+constexpr int SPEED_LAMP_NODE = 5;
 
 const char* const SEAT_SECTION =
     "[Seat]\nSystemType=PILOT_COCKPIT\nSeatID=1\nShowPilot=TRUE\nPilotModelName=Figure\nPilotHeadNodeName=Head\n"
@@ -18,7 +23,7 @@ const char* const SEAT_SECTION =
 
 }  // namespace
 
-class CrewFigureTest : public FlightModelTest {
+class SeatTest : public FlightModelTest {
 protected:
     void SetUp() override {
         FlightModelTest::SetUp();
@@ -28,7 +33,14 @@ protected:
         UseTestAircraft("Glider", options);
         folder->Write("Aircraft/Glider/Glider.INI", "[AircraftData]\nAircraftDataFile=Glider.DAT\nAircraftFullName=Test Glider\n"
                                                     "CockpitDataFile=Pit.ini\n");
-        folder->Write("Aircraft/Glider/Pit.ini", "[CockpitSeat001]\nModelName=GliderPit\nPosition=0,2,1\n");
+        folder->Write("Aircraft/Glider/Pit.ini",
+                      "[CockpitSeat001]\nModelName=GliderPit\nPosition=0,2,1\nViewAngles=-10,0,0\nGunsight=Sight\n"
+                      "Instrument[001]=Clock\nInstrument[002]=Speed\n"
+                      "[Clock]\nType=CLOCK_HOUR\nMovementType=ROTATION_Z\nNodeName=HourHand\n"
+                      "[Speed]\nType=AIRSPEED_INDICATOR\nMovementType=LIGHT\nNodeName=SpeedLamp\n"
+                      "[Sight]\nGunsightName=Ring.tga\nGunsightMilSize=20\n");
+        gfx.nodeIndices["HourHand"] = HOUR_HAND_NODE;
+        gfx.nodeIndices["SpeedLamp"] = SPEED_LAMP_NODE;
         gfx.nodeIndices["Head"] = FIGURE_HEAD_NODE;
         gfx.nodeIndices["Canopy"] = CANOPY_NODE;
         vmg.viewNames = {"Cockpit", "Chase", "Death"};
@@ -62,7 +74,7 @@ protected:
     FakeViewManager vmg;
 };
 
-TEST_F(CrewFigureTest, ThePlayersFigureHidesOnlyInItsOwnCockpitViewAndTheHeadTurns) {
+TEST_F(SeatTest, ThePlayersFigureHidesOnlyInItsOwnCockpitViewAndTheHeadTurns) {
     int player = Create(true, 0.0);
     ASSERT_NE(player, -1);
     std::vector<FakeModel*> figures = Instances("Figure");
@@ -94,7 +106,7 @@ TEST_F(CrewFigureTest, ThePlayersFigureHidesOnlyInItsOwnCockpitViewAndTheHeadTur
     }
 }
 
-TEST_F(CrewFigureTest, ALostCrewsCanopyLeavesTheAircraftWhenItIsSeenAndIsHiddenOtherwise) {
+TEST_F(SeatTest, ALostCrewsCanopyLeavesTheAircraftWhenItIsSeenAndIsHiddenOtherwise) {
     int seen = Create(false, 0.0);
     int unseen = Create(false, 500.0);
     ASSERT_NE(seen, -1);
@@ -119,4 +131,43 @@ TEST_F(CrewFigureTest, ALostCrewsCanopyLeavesTheAircraftWhenItIsSeenAndIsHiddenO
     for (const RecordedCall& call : unseenModel->log.Calls())
         hidden |= call.name == "ShowNode" && call.Int(0) == CANOPY_NODE && call.Int(1) == 0;
     EXPECT_TRUE(hidden);
+}
+
+TEST_F(SeatTest, TheCockpitMovesItsInstrumentsAndDrawsTheSightInTheSeatsView) {
+    TimeOfDay afternoon;
+    afternoon.Set(14, 30, 0);
+    msn.answers.Set("msnGetCurrentTime", &afternoon);
+    int player = Create(true, 0.0);
+    ASSERT_NE(player, -1);
+    Fly(0.02f);
+    std::vector<FakeModel*> pits = Instances("GliderPit");
+    ASSERT_EQ(pits.size(), 1u);
+    FakeModel& pit = *pits[0];
+    pit.log.Clear();
+    gfx.colorQuads.clear();
+    auto* view = Interface<CockpitViewInterface>(player, OBJIF_COCKPIT_VIEW);
+    ASSERT_EQ(view->UpdateCockpitView(1, 1), 1);
+    // A clock's hour hand at 14:30 stands at 2.5 (radians here, without a table).
+    ASSERT_TRUE(pit.log.Has("RotateNodeZ"));
+    EXPECT_EQ(pit.log.Last("RotateNodeZ").Int(0), HOUR_HAND_NODE);
+    EXPECT_NEAR(pit.log.Last("RotateNodeZ").Float(1), 2.5f, 1e-5f);
+    // A lamp of a value without a table is lit while the value is not 0: the aircraft flies.
+    EXPECT_EQ(pit.log.Last("ShowNode").Int(0), SPEED_LAMP_NODE);
+    EXPECT_EQ(pit.log.Last("ShowNode").Int(1), 1);
+    EXPECT_EQ(pit.log.Count("SubmitAt"), 1);
+    // The sight lies along the seat's view, 10 degrees below the aircraft's nose.
+    ASSERT_EQ(gfx.colorQuads.size(), 1u);
+    float centre[3] = {0.0f, 0.0f, 0.0f};
+    for (const ColorVertex& corner : gfx.colorQuads[0]) {
+        centre[0] += corner.x * 0.25f;
+        centre[1] += corner.y * 0.25f;
+        centre[2] += corner.z * 0.25f;
+    }
+    const float* m = AircraftObject(player)->body.orientation;
+    float along = centre[0] * m[3] + centre[1] * m[4] + centre[2] * m[5];
+    float up = centre[0] * m[6] + centre[1] * m[7] + centre[2] * m[8];
+    EXPECT_NEAR(std::atan2(up, along), -0.17453292f, 1e-5f);
+    float eye[9];
+    view->GetEyeOrientation(eye);
+    EXPECT_NEAR(eye[5], std::sin(-0.17453292f), 1e-6f);
 }
