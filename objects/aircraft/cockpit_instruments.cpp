@@ -23,25 +23,25 @@ constexpr float INSTRUMENT_PI = 3.14159265f;
 
 // The instrument types by their place in the type table.
 enum InstrumentType : int32_t {
-    AIRSPEED_INDICATOR = 0, TRUE_AIRSPEED_INDICATOR, GROUND_SPEED_INDICATOR, MACH_NUMBER_INDICATOR,
-    SIDESLIP_VELOCITY_INDICATOR, TURN_INDICATOR, PRESSURE_ALTIMETER, PRESSURE_ALTIMETER_1, PRESSURE_ALTIMETER_2,
-    PRESSURE_ALTIMETER_3, RADAR_ALTIMETER, LOW_ALT_WARNING_LIGHT, VERTICAL_VELOCITY_INDICATOR, ACCELEROMETER,
-    ANGLE_OF_ATTACK_INDICATOR, ANGLE_OF_ATTACK_INDEXER, ATTITUDE_DIRECTOR_INDICATOR, BANK_INDICATOR, BEARING_MARKER,
-    HEADING_MARKER, COURSE_ARROW, COURSE_DEVIATION, MAGNETIC_COMPASS, GYRO_COMPASS, RANGE_INDICATOR, TACHOMETER,
-    MANIFOLD_PRESSURE, INTERNAL_FUEL_QUANTITY_INDICATOR, EXTERNAL_FUEL_QUANTITY_INDICATOR,
-    TOTAL_FUEL_QUANTITY_INDICATOR, FUEL_FLOW_INDICATOR, INLET_TEMPERATURE_INDICATOR,
-    EXHAUST_GAS_TEMPERATURE_INDICATOR, NOZZLE_POSITION_INDICATOR, OIL_PRESSURE_INDICATOR,
-    HYDRAULIC_PRESSURE_INDICATOR, PNEUMATIC_PRESSURE_INDICATOR, THREAT_AIR_INTERCEPT_WARNING_LIGHT,
-    THREAT_GROUND_RADAR_WARNING_LIGHT, THREAT_LAUNCH_WARNING_LIGHT, MASTER_CAUTION_LIGHT,
-    LANDING_GEAR_WARNING_LIGHT, INLET_TEMPERATURE_WARNING, ENGINE_OVERHEAT_WARNING_LIGHT,
-    ENGINE_FIRE_WARNING_LIGHT, HUD_MODE_INDICATOR, WEAPON_TYPE_SELECTOR, AIR_TO_AIR_MODE_INDICATOR,
-    AIR_TO_GROUND_MODE_INDICATOR, GUN_ROUNDS_INDICATOR, GUNSIGHT_DEPRESSION_INDICATOR, GUN_GROUP_INDICATOR,
-    RADAR_MODE_SELECTOR, WEAPON_STATION_SELECTOR, MASTER_ARM_INDICATOR, RADAR_IN_RANGE_INDICATOR,
-    EXTERNAL_TANK_INDICATOR, CONTROL_STICK, CONTROL_STICK_PITCH, CONTROL_STICK_ROLL, RUDDER_PEDAL,
-    THROTTLE_CONTROL, THRUST_VECTOR_CONTROL, LANDING_GEAR_INDICATOR, AIR_BRAKE_INDICATOR, WHEEL_BRAKE_INDICATOR,
-    FLAPS_CONTROL_HANDLE, ARRESTING_HOOK_INDICATOR, RADAR_SCOPE, THREAT_INDICATOR, MULTI_FUNCTION_DISPLAY,
-    CLOCK_SECOND, CLOCK_MINUTE, CLOCK_HOUR, HUD, REFLECTION, MIRROR, RWR, ECM, PITCH_INDICATOR, ROLL_INDICATOR,
-    MOVING_MAP,
+    TYPE_AIRSPEED_INDICATOR = 0, TYPE_TRUE_AIRSPEED_INDICATOR, TYPE_GROUND_SPEED_INDICATOR, TYPE_MACH_NUMBER_INDICATOR,
+    TYPE_SIDESLIP_VELOCITY_INDICATOR, TYPE_TURN_INDICATOR, TYPE_PRESSURE_ALTIMETER, TYPE_PRESSURE_ALTIMETER_1, TYPE_PRESSURE_ALTIMETER_2,
+    TYPE_PRESSURE_ALTIMETER_3, TYPE_RADAR_ALTIMETER, TYPE_LOW_ALT_WARNING_LIGHT, TYPE_VERTICAL_VELOCITY_INDICATOR, TYPE_ACCELEROMETER,
+    TYPE_ANGLE_OF_ATTACK_INDICATOR, TYPE_ANGLE_OF_ATTACK_INDEXER, TYPE_ATTITUDE_DIRECTOR_INDICATOR, TYPE_BANK_INDICATOR, TYPE_BEARING_MARKER,
+    TYPE_HEADING_MARKER, TYPE_COURSE_ARROW, TYPE_COURSE_DEVIATION, TYPE_MAGNETIC_COMPASS, TYPE_GYRO_COMPASS, TYPE_RANGE_INDICATOR, TYPE_TACHOMETER,
+    TYPE_MANIFOLD_PRESSURE, TYPE_INTERNAL_FUEL_QUANTITY_INDICATOR, TYPE_EXTERNAL_FUEL_QUANTITY_INDICATOR,
+    TYPE_TOTAL_FUEL_QUANTITY_INDICATOR, TYPE_FUEL_FLOW_INDICATOR, TYPE_INLET_TEMPERATURE_INDICATOR,
+    TYPE_EXHAUST_GAS_TEMPERATURE_INDICATOR, TYPE_NOZZLE_POSITION_INDICATOR, TYPE_OIL_PRESSURE_INDICATOR,
+    TYPE_HYDRAULIC_PRESSURE_INDICATOR, TYPE_PNEUMATIC_PRESSURE_INDICATOR, TYPE_THREAT_AIR_INTERCEPT_WARNING_LIGHT,
+    TYPE_THREAT_GROUND_RADAR_WARNING_LIGHT, TYPE_THREAT_LAUNCH_WARNING_LIGHT, TYPE_MASTER_CAUTION_LIGHT,
+    TYPE_LANDING_GEAR_WARNING_LIGHT, TYPE_INLET_TEMPERATURE_WARNING, TYPE_ENGINE_OVERHEAT_WARNING_LIGHT,
+    TYPE_ENGINE_FIRE_WARNING_LIGHT, TYPE_HUD_MODE_INDICATOR, TYPE_WEAPON_TYPE_SELECTOR, TYPE_AIR_TO_AIR_MODE_INDICATOR,
+    TYPE_AIR_TO_GROUND_MODE_INDICATOR, TYPE_GUN_ROUNDS_INDICATOR, TYPE_GUNSIGHT_DEPRESSION_INDICATOR, TYPE_GUN_GROUP_INDICATOR,
+    TYPE_RADAR_MODE_SELECTOR, TYPE_WEAPON_STATION_SELECTOR, TYPE_MASTER_ARM_INDICATOR, TYPE_RADAR_IN_RANGE_INDICATOR,
+    TYPE_EXTERNAL_TANK_INDICATOR, TYPE_CONTROL_STICK, TYPE_CONTROL_STICK_PITCH, TYPE_CONTROL_STICK_ROLL, TYPE_RUDDER_PEDAL,
+    TYPE_THROTTLE_CONTROL, TYPE_THRUST_VECTOR_CONTROL, TYPE_LANDING_GEAR_INDICATOR, TYPE_AIR_BRAKE_INDICATOR, TYPE_WHEEL_BRAKE_INDICATOR,
+    TYPE_FLAPS_CONTROL_HANDLE, TYPE_ARRESTING_HOOK_INDICATOR, TYPE_RADAR_SCOPE, TYPE_THREAT_INDICATOR, TYPE_MULTI_FUNCTION_DISPLAY,
+    TYPE_CLOCK_SECOND, TYPE_CLOCK_MINUTE, TYPE_CLOCK_HOUR, TYPE_HUD, TYPE_REFLECTION, TYPE_MIRROR, TYPE_RWR, TYPE_ECM, TYPE_PITCH_INDICATOR, TYPE_ROLL_INDICATOR,
+    TYPE_MOVING_MAP,
 };
 
 constexpr int WEAPON_GUNS = 1;
@@ -176,43 +176,43 @@ bool ComputeInstrumentValue(const CockpitInstrument& instrument, const Instrumen
     float& v = *value;
     int item = instrument.itemNumber;
     switch (instrument.type) {
-    case AIRSPEED_INDICATOR: v = r.indicatedAirspeed; break;
-    case TRUE_AIRSPEED_INDICATOR: v = r.trueAirspeed; break;
-    case MACH_NUMBER_INDICATOR: v = r.mach; break;
-    case SIDESLIP_VELOCITY_INDICATOR: v = r.sideslipVelocity; break;
-    case TURN_INDICATOR: v = r.turnRate; break;
-    case PRESSURE_ALTIMETER: v = r.altitude; break;
-    case RADAR_ALTIMETER: v = r.heightAboveGround; break;
-    case ACCELEROMETER: v = r.loadFactor; break;
-    case ANGLE_OF_ATTACK_INDICATOR: v = r.angleOfAttack; break;
-    case GROUND_SPEED_INDICATOR: v = std::sqrt(r.velocity[0] * r.velocity[0] + r.velocity[1] * r.velocity[1]); break;
-    case VERTICAL_VELOCITY_INDICATOR: v = r.velocity[2]; break;
-    case PRESSURE_ALTIMETER_1: {
+    case TYPE_AIRSPEED_INDICATOR: v = r.indicatedAirspeed; break;
+    case TYPE_TRUE_AIRSPEED_INDICATOR: v = r.trueAirspeed; break;
+    case TYPE_MACH_NUMBER_INDICATOR: v = r.mach; break;
+    case TYPE_SIDESLIP_VELOCITY_INDICATOR: v = r.sideslipVelocity; break;
+    case TYPE_TURN_INDICATOR: v = r.turnRate; break;
+    case TYPE_PRESSURE_ALTIMETER: v = r.altitude; break;
+    case TYPE_RADAR_ALTIMETER: v = r.heightAboveGround; break;
+    case TYPE_ACCELEROMETER: v = r.loadFactor; break;
+    case TYPE_ANGLE_OF_ATTACK_INDICATOR: v = r.angleOfAttack; break;
+    case TYPE_GROUND_SPEED_INDICATOR: v = std::sqrt(r.velocity[0] * r.velocity[0] + r.velocity[1] * r.velocity[1]); break;
+    case TYPE_VERTICAL_VELOCITY_INDICATOR: v = r.velocity[2]; break;
+    case TYPE_PRESSURE_ALTIMETER_1: {
         int altitude;
         float scale;
         _AltimeterScale(instrument, r, &altitude, &scale);
         v = static_cast<float>(_Modulo(altitude, static_cast<int>(scale))) * instrument.unitFactor;
         break;
     }
-    case PRESSURE_ALTIMETER_2: {
+    case TYPE_PRESSURE_ALTIMETER_2: {
         int altitude;
         float scale;
         _AltimeterScale(instrument, r, &altitude, &scale);
         v = DrumRemainder(static_cast<float>(altitude), scale * 0.1f) * instrument.unitFactor;
         break;
     }
-    case PRESSURE_ALTIMETER_3: {
+    case TYPE_PRESSURE_ALTIMETER_3: {
         int altitude;
         float scale;
         _AltimeterScale(instrument, r, &altitude, &scale);
         v = static_cast<float>(_Modulo(altitude, static_cast<int>(scale))) * instrument.unitFactor * 0.1f;
         break;
     }
-    case LOW_ALT_WARNING_LIGHT:
+    case TYPE_LOW_ALT_WARNING_LIGHT:
         v = _Lit(r.heightAboveGround < instrument.typeValues[0]);
         *useTable = 0;
         break;
-    case ANGLE_OF_ATTACK_INDEXER: {
+    case TYPE_ANGLE_OF_ATTACK_INDEXER: {
         *useTable = 0;
         if (!(r.flightFlags & FLIGHT_GEAR_DOWN) || !r.airborne) break;
         float low = instrument.typeValues[0], high = instrument.typeValues[1];
@@ -220,78 +220,78 @@ bool ComputeInstrumentValue(const CockpitInstrument& instrument, const Instrumen
         v = high <= low ? _Lit(aoa > low || aoa < high) : _Lit(aoa > low && aoa < high);
         break;
     }
-    case ATTITUDE_DIRECTOR_INDICATOR:
-    case AIR_TO_AIR_MODE_INDICATOR:
-    case AIR_TO_GROUND_MODE_INDICATOR:
-    case GUN_ROUNDS_INDICATOR:
-    case CONTROL_STICK: v = 0.0f; break;
-    case BANK_INDICATOR: v = _WrapPositive(r.roll); break;
-    case BEARING_MARKER: v = r.waypointBearing; break;
-    case HEADING_MARKER:
-    case MAGNETIC_COMPASS:
-    case GYRO_COMPASS: v = r.heading; break;
-    case COURSE_ARROW: v = _WrapPositive(r.course); break;
-    case COURSE_DEVIATION: v = _WrapSigned(r.waypointBearing - r.course); break;
-    case RANGE_INDICATOR: v = r.waypointDistance; break;
-    case TACHOMETER:
-    case MANIFOLD_PRESSURE:
-    case FUEL_FLOW_INDICATOR:
-    case EXHAUST_GAS_TEMPERATURE_INDICATOR:
-    case NOZZLE_POSITION_INDICATOR:
-    case OIL_PRESSURE_INDICATOR: {
+    case TYPE_ATTITUDE_DIRECTOR_INDICATOR:
+    case TYPE_AIR_TO_AIR_MODE_INDICATOR:
+    case TYPE_AIR_TO_GROUND_MODE_INDICATOR:
+    case TYPE_GUN_ROUNDS_INDICATOR:
+    case TYPE_CONTROL_STICK: v = 0.0f; break;
+    case TYPE_BANK_INDICATOR: v = _WrapPositive(r.roll); break;
+    case TYPE_BEARING_MARKER: v = r.waypointBearing; break;
+    case TYPE_HEADING_MARKER:
+    case TYPE_MAGNETIC_COMPASS:
+    case TYPE_GYRO_COMPASS: v = r.heading; break;
+    case TYPE_COURSE_ARROW: v = _WrapPositive(r.course); break;
+    case TYPE_COURSE_DEVIATION: v = _WrapSigned(r.waypointBearing - r.course); break;
+    case TYPE_RANGE_INDICATOR: v = r.waypointDistance; break;
+    case TYPE_TACHOMETER:
+    case TYPE_MANIFOLD_PRESSURE:
+    case TYPE_FUEL_FLOW_INDICATOR:
+    case TYPE_EXHAUST_GAS_TEMPERATURE_INDICATOR:
+    case TYPE_NOZZLE_POSITION_INDICATOR:
+    case TYPE_OIL_PRESSURE_INDICATOR: {
         EngineClass* engine = _Engine(instrument, r);
-        if (!engine) return instrument.type != TACHOMETER && instrument.type != MANIFOLD_PRESSURE;
+        if (!engine) return instrument.type != TYPE_TACHOMETER && instrument.type != TYPE_MANIFOLD_PRESSURE;
         switch (instrument.type) {
-        case TACHOMETER: v = engine->GetRPM(); break;
-        case MANIFOLD_PRESSURE: v = engine->GetManifoldPressure(); break;
-        case FUEL_FLOW_INDICATOR: v = engine->GetFuelFlow(); break;
-        case EXHAUST_GAS_TEMPERATURE_INDICATOR: v = engine->GetGasTemperature(); break;
-        case NOZZLE_POSITION_INDICATOR: v = engine->GetNozzlePosition(); break;
+        case TYPE_TACHOMETER: v = engine->GetRPM(); break;
+        case TYPE_MANIFOLD_PRESSURE: v = engine->GetManifoldPressure(); break;
+        case TYPE_FUEL_FLOW_INDICATOR: v = engine->GetFuelFlow(); break;
+        case TYPE_EXHAUST_GAS_TEMPERATURE_INDICATOR: v = engine->GetGasTemperature(); break;
+        case TYPE_NOZZLE_POSITION_INDICATOR: v = engine->GetNozzlePosition(); break;
         default: v = engine->GetOilPressure(); break;
         }
         break;
     }
-    case INTERNAL_FUEL_QUANTITY_INDICATOR: v = r.internalFuel; break;
-    case TOTAL_FUEL_QUANTITY_INDICATOR: v = r.totalFuel; break;
-    case EXTERNAL_FUEL_QUANTITY_INDICATOR:
+    case TYPE_INTERNAL_FUEL_QUANTITY_INDICATOR: v = r.internalFuel; break;
+    case TYPE_TOTAL_FUEL_QUANTITY_INDICATOR: v = r.totalFuel; break;
+    case TYPE_EXTERNAL_FUEL_QUANTITY_INDICATOR:
         v = item >= 1 && item <= AIRCRAFT_STATIONS ? _Lit(_CarriesDropTank(r, item)) : r.totalFuel - r.internalFuel;
         break;
-    case INLET_TEMPERATURE_INDICATOR: v = r.inletTemperature; break;
-    case INLET_TEMPERATURE_WARNING:
-    case ENGINE_FIRE_WARNING_LIGHT:
-    case ENGINE_OVERHEAT_WARNING_LIGHT: {
+    case TYPE_INLET_TEMPERATURE_INDICATOR: v = r.inletTemperature; break;
+    case TYPE_INLET_TEMPERATURE_WARNING:
+    case TYPE_ENGINE_FIRE_WARNING_LIGHT:
+    case TYPE_ENGINE_OVERHEAT_WARNING_LIGHT: {
         EngineClass* engine = _Engine(instrument, r);
         bool inlet = engine && engine->GetInletWarning();
         bool fire = engine && engine->IsBurning();
-        v = instrument.type == INLET_TEMPERATURE_WARNING ? _Lit(inlet)
-            : instrument.type == ENGINE_FIRE_WARNING_LIGHT ? _Lit(fire)
+        v = instrument.type == TYPE_INLET_TEMPERATURE_WARNING ? _Lit(inlet)
+            : instrument.type == TYPE_ENGINE_FIRE_WARNING_LIGHT ? _Lit(fire)
                                                            : _Lit(inlet || fire);
         break;
     }
-    case MASTER_CAUTION_LIGHT: v = _Lit(r.flightFlags & FLIGHT_SYSTEM_LOST); break;
-    case LANDING_GEAR_WARNING_LIGHT: v = _Lit(r.flightFlags & FLIGHT_GEAR_MOVING); break;
-    case AIR_BRAKE_INDICATOR: v = _Lit(r.flightFlags & FLIGHT_AIRBRAKE); break;
-    case WHEEL_BRAKE_INDICATOR: v = _Lit(r.flightFlags & FLIGHT_WHEEL_BRAKES); break;
-    case ARRESTING_HOOK_INDICATOR: v = _Lit(r.flightFlags & FLIGHT_HOOK_DOWN); break;
-    case LANDING_GEAR_INDICATOR:
+    case TYPE_MASTER_CAUTION_LIGHT: v = _Lit(r.flightFlags & FLIGHT_SYSTEM_LOST); break;
+    case TYPE_LANDING_GEAR_WARNING_LIGHT: v = _Lit(r.flightFlags & FLIGHT_GEAR_MOVING); break;
+    case TYPE_AIR_BRAKE_INDICATOR: v = _Lit(r.flightFlags & FLIGHT_AIRBRAKE); break;
+    case TYPE_WHEEL_BRAKE_INDICATOR: v = _Lit(r.flightFlags & FLIGHT_WHEEL_BRAKES); break;
+    case TYPE_ARRESTING_HOOK_INDICATOR: v = _Lit(r.flightFlags & FLIGHT_HOOK_DOWN); break;
+    case TYPE_LANDING_GEAR_INDICATOR:
         if (r.flightFlags & FLIGHT_GEAR_DOWN) v = item == -1 ? 1.0f : _Lit(!(r.flightFlags & FLIGHT_GEAR_MOVING));
         break;
-    case FLAPS_CONTROL_HANDLE:
+    case TYPE_FLAPS_CONTROL_HANDLE:
         v = (r.flightFlags & FLIGHT_HIGH_LIFT_1) ? 1.0f : (r.flightFlags & FLIGHT_HIGH_LIFT_2) ? 2.0f : 0.0f;
         break;
-    case HUD_MODE_INDICATOR: v = static_cast<float>(r.hudMode); break;
-    case GUNSIGHT_DEPRESSION_INDICATOR: v = static_cast<float>(r.gunsightDepression); break;
-    case WEAPON_TYPE_SELECTOR: v = item == -1 ? static_cast<float>(r.weaponType) : _Lit(r.weaponType == item); break;
-    case GUN_GROUP_INDICATOR:
+    case TYPE_HUD_MODE_INDICATOR: v = static_cast<float>(r.hudMode); break;
+    case TYPE_GUNSIGHT_DEPRESSION_INDICATOR: v = static_cast<float>(r.gunsightDepression); break;
+    case TYPE_WEAPON_TYPE_SELECTOR: v = item == -1 ? static_cast<float>(r.weaponType) : _Lit(r.weaponType == item); break;
+    case TYPE_GUN_GROUP_INDICATOR:
         if (_IsArmed(r) && r.weaponType == WEAPON_GUNS)
             v = item < 1 ? static_cast<float>(r.gunGroupMask) : _Lit(item < 32 && (r.gunGroupMask & (1 << item)));
         break;
-    case RADAR_MODE_SELECTOR:
+    case TYPE_RADAR_MODE_SELECTOR:
         if (r.avionics)
             v = item == -1 ? static_cast<float>(r.radarMode)
                            : _Lit(r.radarMode == item || (item == RADAR_MODE_ANY_SEARCH && r.radarMode >= 1 && r.radarMode <= 4));
         break;
-    case WEAPON_STATION_SELECTOR:
+    case TYPE_WEAPON_STATION_SELECTOR:
         if (!_IsArmed(r)) break;
         if (item == -1) v = static_cast<float>(r.selectedStation + 1);
         else if (r.weaponType == 2 || r.weaponType == 3 || r.weaponType == 5 || r.weaponType == 6)
@@ -299,25 +299,25 @@ bool ComputeInstrumentValue(const CockpitInstrument& instrument, const Instrumen
         else
             v = _Lit(item >= 1 && item <= AIRCRAFT_STATIONS && r.loadoutStates && r.loadoutStates[item - 1] == 2);
         break;
-    case MASTER_ARM_INDICATOR: v = _Lit(_IsArmed(r)); break;
-    case RADAR_IN_RANGE_INDICATOR:
+    case TYPE_MASTER_ARM_INDICATOR: v = _Lit(_IsArmed(r)); break;
+    case TYPE_RADAR_IN_RANGE_INDICATOR:
         if (r.weaponType == WEAPON_RADAR_MISSILES && r.targetLocked)
             v = _Lit(r.targetRange > r.weaponMinimumRange && r.targetRange < r.weaponMaximumRange);
         break;
-    case EXTERNAL_TANK_INDICATOR:
+    case TYPE_EXTERNAL_TANK_INDICATOR:
         if (r.flightFlags & FLIGHT_DROP_TANKS) v = item >= 1 && item <= AIRCRAFT_STATIONS ? _Lit(_CarriesDropTank(r, item)) : 1.0f;
         break;
-    case CONTROL_STICK_PITCH: v = _Control(r, 0); break;
-    case CONTROL_STICK_ROLL: v = _Control(r, 1); break;
-    case RUDDER_PEDAL: v = _Control(r, 2); break;
-    case THRUST_VECTOR_CONTROL: v = _Control(r, THRUST_VECTOR_BINDING); break;
-    case THROTTLE_CONTROL: v = _Control(r, item >= 0 && item <= 3 ? 4 + item : THROTTLE_BINDING); break;
-    case CLOCK_SECOND: v = static_cast<float>(r.second); break;
-    case CLOCK_MINUTE: v = ClockMinuteValue(r.minute, r.second); break;
-    case CLOCK_HOUR: v = ClockHourValue(r.hour, r.minute); break;
-    case ECM: v = _Lit(r.secondFlags & SECOND_TRANSMITTING); break;
-    case PITCH_INDICATOR: v = _WrapSigned(r.pitch); break;
-    case ROLL_INDICATOR: v = _WrapSigned(r.roll); break;
+    case TYPE_CONTROL_STICK_PITCH: v = _Control(r, 0); break;
+    case TYPE_CONTROL_STICK_ROLL: v = _Control(r, 1); break;
+    case TYPE_RUDDER_PEDAL: v = _Control(r, 2); break;
+    case TYPE_THRUST_VECTOR_CONTROL: v = _Control(r, THRUST_VECTOR_BINDING); break;
+    case TYPE_THROTTLE_CONTROL: v = _Control(r, item >= 0 && item <= 3 ? 4 + item : THROTTLE_BINDING); break;
+    case TYPE_CLOCK_SECOND: v = static_cast<float>(r.second); break;
+    case TYPE_CLOCK_MINUTE: v = ClockMinuteValue(r.minute, r.second); break;
+    case TYPE_CLOCK_HOUR: v = ClockHourValue(r.hour, r.minute); break;
+    case TYPE_ECM: v = _Lit(r.secondFlags & SECOND_TRANSMITTING); break;
+    case TYPE_PITCH_INDICATOR: v = _WrapSigned(r.pitch); break;
+    case TYPE_ROLL_INDICATOR: v = _WrapSigned(r.roll); break;
     default: return false;  // displays, lights of the avionics and the map keep what loading gave them
     }
     return true;
@@ -385,7 +385,7 @@ void _DriveAltimeterCounters(ModelClass* model, const CockpitInstrument& instrum
     float scale;
     _AltimeterScale(instrument, r, &altitude, &scale);
     const int* counters = instrument.nodes + 1;
-    if (instrument.type == PRESSURE_ALTIMETER_1) {
+    if (instrument.type == TYPE_PRESSURE_ALTIMETER_1) {
         const float steps[2][2] = {{10.0f, 0.1f}, {100.0f, 0.01f}};
         for (int counter = 0; counter < 2; ++counter) {
             if (counters[counter] == -1) continue;
@@ -395,7 +395,7 @@ void _DriveAltimeterCounters(ModelClass* model, const CockpitInstrument& instrum
         }
         return;
     }
-    int wheels = instrument.type == PRESSURE_ALTIMETER_2 ? 2 : 3;
+    int wheels = instrument.type == TYPE_PRESSURE_ALTIMETER_2 ? 2 : 3;
     float lower = -1.0f, wheelScale = scale;
     for (int wheel = 0; wheel < wheels; ++wheel, wheelScale *= 10.0f)
         lower = CounterStep(model, counters[wheel], static_cast<float>(altitude), wheelScale, lower);
@@ -418,7 +418,7 @@ void UpdateSeatInstruments(ModelClass* model, CockpitSeat* seat, const Instrumen
             _ApplyMovingMap(model, *instrument, readings);
             continue;
         }
-        if (instrument->type >= PRESSURE_ALTIMETER_1 && instrument->type <= PRESSURE_ALTIMETER_3)
+        if (instrument->type >= TYPE_PRESSURE_ALTIMETER_1 && instrument->type <= TYPE_PRESSURE_ALTIMETER_3)
             _DriveAltimeterCounters(model, *instrument, readings);
         float value;
         int useTable;
