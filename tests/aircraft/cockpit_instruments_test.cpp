@@ -95,6 +95,9 @@ TEST(InstrumentTest, EachTypeShowsItsReadingOfTheAircraft) {
         {"ROLL_INDICATOR", -1, [](InstrumentReadings& r) { r.roll = 4.0f; }, 4.0f - 2.0f * INSTRUMENTS_PI, 1},
         {"COURSE_DEVIATION", -1, nullptr, 0.5f - 6.0f + 2.0f * INSTRUMENTS_PI, 1},
         {"CLOCK_HOUR", -1, nullptr, 2.5f, 1},
+        // An altimeter with counters but no table has no scale: the altitude itself, no division.
+        {"PRESSURE_ALTIMETER_1", -1, nullptr, 3000.0f, 1},
+        {"PRESSURE_ALTIMETER_3", -1, nullptr, 300.0f, 1},
         {"CLOCK_MINUTE", -1, nullptr, 30.5f, 1},
         {"FLAPS_CONTROL_HANDLE", -1, nullptr, 2.0f, 1},
         {"LANDING_GEAR_INDICATOR", -1, [](InstrumentReadings& r) { r.flightFlags |= FLIGHT_GEAR_MOVING; }, 1.0f, 1},
