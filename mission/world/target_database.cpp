@@ -671,6 +671,7 @@ int TargetDatabaseClass::ApplyBlastDamage(int areaId, const double point[3], flo
 
 // -- campaign state -----------------------------------------------------------------------------
 
+// Targets added by hand live outside the target block; the target area file carries them.
 int TargetDatabaseClass::MakeState(AreaStateArrays** record) {
     if (!record) return 0;
     delete *record;
