@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "core/shell.h"
@@ -54,6 +55,8 @@ struct SmallTheater {
     }
 };
 
+void _Exercise(FileManagerInterface* fmg, FuzzFolder& folder, const uint8_t* data, size_t size);
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -69,8 +72,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FileManagerInterface* fmg = ShellFileManager();
     if (!fmg) std::abort();
+    // The file manager opens names relative to the current folder: the input's folder.
+    char previous[4096];
+    if (!getcwd(previous, sizeof previous)) return 0;
+    if (chdir(folder.path.c_str()) != 0) return 0;
+    _Exercise(fmg, folder, data, size);
+    if (chdir(previous) != 0) std::abort();
+    return 0;
+}
+
+namespace {
+
+void _Exercise(FileManagerInterface* fmg, FuzzFolder& folder, const uint8_t* data, size_t size) {
     int handle = fmg->fmgOpenFile("input.bin", 0);
-    if (handle == -1) return 0;
+    if (handle == -1) std::abort();
     AreaStateArrays record;
     int loaded = record.Load(handle);
     fmg->fmgCloseFile(handle);
@@ -88,5 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     static SmallTheater* theater = new SmallTheater;
     theater->world.RestoreState(&record);
-    return 0;
 }
+
+}  // namespace
