@@ -42,16 +42,22 @@ enum StoreFlag : uint32_t {
 // The part every record has.
 struct WeaponRecord {
     char Name[64];             // short type name; the key of FindType (any case)
-    char FullName[194];        // display name
+    char FullName[128];        // display name
+    char NationName[64];       // the nation that builds the weapon
+    uint8_t reserved256[2];    // carried from the file; no code interprets them
     int16_t LotSize;           // campaign supply lot of the weapon
     int16_t SubstitutePriority; // preference among interchangeable weapons of a loadout
-    uint8_t reserved262[10];   // carried from the file; no code interprets them
+    uint16_t ExportFlag;       // 0: never sold to other nations
+    int16_t StockPerAircraft;  // stores a flight keeps per aircraft
+    int16_t FirstServiceYear;
+    int16_t LastServiceYear;   // 0: still in service
+    int16_t ExportYear;        // first year it is sold to other nations
     char ModelName[64];        // empty: no model
     int32_t ModelType;         // derived: GFX model type, -1 until prepared
     int32_t StoreKind;         // a StoreKind value
     uint32_t WeaponClassBit;   // the store's bit in a station's compatibility mask
     uint32_t StoreFlags;       // StoreFlag bits and the stations' bits
-    uint32_t SizeClassMask;    // station size classes the store fits
+    uint32_t SizeClassMask;    // attachment standards the store fits (a station's AttachmentType)
     float FireInterval;        // derived (pods): seconds between shots
     float LoadedMass;          // kg as carried
     float Mass;                // derived: flight mass, kg
@@ -59,7 +65,8 @@ struct WeaponRecord {
     float Length;              // metres
     float CarriedDragArea;     // m^2 added to the carrier while carried
     float DragArea;            // m^2 in free flight
-    uint8_t reserved384[4];    // carried from the file; no code interprets them
+    int16_t StockRange;        // a random stock holds 1 to this many stocks per aircraft
+    uint8_t reserved386[2];    // carried from the file; no code interprets them
     float StabilityFactor;     // weathercock moment factor
     float DampingFactor;       // rate damping moment factor
     uint8_t reserved396[4];    // carried from the file; no code interprets them

@@ -318,6 +318,12 @@ public:
     bool PlaceFlightAtAirfield(AircraftMission* flight);
     void MoveAircraftMissionObjective(int index, double x, double y);
     void SetObjectiveWaypoint(int index);
+    // Routes fitted to the flight a mission serves (its objective holds that flight's index), and
+    // air starts, stacked by the given number, for flights that would queue on one runway.
+    void SetupEscortMission(int index);
+    void AlignWithSupportedMission(int index);
+    void SetupAirStarts();
+    void MakeAirStart(AircraftMission* flight, int n);
 
 protected:
     void _InitScreen(MissionScreen screen, MenuCodeInterface** out);

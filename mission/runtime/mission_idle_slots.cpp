@@ -1,5 +1,5 @@
 // The MSN operations whose work belongs to the speech table, the mission file, the per-frame
-// evaluation, the event log, the time skip and the in-flight map; the editing of targets. Until a
+// evaluation, the event log, the time skip and the in-flight map. Until a
 // mode has them they answer as a mission control with nothing loaded: "none", false, or the
 // answers that let a flight run on (a start that succeeded, a radio call that needs nothing).
 #include "mission/runtime/mission_control.h"
@@ -15,8 +15,3 @@ int MissionControlClass::msnPlaySpeechConcept(int, int, int) { return 0; }
 int MissionControlClass::msnGetRadioCaller() { return -1; }
 int MissionControlClass::msnGetRadioTarget() { return -1; }
 
-int MissionControlClass::msnAddTarget(int, float) { return -1; }
-TargetID MissionControlClass::msnPickTarget() { return NO_TARGET; }
-void MissionControlClass::msnSetTargetHeading(TargetID, float) {}
-int MissionControlClass::msnMoveTarget(TargetID) { return 0; }
-void MissionControlClass::msnResetTarget(TargetID, int) {}

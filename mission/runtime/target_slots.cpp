@@ -109,9 +109,17 @@ int MissionControlClass::msnGetTargetTypeCount() { return targetDatabase.GetTarg
 TargetType* MissionControlClass::msnGetTargetType(int index) { return targetDatabase.GetTargetType(index); }
 int MissionControlClass::msnGetTargetTypeIndex(TargetID target) { return targetDatabase.GetTargetTypeIndex(target); }
 
-float MissionControlClass::msnGetTargetHeading(TargetID target) {
-    TargetClass* found = targetDatabase.GetTarget(target);
-    return found ? found->heading : 0.0f;
+int MissionControlClass::msnAddTarget(int typeIndex, float heading) {
+    return targetDatabase.AddTargetAtPoint(typeIndex, heading);
+}
+TargetID MissionControlClass::msnPickTarget() { return targetDatabase.PickTarget(); }
+void MissionControlClass::msnSetTargetHeading(TargetID target, float heading) {
+    targetDatabase.SetTargetHeading(target, heading);
+}
+float MissionControlClass::msnGetTargetHeading(TargetID target) { return targetDatabase.GetTargetHeading(target); }
+int MissionControlClass::msnMoveTarget(TargetID target) { return targetDatabase.MoveTarget(target); }
+void MissionControlClass::msnResetTarget(TargetID target, int typeIndex) {
+    targetDatabase.ResetTarget(target, typeIndex);
 }
 
 int MissionControlClass::msnGetTargetAreaCount() { return targetDatabase.GetTargetAreaCount(); }

@@ -35,7 +35,7 @@ constexpr uint32_t WEAPON_NEVER_ON_STATIONS = 0x40;
 struct LoadoutWeapon {
     const char* name;
     const char* fullName;
-    const char* nationName;   // null: the flight's own nation
+    const char* nationName;   // null: the flight's own nation (a table of a test's own)
     int exportFlag;
     int stockPerAircraft;
     int firstYear;
@@ -62,9 +62,7 @@ public:
     virtual bool GetWeapon(int index, LoadoutWeapon* out) = 0;
 };
 
-// The weapon type list's records as loadout weapons. The records carry no nation, years, stock or
-// attachment standards yet: every weapon counts as the flight nation's own, in service, one per
-// aircraft, fitting every attachment standard.
+// The weapon type list's records as loadout weapons.
 class WeaponListCatalog final : public LoadoutWeaponCatalog {
 public:
     int GetWeaponCount() override;

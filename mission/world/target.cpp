@@ -166,6 +166,35 @@ void TargetClass::Place(const AreaContext& area) {
     _PlaceModel(area.box);
 }
 
+void TargetClass::SetHeading(float newHeading) {
+    heading = newHeading;
+    float orientation[9];
+    HeadingOrientation(heading, orientation);
+    ObjectMotionInterface* motion = nullptr;
+    if (object) {
+        if (object->QueryObjectInterface(OBJIF_MOTION, reinterpret_cast<void**>(&motion)) && motion)
+            motion->SetOrientation(orientation);
+    } else if (model) {
+        model->SetOrientation(orientation);
+    }
+}
+
+void TargetClass::Move(float x, float y, const double centre[2], BoundingBox* areaBox) {
+    box.Translate({-offsetX, -offsetY, -height});
+    offsetX = x;
+    offsetY = y;
+    double worldX = centre[0] + x, worldY = centre[1] + y;
+    height = g_Mission.ter ? static_cast<float>(g_Mission.ter->terGetGroundHeight(worldX, worldY)) : 0.0f;
+    if (!type) return;
+    box.Translate({offsetX, offsetY, height});
+    if (areaBox) areaBox->Extend(box);
+    ObjectMotionInterface* motion = nullptr;
+    if (object && object->QueryObjectInterface(OBJIF_MOTION, reinterpret_cast<void**>(&motion)) && motion) {
+        const double position[3] = {worldX, worldY, static_cast<double>(height)};
+        motion->SetPosition(position);
+    }
+}
+
 bool TargetClass::_CreateGroundObject(int groundType, double x, double y, uint32_t flags) {
     GroundMemberRecord record;
     std::memset(static_cast<void*>(&record), 0, sizeof record);

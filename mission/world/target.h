@@ -34,7 +34,6 @@ public:
     const char* objectTypeName;   // owned by the ground type list
     ParticleHandle effectHandle;
     float animationPhase;    // 0 to below 1
-    float fileRotation;      // the airfield turn applied when read; undone when written
 
     // What Place needs of the target's area.
     struct AreaContext {
@@ -52,6 +51,10 @@ public:
     // The campaign's turn form: only an inactive target, the inactive year not looked at.
     int ActivateIfDue(int year);
     void Place(const AreaContext& area);
+    // Editing by hand: a new heading for the model or the ground object; a new offset from the
+    // area centre, the target standing on the ground there (the area box grows to hold it).
+    void SetHeading(float newHeading);
+    void Move(float x, float y, const double centre[2], BoundingBox* areaBox);
     // Turns the offset about the area centre (clockwise, as headings count) and adds to the heading.
     void Rotate(float angle);
     // Damage; the results say whether the target was destroyed by it.

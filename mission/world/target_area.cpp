@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/chance.h"
+#include "interfaces/game_object.h"
 #include "interfaces/ter.h"
 #include "mission/world/airfield.h"
 #include "mission/world/mission_globals.h"
@@ -187,4 +188,94 @@ int TargetAreaClass::ChooseDetectedTarget(uint32_t kindMask, int minValue, int m
     for (int i = 0; i < targetCount; ++i)
         if (targets[i] && targets[i]->detectionState >= minDetect) _AddTargetChoice(targets[i], kindMask, minValue);
     return g_ChoiceList.Pick();
+}
+
+namespace {
+
+constexpr double AWAKE_RANGE_SQUARED = 2.5e9;  // 50 km
+constexpr float SLEEP_DELAY = 2.0f;
+
+// The object still takes part in the flight, awake or asleep.
+bool _ObjectPresent(GameObjectInterface* object) {
+    return object->IsActive() || (static_cast<uint32_t>(object->GetFlags()) & g_Mission.flags.asleep);
+}
+
+void _SetAsleep(GameObjectInterface* object, bool asleep) {
+    uint32_t flags = static_cast<uint32_t>(object->GetFlags());
+    flags = asleep ? (flags | g_Mission.flags.asleep) : (flags & ~g_Mission.flags.asleep);
+    object->SetFlags(static_cast<int>(flags));
+}
+
+}  // namespace
+
+bool TargetAreaClass::_CameraNear() const {
+    double dx = g_TargetWorld.cameraPosition[0] - centre[0], dy = g_TargetWorld.cameraPosition[1] - centre[1];
+    return dx * dx + dy * dy < AWAKE_RANGE_SQUARED;
+}
+
+void TargetAreaClass::ManageSleep(float frameTime, int sleepSwitch) {
+    if (!objectsAwake) {
+        if (!sleepSwitch || !_CameraNear()) return;
+        for (int i = 0; i < targetCount; ++i) {
+            TargetClass* target = targets[i];
+            if (target && target->active && target->object && _ObjectPresent(target->object))
+                _SetAsleep(target->object, false);
+        }
+        objectsAwake = 1;
+        sleepTimer = 0.0f;
+        return;
+    }
+    liveAirDefenses = 0;
+    for (int i = 0; i < targetCount; ++i) {
+        TargetClass* target = targets[i];
+        if (!target) continue;
+        if (target->object && !_ObjectPresent(target->object)) {
+            target->object = nullptr;
+            target->damage = 100;
+        }
+        if (target->IsLive() && target->IsAirDefense()) ++liveAirDefenses;
+    }
+    if (!sleepSwitch) return;
+    if (_CameraNear()) {
+        sleepTimer = 0.0f;
+        return;
+    }
+    sleepTimer += frameTime;
+    if (sleepTimer <= SLEEP_DELAY) return;
+    for (int i = 0; i < targetCount; ++i) {
+        TargetClass* target = targets[i];
+        if (target && target->active && target->object && !target->IsAirDefense() && !target->assigned &&
+            _ObjectPresent(target->object))
+            _SetAsleep(target->object, true);
+    }
+    objectsAwake = 0;
+}
+
+void TargetAreaClass::AdvanceTurn(float time, int year) {
+    bool anyStanding = false;
+    for (int i = 0; i < targetCount; ++i) {
+        TargetClass* target = targets[i];
+        if (!target) continue;
+        if (target->damage < 100) {
+            target->damage = 0;
+            target->repairProgress = 0;
+            anyStanding = true;
+        } else if (target->type && target->type->repairRate > 0.0f) {
+            float product = time * target->type->repairRate;
+            int gained = static_cast<int>(product);
+            if (product < 1.0f && PercentChance(static_cast<int>(product * 100.0f))) gained = 1;
+            int progress = target->repairProgress + gained;
+            if (progress >= 100) {
+                target->damage = 0;
+                target->repairProgress = 0;
+            } else {
+                target->repairProgress = static_cast<int16_t>(progress);
+            }
+        }
+        target->ActivateIfDue(year);
+    }
+    active = (anyStanding && year >= activeYear) ? 1 : 0;
+    CountAirDefenses();
+    UpdateKinds();
+    if (value < 4) ++value;
 }

@@ -43,6 +43,11 @@ public:
     void SetAirDefenseActivity(int level, int year);
     void PlaceTargets(int onlyAssignedGetObjects, int noGroundObjects);
     void Draw(float frameTime);
+    // Ground objects of an area beyond 50 km of the camera for more than 2 seconds are put to
+    // sleep (air defences and targets of missions never); a lost object counts as destroyed.
+    void ManageSleep(float frameTime, int sleepSwitch);
+    // A campaign turn: standing targets are repaired, destroyed ones rebuilt by their repair rate.
+    void AdvanceTurn(float time, int year);
     // Whole kilometres between the centres (0 without the other area).
     int DistanceKm(const TargetAreaClass* other) const;
     // Weighted choices of one of the area's targets (an index in its list, -1 none).
@@ -50,6 +55,7 @@ public:
     int ChooseDetectedTarget(uint32_t kindMask, int minValue, int minDetect);
 
 private:
+    bool _CameraNear() const;
     void _AddTargetChoice(TargetClass* target, uint32_t kindMask, int minValue);
 };
 

@@ -131,11 +131,14 @@ void TargetDatabaseClass::ReleaseTargetModels() {
     RenderSystemInterface* gfx = g_Mission.gfx;
     for (int i = 0; i < areas.count; ++i)
         if (areas[i].airfield) areas[i].airfield->ReleaseModels();
-    for (int i = 0; i < targets.count; ++i) {
-        if (gfx && targets[i].model) gfx->gfxDestroyModel(&targets[i].model);
-        targets[i].model = nullptr;
-        targets[i].object = nullptr;
-    }
+    for (int a = 0; a < areas.count; ++a)
+        for (int i = 0; i < areas[a].targetCount; ++i) {
+            TargetClass* target = areas[a].targets[i];
+            if (!target) continue;
+            if (gfx && target->model) gfx->gfxDestroyModel(&target->model);
+            target->model = nullptr;
+            target->object = nullptr;
+        }
     for (int i = 0; i < types.count; ++i) {
         TargetType& type = types[i];
         int* handles[3] = {&type.modelType, &type.damagedModelType, &type.destroyedModelType};
@@ -154,7 +157,11 @@ void TargetDatabaseClass::MarkAirfieldsChanged() {
 
 // -- per frame ----------------------------------------------------------------------------------
 
-void TargetDatabaseClass::Update(float frameTime) { lastFrameTime = frameTime; }
+void TargetDatabaseClass::Update(float frameTime) {
+    for (int i = 0; i < areas.count; ++i)
+        if (areas[i].active) areas[i].ManageSleep(frameTime, groundObjectSleep);
+    lastFrameTime = frameTime;
+}
 
 void TargetDatabaseClass::Render() {
     RenderSystemInterface* gfx = g_Mission.gfx;
@@ -462,7 +469,9 @@ void TargetDatabaseClass::MarkTargetAssigned(TargetID id) {
 }
 
 void TargetDatabaseClass::ClearTargetAssignments() {
-    for (int i = 0; i < targets.count; ++i) targets[i].assigned = 0;
+    for (int a = 0; a < areas.count; ++a)
+        for (int i = 0; i < areas[a].targetCount; ++i)
+            if (areas[a].targets[i]) areas[a].targets[i]->assigned = 0;
 }
 
 // -- point and segment tests --------------------------------------------------------------------
@@ -662,6 +671,7 @@ int TargetDatabaseClass::ApplyBlastDamage(int areaId, const double point[3], flo
 
 // -- campaign state -----------------------------------------------------------------------------
 
+// Targets added by hand live outside the target block; the target area file carries them.
 int TargetDatabaseClass::MakeState(AreaStateArrays** record) {
     if (!record) return 0;
     delete *record;
@@ -675,6 +685,10 @@ int TargetDatabaseClass::MakeState(AreaStateArrays** record) {
             (*record)->targets[i] = {targets[i].active, targets[i].detectionState, targets[i].damage,
                                      targets[i].repairProgress};
     return 1;
+}
+
+void TargetDatabaseClass::AdvanceTurn(float time, int newYear) {
+    for (int i = 0; i < areas.count; ++i) areas[i].AdvanceTurn(time, newYear);
 }
 
 void TargetDatabaseClass::RestoreState(const AreaStateArrays* record) {

@@ -156,9 +156,21 @@ public:
     int ApplyBlastDamage(int areaId, const double point[3], float strength, float radiusSquared, int sourceA,
                          int sourceB, int damageClass);
 
+    // Editing by hand (an in-flight placement tool). The pick point is where the camera's line of
+    // sight meets the ground within 8000 m; adding and moving need one (else 0). A target added
+    // joins the nearest area with a side; a type index out of range gives a target without type.
+    int AddTargetAtPoint(int typeIndex, float heading);
+    TargetID PickTarget();
+    void SetTargetHeading(TargetID id, float heading);
+    float GetTargetHeading(TargetID id);
+    int MoveTarget(TargetID id);
+    void ResetTarget(TargetID id, int typeIndex);
+
     // Campaign state.
     int MakeState(AreaStateArrays** record);
     void RestoreState(const AreaStateArrays* record);
+    // A campaign turn of every area (time in the units of the types' repair rates).
+    void AdvanceTurn(float time, int newYear);
 
     // Choices of areas and targets by weighted chance (all share the one choice list).
     int ChooseTargetArea(uint32_t kindMask, uint32_t alignMask, uint32_t baseAlignMask, int rangeKm, int maxRangeKm,
@@ -183,4 +195,8 @@ private:
     bool _AreaHoldsThreat(TargetAreaClass* area, uint32_t kindMask, int detectState, uint32_t alignMask);
     void _LogTargetEvent(uint32_t type, TargetID id, int sourceA, int sourceB, const double centre[2]);
     bool _BuildPaths(char* areaFile, char* typeFile, char* movementFile, int size);
+    bool _GetPickPoint(double* x, double* y);
+    TargetClass::AreaContext _EditingContext(TargetAreaClass* area);
+    // False for a target added by hand, which has a record of its own outside the target block.
+    bool _IsOwnTarget(const TargetClass* target) const;
 };

@@ -32,6 +32,42 @@ int _WholeDegrees(float radians) {
     return static_cast<int>(std::round(degrees));
 }
 
+const char* const TARGET_FIELDS[] = {"Type", "Offset", "Heading", "ActiveYear", "InActiveYear"};
+
+void _RemoveTargetKey(IniFileClass* ini, const char* section, int number, const char* field) {
+    IniSectionClass* found = ini->FindSection(section);
+    char key[48];
+    _TargetKey(key, sizeof key, number, field);
+    if (found && found->FindKey(key)) found->keys.RemoveCurrent();
+}
+
+void _RemoveTargetKeys(IniFileClass* ini, const char* section, int number) {
+    for (const char* field : TARGET_FIELDS) _RemoveTargetKey(ini, section, number, field);
+}
+
+// One target in file axes; a year of 0 is written as no key.
+void _WriteTarget(IniFileClass* ini, const char* section, int number, const TargetClass* target, float x, float y,
+                  float heading) {
+    char key[48], text[64];
+    _TargetKey(key, sizeof key, number, "Type");
+    ini->SetString(section, key, target->type->name);
+    _TargetKey(key, sizeof key, number, "Offset");
+    std::snprintf(text, sizeof text, "%.2f,%.2f", x, y);
+    ini->SetString(section, key, text);
+    _TargetKey(key, sizeof key, number, "Heading");
+    ini->SetInt(section, key, _WholeDegrees(heading));
+    const int16_t years[2] = {target->activeYear, target->inactiveYear};
+    const char* fields[2] = {"ActiveYear", "InActiveYear"};
+    for (int k = 0; k < 2; ++k) {
+        if (years[k] > 0) {
+            _TargetKey(key, sizeof key, number, fields[k]);
+            ini->SetInt(section, key, years[k]);
+        } else {
+            _RemoveTargetKey(ini, section, number, fields[k]);
+        }
+    }
+}
+
 }  // namespace
 
 bool TargetDatabaseClass::_BuildPaths(char* areaFile, char* typeFile, char* movementFile, int size) {
@@ -172,12 +208,8 @@ void TargetDatabaseClass::_ReadTargetArea(TargetAreaClass* area, IniFileClass* i
         target->object = nullptr;
         target->objectId = -1;
         target->effectHandle = -1;
-        target->fileRotation = 0.0f;
         // Targets after an airfield's first runway are given in the runway's frame.
-        if (haveHeading) {
-            target->Rotate(airfieldHeading);
-            target->fileRotation = airfieldHeading;
-        }
+        if (haveHeading) target->Rotate(airfieldHeading);
         target->index = area->targetCount;
         area->targets[area->targetCount++] = target;
         if (airfieldArea && IsRunwayKind(target->GetKind())) {
@@ -255,6 +287,8 @@ void TargetDatabaseClass::Clear() {
     for (int i = 0; i < routes.count; ++i) routes[i].Free();
     routes.Free();
     for (int i = 0; i < areas.count; ++i) {
+        for (int t = 0; t < areas[i].targetCount; ++t)
+            if (!_IsOwnTarget(areas[i].targets[t])) FreeBlockMemory(areas[i].targets[t]);
         FreeBlockMemory(areas[i].targets);
         areas[i].targets = nullptr;
         areas[i].targetCount = 0;
@@ -275,8 +309,10 @@ void TargetDatabaseClass::Clear() {
 }
 
 // The file is rewritten from the document as read, so keys this writer does not own (the
-// airfield's data file, squadrons, carrier stations, years out of service) survive; the previous
-// file stays as the .BAK copy and the text goes through a temporary file.
+// airfield's data file, squadrons, carrier stations) survive; the previous file stays as the .BAK
+// copy and the text goes through a temporary file. Targets are numbered without gaps (a target
+// without type writes nothing, and a gap would end the list for the reader), every key of a target
+// is written from memory, and keys of numbers no target holds any more are removed.
 bool TargetDatabaseClass::WriteTargetAreas() {
     char path[260];
     if (!_BuildPaths(path, nullptr, nullptr, sizeof path)) return false;
@@ -286,6 +322,7 @@ bool TargetDatabaseClass::WriteTargetAreas() {
         TargetAreaClass& area = areas[i];
         char section[32], text[128];
         std::snprintf(section, sizeof section, "TargetArea%03d", i + 1);
+        int previousCount = ini->CountKeys(section, "Target[%03d].Type");
         ini->SetString(section, "Name", area.name);
         std::snprintf(text, sizeof text, "%.2f,%.2f", area.centre[0], area.centre[1]);
         ini->SetString(section, "Position", text);
@@ -299,24 +336,26 @@ bool TargetDatabaseClass::WriteTargetAreas() {
         else if (area.fileAlignment == sides.enemy) side = "ENEMY";
         else if (area.fileAlignment == sides.neutral) side = "NEUTRAL";
         if (side && area.fileAlignment != 0) ini->SetString(section, "Alignment", side);
+
+        // The reader turns a target by the heading of the last runway target before it in an
+        // airfield area; the same walk finds the turn to take back, whatever editing changed.
+        bool airfieldArea = ini->KeyExists(section, "AirfieldDataFile");
+        bool haveHeading = false;
+        float airfieldHeading = 0.0f;
+        int number = 0;
         for (int t = 0; t < area.targetCount; ++t) {
             TargetClass* target = area.targets[t];
             if (!target || !target->type) continue;
-            char key[48];
-            _TargetKey(key, sizeof key, t + 1, "Type");
-            ini->SetString(section, key, target->type->name);
+            ++number;
             TargetClass file = *target;
-            file.Rotate(-target->fileRotation);
-            _TargetKey(key, sizeof key, t + 1, "Offset");
-            std::snprintf(text, sizeof text, "%.2f,%.2f", file.offsetX, file.offsetY);
-            ini->SetString(section, key, text);
-            _TargetKey(key, sizeof key, t + 1, "Heading");
-            ini->SetInt(section, key, _WholeDegrees(file.heading));
-            if (target->activeYear > 0) {
-                _TargetKey(key, sizeof key, t + 1, "ActiveYear");
-                ini->SetInt(section, key, target->activeYear);
+            if (haveHeading) file.Rotate(-airfieldHeading);
+            _WriteTarget(ini, section, number, target, file.offsetX, file.offsetY, file.heading);
+            if (airfieldArea && IsRunwayKind(target->GetKind())) {
+                airfieldHeading = target->heading;
+                haveHeading = true;
             }
         }
+        for (int stale = number + 1; stale <= previousCount; ++stale) _RemoveTargetKeys(ini, section, stale);
     }
     bool saved = ini->Save();
     delete ini;

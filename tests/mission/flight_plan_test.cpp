@@ -207,3 +207,124 @@ TEST_F(FlightPlanTest, AParkedFourShipStartsOnTheFirstFourParkingSpots) {
     flight->takeoffArea = MILLBROOK;
     EXPECT_FALSE(control->PlaceFlightAtAirfield(flight));
 }
+
+namespace {
+
+// A flight of the mission list with the given route types; waypoint i lies at (i x 1000, y, 1000).
+AircraftMission* _ListedFlight(MissionControlClass* control, std::initializer_list<WaypointType> route, double y,
+                               int takeoffArea) {
+    AircraftMission* listed = NewFlight(2);
+    int i = 0;
+    for (WaypointType type : route) {
+        listed->waypoints[i] = _Point(type, i * 1000.0, y, 100.0f + i);
+        listed->waypoints[i].position[2] = 1000.0;
+        ++i;
+    }
+    listed->waypointCount = i;
+    listed->targetArea = MILLBROOK;
+    listed->takeoffArea = takeoffArea;
+    listed->flags = GROUP_START_ON_GROUND;
+    control->mission.aircraftMissions.Append(listed);
+    return listed;
+}
+
+std::vector<WaypointType> _Types(const AircraftMission* flight) {
+    std::vector<WaypointType> types;
+    for (int i = 0; i < flight->waypointCount; ++i) types.push_back(static_cast<WaypointType>(flight->waypoints[i].command));
+    return types;
+}
+
+}  // namespace
+
+class SupportPlanTest : public FlightPlanTest {
+protected:
+    void TearDown() override {
+        for (int i = 0; i < control->mission.aircraftMissions.count; ++i) FreeFlight(control->GetAircraftMission(i));
+        control->mission.aircraftMissions.Clear();
+        FlightPlanTest::TearDown();
+    }
+};
+
+TEST_F(SupportPlanTest, AnEscortFliesTheEscortedRouteHalfAStackStepAbove) {
+    Plan();
+    using W = WaypointType;
+    AircraftMission* escorted = _ListedFlight(control.get(), {W::TAKEOFF, W::DEPART, W::WAYPOINT, W::INITIAL_POINT,
+                                                              W::OBJECTIVE_POINT, W::WAYPOINT, W::APPROACH}, 5000.0, 0);
+    escorted->waypoints[4].objective = 1;
+    AircraftMission* escort = _ListedFlight(control.get(), {W::TAKEOFF, W::WAYPOINT, W::WAYPOINT, W::WAYPOINT,
+                                                            W::APPROACH, W::WAYPOINT}, -7000.0, 0);
+    escort->objective = 0;
+    control->SetupEscortMission(1);
+    EXPECT_EQ(_Types(escorted)[2], W::MARSHAL_POINT);
+    EXPECT_EQ(_Types(escort), (std::vector<W>{W::TAKEOFF, W::MARSHAL_POINT, W::INITIAL_POINT, W::OBJECTIVE_POINT,
+                                              W::APPROACH, W::WAYPOINT}));
+    for (int e = 1; e <= 3; ++e) {
+        EXPECT_EQ(escort->waypoints[e].position[0], escorted->waypoints[e + 1].position[0]) << e;
+        EXPECT_EQ(escort->waypoints[e].position[1], 5000.0) << e;
+        EXPECT_EQ(escort->waypoints[e].position[2], 1075.0) << e;
+    }
+    EXPECT_EQ(escort->waypoints[3].objective, 1);  // a copy of the escorted point
+    EXPECT_EQ(escort->waypoints[4].position[1], -7000.0);  // its own approach
+
+    // An escort of a flight to another target changes nothing.
+    AircraftMission* elsewhere = _ListedFlight(control.get(), {W::TAKEOFF, W::WAYPOINT}, -9000.0, 0);
+    elsewhere->objective = 0;
+    elsewhere->targetArea = REDOUBT;
+    control->SetupEscortMission(2);
+    EXPECT_EQ(_Types(elsewhere)[1], W::WAYPOINT);
+    EXPECT_EQ(elsewhere->waypoints[1].position[1], -9000.0);
+}
+
+TEST_F(SupportPlanTest, ASupportingFlightAttacksFromTheSupportedFlightsInitialPoint) {
+    Plan();
+    using W = WaypointType;
+    AircraftMission* supported = _ListedFlight(control.get(), {W::TAKEOFF, W::WAYPOINT, W::INITIAL_POINT,
+                                                               W::OBJECTIVE_POINT, W::WAYPOINT, W::APPROACH}, 5000.0, 0);
+    AircraftMission* support = _ListedFlight(control.get(), {W::TAKEOFF, W::INITIAL_POINT, W::OBJECTIVE_POINT,
+                                                             W::WAYPOINT, W::APPROACH}, -3000.0, 0);
+    support->objective = 0;
+    support->waypoints[2].position[2] = 400.0;
+    control->AlignWithSupportedMission(1);
+    const Waypoint& point = supported->waypoints[2];
+    EXPECT_EQ(support->waypoints[2].position[0], point.position[0]);
+    EXPECT_EQ(support->waypoints[2].position[1], point.position[1]);
+    EXPECT_EQ(support->waypoints[2].position[2], point.position[2]);
+    // Its own initial point moves by the same offset, (0, 8000, 600).
+    EXPECT_EQ(support->waypoints[1].position[0], 1000.0);
+    EXPECT_EQ(support->waypoints[1].position[1], 5000.0);
+    EXPECT_EQ(support->waypoints[1].position[2], 1600.0);
+    EXPECT_EQ(support->waypoints[3].position[0], supported->waypoints[3].position[0]);  // onto the target
+    EXPECT_EQ(support->waypoints[4].position[1], -3000.0);
+}
+
+TEST_F(SupportPlanTest, FlightsSharingTheirRunwayStartInTheAirStackedByTheirNumber) {
+    Plan();
+    using W = WaypointType;
+    control->altitudes.low = 600.0;
+    const std::initializer_list<W> ground = {W::TAXI, W::TAKEOFF, W::DEPART, W::WAYPOINT};
+    AircraftMission* player = _ListedFlight(control.get(), ground, 0.0, KESTREL_FIELD);
+    AircraftMission* sameField = _ListedFlight(control.get(), ground, 0.0, KESTREL_FIELD);
+    AircraftMission* departing = _ListedFlight(control.get(), {W::DEPART, W::WAYPOINT}, 0.0, KESTREL_FIELD);
+    AircraftMission* firstElsewhere = _ListedFlight(control.get(), ground, 0.0, REDOUBT);
+    AircraftMission* second = _ListedFlight(control.get(), ground, 0.0, REDOUBT);
+    AircraftMission* third = _ListedFlight(control.get(), ground, 0.0, REDOUBT);
+    control->mission.playerMission = 0;
+    control->SetupAirStarts();
+
+    EXPECT_EQ(_Types(player), (std::vector<W>(ground)));
+    EXPECT_EQ(_Types(sameField), (std::vector<W>{W::WAYPOINT, W::WAYPOINT, W::WAYPOINT, W::WAYPOINT}));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(sameField->waypoints[i].position[2], 600.0) << i;
+        EXPECT_EQ(sameField->waypoints[i].speed, 102.0f) << i;  // the departure's speed
+    }
+    EXPECT_EQ(sameField->waypoints[3].position[2], 1000.0);
+    EXPECT_FALSE(sameField->flags & GROUP_START_ON_GROUND);
+    EXPECT_EQ(sameField->members[0].startsOnGround, 0);
+    // A flight that starts with its departure keeps its ground start.
+    EXPECT_EQ(_Types(departing)[0], W::DEPART);
+    EXPECT_TRUE(departing->flags & GROUP_START_ON_GROUND);
+    // At another field the first flight keeps the runway; those after it are stacked from it.
+    EXPECT_EQ(_Types(firstElsewhere)[0], W::TAXI);
+    EXPECT_EQ(second->waypoints[0].position[2], 600.0);
+    EXPECT_EQ(third->waypoints[0].position[2], 750.0);
+}

@@ -7,6 +7,7 @@
 #include "mission/world/loadout.h"
 #include "tests/mission/mission_fixture.h"
 #include "tests/support/fake_mnu.h"
+#include "tests/support/fake_weapon_types.h"
 
 // The test's weapons by index.
 class TableWeaponCatalog final : public LoadoutWeaponCatalog {
@@ -52,6 +53,11 @@ class LoadoutTest : public MissionTest {
 protected:
     void SetUp() override {
         MissionTest::SetUp();
+        WriteData("MissionControl.ini", "[MissionControl]\nNationList=Nations.ini\n");
+        WriteData("Nations.ini", "[NationData]\nGenericNationName=Anyland\n"
+                                 "[Nation001]\nName=Northland\nNationID=1\nAlignment=FRIENDLY\n"
+                                 "[Nation002]\nName=Westland\nNationID=2\nAlignment=FRIENDLY\n"
+                                 "[Nation003]\nName=Southland\nNationID=3\nAlignment=ENEMY\n");
         InitControl();
         g_Loadout.catalog = &catalog;
         g_Loadout.type = &aircraft.entry;
@@ -186,4 +192,65 @@ TEST_F(LoadoutTest, TheFixedStockCountsEveryAircraftAndTheListShowsNameQuantityA
               (std::vector<std::string>{"ClearText()", "GetLineHeight()", "SetCursor(0, 0)", "AddText(\"BOMB250\", 2)",
                                         "SetCursor(200, 0)", "AddText(\"8\", 4)", "SetCursor(300, 0)",
                                         "AddText(\"1500\", 4)"}));
+}
+
+TEST_F(LoadoutTest, TheWeaponListsRecordsGiveNationYearsExportStockAndAttachment) {
+    struct Case {
+        const char* name;
+        const char* nation;
+        int exported, exportYear, firstYear, lastYear;
+        uint32_t attachment;
+        int stocked;  // 4 aircraft x 3 per aircraft, or 0
+    } cases[] = {
+        {"OWN", "Northland", 0, 0, 1990, 0, 0x1, 12},
+        {"NOTYET", "Northland", 0, 0, 2001, 0, 0x1, 0},
+        {"RETIRED", "Northland", 0, 0, 1970, 1999, 0x1, 0},
+        {"LASTYEAR", "Northland", 0, 0, 1970, 2000, 0x1, 12},
+        {"ALLIED", "Westland", 1, 2000, 1990, 0, 0x1, 12},
+        {"ALLIEDLATER", "Westland", 1, 2001, 1990, 0, 0x1, 0},
+        {"UNSOLD", "Westland", 0, 0, 1990, 0, 0x1, 0},
+        {"HOSTILE", "Southland", 1, 1980, 1970, 0, 0x1, 0},
+        {"OTHERSTANDARD", "Northland", 0, 0, 1990, 0, 0x2, 0},
+    };
+    std::vector<WeaponRecord> records(std::size(cases));
+    FakeWeaponTypeList list;
+    for (size_t i = 0; i < records.size(); ++i) {
+        WeaponRecord& record = records[i];
+        record = WeaponRecord{};
+        std::strcpy(record.Name, cases[i].name);
+        std::strcpy(record.FullName, cases[i].name);
+        std::strcpy(record.NationName, cases[i].nation);
+        record.ExportFlag = static_cast<uint16_t>(cases[i].exported);
+        record.ExportYear = static_cast<int16_t>(cases[i].exportYear);
+        record.FirstServiceYear = static_cast<int16_t>(cases[i].firstYear);
+        record.LastServiceYear = static_cast<int16_t>(cases[i].lastYear);
+        record.SizeClassMask = cases[i].attachment;
+        record.StockPerAircraft = 3;
+        record.StockRange = 2;
+        record.StoreKind = STORE_BOMB;
+        record.WeaponClassBit = WEAPON_CLASS_BOMB;
+        record.LoadedMass = 100.0f;
+        list.records.push_back(&record);
+    }
+    WeaponTypeListInterface* previous = g_Mission.weaponTypes;
+    g_Mission.weaponTypes = &list;
+    g_Loadout.catalog = nullptr;
+    flight->nationId = 1;
+    control->mission.header.startDate = CalendarDate(2000, 1, 1);
+    aircraft.Add(0, 0, WEAPON_CLASS_BOMB)->attachmentType = 0x1;
+    g_Loadout.BuildStationList();
+    g_Loadout.BuildInventory(0, 100);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(g_Loadout.HasInventory(static_cast<int>(i), 1), cases[i].stocked > 0) << cases[i].name;
+        if (cases[i].stocked > 0) {
+            EXPECT_TRUE(g_Loadout.HasInventory(static_cast<int>(i), cases[i].stocked)) << cases[i].name;
+            EXPECT_FALSE(g_Loadout.HasInventory(static_cast<int>(i), cases[i].stocked + 1)) << cases[i].name;
+        }
+    }
+    // A random stock draws from the record's range: (draw + 1) x 3 for each of the four aircraft.
+    host->Random().Script({0.0, 1.9, 1.0, 0.5});
+    g_Loadout.BuildInventory(1, 100);
+    EXPECT_TRUE(g_Loadout.HasInventory(0, 18));
+    EXPECT_FALSE(g_Loadout.HasInventory(0, 19));
+    g_Mission.weaponTypes = previous;
 }

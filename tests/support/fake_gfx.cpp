@@ -390,6 +390,7 @@ void FakeModel::GetOrientation(float out[9]) {
 
 void FakeModel::GetBoundingBox(float out[6]) {
     log.Record("GetBoundingBox", CallArray(out, 6));
+    if (hasBoundingBox && out) std::copy(boundingBox, boundingBox + 6, out);
 }
 
 void FakeModel::GetBoundingSphere(float out[4]) {

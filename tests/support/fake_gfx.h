@@ -135,6 +135,10 @@ public:
     CallLog log;
     CallAnswers answers;
     int modelType = -1;
+    // With hasBoundingBox, GetBoundingBox writes boundingBox (max x, y, z, min x, y, z); without,
+    // it leaves the caller's array as it was.
+    bool hasBoundingBox = false;
+    float boundingBox[6] = {0, 0, 0, 0, 0, 0};
 
     void SetPosition(const float position[3]) override;
     void SetOrientation(const float m[9]) override;

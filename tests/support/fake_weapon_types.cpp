@@ -3,17 +3,19 @@
 #include <strings.h>
 
 const char* FakeWeaponTypeList::GetTypeName(int index) {
-    return index >= 0 && index < static_cast<int>(names.size()) ? names[index].c_str() : nullptr;
+    if (index < 0 || index >= GetTypeCount()) return nullptr;
+    return records.empty() ? names[index].c_str() : records[index]->Name;
 }
 
 int FakeWeaponTypeList::FindType(const char* name) {
     if (!name || !*name) return -1;
-    for (size_t i = 0; i < names.size(); ++i)
-        if (strcasecmp(names[i].c_str(), name) == 0) return static_cast<int>(i);
+    for (int i = 0; i < GetTypeCount(); ++i)
+        if (strcasecmp(GetTypeName(i), name) == 0) return i;
     return -1;
 }
 
-bool FakeWeaponTypeList::GetTypeEntry(int, void** out) {
-    if (out) *out = nullptr;
-    return false;
+bool FakeWeaponTypeList::GetTypeEntry(int index, void** out) {
+    WeaponRecord* record = index >= 0 && index < static_cast<int>(records.size()) ? records[index] : nullptr;
+    if (out) *out = record;
+    return record != nullptr;
 }
