@@ -1,6 +1,7 @@
 #include "objects/aircraft/weapon_station.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "core/shell.h"
@@ -8,6 +9,7 @@
 #include "interfaces/member_records.h"
 #include "interfaces/mission_records.h"
 #include "interfaces/msn.h"
+#include "interfaces/net.h"
 #include "interfaces/obj.h"
 #include "interfaces/store_objects.h"
 #include "interfaces/weapon_types.h"
@@ -365,16 +367,6 @@ bool WeaponStationClass::_Ready() {
     return doorPosition >= DOORS_OPEN;
 }
 
-bool WeaponStationClass::_TargetStep() {
-    targetId = -1;
-    if (!store || (store->StoreKind != STORE_BOMB && store->StoreKind != STORE_MISSILE)) return true;
-    int guidance = StoreGuidanceCode(store);
-    if (guidance == 0 || guidance == 9) return true;
-    AircraftClass* aircraft = _Aircraft();
-    targetId = aircraft->pilot.GetTargetId();
-    return true;
-}
-
 void WeaponStationClass::UpdateState() {
     AircraftClass* aircraft = _Aircraft();
     if (!station || !aircraft) return;
@@ -399,8 +391,14 @@ void WeaponStationClass::UpdateState() {
     // station later in the update order from ever releasing.
     if (aircraft->selectedStation == station->stationIndex) {
         if (ready) {
-            targetValid = _TargetStep();
-            bool wanted = targetValid && (aircraft->flightFlags & FLIGHT_RELEASE) && !(aircraft->releaseTimer > 0.0f);
+            bool wanted;
+            if (aircraft->IsReplica()) {
+                wanted = (aircraft->remoteRelease & REMOTE_RELEASE) != 0;
+                aircraft->remoteRelease &= ~REMOTE_RELEASE;
+            } else {
+                targetValid = _TargetStep();
+                wanted = targetValid && (aircraft->flightFlags & FLIGHT_RELEASE) && !(aircraft->releaseTimer > 0.0f);
+            }
             if (wanted) _Release();
         } else {
             aircraft->flightFlags &= ~FLIGHT_RELEASE;
@@ -447,16 +445,24 @@ void WeaponStationClass::_Release() {
             _StationMatrix(relative, station->attachmentAngles[0], station->attachmentAngles[1], station->attachmentAngles[2] + roll);
             _Compose(orientation, relative, body->orientation);
         }
+        if (!_HandOverTarget()) targetId = -1;
         if (MissileGuidanceInterface* guidance = _InterfaceOf<MissileGuidanceInterface>(top, OBJIF_MISSILE_GUIDANCE))
             guidance->SetTarget(targetId);
-        if (ObjectMotionInterface* motion = _InterfaceOf<ObjectMotionInterface>(top, OBJIF_MOTION)) {
-            motion->SetPosition(point);
-            motion->SetOrientation(orientation);
-            motion->SetVelocity(velocity);
+        bool guidedMissile = store && store->StoreKind == STORE_MISSILE && StoreGuidanceCode(store) != 0;
+        if (guidedMissile && aircraft->IsReplica()) {
+            top->SetInactive(1);
+        } else if (guidedMissile && (aircraft->GetFlags() & g_ObjectLibrary.flags.netObject) && g_ObjectLibrary.flags.netObject) {
+            _RequestNetworkLaunch(top, point, velocity, orientation);
+        } else {
+            if (ObjectMotionInterface* motion = _InterfaceOf<ObjectMotionInterface>(top, OBJIF_MOTION)) {
+                motion->SetPosition(point);
+                motion->SetOrientation(orientation);
+                motion->SetVelocity(velocity);
+            }
+            if (launch) launch->SetAttached(0);
+            int hidden = g_ObjectLibrary.flags.notRendered;
+            if (hidden) top->SetFlags(top->GetFlags() & ~hidden);
         }
-        if (launch) launch->SetAttached(0);
-        int hidden = g_ObjectLibrary.flags.notRendered;
-        if (hidden) top->SetFlags(top->GetFlags() & ~hidden);
         MissionControlInterface* msn = g_ObjectLibrary.msn;
         if (msn && !aircraft->IsReplica()) {
             MissionEvent event;
@@ -487,6 +493,32 @@ void WeaponStationClass::_Release() {
     else
         aircraft->releaseTimer = StoreReleaseDelay(aircraft->selectedStore);
     if (aircraft->selectedStation == station->stationIndex) _AdvanceSelection();
+}
+
+void WeaponStationClass::_RequestNetworkLaunch(GameObjectInterface* top, const double position[3], const float velocity[3],
+                                               const float orientation[9]) {
+    MissionControlInterface* msn = g_ObjectLibrary.msn;
+    NetworkInterface* net = g_ObjectLibrary.net;
+    int index = _StoreTypeIndex();
+    const WeaponRecord* type = _WeaponEntry(index);
+    if (msn && type) {
+        WeaponCreateRecord request;
+        std::memset(&request, 0, sizeof request);
+        request.typeIndex = index;
+        request.modelType = -1;
+        std::memcpy(request.position, position, sizeof request.position);
+        RigidBodyClass launched;
+        launched.SetOrientation(orientation);
+        std::memcpy(request.angles, launched.angles, sizeof request.angles);
+        launched.WorldToBody(request.bodyVelocity, velocity);
+        request.launchPlayerId = net ? net->netGetLocalPlayerId() : 0;
+        request.storeObjectId = top->GetId();
+        std::snprintf(request.typeName, sizeof request.typeName, "%s", type->Name);
+        msn->msnCreateObject(type->ClassId, type->GroupId, &request);
+    }
+    // The runtime's missile flies in its place: the carried one must not stay on the rail.
+    if (MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(top, OBJIF_MISSILE_LAUNCH)) launch->SetLauncher(nullptr);
+    top->SetInactive(1);
 }
 
 void WeaponStationClass::_AdvanceSelection() {

@@ -61,6 +61,7 @@ public:
     ParticleHandle launchEffect = PARTICLE_HANDLE_NONE;
     int launchEffectType = -1;
     float launchEffectPosition[3] = {0.0f, 0.0f, 0.0f};
+    float seekerTimer = 0.0f;
     int32_t targetValid = 0;
     int32_t targetId = -1;
 
@@ -75,8 +76,19 @@ private:
     void _MakeCarriedSystemPod(const WeaponRecord* pod);
     void _MakeCarriedTank(const WeaponRecord* tank);
     bool _Ready();
+    // Whether a release may happen now; leaves the guided store's target in targetId.
     bool _TargetStep();
+    void _InfraredSeeker();
+    bool _InsideEnvelope(int id);
+    bool _TargetDistance(int id, float* distance);
+    // Whether the store about to leave keeps targetId.
+    bool _HandOverTarget();
+    GameObjectInterface* _TopStore();
+    int _StoreTypeIndex();
     void _Release();
+    // A networked aircraft's guided missile is launched by the mission runtime from this request.
+    void _RequestNetworkLaunch(GameObjectInterface* top, const double position[3], const float velocity[3],
+                               const float orientation[9]);
     void _AdvanceSelection();
     void _Detach(GameObjectInterface* object, bool withDebris);
     void _Empty();
