@@ -15,12 +15,14 @@
 namespace {
 
 // Store types of the stand-in missile library, by index.
-enum TestStore : int { HEATSEEKER = 0, IRON_BOMB = 1, TRIPLE_RACK = 2, RADAR_DART = 3 };
+enum TestStore : int { HEATSEEKER = 0, IRON_BOMB = 1, TRIPLE_RACK = 2, RADAR_DART = 3, GROUND_DART = 4 };
 const char* const TEST_STORES =
-    "[TypeList]\nType001=HEATSEEKER\nType002=IRONBOMB\nType003=TRIPLERACK\nType004=RADARDART\n"
+    "[TypeList]\nType001=HEATSEEKER\nType002=IRONBOMB\nType003=TRIPLERACK\nType004=RADARDART\nType005=GROUNDDART\n"
+    "[GROUNDDART]\nFullName=Ground Dart\nStoreKind=1\nGuidanceCode=5\nStoreFlags=1024\nLoadedMass=150\nWidth=0.2\n"
+    "Length=3\nMinRange=500\nMaxRange=8000\nLaunchLoadLimit=9\n"
     "[RADARDART]\nFullName=Radar Dart\nStoreKind=1\nGuidanceCode=12\nLoadedMass=200\nWidth=0.2\nLength=3.7\n"
     "[HEATSEEKER]\nFullName=Heatseeker\nStoreKind=1\nGuidanceCode=10\nLoadedMass=90\nWidth=0.13\nLength=2.9\n"
-    "MinRange=500\nMaxRange=8000\n"
+    "MinRange=500\nMaxRange=8000\nSeekerChance=100\nSeekerRange=3000\n"
     "[IRONBOMB]\nFullName=Iron Bomb\nStoreKind=0\nLoadedMass=250\nWidth=0.3\nLength=2.2\nCarriedDragArea=0.05\n"
     "[TRIPLERACK]\nFullName=Triple Rack\nStoreKind=6\nLoadedMass=40\nWidth=0.2\nLength=1.5\n"
     "RackPosition1=-0.3,0,0\nRackPosition2=0,0,0\nRackPosition3=0.3,0,0\n";
@@ -71,10 +73,11 @@ protected:
         static_cast<WeaponTypeListInterface*>(list)->LoadUsedTypes();
         return true;
     }
-    int CreateLoaded(const std::vector<StationLoad>& loads) {
+    int CreateLoaded(const std::vector<StationLoad>& loads, bool player = true, double y = 0.0) {
         AircraftMemberRecord record;
         std::memset(static_cast<void*>(&record), 0, sizeof record);
         std::snprintf(record.name, sizeof record.name, "Bomber");
+        record.position[1] = y;
         record.position[2] = 3000.0;
         record.speed = 200.0f;
         record.typeIndex = -1;
@@ -88,7 +91,7 @@ protected:
         for (const StationLoad& load : loads)
             record.loadout[load.station] = {load.type, load.rack, static_cast<uint16_t>(load.count), 0};
         int id = objects->objCreateObject(aircraftClass, objects->objGetGroupId("AircraftGroup"), &record);
-        if (id != -1) {
+        if (id != -1 && player) {
             Interface<PlayerControlInterface>(id, OBJIF_PLAYER_CONTROL)->SetPlayerControl(1);
             objects->objSetPlayerObject(id);
         }
@@ -102,6 +105,11 @@ protected:
         return nullptr;
     }
     void Command(int id, const char* control) { Interface<PlayerControlInterface>(id, OBJIF_PLAYER_CONTROL)->TriggerControl(control); }
+    int StoreTarget(GameObjectInterface* store) {
+        void* found = nullptr;
+        if (!store || !store->QueryObjectInterface(OBJIF_MISSILE_GUIDANCE, &found) || !found) return -2;
+        return static_cast<MissileGuidanceInterface*>(found)->GetTargetId();
+    }
 
     FakeMessageSystem msg;
     std::string m_list, m_sections;
@@ -216,4 +224,93 @@ TEST_F(AircraftStationsTest, AfterAStationsLastStoreTheSelectionMovesOnPastTheLa
     void* found = nullptr;
     ASSERT_TRUE(first->QueryObjectInterface(OBJIF_MISSILE_LAUNCH, &found));
     EXPECT_EQ(static_cast<MissileLaunchInterface*>(found)->IsAttached(), 0);
+}
+
+TEST_F(AircraftStationsTest, AnInfraredSeekerLocksOnAFullSecondAndLetsGoWhenItLosesTheTarget) {
+    UseStations({"StationID=1\nAttachmentPosition=-3,0,-0.5\n"}, false);
+    ASSERT_TRUE(StartWithStores());
+    int id = CreateLoaded({{0, HEATSEEKER, -1, 1}});
+    int enemy = CreateLoaded({}, false, 1500.0);
+    ASSERT_NE(enemy, -1);
+    Command(id, "NEXT_AIR_WEAPON");
+    WeaponStationClass* station = Station(id, 0);
+    ASSERT_NE(station, nullptr);
+    // The seeker offers the aircraft ahead at once but locks only when a full second has passed.
+    Fly(0.875f, 0.125f);
+    EXPECT_EQ(station->targetId, -1);
+    Fly(0.125f, 0.125f);
+    EXPECT_EQ(station->targetId, enemy);
+    // Out of the seeker's reach the held target is dropped at the next full second.
+    double far[3] = {0.0, 9000.0, 3000.0};
+    Interface<ObjectMotionInterface>(enemy, OBJIF_MOTION)->SetPosition(far);
+    Fly(0.875f, 0.125f);
+    EXPECT_EQ(station->targetId, enemy);
+    Fly(0.125f, 0.125f);
+    EXPECT_EQ(station->targetId, -1);
+    // Back in reach it locks again, and the missile leaves with the target.
+    double near[3] = {0.0, 1500.0, 3000.0};
+    Interface<ObjectMotionInterface>(enemy, OBJIF_MOTION)->SetPosition(near);
+    Fly(1.0f, 0.125f);
+    ASSERT_EQ(station->targetId, enemy);
+    GameObjectInterface* missile = station->stores[0];
+    Command(id, "RELEASE_WEAPON");
+    Fly(0.125f, 0.125f);
+    EXPECT_EQ(station->storeCount, 0);
+    EXPECT_EQ(StoreTarget(missile), enemy);
+}
+
+TEST_F(AircraftStationsTest, UnderFullWeaponEffectivenessARangeCheckedMissileWaitsForItsLaunchRange) {
+    struct Case {
+        double distance;
+        bool released;
+    } cases[] = {{300.0, false}, {2000.0, true}, {9000.0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "target at " << c.distance << " m");
+        TearDown();
+        SetUp();
+        UseStations({"StationID=1\nAttachmentPosition=-3,0,-0.5\n"}, false);
+        SetOption("WeaponEffectiveness", 2);
+        ASSERT_TRUE(StartWithStores());
+        int id = CreateLoaded({{0, GROUND_DART, -1, 1}});
+        int target = CreateLoaded({}, false, c.distance);
+        ASSERT_NE(target, -1);
+        Interface<ObjectCommandInterface>(id, OBJIF_COMMAND)->ChangeTarget(target);
+        Command(id, "NEXT_GROUND_WEAPON");
+        WeaponStationClass* station = Station(id, 0);
+        ASSERT_EQ(AircraftObject(id)->selectedStation, 0);
+        GameObjectInterface* missile = station->stores[0];
+        Command(id, "RELEASE_WEAPON");
+        Fly(0.125f, 0.125f);
+        EXPECT_EQ(station->storeCount, c.released ? 0 : 1);
+        if (c.released) {
+            EXPECT_EQ(StoreTarget(missile), target);
+        }
+    }
+}
+
+TEST_F(AircraftStationsTest, WeaponCategoryCommandsSelectTheFirstStationOfTheKindOrNone) {
+    UseStations({"StationID=1\nAttachmentPosition=-3,0,-0.5\n", "StationID=2\nAttachmentPosition=3,0,-0.5\n",
+                 "StationID=3\nAttachmentPosition=0,0,-1\n", "StationID=4\nAttachmentPosition=0,2,-1\n"},
+                false);
+    ASSERT_TRUE(StartWithStores());
+    int id = CreateLoaded({{0, IRON_BOMB, -1, 1}, {1, HEATSEEKER, -1, 1}, {2, RADAR_DART, -1, 1}, {3, HEATSEEKER, -1, 1}});
+    AircraftClass* aircraft = AircraftObject(id);
+    ObjectCommandInterface* command = Interface<ObjectCommandInterface>(id, OBJIF_COMMAND);
+    struct Case {
+        int code;
+        int selected;
+        std::vector<int> states;
+    } cases[] = {
+        {6, 1, {1, 2, 1, 2}},  // all-aspect infrared
+        {8, 0, {2, 1, 1, 1}},  // bombs
+        {7, 2, {1, 1, 2, 1}},  // radar missiles
+        {7, 2, {1, 1, 2, 1}},  // already selected: unchanged
+        {9, -1, {1, 1, 1, 1}}, // rockets: none aboard
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code);
+        command->SendCommand(c.code, -1, nullptr);
+        EXPECT_EQ(aircraft->selectedStation, c.selected);
+        EXPECT_EQ(std::vector<int>(aircraft->loadoutState, aircraft->loadoutState + 4), c.states);
+    }
 }
