@@ -8,6 +8,7 @@
 #include "interfaces/store_objects.h"
 #include "interfaces/weapon_types.h"
 #include "objects/aircraft/aircraft_object.h"
+#include "objects/aircraft/gunner_station.h"
 #include "objects/aircraft/weapon_station.h"
 #include "tests/flightmodel/flight_model_fixture.h"
 #include "tests/support/fake_msg.h"
@@ -15,9 +16,10 @@
 namespace {
 
 // Store types of the stand-in missile library, by index.
-enum TestStore : int { HEATSEEKER = 0, IRON_BOMB = 1, TRIPLE_RACK = 2, RADAR_DART = 3, GROUND_DART = 4 };
+enum TestStore : int { HEATSEEKER = 0, IRON_BOMB = 1, TRIPLE_RACK = 2, RADAR_DART = 3, GROUND_DART = 4, TARGET_DRONE = 5 };
 const char* const TEST_STORES =
     "[TypeList]\nType001=HEATSEEKER\nType002=IRONBOMB\nType003=TRIPLERACK\nType004=RADARDART\nType005=GROUNDDART\n"
+    "Type006=TARGETDRONE\n[TARGETDRONE]\nFullName=Target Drone\nStoreKind=0\nVisualSize=5000\n"
     "[GROUNDDART]\nFullName=Ground Dart\nStoreKind=1\nGuidanceCode=5\nStoreFlags=1024\nLoadedMass=150\nWidth=0.2\n"
     "Length=3\nMinRange=500\nMaxRange=8000\nLaunchLoadLimit=9\n"
     "[RADARDART]\nFullName=Radar Dart\nStoreKind=1\nGuidanceCode=12\nLoadedMass=200\nWidth=0.2\nLength=3.7\n"
@@ -39,7 +41,7 @@ struct StationLoad {
 class AircraftStationsTest : public FlightModelTest {
 protected:
     // The test airframe with the given station sections (and a gun when asked).
-    void UseStations(const std::vector<std::string>& sections, bool gun) {
+    void UseStations(const std::vector<std::string>& sections, bool gun, const std::string& gunner = "") {
         int next = 10;
         m_list.clear();
         m_sections.clear();
@@ -54,6 +56,12 @@ protected:
             std::snprintf(line, sizeof line, "SystemName[%03d]=Cannon\n", next++);
             m_list += line;
             m_sections += "[Cannon]\nSystemType=FIXED_GUN\nGunTypeName=20MM_CANNON\nMaxAmmo=100\nInputName=FIRE_PRIMARY_GUN\n";
+        }
+        if (!gunner.empty()) {
+            char line[48];
+            std::snprintf(line, sizeof line, "SystemName[%03d]=Turret\n", next++);
+            m_list += line;
+            m_sections += "[Turret]\nSystemType=GUNNER_STATION\n" + gunner;
         }
         TestAircraftOptions options;
         options.airframeKeys = m_list.c_str();
@@ -312,5 +320,40 @@ TEST_F(AircraftStationsTest, WeaponCategoryCommandsSelectTheFirstStationOfTheKin
         command->SendCommand(c.code, -1, nullptr);
         EXPECT_EQ(aircraft->selectedStation, c.selected);
         EXPECT_EQ(std::vector<int>(aircraft->loadoutState, aircraft->loadoutState + 4), c.states);
+    }
+}
+
+TEST_F(AircraftStationsTest, AGunnerDropsItsTargetAtTheNextThinkFromTwoAndAHalfG) {
+    UseStations({}, false, "GunnerID=1\nGunRange=1000\nPitchAngleRate=90\nMaxPitch=60\nMinPitch=-30\nYawAngleRate=90\n");
+    ASSERT_TRUE(StartWithStores());
+    int id = CreateLoaded({}, false);
+    ASSERT_NE(id, -1);
+    std::vector<ObjectSystemClass*> turrets = Systems(id, SYSTEM_GUNNER_STATION);
+    ASSERT_EQ(turrets.size(), 1u);
+    auto* turret = static_cast<GunnerStationClass*>(turrets[0]);
+    // A drone 400 m behind, in the aircraft group where the gunner looks.
+    WeaponCreateRecord record{};
+    record.typeIndex = TARGET_DRONE;
+    record.modelType = -1;
+    record.position[1] = -400.0;
+    record.position[2] = 3000.0;
+    int drone = objects->objCreateObject(objects->objGetClassId("Dartbody"), objects->objGetGroupId("AircraftGroup"), &record);
+    ASSERT_NE(drone, -1);
+    Fly(0.01f);
+    turret->thinkTimer = turret->thinkInterval + 1.0f;
+    Fly(0.01f);
+    ASSERT_NE(turret->target, nullptr);
+    EXPECT_EQ(turret->target->GetId(), drone);
+    struct Case {
+        float g;
+        bool keeps;
+    } cases[] = {{2.49f, true}, {2.5f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.g << " g");
+        AircraftObject(id)->flight.loadFactor = c.g;
+        turret->thinkTimer = turret->thinkInterval + 1.0f;
+        turret->UpdateState();
+        EXPECT_EQ(turret->target != nullptr, c.keeps);
+        EXPECT_EQ(turret->mode, 0);
     }
 }

@@ -12,6 +12,9 @@
 // launcher and the stores, which it offers with the type's SeekerChance (percent); it accepts such
 // a target within SeekerRange metres (0: any distance).
 //
+// A store's visual size (how far a gunner or a pilot sees it) is the type's VisualSize (0 when not
+// given), so a store made in the aircraft group can stand for an aircraft to be looked at.
+//
 // What a store saw answers through its information interface: GetIntValue(100) the jamming
 // attempts, (101) the decoys offered, (102) the attached flag, (103) the launcher's id.
 #include <cmath>
@@ -55,6 +58,7 @@ public:
     RecordingAI ai;
     WeaponCreateRecord created;
     int attached = 0, rideAlong = 1, targetId = -1, jammingAttempts = 0, decoysOffered = 0;
+    float visualSize = 0.0f;
     GameObjectInterface* launcher = nullptr;
     float launchOffset[3] = {0.0f, 0.0f, 0.0f};
     float launchOrientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -76,6 +80,7 @@ public:
         default: return UnitClass::GetIntValue(code);
         }
     }
+    float GetVisualSize() override { return visualSize; }
     int IsAttached() override { return attached; }
     void SetAttached(int value) override { attached = value; }
     void SetLauncher(GameObjectInterface* value) override { launcher = value; }
@@ -115,6 +120,7 @@ public:
     int classId = -1, groupId = -1;
     int seekerChances[MAXIMUM_TYPES] = {};
     float seekerRanges[MAXIMUM_TYPES] = {};
+    float visualSizes[MAXIMUM_TYPES] = {};
 
     const char* GetSharedSettings() override { return "TestDartbody.ini"; }
     int LoadTypeData() override;
@@ -227,6 +233,7 @@ int TestWeaponTypeList::LoadTypeData() {
         if (entries.count < MAXIMUM_TYPES) {
             seekerChances[entries.count] = ini->GetInt(section, "SeekerChance", 0);
             seekerRanges[entries.count] = ini->GetFloat(section, "SeekerRange", 0.0f);
+            visualSizes[entries.count] = ini->GetFloat(section, "VisualSize", 0.0f);
         }
         if (type->StoreKind == STORE_MISSILE) {
             auto* missile = static_cast<MissileWeaponRecord*>(type);
@@ -277,6 +284,7 @@ public:
         RecordingStore* unit = new RecordingStore;
         if (!unit) return nullptr;
         unit->created = *store;
+        if (index < MAXIMUM_TYPES) unit->visualSize = m_list.visualSizes[index];
         ObjectCreateRecord record{};
         StrCopy(record.name, type->Name, sizeof record.name);
         for (int i = 0; i < 3; ++i) record.position[i] = store->position[i];
