@@ -6,6 +6,8 @@
 
 #include "core/shell.h"
 #include "interfaces/gfx.h"
+#include "interfaces/graphics_objects.h"
+#include "interfaces/ter.h"
 #include "interfaces/member_records.h"
 #include "interfaces/mission_records.h"
 #include "interfaces/msn.h"
@@ -23,6 +25,7 @@
 #include "objects/aircraft/store_entries.h"
 #include "objects/aircraft/system_factory.h"
 #include "objects/framework/damage_data.h"
+#include "objects/framework/debris.h"
 #include "objects/framework/object_library.h"
 #include "objects/framework/rigid_body.h"
 
@@ -320,8 +323,29 @@ bool WeaponStationClass::InVisualList() {
     return carried && carried->InVisualList();
 }
 
+void WeaponStationClass::_GroundStrike() {
+    AircraftClass* aircraft = _Aircraft();
+    TerrainInterface* ter = g_ObjectLibrary.ter;
+    if (!aircraft || !aircraft->IsPlayerFlown() || !(aircraft->flightFlags & FLIGHT_NEAR_GROUND)) return;
+    if (g_AircraftLibrary.options.collision <= 1 || station->stationType != STATION_EXTERNAL) return;
+    bool pod = carrier && carrier->StoreKind == STORE_POD;
+    GameObjectInterface* lowest = pod ? carrierObject : stores[0];
+    MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(lowest, OBJIF_MISSILE_LAUNCH);
+    if (!launch) return;
+    float offset[3];
+    launch->GetLaunchOffset(offset);
+    double point[3];
+    owner->body->BodyPointToWorld(point, offset);
+    double ground = ter ? ter->terGetGroundHeight(point[0], point[1]) : 0.0;
+    if (ground > point[2] - halfDiameter) {
+        owner->stateFlags |= UNIT_SURFACE;
+        ReleaseAll(1);
+    }
+}
+
 void WeaponStationClass::Update() {
     if (!station) return;
+    _GroundStrike();
     float mass = storeCount * (store ? store->Mass : 0.0f) + (carrier ? carrier->Mass : 0.0f);
     float drag = storeCount * (store ? store->CarriedDragArea : 0.0f) + (carrier ? carrier->CarriedDragArea : 0.0f);
     if (station->stationType == STATION_EXTERNAL && station->modelNode >= 0) {
@@ -533,19 +557,38 @@ void WeaponStationClass::_AdvanceSelection() {
     }
 }
 
-void WeaponStationClass::_Detach(GameObjectInterface* object, bool) {
+void WeaponStationClass::_Detach(GameObjectInterface* object, const WeaponRecord* type, bool withDebris) {
     if (!object) return;
-    if (MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(object, OBJIF_MISSILE_LAUNCH)) launch->SetLauncher(nullptr);
+    MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(object, OBJIF_MISSILE_LAUNCH);
+    RenderSystemInterface* gfx = g_ObjectLibrary.gfx;
+    ModelClass* model = nullptr;
+    if (withDebris && launch && launch->GetModel(&model) && (owner->stateFlags & UNIT_DRAWN) && gfx && type &&
+        type->ModelType != -1) {
+        // The store keeps and frees its own model: the wreckage gets one of its own in its attitude.
+        ModelClass* wreck = gfx->gfxCreateModel(type->ModelType);
+        if (wreck) {
+            float orientation[9];
+            model->GetOrientation(orientation);
+            wreck->SetOrientation(orientation);
+            float offset[3];
+            launch->GetLaunchOffset(offset);
+            SpawnDebris(SYSTEM_DEBRIS, wreck, owner, offset, 0);
+        }
+    }
+    if (launch) launch->SetLauncher(nullptr);
     object->SetActive(0);
     if (g_ObjectLibrary.obj) g_ObjectLibrary.obj->objDeleteObject(object->GetId());
 }
 
 void WeaponStationClass::ReleaseAll(int withDebris) {
     AircraftClass* aircraft = _Aircraft();
-    _Detach(carrierObject, withDebris != 0);
+    _Detach(carrierObject, carrier, withDebris != 0);
     carrierObject = nullptr;
+    int detail = g_AircraftLibrary.options.effectsDetail;
+    int wreckage = detail <= 0 ? 1 : detail == 1 ? 4 : storeCount;
     for (int i = 0; i < storeCount; ++i) {
-        _Detach(stores[i], withDebris != 0);
+        bool debris = withDebris && i < wreckage && !(store && (store->StoreFlags & STORE_NEVER_LIVE));
+        _Detach(stores[i], store, debris);
         stores[i] = nullptr;
     }
     storeCount = 0;
@@ -570,7 +613,15 @@ void WeaponStationClass::_Empty() {
 int WeaponStationClass::Disable(int explode, int notify) {
     if (!IsOperational()) return 0;
     ReleaseAll(explode || station->stationType != STATION_INTERNAL);
-    if (explode && owner->model && station->modelNode >= 0) owner->model->ShowNode(station->modelNode, 0);
+    if (explode && owner->model && station->modelNode >= 0) {
+        ModelClass* pylon = g_AircraftLibrary.options.effectsDetail > 1 && (owner->stateFlags & UNIT_DRAWN)
+                                ? owner->model->DetachNode(station->modelNode)
+                                : nullptr;
+        if (pylon)
+            SpawnDebris(SYSTEM_DEBRIS, pylon, owner, station->attachmentPosition, 0);
+        else
+            owner->model->ShowNode(station->modelNode, 0);
+    }
     launchEffectTime = 0.0f;
     launchEffect = PARTICLE_HANDLE_NONE;
     return ObjectSystemClass::Disable(explode, notify);

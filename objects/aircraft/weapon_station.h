@@ -90,7 +90,11 @@ private:
     void _RequestNetworkLaunch(GameObjectInterface* top, const double position[3], const float velocity[3],
                                const float orientation[9]);
     void _AdvanceSelection();
-    void _Detach(GameObjectInterface* object, bool withDebris);
+    // Drops a store or the carrier of the type; with debris its wreckage flies off when the unit
+    // was drawn this frame.
+    void _Detach(GameObjectInterface* object, const WeaponRecord* type, bool withDebris);
+    // The player's aircraft low over the ground loses an outer station's stores that touch it.
+    void _GroundStrike();
     void _Empty();
 };
 

@@ -16,10 +16,14 @@
 namespace {
 
 // Store types of the stand-in missile library, by index.
-enum TestStore : int { HEATSEEKER = 0, IRON_BOMB = 1, TRIPLE_RACK = 2, RADAR_DART = 3, GROUND_DART = 4, TARGET_DRONE = 5 };
+enum TestStore : int {
+    HEATSEEKER = 0, IRON_BOMB = 1, TRIPLE_RACK = 2, RADAR_DART = 3, GROUND_DART = 4, TARGET_DRONE = 5, SMALL_BOMB = 6
+};
 const char* const TEST_STORES =
     "[TypeList]\nType001=HEATSEEKER\nType002=IRONBOMB\nType003=TRIPLERACK\nType004=RADARDART\nType005=GROUNDDART\n"
-    "Type006=TARGETDRONE\n[TARGETDRONE]\nFullName=Target Drone\nStoreKind=0\nVisualSize=5000\n"
+    "Type006=TARGETDRONE\nType007=SMALLBOMB\n"
+    "[SMALLBOMB]\nFullName=Small Bomb\nStoreKind=0\nLoadedMass=50\nWidth=0.2\nLength=1\nModelType=77\n"
+    "[TARGETDRONE]\nFullName=Target Drone\nStoreKind=0\nVisualSize=5000\n"
     "[GROUNDDART]\nFullName=Ground Dart\nStoreKind=1\nGuidanceCode=5\nStoreFlags=1024\nLoadedMass=150\nWidth=0.2\n"
     "Length=3\nMinRange=500\nMaxRange=8000\nLaunchLoadLimit=9\n"
     "[RADARDART]\nFullName=Radar Dart\nStoreKind=1\nGuidanceCode=12\nLoadedMass=200\nWidth=0.2\nLength=3.7\n"
@@ -355,5 +359,62 @@ TEST_F(AircraftStationsTest, AGunnerDropsItsTargetAtTheNextThinkFromTwoAndAHalfG
         turret->UpdateState();
         EXPECT_EQ(turret->target != nullptr, c.keeps);
         EXPECT_EQ(turret->mode, 0);
+    }
+}
+
+TEST_F(AircraftStationsTest, JettisonedStoresLeaveAsMuchWreckageAsTheEffectsDetailAllows) {
+    struct Case {
+        int effectsDetail;
+        int wreckage;
+    } cases[] = {{0, 1}, {1, 4}, {2, 10}};
+    std::string bay = "StationID=1\nStationType=INTERNAL\nAttachmentPosition=0,0,0\nBombBayOpenTime=0.005\nNumWeapons=10\n";
+    for (int i = 1; i <= 10; ++i) bay += "AttachmentPosition" + std::string(i < 10 ? "00" : "0") + std::to_string(i) + "=0," + std::to_string(i) + ",0\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "EffectsDetail " << c.effectsDetail);
+        TearDown();
+        SetUp();
+        UseStations({bay}, false);
+        SetOption("EffectsDetail", c.effectsDetail, "GraphicsOptions");
+        ASSERT_TRUE(StartWithStores());
+        int id = CreateLoaded({{0, SMALL_BOMB, -1, 10}});
+        WeaponStationClass* station = Station(id, 0);
+        ASSERT_NE(station, nullptr);
+        ASSERT_EQ(station->storeCount, 10);
+        Command(id, "JETTISON_ALL");
+        // The doors open in the first frame and everything drops in the second, in sight.
+        for (int frame = 0; frame < 2; ++frame) {
+            AircraftObject(id)->unitState.stateFlags |= UNIT_DRAWN;
+            Fly(0.01f);
+        }
+        EXPECT_EQ(station->storeCount, 0);
+        int debris = 0, group = objects->objGetGroupId("DebrisGroup");
+        for (int object = 1; object < 200; ++object)
+            if (objects->objGetObject(object) && objects->GroupOf(object) == group) ++debris;
+        EXPECT_EQ(debris, c.wreckage);
+    }
+}
+
+TEST_F(AircraftStationsTest, AnOuterStoreThatTouchesTheGroundIsLostWhenCollisionsAreOn) {
+    struct Case {
+        int collision;
+        int left;
+    } cases[] = {{1, 1}, {2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Collision " << c.collision);
+        TearDown();
+        SetUp();
+        UseStations({"StationID=1\nAttachmentPosition=-2,0,-0.5\n"}, false);
+        SetOption("Collision", c.collision);
+        ASSERT_TRUE(StartWithStores());
+        int id = CreateLoaded({{0, IRON_BOMB, -1, 1}});
+        WeaponStationClass* station = Station(id, 0);
+        ASSERT_NE(station, nullptr);
+        // The bomb hangs 0.65 m below the centre of gravity and is 0.3 m thick: its belly is in the ground.
+        double low[3] = {0.0, 0.0, 0.7};
+        Interface<ObjectMotionInterface>(id, OBJIF_MOTION)->SetPosition(low);
+        AircraftObject(id)->flightFlags |= FLIGHT_NEAR_GROUND;
+        station->Update();
+        EXPECT_EQ(station->storeCount, c.left);
+        EXPECT_EQ((AircraftObject(id)->unitState.stateFlags & UNIT_SURFACE) != 0, c.left == 0);
     }
 }

@@ -12,6 +12,9 @@
 // launcher and the stores, which it offers with the type's SeekerChance (percent); it accepts such
 // a target within SeekerRange metres (0: any distance).
 //
+// ModelType (tests only) sets the record's prepared model type: each store of it then holds a GFX
+// model of that type, which its launch interface hands out.
+//
 // A store's visual size (how far a gunner or a pilot sees it) is the type's VisualSize (0 when not
 // given), so a store made in the aircraft group can stand for an aircraft to be looked at.
 //
@@ -26,6 +29,7 @@
 #include "core/ini_values.h"
 #include "core/shell.h"
 #include "core/strings.h"
+#include "interfaces/gfx.h"
 #include "interfaces/library_exports.h"
 #include "interfaces/obj.h"
 #include "interfaces/store_objects.h"
@@ -59,6 +63,13 @@ public:
     WeaponCreateRecord created;
     int attached = 0, rideAlong = 1, targetId = -1, jammingAttempts = 0, decoysOffered = 0;
     float visualSize = 0.0f;
+    ModelClass* ownModel = nullptr;
+
+    void Shutdown() override {
+        if (ownModel && g_ObjectLibrary.gfx) g_ObjectLibrary.gfx->gfxDestroyModel(&ownModel);
+        ownModel = nullptr;
+        UnitClass::Shutdown();
+    }
     GameObjectInterface* launcher = nullptr;
     float launchOffset[3] = {0.0f, 0.0f, 0.0f};
     float launchOrientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -95,8 +106,8 @@ public:
     void GetLaunchOffset(float out[3]) override { std::memcpy(out, launchOffset, sizeof launchOffset); }
     void GetLaunchOrientation(float out[9]) override { std::memcpy(out, launchOrientation, sizeof launchOrientation); }
     ModelClass* GetModel(ModelClass** out) override {
-        if (out) *out = nullptr;
-        return nullptr;
+        if (out) *out = ownModel;
+        return ownModel;
     }
     void SetModel(int, ModelClass*) override {}
     void SetTarget(int id) override { targetId = id; }
@@ -215,7 +226,7 @@ int TestWeaponTypeList::LoadTypeData() {
         const char* section = type->Name;
         ini->GetString(section, "FullName", section, type->FullName, sizeof type->FullName, 0);
         ini->GetString(section, "ModelName", "", type->ModelName, sizeof type->ModelName, 0);
-        type->ModelType = -1;
+        type->ModelType = ini->GetInt(section, "ModelType", -1);
         type->StoreKind = ini->GetInt(section, "StoreKind", STORE_BOMB);
         type->WeaponClassBit = static_cast<uint32_t>(ini->GetInt(section, "WeaponClassBit", 0));
         type->StoreFlags = static_cast<uint32_t>(ini->GetInt(section, "StoreFlags", 0));
@@ -285,6 +296,7 @@ public:
         if (!unit) return nullptr;
         unit->created = *store;
         if (index < MAXIMUM_TYPES) unit->visualSize = m_list.visualSizes[index];
+        if (type->ModelType >= 0 && g_ObjectLibrary.gfx) unit->ownModel = g_ObjectLibrary.gfx->gfxCreateModel(type->ModelType);
         ObjectCreateRecord record{};
         StrCopy(record.name, type->Name, sizeof record.name);
         for (int i = 0; i < 3; ++i) record.position[i] = store->position[i];
