@@ -114,6 +114,7 @@ WeaponStationClass::WeaponStationClass(WeaponStationData* stationData, UnitState
                 stores[storeCount++] = _CreateStore(pod->SubWeaponIndex, offset, station->attachmentAngles, shown, 0.0f);
             }
             launchEffectType = pod->LaunchEffect;
+            coversPresent = static_cast<int16_t>(pod->PodNode1 != -1 || pod->PodNode2 != -1);
         }
         break;
     }
@@ -154,13 +155,16 @@ WeaponStationClass::WeaponStationClass(WeaponStationData* stationData, UnitState
     }
     loadout->quantity = static_cast<uint16_t>(storeCount);
     halfDiameter = type->Width * 0.5f;
+    if (owner->model && station->launchRailNode >= 0 && _OnRail(type)) owner->model->ShowNode(station->launchRailNode, 1);
     _State() = 1;
     if (owner->model && station->modelNode >= 0) owner->model->ShowNode(station->modelNode, 1);
+    if ((station->flags & STATION_MOVING_PYLON) && station->modelNode >= 0 && (storeCount > 0 || carrierObject)) _MakePylonAnimator();
     categoryBit = StationWeaponMask(type);
     aircraft->availableWeapons |= categoryBit;
 }
 
 WeaponStationClass::~WeaponStationClass() {
+    _FreePylonAnimator();
     delete carried;
     if (carriedData) FreeBlockMemory(carriedData);
 }
@@ -184,6 +188,7 @@ GameObjectInterface* WeaponStationClass::_CreateStore(int typeIndex, const float
     record.typeIndex = typeIndex;
     record.modelType = -1;
     float local[3] = {offset[0], offset[1], offset[2] - diameter * 0.5f};
+    if (_OnRail(type)) local[2] -= station->launchRailHeight;
     float orientation[9];
     bool angled = _Angled(angles, type->StoreKind == STORE_MISSILE ? station->missileRollAngle : 0.0f);
     if (angled) {
@@ -318,6 +323,85 @@ void WeaponStationClass::_MakeCarriedTank(const WeaponRecord* tank) {
     aircraft->flightFlags |= FLIGHT_DROP_TANKS;
 }
 
+bool WeaponStationClass::_OnRail(const WeaponRecord* type) {
+    return type && !carrier && (type->StoreFlags & STORE_ON_RAIL) && station->stationType == STATION_EXTERNAL;
+}
+
+void WeaponStationClass::_HidePodCovers() {
+    const PodWeaponRecord* pod = WeaponRecordAsPod(carrier);
+    MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(carrierObject, OBJIF_MISSILE_LAUNCH);
+    ModelClass* model = nullptr;
+    if (pod && launch && launch->GetModel(&model))
+        for (int node : {pod->PodNode1, pod->PodNode2})
+            if (node != -1) model->ShowNode(node, 0);
+    coversPresent = 0;
+}
+
+void WeaponStationClass::_MakePylonAnimator() {
+    pylon = static_cast<PylonAnimator*>(AllocBlockMemory(sizeof(PylonAnimator)));
+    if (!pylon) return;
+    std::memset(pylon, 0, sizeof *pylon);
+    pylon->node = station->modelNode;
+    pylon->rotating = (station->flags & STATION_ROTATING_PYLON) == STATION_ROTATING_PYLON;
+    for (int slot = 0; slot <= MAXIMUM_STATION_STORES; ++slot)
+        if (MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(_PylonObject(slot), OBJIF_MISSILE_LAUNCH))
+            launch->SetRideAlong(0);
+}
+
+void WeaponStationClass::_FreePylonAnimator() {
+    if (pylon) FreeBlockMemory(pylon);
+    pylon = nullptr;
+}
+
+GameObjectInterface* WeaponStationClass::_PylonObject(int slot) {
+    if (slot == MAXIMUM_STATION_STORES) return carrierObject;
+    return slot < storeCount ? stores[slot] : nullptr;
+}
+
+void WeaponStationClass::UpdateSounds() {
+    ModelClass* model = owner->model;
+    if (!pylon || !model) return;
+    double nodePosition[3];
+    float node[9];
+    model->GetNodeWorldPosition(pylon->node, nodePosition);
+    model->GetNodeWorldOrientation(pylon->node, node);
+    for (int slot = 0; slot <= MAXIMUM_STATION_STORES; ++slot) {
+        GameObjectInterface* object = _PylonObject(slot);
+        MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(object, OBJIF_MISSILE_LAUNCH);
+        ObjectMotionInterface* motion = _InterfaceOf<ObjectMotionInterface>(object, OBJIF_MOTION);
+        if (!launch || !motion || !launch->IsAttached()) continue;
+        float* offset = pylon->offsets[slot];
+        float* orientation = pylon->orientations[slot];
+        if (!pylon->recorded) {
+            // The first pass finds the pylon at rest with every store at its carriage point.
+            float carriage[3], turn[9];
+            double world[3];
+            launch->GetLaunchOffset(carriage);
+            owner->body->BodyPointToWorld(world, carriage);
+            float d[3] = {static_cast<float>(world[0] - nodePosition[0]), static_cast<float>(world[1] - nodePosition[1]),
+                          static_cast<float>(world[2] - nodePosition[2])};
+            for (int i = 0; i < 3; ++i) offset[i] = d[0] * node[3 * i] + d[1] * node[3 * i + 1] + d[2] * node[3 * i + 2];
+            launch->GetLaunchOrientation(turn);
+            float worldTurn[9];
+            _Compose(worldTurn, turn, owner->body->orientation);
+            for (int row = 0; row < 3; ++row)
+                for (int i = 0; i < 3; ++i)
+                    orientation[3 * row + i] = worldTurn[3 * row] * node[3 * i] + worldTurn[3 * row + 1] * node[3 * i + 1] +
+                                               worldTurn[3 * row + 2] * node[3 * i + 2];
+        }
+        float moved[3];
+        _Turn(moved, node, offset);
+        double position[3] = {nodePosition[0] + moved[0], nodePosition[1] + moved[1], nodePosition[2] + moved[2]};
+        motion->SetPosition(position);
+        if (pylon->rotating) {
+            float turned[9];
+            _Compose(turned, orientation, node);
+            motion->SetOrientation(turned);
+        }
+    }
+    pylon->recorded = 1;
+}
+
 bool WeaponStationClass::InVisualList() {
     if (station && station->stationType == STATION_INTERNAL && station->bombBayAnimation >= 0) return true;
     return carried && carried->InVisualList();
@@ -374,7 +458,7 @@ bool WeaponStationClass::_Ready() {
     float dt = owner->dt;
     int hidden = g_ObjectLibrary.flags.notRendered;
     if (open) {
-        if (doorPosition == 0.0f && hidden)
+        if (doorPosition == 0.0f && hidden && !pylon)
             for (int i = 0; i < storeCount; ++i)
                 if (stores[i]) stores[i]->SetFlags(stores[i]->GetFlags() & ~hidden);
         if (station->bombBayOpenTime > 0.0f) doorPosition += dt / station->bombBayOpenTime;
@@ -383,7 +467,7 @@ bool WeaponStationClass::_Ready() {
         if (station->bombBayCloseTime > 0.0f) doorPosition -= dt / station->bombBayCloseTime;
         if (doorPosition <= 0.0f) {
             doorPosition = 0.0f;
-            if (hidden)
+            if (hidden && !pylon)
                 for (int i = 0; i < storeCount; ++i)
                     if (stores[i]) stores[i]->SetFlags(stores[i]->GetFlags() | hidden);
         }
@@ -495,11 +579,12 @@ void WeaponStationClass::_Release() {
             event.count = 1;
             event.actor = aircraft->GetId();
             event.second = targetId;
-            event.weapon = loadout ? loadout->weaponType : -1;
+            event.weapon = _StoreTypeIndex();
             event.reporterFlag = static_cast<uint16_t>(station->stationIndex);
             msn->msnAddEvent(&event);
         }
         if (carrier && carrier->StoreKind == STORE_POD) {
+            if (coversPresent) _HidePodCovers();
             launchEffectTime = WeaponRecordAsPod(carrier) ? WeaponRecordAsPod(carrier)->LaunchEffectTime : 0.0f;
             std::memcpy(launchEffectPosition, offset, sizeof launchEffectPosition);
             launchEffectPosition[1] -= carrier->Length * 0.5f;
@@ -599,6 +684,7 @@ void WeaponStationClass::ReleaseAll(int withDebris) {
     if (carriedData) FreeBlockMemory(carriedData);
     carriedData = nullptr;
     carrier = nullptr;
+    _FreePylonAnimator();
 }
 
 void WeaponStationClass::_Empty() {

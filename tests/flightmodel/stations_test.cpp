@@ -26,7 +26,7 @@ const char* const TEST_STORES =
     "[TARGETDRONE]\nFullName=Target Drone\nStoreKind=0\nVisualSize=5000\n"
     "[GROUNDDART]\nFullName=Ground Dart\nStoreKind=1\nGuidanceCode=5\nStoreFlags=1024\nLoadedMass=150\nWidth=0.2\n"
     "Length=3\nMinRange=500\nMaxRange=8000\nLaunchLoadLimit=9\n"
-    "[RADARDART]\nFullName=Radar Dart\nStoreKind=1\nGuidanceCode=12\nLoadedMass=200\nWidth=0.2\nLength=3.7\n"
+    "[RADARDART]\nFullName=Radar Dart\nStoreKind=1\nStoreFlags=32\nGuidanceCode=12\nLoadedMass=200\nWidth=0.2\nLength=3.7\n"
     "[HEATSEEKER]\nFullName=Heatseeker\nStoreKind=1\nGuidanceCode=10\nLoadedMass=90\nWidth=0.13\nLength=2.9\n"
     "MinRange=500\nMaxRange=8000\nSeekerChance=100\nSeekerRange=3000\n"
     "[IRONBOMB]\nFullName=Iron Bomb\nStoreKind=0\nLoadedMass=250\nWidth=0.3\nLength=2.2\nCarriedDragArea=0.05\n"
@@ -416,5 +416,28 @@ TEST_F(AircraftStationsTest, AnOuterStoreThatTouchesTheGroundIsLostWhenCollision
         station->Update();
         EXPECT_EQ(station->storeCount, c.left);
         EXPECT_EQ((AircraftObject(id)->unitState.stateFlags & UNIT_SURFACE) != 0, c.left == 0);
+    }
+}
+
+TEST_F(AircraftStationsTest, AStoreThatNeedsARailHangsBelowTheStationsRail) {
+    UseStations({"StationID=1\nAttachmentPosition=-3,0,-0.5\nLaunchRailHeight=0.05\n",
+                 "StationID=2\nAttachmentPosition=3,0,-0.5\nLaunchRailHeight=0.05\n"},
+                false);
+    ASSERT_TRUE(StartWithStores());
+    int id = CreateLoaded({{0, RADAR_DART, -1, 1}, {1, HEATSEEKER, -1, 1}});
+    struct Case {
+        int station;
+        float z;  // half the store's width below the station, and the rail's height for a rail store
+    } cases[] = {{0, -0.5f - 0.1f - 0.05f}, {1, -0.5f - 0.065f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "station " << c.station);
+        WeaponStationClass* station = Station(id, c.station);
+        ASSERT_NE(station, nullptr);
+        ASSERT_EQ(station->storeCount, 1);
+        void* found = nullptr;
+        ASSERT_TRUE(station->stores[0]->QueryObjectInterface(OBJIF_MISSILE_LAUNCH, &found));
+        float offset[3];
+        static_cast<MissileLaunchInterface*>(found)->GetLaunchOffset(offset);
+        EXPECT_FLOAT_EQ(offset[2], c.z);
     }
 }
