@@ -118,12 +118,16 @@ WeaponStationClass::WeaponStationClass(WeaponStationData* stationData, UnitState
         }
         break;
     }
-    case STORE_GUN_POD:
+    case STORE_GUN_POD: {
         carrier = type;
         store = nullptr;
-        carrierObject = _CreateStore(loadout->weaponType, zero, station->attachmentAngles, true, type->Width);
+        // A gun pod points along the gun sight's line.
+        float angles[3] = {aircraft->type ? aircraft->type->flightControl.gunBoresightAngle : 0.0f, station->attachmentAngles[1],
+                           station->attachmentAngles[2]};
+        carrierObject = _CreateStore(loadout->weaponType, zero, angles, true, type->Width);
         _MakeCarriedGun(type);
         break;
+    }
     case STORE_SYSTEM_POD:
         carrier = type;
         store = nullptr;
@@ -548,9 +552,13 @@ void WeaponStationClass::_Release() {
         float orientation[9];
         std::memcpy(orientation, body->orientation, sizeof orientation);
         float roll = store && store->StoreKind == STORE_MISSILE ? station->missileRollAngle : 0.0f;
-        if (_Angled(station->attachmentAngles, roll)) {
+        float angles[3] = {station->attachmentAngles[0], station->attachmentAngles[1], station->attachmentAngles[2]};
+        // Unguided rockets leave along the rocket sight's line.
+        if (store && store->StoreKind == STORE_MISSILE && StoreGuidanceCode(store) == 0 && aircraft->type)
+            angles[0] = aircraft->type->flightControl.rocketBoresightAngle;
+        if (_Angled(angles, roll)) {
             float relative[9];
-            _StationMatrix(relative, station->attachmentAngles[0], station->attachmentAngles[1], station->attachmentAngles[2] + roll);
+            _StationMatrix(relative, angles[0], angles[1], angles[2] + roll);
             _Compose(orientation, relative, body->orientation);
         }
         if (!_HandOverTarget()) targetId = -1;
@@ -559,7 +567,7 @@ void WeaponStationClass::_Release() {
         bool guidedMissile = store && store->StoreKind == STORE_MISSILE && StoreGuidanceCode(store) != 0;
         if (guidedMissile && aircraft->IsReplica()) {
             top->SetInactive(1);
-        } else if (guidedMissile && (aircraft->GetFlags() & g_ObjectLibrary.flags.netObject) && g_ObjectLibrary.flags.netObject) {
+        } else if (guidedMissile && (aircraft->GetFlags() & g_ObjectLibrary.flags.netObject)) {
             _RequestNetworkLaunch(top, point, velocity, orientation);
         } else {
             if (ObjectMotionInterface* motion = _InterfaceOf<ObjectMotionInterface>(top, OBJIF_MOTION)) {

@@ -441,3 +441,50 @@ TEST_F(AircraftStationsTest, AStoreThatNeedsARailHangsBelowTheStationsRail) {
         EXPECT_FLOAT_EQ(offset[2], c.z);
     }
 }
+
+TEST_F(AircraftStationsTest, ANetworkedAircraftsMissileIsLaunchedByTheRuntimeAndAReplicaDropsItsOwnCopy) {
+    for (const char* copy : {"NETOBJECT", "REMOTEOBJECT"}) {
+        SCOPED_TRACE(copy);
+        TearDown();
+        SetUp();
+        UseStations({"StationID=1\nAttachmentPosition=-3,0,-0.5\n"}, false);
+        ASSERT_TRUE(StartWithStores());
+        std::vector<WeaponCreateRecord> requests;
+        msn.onCreateObject = [&](int, int, const void* record) {
+            requests.push_back(*static_cast<const WeaponCreateRecord*>(record));
+        };
+        int id = CreateLoaded({{0, HEATSEEKER, -1, 1}});
+        AircraftClass* aircraft = AircraftObject(id);
+        int flag = objects->objGetObjectFlag(copy);
+        ASSERT_NE(flag, 0);
+        Command(id, "NEXT_AIR_WEAPON");
+        WeaponStationClass* station = Station(id, 0);
+        GameObjectInterface* missile = station->stores[0];
+        int missileId = missile->GetId();
+        aircraft->SetFlags(aircraft->GetFlags() | flag);
+        bool replica = std::string(copy) == "REMOTEOBJECT";
+        if (replica)
+            aircraft->remoteRelease = REMOTE_RELEASE;
+        else
+            Command(id, "RELEASE_WEAPON");
+        Fly(0.125f, 0.125f);
+        EXPECT_EQ(station->storeCount, 0);
+        // The carried copy is gone either way (the manager drops it in the frame after).
+        Fly(0.125f, 0.125f);
+        EXPECT_EQ(objects->objGetObject(missileId), nullptr);
+        if (replica) {
+            EXPECT_TRUE(requests.empty());
+            EXPECT_EQ(aircraft->remoteRelease, 0u);
+        } else {
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_EQ(requests[0].storeObjectId, missileId);
+            EXPECT_EQ(requests[0].typeIndex, HEATSEEKER);
+            EXPECT_STREQ(requests[0].typeName, "HEATSEEKER");
+            double position[3];
+            Position(id, position);
+            EXPECT_NEAR(requests[0].position[0], position[0] - 3.0, 0.5);
+            // Launched with the aircraft: at rest in the aircraft's own axes but for its forward speed.
+            EXPECT_NEAR(requests[0].bodyVelocity[1], 200.0f, 5.0f);
+        }
+    }
+}
