@@ -213,7 +213,6 @@ public:
     int16_t rippleIntervalIndex = 0;
     int16_t ripplesLeft = 0;
     float releaseTimer = 0.0f;
-    uint32_t remoteRelease = 0;
     int32_t gunGroupSelection = -1;  // bit n: gun group n; -1 all
     // Per station: the store its station releases (null empty) and its state (0 empty, 1 loaded,
     // 2 loaded with the selected store).
