@@ -158,6 +158,13 @@ int AircraftClass::SendCommand(int code, int argument, void*) {
         flightFlags |= FLIGHT_AIRBORNE | FLIGHT_AIR_START;
         pilot.HandleCommand(code, argument, 0);
         return 1;
+    case 5: return SelectWeaponCategory(AVAILABLE_REAR_INFRARED);
+    case 6: return SelectWeaponCategory(AVAILABLE_ALL_ASPECT_INFRARED);
+    case 7: return SelectWeaponCategory(AVAILABLE_RADAR_MISSILES);
+    case 8: return SelectWeaponCategory(AVAILABLE_BOMBS);
+    case 9: return SelectWeaponCategory(AVAILABLE_ROCKETS);
+    case 10: return SelectWeaponCategory(AVAILABLE_GUIDED_GROUND);
+    case 11: return SelectWeaponCategory(AVAILABLE_ANTI_RADAR);
     case 15: return (flightFlags & FLIGHT_GEAR_DOWN) ? 0 : ToggleGear();
     case 16: return (flightFlags & FLIGHT_GEAR_DOWN) ? ToggleGear() : 0;
     case 17: return (flightFlags & FLIGHT_HIGH_LIFT) ? SetHighLift(-2) : 0;
@@ -169,6 +176,15 @@ int AircraftClass::SendCommand(int code, int argument, void*) {
     case 21: return (flightFlags & FLIGHT_AIRBRAKE) ? ToggleAirBrake() : 0;
     case 25: return (flightFlags & FLIGHT_WHEEL_BRAKES) ? 0 : ToggleWheelBrakes();
     case 26: return (flightFlags & FLIGHT_WHEEL_BRAKES) ? ToggleWheelBrakes() : 0;
+    case 27:
+        // Lights on for an aircraft the AI flies; the player's own are switched by the player.
+        if (IsPlayerFlown() || (flightFlags & (FLIGHT_LIGHTS_FLASHING | FLIGHT_LIGHTS_STEADY))) return 0;
+        _ToggleLights();
+        return 1;
+    case 28:
+        if (IsPlayerFlown() || !(flightFlags & (FLIGHT_LIGHTS_FLASHING | FLIGHT_LIGHTS_STEADY))) return 0;
+        flightFlags &= ~(FLIGHT_LIGHTS_FLASHING | FLIGHT_LIGHTS_STEADY);
+        return 1;
     case 65: return (flightFlags & FLIGHT_DROP_TANKS) ? 0 : 1;
     case 66: return (flightFlags & FLIGHT_JETTISON_ALL) ? 1 : 0;
     case 70:

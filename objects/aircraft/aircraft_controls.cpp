@@ -296,6 +296,34 @@ void AircraftClass::ClearStationSelection() {
     }
 }
 
+uint32_t AircraftClass::GetStationWeaponMask(int station) {
+    if (station < 0 || station >= AIRCRAFT_STATIONS || !loadoutState[station]) return 0;
+    return StationWeaponMask(stationStores[station]);
+}
+
+int AircraftClass::SelectWeaponCategory(uint32_t category) {
+    if (GetStationWeaponMask(selectedStation) & category) return 1;
+    bool aiFlown = !IsPlayerFlown();
+    int found = -1;
+    for (int i = 0; i < AIRCRAFT_STATIONS && found == -1; ++i)
+        if (GetStationWeaponMask(i) & category) found = i;
+    if (found != -1) {
+        selectedStation = found;
+        UpdateStationStates();
+        // An AI bomber opens its bay for the bombs it chose.
+        if (aiFlown && category == AVAILABLE_BOMBS && type && (type->airframe.typeFlags & AIRCRAFT_TYPE_BOMB_BAY))
+            flightFlags |= FLIGHT_BAY_DOORS;
+    } else {
+        for (int i = 0; i < AIRCRAFT_STATIONS; ++i)
+            if (loadoutState[i]) loadoutState[i] = 1;
+        selectedStation = -1;
+        selectedStore = nullptr;
+        if (aiFlown) flightFlags &= ~FLIGHT_BAY_DOORS;
+    }
+    UpdateWeaponIndicator();
+    return found != -1;
+}
+
 void AircraftClass::UpdateWeaponIndicator() {
     weaponIndicatorKind = 0;
     weaponMinimumRange = weaponMaximumRange = 0.0f;

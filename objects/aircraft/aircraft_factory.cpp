@@ -15,6 +15,7 @@
 #include "objects/aircraft/aircraft_library.h"
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/control_bindings.h"
+#include "objects/aircraft/aircraft_sounds.h"
 #include "objects/aircraft/force_feedback.h"
 #include "objects/aircraft/gunsight.h"
 #include "objects/framework/object_library.h"
@@ -114,6 +115,7 @@ void AircraftFactoryClass::BeginMission() {
         if (LightRecord* record = g_AircraftLibrary.spriteLight->GetRecord()) record->innerConeAngle = record->outerConeAngle = 0;
     if (g_AircraftLibrary.txt && *g_AircraftConfiguration.textFile)
         g_AircraftLibrary.txt->txtLoadTextFile(g_AircraftConfiguration.textFile);
+    g_IRGrowl.Load();
     g_ForceFeedback.CreateEffects();
     g_Gunsight.SetMaterial(g_AircraftConfiguration.gunsightMaterial);
 

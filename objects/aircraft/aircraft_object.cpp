@@ -584,9 +584,15 @@ int AircraftClass::UpdateCockpitView(int value, int status) {
     return PlayerUnitClass::UpdateCockpitView(value, status);
 }
 
-void AircraftClass::EnterCockpit() { g_AircraftSounds.Update(1, viewedFromInside); }
+void AircraftClass::EnterCockpit() {
+    g_AircraftSounds.Update(1, viewedFromInside);
+    g_IRGrowl.Update(1);
+}
 
-void AircraftClass::LeaveCockpit() { g_AircraftSounds.Update(0, 0); }
+void AircraftClass::LeaveCockpit() {
+    g_AircraftSounds.Update(0, 0);
+    g_IRGrowl.Update(0);
+}
 
 void AircraftClass::SetFuelLevel(int percent) {
     float total = 0.0f;

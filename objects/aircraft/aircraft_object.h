@@ -36,6 +36,9 @@ enum AircraftCommandFlag : uint32_t {
     FLIGHT_BAY_DOORS = 0x2000000,
 };
 
+// The word a replica's release arrives in from the owning copy; a station consumes it.
+constexpr uint32_t REMOTE_RELEASE = 0x1;
+
 // The ECM word's bit of a working jammer aboard.
 constexpr uint32_t ECM_JAMMER_ABOARD = 0x100;
 
@@ -142,6 +145,11 @@ public:
     // No store selected; with guns aboard the gun stations and the gun list are refreshed.
     void ClearStationSelection();
     void UpdateWeaponIndicator();
+    // The available-weapon bit of what a loaded station carries; 0 for an empty one.
+    uint32_t GetStationWeaponMask(int station);
+    // Selects the first loaded station of the category bit unless the selected one has it; none
+    // found clears the selection. 1 when a station of the category is selected.
+    int SelectWeaponCategory(uint32_t category);
     // The guns of the selected groups as the gun list text ("name (xN), other"), at most size - 1
     // characters; 0 when no gun is selected.
     int BuildGunList(char* out, int size);

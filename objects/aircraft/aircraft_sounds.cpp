@@ -10,6 +10,7 @@
 #include "objects/framework/object_library.h"
 
 AircraftSoundSet g_AircraftSounds;
+IRGrowlSound g_IRGrowl;
 
 void AircraftSoundSet::Attach(const AircraftTypeEntry* type, AircraftFlightState* flight) {
     const AircraftSoundNames* names = type ? type->sounds : nullptr;
@@ -60,4 +61,40 @@ void AircraftSoundSet::Update(int on, int withWind) {
     } else {
         _Stop(WIND);
     }
+}
+
+void IRGrowlSound::Load() {
+    SoundInterface* snd = g_ObjectLibrary.snd;
+    const char* names[3] = {nullptr, g_AircraftConfiguration.growlSound, g_AircraftConfiguration.growlLockSound};
+    for (int state = SEARCH; state <= LOCK; ++state) {
+        sounds[state] = -1;
+        if (snd && names[state] && *names[state]) snd->sndLoadSound(&sounds[state], names[state]);
+    }
+    requested = current = NONE;
+    channel = -1;
+    volume = 0;
+}
+
+void IRGrowlSound::SetState(int state, int level) {
+    requested = state == SEARCH || state == LOCK ? state : NONE;
+    volume = std::clamp(level, 0, 100);
+}
+
+void IRGrowlSound::_Stop() {
+    if (channel == -1) return;
+    if (SoundInterface* snd = g_ObjectLibrary.snd) snd->sndStopSound(&channel);
+    channel = -1;
+}
+
+void IRGrowlSound::Update(int on) {
+    SoundInterface* snd = g_ObjectLibrary.snd;
+    if (on && requested != NONE && snd) {
+        if (channel != -1 && requested != current) _Stop();
+        snd->sndPlaySound(&channel, sounds[requested], 0);
+        if (channel != -1) snd->sndSetVolume(channel, volume);
+    } else {
+        _Stop();
+    }
+    current = requested;
+    requested = NONE;
 }

@@ -8,7 +8,7 @@ enum StoreCategory : int { CATEGORY_AIR_TO_AIR = 1, CATEGORY_AIR_TO_GROUND = 2 }
 
 // Station bits of WeaponRecord::StoreFlags, set when the type is prepared.
 enum StationStoreFlag : uint32_t {
-    STORE_RIPPLE_CAPABLE = 0x10, STORE_EJECTED = 0x100, STORE_RANGE_CHECKED = 0x400, STORE_HOLD_TO_RELEASE = 0x1000,
+    STORE_RIPPLE_CAPABLE = 0x10, STORE_NEVER_LIVE = 0x40, STORE_EJECTED = 0x100, STORE_RANGE_CHECKED = 0x400, STORE_HOLD_TO_RELEASE = 0x1000,
 };
 
 inline int StoreGuidanceCode(const WeaponRecord* record) {

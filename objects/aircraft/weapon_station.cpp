@@ -1,13 +1,17 @@
 #include "objects/aircraft/weapon_station.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "core/shell.h"
 #include "interfaces/gfx.h"
+#include "interfaces/graphics_objects.h"
+#include "interfaces/ter.h"
 #include "interfaces/member_records.h"
 #include "interfaces/mission_records.h"
 #include "interfaces/msn.h"
+#include "interfaces/net.h"
 #include "interfaces/obj.h"
 #include "interfaces/store_objects.h"
 #include "interfaces/weapon_types.h"
@@ -21,6 +25,7 @@
 #include "objects/aircraft/store_entries.h"
 #include "objects/aircraft/system_factory.h"
 #include "objects/framework/damage_data.h"
+#include "objects/framework/debris.h"
 #include "objects/framework/object_library.h"
 #include "objects/framework/rigid_body.h"
 
@@ -109,15 +114,20 @@ WeaponStationClass::WeaponStationClass(WeaponStationData* stationData, UnitState
                 stores[storeCount++] = _CreateStore(pod->SubWeaponIndex, offset, station->attachmentAngles, shown, 0.0f);
             }
             launchEffectType = pod->LaunchEffect;
+            coversPresent = static_cast<int16_t>(pod->PodNode1 != -1 || pod->PodNode2 != -1);
         }
         break;
     }
-    case STORE_GUN_POD:
+    case STORE_GUN_POD: {
         carrier = type;
         store = nullptr;
-        carrierObject = _CreateStore(loadout->weaponType, zero, station->attachmentAngles, true, type->Width);
+        // A gun pod points along the gun sight's line.
+        float angles[3] = {aircraft->type ? aircraft->type->flightControl.gunBoresightAngle : 0.0f, station->attachmentAngles[1],
+                           station->attachmentAngles[2]};
+        carrierObject = _CreateStore(loadout->weaponType, zero, angles, true, type->Width);
         _MakeCarriedGun(type);
         break;
+    }
     case STORE_SYSTEM_POD:
         carrier = type;
         store = nullptr;
@@ -149,13 +159,16 @@ WeaponStationClass::WeaponStationClass(WeaponStationData* stationData, UnitState
     }
     loadout->quantity = static_cast<uint16_t>(storeCount);
     halfDiameter = type->Width * 0.5f;
+    if (owner->model && station->launchRailNode >= 0 && _OnRail(type)) owner->model->ShowNode(station->launchRailNode, 1);
     _State() = 1;
     if (owner->model && station->modelNode >= 0) owner->model->ShowNode(station->modelNode, 1);
+    if ((station->flags & STATION_MOVING_PYLON) && station->modelNode >= 0 && (storeCount > 0 || carrierObject)) _MakePylonAnimator();
     categoryBit = StationWeaponMask(type);
     aircraft->availableWeapons |= categoryBit;
 }
 
 WeaponStationClass::~WeaponStationClass() {
+    _FreePylonAnimator();
     delete carried;
     if (carriedData) FreeBlockMemory(carriedData);
 }
@@ -179,6 +192,7 @@ GameObjectInterface* WeaponStationClass::_CreateStore(int typeIndex, const float
     record.typeIndex = typeIndex;
     record.modelType = -1;
     float local[3] = {offset[0], offset[1], offset[2] - diameter * 0.5f};
+    if (_OnRail(type)) local[2] -= station->launchRailHeight;
     float orientation[9];
     bool angled = _Angled(angles, type->StoreKind == STORE_MISSILE ? station->missileRollAngle : 0.0f);
     if (angled) {
@@ -313,13 +327,113 @@ void WeaponStationClass::_MakeCarriedTank(const WeaponRecord* tank) {
     aircraft->flightFlags |= FLIGHT_DROP_TANKS;
 }
 
+bool WeaponStationClass::_OnRail(const WeaponRecord* type) {
+    return type && !carrier && (type->StoreFlags & STORE_ON_RAIL) && station->stationType == STATION_EXTERNAL;
+}
+
+void WeaponStationClass::_HidePodCovers() {
+    const PodWeaponRecord* pod = WeaponRecordAsPod(carrier);
+    MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(carrierObject, OBJIF_MISSILE_LAUNCH);
+    ModelClass* model = nullptr;
+    if (pod && launch && launch->GetModel(&model))
+        for (int node : {pod->PodNode1, pod->PodNode2})
+            if (node != -1) model->ShowNode(node, 0);
+    coversPresent = 0;
+}
+
+void WeaponStationClass::_MakePylonAnimator() {
+    pylon = static_cast<PylonAnimator*>(AllocBlockMemory(sizeof(PylonAnimator)));
+    if (!pylon) return;
+    std::memset(pylon, 0, sizeof *pylon);
+    pylon->node = station->modelNode;
+    pylon->rotating = (station->flags & STATION_ROTATING_PYLON) == STATION_ROTATING_PYLON;
+    for (int slot = 0; slot <= MAXIMUM_STATION_STORES; ++slot)
+        if (MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(_PylonObject(slot), OBJIF_MISSILE_LAUNCH))
+            launch->SetRideAlong(0);
+}
+
+void WeaponStationClass::_FreePylonAnimator() {
+    if (pylon) FreeBlockMemory(pylon);
+    pylon = nullptr;
+}
+
+GameObjectInterface* WeaponStationClass::_PylonObject(int slot) {
+    if (slot == MAXIMUM_STATION_STORES) return carrierObject;
+    return slot < storeCount ? stores[slot] : nullptr;
+}
+
+void WeaponStationClass::UpdateSounds() {
+    ModelClass* model = owner->model;
+    if (!pylon || !model) return;
+    double nodePosition[3];
+    float node[9];
+    model->GetNodeWorldPosition(pylon->node, nodePosition);
+    model->GetNodeWorldOrientation(pylon->node, node);
+    for (int slot = 0; slot <= MAXIMUM_STATION_STORES; ++slot) {
+        GameObjectInterface* object = _PylonObject(slot);
+        MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(object, OBJIF_MISSILE_LAUNCH);
+        ObjectMotionInterface* motion = _InterfaceOf<ObjectMotionInterface>(object, OBJIF_MOTION);
+        if (!launch || !motion || !launch->IsAttached()) continue;
+        float* offset = pylon->offsets[slot];
+        float* orientation = pylon->orientations[slot];
+        if (!pylon->recorded) {
+            // The first pass finds the pylon at rest with every store at its carriage point.
+            float carriage[3], turn[9];
+            double world[3];
+            launch->GetLaunchOffset(carriage);
+            owner->body->BodyPointToWorld(world, carriage);
+            float d[3] = {static_cast<float>(world[0] - nodePosition[0]), static_cast<float>(world[1] - nodePosition[1]),
+                          static_cast<float>(world[2] - nodePosition[2])};
+            for (int i = 0; i < 3; ++i) offset[i] = d[0] * node[3 * i] + d[1] * node[3 * i + 1] + d[2] * node[3 * i + 2];
+            launch->GetLaunchOrientation(turn);
+            float worldTurn[9];
+            _Compose(worldTurn, turn, owner->body->orientation);
+            for (int row = 0; row < 3; ++row)
+                for (int i = 0; i < 3; ++i)
+                    orientation[3 * row + i] = worldTurn[3 * row] * node[3 * i] + worldTurn[3 * row + 1] * node[3 * i + 1] +
+                                               worldTurn[3 * row + 2] * node[3 * i + 2];
+        }
+        float moved[3];
+        _Turn(moved, node, offset);
+        double position[3] = {nodePosition[0] + moved[0], nodePosition[1] + moved[1], nodePosition[2] + moved[2]};
+        motion->SetPosition(position);
+        if (pylon->rotating) {
+            float turned[9];
+            _Compose(turned, orientation, node);
+            motion->SetOrientation(turned);
+        }
+    }
+    pylon->recorded = 1;
+}
+
 bool WeaponStationClass::InVisualList() {
     if (station && station->stationType == STATION_INTERNAL && station->bombBayAnimation >= 0) return true;
     return carried && carried->InVisualList();
 }
 
+void WeaponStationClass::_GroundStrike() {
+    AircraftClass* aircraft = _Aircraft();
+    TerrainInterface* ter = g_ObjectLibrary.ter;
+    if (!aircraft || !aircraft->IsPlayerFlown() || !(aircraft->flightFlags & FLIGHT_NEAR_GROUND)) return;
+    if (g_AircraftLibrary.options.collision <= 1 || station->stationType != STATION_EXTERNAL) return;
+    bool pod = carrier && carrier->StoreKind == STORE_POD;
+    GameObjectInterface* lowest = pod ? carrierObject : stores[0];
+    MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(lowest, OBJIF_MISSILE_LAUNCH);
+    if (!launch) return;
+    float offset[3];
+    launch->GetLaunchOffset(offset);
+    double point[3];
+    owner->body->BodyPointToWorld(point, offset);
+    double ground = ter ? ter->terGetGroundHeight(point[0], point[1]) : 0.0;
+    if (ground > point[2] - halfDiameter) {
+        owner->stateFlags |= UNIT_SURFACE;
+        ReleaseAll(1);
+    }
+}
+
 void WeaponStationClass::Update() {
     if (!station) return;
+    _GroundStrike();
     float mass = storeCount * (store ? store->Mass : 0.0f) + (carrier ? carrier->Mass : 0.0f);
     float drag = storeCount * (store ? store->CarriedDragArea : 0.0f) + (carrier ? carrier->CarriedDragArea : 0.0f);
     if (station->stationType == STATION_EXTERNAL && station->modelNode >= 0) {
@@ -348,7 +462,7 @@ bool WeaponStationClass::_Ready() {
     float dt = owner->dt;
     int hidden = g_ObjectLibrary.flags.notRendered;
     if (open) {
-        if (doorPosition == 0.0f && hidden)
+        if (doorPosition == 0.0f && hidden && !pylon)
             for (int i = 0; i < storeCount; ++i)
                 if (stores[i]) stores[i]->SetFlags(stores[i]->GetFlags() & ~hidden);
         if (station->bombBayOpenTime > 0.0f) doorPosition += dt / station->bombBayOpenTime;
@@ -357,22 +471,12 @@ bool WeaponStationClass::_Ready() {
         if (station->bombBayCloseTime > 0.0f) doorPosition -= dt / station->bombBayCloseTime;
         if (doorPosition <= 0.0f) {
             doorPosition = 0.0f;
-            if (hidden)
+            if (hidden && !pylon)
                 for (int i = 0; i < storeCount; ++i)
                     if (stores[i]) stores[i]->SetFlags(stores[i]->GetFlags() | hidden);
         }
     }
     return doorPosition >= DOORS_OPEN;
-}
-
-bool WeaponStationClass::_TargetStep() {
-    targetId = -1;
-    if (!store || (store->StoreKind != STORE_BOMB && store->StoreKind != STORE_MISSILE)) return true;
-    int guidance = StoreGuidanceCode(store);
-    if (guidance == 0 || guidance == 9) return true;
-    AircraftClass* aircraft = _Aircraft();
-    targetId = aircraft->pilot.GetTargetId();
-    return true;
 }
 
 void WeaponStationClass::UpdateState() {
@@ -399,8 +503,14 @@ void WeaponStationClass::UpdateState() {
     // station later in the update order from ever releasing.
     if (aircraft->selectedStation == station->stationIndex) {
         if (ready) {
-            targetValid = _TargetStep();
-            bool wanted = targetValid && (aircraft->flightFlags & FLIGHT_RELEASE) && !(aircraft->releaseTimer > 0.0f);
+            bool wanted;
+            if (aircraft->IsReplica()) {
+                wanted = (aircraft->remoteRelease & REMOTE_RELEASE) != 0;
+                aircraft->remoteRelease &= ~REMOTE_RELEASE;
+            } else {
+                targetValid = _TargetStep();
+                wanted = targetValid && (aircraft->flightFlags & FLIGHT_RELEASE) && !(aircraft->releaseTimer > 0.0f);
+            }
             if (wanted) _Release();
         } else {
             aircraft->flightFlags &= ~FLIGHT_RELEASE;
@@ -442,21 +552,33 @@ void WeaponStationClass::_Release() {
         float orientation[9];
         std::memcpy(orientation, body->orientation, sizeof orientation);
         float roll = store && store->StoreKind == STORE_MISSILE ? station->missileRollAngle : 0.0f;
-        if (_Angled(station->attachmentAngles, roll)) {
+        float angles[3] = {station->attachmentAngles[0], station->attachmentAngles[1], station->attachmentAngles[2]};
+        // Unguided rockets leave along the rocket sight's line.
+        if (store && store->StoreKind == STORE_MISSILE && StoreGuidanceCode(store) == 0 && aircraft->type)
+            angles[0] = aircraft->type->flightControl.rocketBoresightAngle;
+        if (_Angled(angles, roll)) {
             float relative[9];
-            _StationMatrix(relative, station->attachmentAngles[0], station->attachmentAngles[1], station->attachmentAngles[2] + roll);
+            _StationMatrix(relative, angles[0], angles[1], angles[2] + roll);
             _Compose(orientation, relative, body->orientation);
         }
+        if (!_HandOverTarget()) targetId = -1;
         if (MissileGuidanceInterface* guidance = _InterfaceOf<MissileGuidanceInterface>(top, OBJIF_MISSILE_GUIDANCE))
             guidance->SetTarget(targetId);
-        if (ObjectMotionInterface* motion = _InterfaceOf<ObjectMotionInterface>(top, OBJIF_MOTION)) {
-            motion->SetPosition(point);
-            motion->SetOrientation(orientation);
-            motion->SetVelocity(velocity);
+        bool guidedMissile = store && store->StoreKind == STORE_MISSILE && StoreGuidanceCode(store) != 0;
+        if (guidedMissile && aircraft->IsReplica()) {
+            top->SetInactive(1);
+        } else if (guidedMissile && (aircraft->GetFlags() & g_ObjectLibrary.flags.netObject)) {
+            _RequestNetworkLaunch(top, point, velocity, orientation);
+        } else {
+            if (ObjectMotionInterface* motion = _InterfaceOf<ObjectMotionInterface>(top, OBJIF_MOTION)) {
+                motion->SetPosition(point);
+                motion->SetOrientation(orientation);
+                motion->SetVelocity(velocity);
+            }
+            if (launch) launch->SetAttached(0);
+            int hidden = g_ObjectLibrary.flags.notRendered;
+            if (hidden) top->SetFlags(top->GetFlags() & ~hidden);
         }
-        if (launch) launch->SetAttached(0);
-        int hidden = g_ObjectLibrary.flags.notRendered;
-        if (hidden) top->SetFlags(top->GetFlags() & ~hidden);
         MissionControlInterface* msn = g_ObjectLibrary.msn;
         if (msn && !aircraft->IsReplica()) {
             MissionEvent event;
@@ -465,11 +587,12 @@ void WeaponStationClass::_Release() {
             event.count = 1;
             event.actor = aircraft->GetId();
             event.second = targetId;
-            event.weapon = loadout ? loadout->weaponType : -1;
+            event.weapon = _StoreTypeIndex();
             event.reporterFlag = static_cast<uint16_t>(station->stationIndex);
             msn->msnAddEvent(&event);
         }
         if (carrier && carrier->StoreKind == STORE_POD) {
+            if (coversPresent) _HidePodCovers();
             launchEffectTime = WeaponRecordAsPod(carrier) ? WeaponRecordAsPod(carrier)->LaunchEffectTime : 0.0f;
             std::memcpy(launchEffectPosition, offset, sizeof launchEffectPosition);
             launchEffectPosition[1] -= carrier->Length * 0.5f;
@@ -489,6 +612,32 @@ void WeaponStationClass::_Release() {
     if (aircraft->selectedStation == station->stationIndex) _AdvanceSelection();
 }
 
+void WeaponStationClass::_RequestNetworkLaunch(GameObjectInterface* top, const double position[3], const float velocity[3],
+                                               const float orientation[9]) {
+    MissionControlInterface* msn = g_ObjectLibrary.msn;
+    NetworkInterface* net = g_ObjectLibrary.net;
+    int index = _StoreTypeIndex();
+    const WeaponRecord* type = _WeaponEntry(index);
+    if (msn && type) {
+        WeaponCreateRecord request;
+        std::memset(&request, 0, sizeof request);
+        request.typeIndex = index;
+        request.modelType = -1;
+        std::memcpy(request.position, position, sizeof request.position);
+        RigidBodyClass launched;
+        launched.SetOrientation(orientation);
+        std::memcpy(request.angles, launched.angles, sizeof request.angles);
+        launched.WorldToBody(request.bodyVelocity, velocity);
+        request.launchPlayerId = net ? net->netGetLocalPlayerId() : 0;
+        request.storeObjectId = top->GetId();
+        std::snprintf(request.typeName, sizeof request.typeName, "%s", type->Name);
+        msn->msnCreateObject(type->ClassId, type->GroupId, &request);
+    }
+    // The runtime's missile flies in its place: the carried one must not stay on the rail.
+    if (MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(top, OBJIF_MISSILE_LAUNCH)) launch->SetLauncher(nullptr);
+    top->SetInactive(1);
+}
+
 void WeaponStationClass::_AdvanceSelection() {
     AircraftClass* aircraft = _Aircraft();
     int index = station->stationIndex;
@@ -501,19 +650,38 @@ void WeaponStationClass::_AdvanceSelection() {
     }
 }
 
-void WeaponStationClass::_Detach(GameObjectInterface* object, bool) {
+void WeaponStationClass::_Detach(GameObjectInterface* object, const WeaponRecord* type, bool withDebris) {
     if (!object) return;
-    if (MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(object, OBJIF_MISSILE_LAUNCH)) launch->SetLauncher(nullptr);
+    MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(object, OBJIF_MISSILE_LAUNCH);
+    RenderSystemInterface* gfx = g_ObjectLibrary.gfx;
+    ModelClass* model = nullptr;
+    if (withDebris && launch && launch->GetModel(&model) && (owner->stateFlags & UNIT_DRAWN) && gfx && type &&
+        type->ModelType != -1) {
+        // The store keeps and frees its own model: the wreckage gets one of its own in its attitude.
+        ModelClass* wreck = gfx->gfxCreateModel(type->ModelType);
+        if (wreck) {
+            float orientation[9];
+            model->GetOrientation(orientation);
+            wreck->SetOrientation(orientation);
+            float offset[3];
+            launch->GetLaunchOffset(offset);
+            SpawnDebris(SYSTEM_DEBRIS, wreck, owner, offset, 0);
+        }
+    }
+    if (launch) launch->SetLauncher(nullptr);
     object->SetActive(0);
     if (g_ObjectLibrary.obj) g_ObjectLibrary.obj->objDeleteObject(object->GetId());
 }
 
 void WeaponStationClass::ReleaseAll(int withDebris) {
     AircraftClass* aircraft = _Aircraft();
-    _Detach(carrierObject, withDebris != 0);
+    _Detach(carrierObject, carrier, withDebris != 0);
     carrierObject = nullptr;
+    int detail = g_AircraftLibrary.options.effectsDetail;
+    int wreckage = detail <= 0 ? 1 : detail == 1 ? 4 : storeCount;
     for (int i = 0; i < storeCount; ++i) {
-        _Detach(stores[i], withDebris != 0);
+        bool debris = withDebris && i < wreckage && !(store && (store->StoreFlags & STORE_NEVER_LIVE));
+        _Detach(stores[i], store, debris);
         stores[i] = nullptr;
     }
     storeCount = 0;
@@ -524,6 +692,7 @@ void WeaponStationClass::ReleaseAll(int withDebris) {
     if (carriedData) FreeBlockMemory(carriedData);
     carriedData = nullptr;
     carrier = nullptr;
+    _FreePylonAnimator();
 }
 
 void WeaponStationClass::_Empty() {
@@ -538,7 +707,15 @@ void WeaponStationClass::_Empty() {
 int WeaponStationClass::Disable(int explode, int notify) {
     if (!IsOperational()) return 0;
     ReleaseAll(explode || station->stationType != STATION_INTERNAL);
-    if (explode && owner->model && station->modelNode >= 0) owner->model->ShowNode(station->modelNode, 0);
+    if (explode && owner->model && station->modelNode >= 0) {
+        ModelClass* pylon = g_AircraftLibrary.options.effectsDetail > 1 && (owner->stateFlags & UNIT_DRAWN)
+                                ? owner->model->DetachNode(station->modelNode)
+                                : nullptr;
+        if (pylon)
+            SpawnDebris(SYSTEM_DEBRIS, pylon, owner, station->attachmentPosition, 0);
+        else
+            owner->model->ShowNode(station->modelNode, 0);
+    }
     launchEffectTime = 0.0f;
     launchEffect = PARTICLE_HANDLE_NONE;
     return ObjectSystemClass::Disable(explode, notify);

@@ -20,6 +20,17 @@ class AircraftClass;
 
 constexpr int MAXIMUM_STATION_STORES = 32;
 
+// A moving or rotating pylon carries its stores and carrier along: where each sits in the frame
+// of the pylon's node, taken while the pylon is at rest. Slot MAXIMUM_STATION_STORES is the
+// carrier's.
+struct PylonAnimator {
+    int node;
+    int rotating;
+    int recorded;
+    float offsets[MAXIMUM_STATION_STORES + 1][3];
+    float orientations[MAXIMUM_STATION_STORES + 1][9];
+};
+
 class WeaponStationClass : public ObjectSystemClass {
 public:
     WeaponStationClass(WeaponStationData* stationData, UnitState* state);
@@ -31,6 +42,9 @@ public:
     bool InUpdateList() override { return true; }
     bool InStateList() override { return true; }
     bool InVisualList() override;
+    bool InSoundList() override { return pylon != nullptr; }
+    // The pylon step: the stores follow the pylon's node.
+    void UpdateSounds() override;
     int Disable(int explode, int notify) override;
     void Remove() override;
 
@@ -52,6 +66,7 @@ public:
     ObjectSystemClass* carried = nullptr;
     SystemData* carriedData = nullptr;
     float doorPosition = 0.0f;              // 0 closed .. 2 open
+    int16_t coversPresent = 0;              // a rocket pod's tube covers, hidden at its first launch
     GameObjectInterface* stores[MAXIMUM_STATION_STORES] = {};
     int storeCount = 0;                     // the top store last
     GameObjectInterface* carrierObject = nullptr;
@@ -61,8 +76,10 @@ public:
     ParticleHandle launchEffect = PARTICLE_HANDLE_NONE;
     int launchEffectType = -1;
     float launchEffectPosition[3] = {0.0f, 0.0f, 0.0f};
+    float seekerTimer = 0.0f;
     int32_t targetValid = 0;
     int32_t targetId = -1;
+    PylonAnimator* pylon = nullptr;
 
 private:
     AircraftClass* _Aircraft();
@@ -75,11 +92,32 @@ private:
     void _MakeCarriedSystemPod(const WeaponRecord* pod);
     void _MakeCarriedTank(const WeaponRecord* tank);
     bool _Ready();
+    // Whether a release may happen now; leaves the guided store's target in targetId.
     bool _TargetStep();
+    void _InfraredSeeker();
+    bool _InsideEnvelope(int id);
+    bool _TargetDistance(int id, float* distance);
+    // Whether the store about to leave keeps targetId.
+    bool _HandOverTarget();
+    GameObjectInterface* _TopStore();
+    int _StoreTypeIndex();
     void _Release();
+    // A networked aircraft's guided missile is launched by the mission runtime from this request.
+    void _RequestNetworkLaunch(GameObjectInterface* top, const double position[3], const float velocity[3],
+                               const float orientation[9]);
     void _AdvanceSelection();
-    void _Detach(GameObjectInterface* object, bool withDebris);
+    // Drops a store or the carrier of the type; with debris its wreckage flies off when the unit
+    // was drawn this frame.
+    void _Detach(GameObjectInterface* object, const WeaponRecord* type, bool withDebris);
+    // The player's aircraft low over the ground loses an outer station's stores that touch it.
+    void _GroundStrike();
     void _Empty();
+    // A bare store that needs a launch rail hangs on the station's rail.
+    bool _OnRail(const WeaponRecord* type);
+    void _HidePodCovers();
+    void _MakePylonAnimator();
+    void _FreePylonAnimator();
+    GameObjectInterface* _PylonObject(int slot);
 };
 
 // Mass and drag area above this are added at the station.

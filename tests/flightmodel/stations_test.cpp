@@ -8,6 +8,7 @@
 #include "interfaces/store_objects.h"
 #include "interfaces/weapon_types.h"
 #include "objects/aircraft/aircraft_object.h"
+#include "objects/aircraft/gunner_station.h"
 #include "objects/aircraft/weapon_station.h"
 #include "tests/flightmodel/flight_model_fixture.h"
 #include "tests/support/fake_msg.h"
@@ -15,12 +16,19 @@
 namespace {
 
 // Store types of the stand-in missile library, by index.
-enum TestStore : int { HEATSEEKER = 0, IRON_BOMB = 1, TRIPLE_RACK = 2, RADAR_DART = 3 };
+enum TestStore : int {
+    HEATSEEKER = 0, IRON_BOMB = 1, TRIPLE_RACK = 2, RADAR_DART = 3, GROUND_DART = 4, TARGET_DRONE = 5, SMALL_BOMB = 6
+};
 const char* const TEST_STORES =
-    "[TypeList]\nType001=HEATSEEKER\nType002=IRONBOMB\nType003=TRIPLERACK\nType004=RADARDART\n"
-    "[RADARDART]\nFullName=Radar Dart\nStoreKind=1\nGuidanceCode=12\nLoadedMass=200\nWidth=0.2\nLength=3.7\n"
+    "[TypeList]\nType001=HEATSEEKER\nType002=IRONBOMB\nType003=TRIPLERACK\nType004=RADARDART\nType005=GROUNDDART\n"
+    "Type006=TARGETDRONE\nType007=SMALLBOMB\n"
+    "[SMALLBOMB]\nFullName=Small Bomb\nStoreKind=0\nLoadedMass=50\nWidth=0.2\nLength=1\nModelType=77\n"
+    "[TARGETDRONE]\nFullName=Target Drone\nStoreKind=0\nVisualSize=5000\n"
+    "[GROUNDDART]\nFullName=Ground Dart\nStoreKind=1\nGuidanceCode=5\nStoreFlags=1024\nLoadedMass=150\nWidth=0.2\n"
+    "Length=3\nMinRange=500\nMaxRange=8000\nLaunchLoadLimit=9\n"
+    "[RADARDART]\nFullName=Radar Dart\nStoreKind=1\nStoreFlags=32\nGuidanceCode=12\nLoadedMass=200\nWidth=0.2\nLength=3.7\n"
     "[HEATSEEKER]\nFullName=Heatseeker\nStoreKind=1\nGuidanceCode=10\nLoadedMass=90\nWidth=0.13\nLength=2.9\n"
-    "MinRange=500\nMaxRange=8000\n"
+    "MinRange=500\nMaxRange=8000\nSeekerChance=100\nSeekerRange=3000\n"
     "[IRONBOMB]\nFullName=Iron Bomb\nStoreKind=0\nLoadedMass=250\nWidth=0.3\nLength=2.2\nCarriedDragArea=0.05\n"
     "[TRIPLERACK]\nFullName=Triple Rack\nStoreKind=6\nLoadedMass=40\nWidth=0.2\nLength=1.5\n"
     "RackPosition1=-0.3,0,0\nRackPosition2=0,0,0\nRackPosition3=0.3,0,0\n";
@@ -37,7 +45,7 @@ struct StationLoad {
 class AircraftStationsTest : public FlightModelTest {
 protected:
     // The test airframe with the given station sections (and a gun when asked).
-    void UseStations(const std::vector<std::string>& sections, bool gun) {
+    void UseStations(const std::vector<std::string>& sections, bool gun, const std::string& gunner = "") {
         int next = 10;
         m_list.clear();
         m_sections.clear();
@@ -52,6 +60,12 @@ protected:
             std::snprintf(line, sizeof line, "SystemName[%03d]=Cannon\n", next++);
             m_list += line;
             m_sections += "[Cannon]\nSystemType=FIXED_GUN\nGunTypeName=20MM_CANNON\nMaxAmmo=100\nInputName=FIRE_PRIMARY_GUN\n";
+        }
+        if (!gunner.empty()) {
+            char line[48];
+            std::snprintf(line, sizeof line, "SystemName[%03d]=Turret\n", next++);
+            m_list += line;
+            m_sections += "[Turret]\nSystemType=GUNNER_STATION\n" + gunner;
         }
         TestAircraftOptions options;
         options.airframeKeys = m_list.c_str();
@@ -71,10 +85,11 @@ protected:
         static_cast<WeaponTypeListInterface*>(list)->LoadUsedTypes();
         return true;
     }
-    int CreateLoaded(const std::vector<StationLoad>& loads) {
+    int CreateLoaded(const std::vector<StationLoad>& loads, bool player = true, double y = 0.0) {
         AircraftMemberRecord record;
         std::memset(static_cast<void*>(&record), 0, sizeof record);
         std::snprintf(record.name, sizeof record.name, "Bomber");
+        record.position[1] = y;
         record.position[2] = 3000.0;
         record.speed = 200.0f;
         record.typeIndex = -1;
@@ -88,7 +103,7 @@ protected:
         for (const StationLoad& load : loads)
             record.loadout[load.station] = {load.type, load.rack, static_cast<uint16_t>(load.count), 0};
         int id = objects->objCreateObject(aircraftClass, objects->objGetGroupId("AircraftGroup"), &record);
-        if (id != -1) {
+        if (id != -1 && player) {
             Interface<PlayerControlInterface>(id, OBJIF_PLAYER_CONTROL)->SetPlayerControl(1);
             objects->objSetPlayerObject(id);
         }
@@ -102,6 +117,11 @@ protected:
         return nullptr;
     }
     void Command(int id, const char* control) { Interface<PlayerControlInterface>(id, OBJIF_PLAYER_CONTROL)->TriggerControl(control); }
+    int StoreTarget(GameObjectInterface* store) {
+        void* found = nullptr;
+        if (!store || !store->QueryObjectInterface(OBJIF_MISSILE_GUIDANCE, &found) || !found) return -2;
+        return static_cast<MissileGuidanceInterface*>(found)->GetTargetId();
+    }
 
     FakeMessageSystem msg;
     std::string m_list, m_sections;
@@ -216,4 +236,255 @@ TEST_F(AircraftStationsTest, AfterAStationsLastStoreTheSelectionMovesOnPastTheLa
     void* found = nullptr;
     ASSERT_TRUE(first->QueryObjectInterface(OBJIF_MISSILE_LAUNCH, &found));
     EXPECT_EQ(static_cast<MissileLaunchInterface*>(found)->IsAttached(), 0);
+}
+
+TEST_F(AircraftStationsTest, AnInfraredSeekerLocksOnAFullSecondAndLetsGoWhenItLosesTheTarget) {
+    UseStations({"StationID=1\nAttachmentPosition=-3,0,-0.5\n"}, false);
+    ASSERT_TRUE(StartWithStores());
+    int id = CreateLoaded({{0, HEATSEEKER, -1, 1}});
+    int enemy = CreateLoaded({}, false, 1500.0);
+    ASSERT_NE(enemy, -1);
+    Command(id, "NEXT_AIR_WEAPON");
+    WeaponStationClass* station = Station(id, 0);
+    ASSERT_NE(station, nullptr);
+    // The seeker offers the aircraft ahead at once but locks only when a full second has passed.
+    Fly(0.875f, 0.125f);
+    EXPECT_EQ(station->targetId, -1);
+    Fly(0.125f, 0.125f);
+    EXPECT_EQ(station->targetId, enemy);
+    // Out of the seeker's reach the held target is dropped at the next full second.
+    double far[3] = {0.0, 9000.0, 3000.0};
+    Interface<ObjectMotionInterface>(enemy, OBJIF_MOTION)->SetPosition(far);
+    Fly(0.875f, 0.125f);
+    EXPECT_EQ(station->targetId, enemy);
+    Fly(0.125f, 0.125f);
+    EXPECT_EQ(station->targetId, -1);
+    // Back in reach it locks again, and the missile leaves with the target.
+    double near[3] = {0.0, 1500.0, 3000.0};
+    Interface<ObjectMotionInterface>(enemy, OBJIF_MOTION)->SetPosition(near);
+    Fly(1.0f, 0.125f);
+    ASSERT_EQ(station->targetId, enemy);
+    GameObjectInterface* missile = station->stores[0];
+    Command(id, "RELEASE_WEAPON");
+    Fly(0.125f, 0.125f);
+    EXPECT_EQ(station->storeCount, 0);
+    EXPECT_EQ(StoreTarget(missile), enemy);
+}
+
+TEST_F(AircraftStationsTest, UnderFullWeaponEffectivenessARangeCheckedMissileWaitsForItsLaunchRange) {
+    struct Case {
+        double distance;
+        bool released;
+    } cases[] = {{300.0, false}, {2000.0, true}, {9000.0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "target at " << c.distance << " m");
+        TearDown();
+        SetUp();
+        UseStations({"StationID=1\nAttachmentPosition=-3,0,-0.5\n"}, false);
+        SetOption("WeaponEffectiveness", 2);
+        ASSERT_TRUE(StartWithStores());
+        int id = CreateLoaded({{0, GROUND_DART, -1, 1}});
+        int target = CreateLoaded({}, false, c.distance);
+        ASSERT_NE(target, -1);
+        Interface<ObjectCommandInterface>(id, OBJIF_COMMAND)->ChangeTarget(target);
+        Command(id, "NEXT_GROUND_WEAPON");
+        WeaponStationClass* station = Station(id, 0);
+        ASSERT_EQ(AircraftObject(id)->selectedStation, 0);
+        GameObjectInterface* missile = station->stores[0];
+        Command(id, "RELEASE_WEAPON");
+        Fly(0.125f, 0.125f);
+        EXPECT_EQ(station->storeCount, c.released ? 0 : 1);
+        if (c.released) {
+            EXPECT_EQ(StoreTarget(missile), target);
+        }
+    }
+}
+
+TEST_F(AircraftStationsTest, WeaponCategoryCommandsSelectTheFirstStationOfTheKindOrNone) {
+    UseStations({"StationID=1\nAttachmentPosition=-3,0,-0.5\n", "StationID=2\nAttachmentPosition=3,0,-0.5\n",
+                 "StationID=3\nAttachmentPosition=0,0,-1\n", "StationID=4\nAttachmentPosition=0,2,-1\n"},
+                false);
+    ASSERT_TRUE(StartWithStores());
+    int id = CreateLoaded({{0, IRON_BOMB, -1, 1}, {1, HEATSEEKER, -1, 1}, {2, RADAR_DART, -1, 1}, {3, HEATSEEKER, -1, 1}});
+    AircraftClass* aircraft = AircraftObject(id);
+    ObjectCommandInterface* command = Interface<ObjectCommandInterface>(id, OBJIF_COMMAND);
+    struct Case {
+        int code;
+        int selected;
+        std::vector<int> states;
+    } cases[] = {
+        {6, 1, {1, 2, 1, 2}},  // all-aspect infrared
+        {8, 0, {2, 1, 1, 1}},  // bombs
+        {7, 2, {1, 1, 2, 1}},  // radar missiles
+        {7, 2, {1, 1, 2, 1}},  // already selected: unchanged
+        {9, -1, {1, 1, 1, 1}}, // rockets: none aboard
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code);
+        command->SendCommand(c.code, -1, nullptr);
+        EXPECT_EQ(aircraft->selectedStation, c.selected);
+        EXPECT_EQ(std::vector<int>(aircraft->loadoutState, aircraft->loadoutState + 4), c.states);
+    }
+}
+
+TEST_F(AircraftStationsTest, AGunnerDropsItsTargetAtTheNextThinkFromTwoAndAHalfG) {
+    UseStations({}, false, "GunnerID=1\nGunRange=1000\nPitchAngleRate=90\nMaxPitch=60\nMinPitch=-30\nYawAngleRate=90\n");
+    ASSERT_TRUE(StartWithStores());
+    int id = CreateLoaded({}, false);
+    ASSERT_NE(id, -1);
+    std::vector<ObjectSystemClass*> turrets = Systems(id, SYSTEM_GUNNER_STATION);
+    ASSERT_EQ(turrets.size(), 1u);
+    auto* turret = static_cast<GunnerStationClass*>(turrets[0]);
+    // A drone 400 m behind, in the aircraft group where the gunner looks.
+    WeaponCreateRecord record{};
+    record.typeIndex = TARGET_DRONE;
+    record.modelType = -1;
+    record.position[1] = -400.0;
+    record.position[2] = 3000.0;
+    int drone = objects->objCreateObject(objects->objGetClassId("Dartbody"), objects->objGetGroupId("AircraftGroup"), &record);
+    ASSERT_NE(drone, -1);
+    Fly(0.01f);
+    turret->thinkTimer = turret->thinkInterval + 1.0f;
+    Fly(0.01f);
+    ASSERT_NE(turret->target, nullptr);
+    EXPECT_EQ(turret->target->GetId(), drone);
+    struct Case {
+        float g;
+        bool keeps;
+    } cases[] = {{2.49f, true}, {2.5f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.g << " g");
+        AircraftObject(id)->flight.loadFactor = c.g;
+        turret->thinkTimer = turret->thinkInterval + 1.0f;
+        turret->UpdateState();
+        EXPECT_EQ(turret->target != nullptr, c.keeps);
+        EXPECT_EQ(turret->mode, 0);
+    }
+}
+
+TEST_F(AircraftStationsTest, JettisonedStoresLeaveAsMuchWreckageAsTheEffectsDetailAllows) {
+    struct Case {
+        int effectsDetail;
+        int wreckage;
+    } cases[] = {{0, 1}, {1, 4}, {2, 10}};
+    std::string bay = "StationID=1\nStationType=INTERNAL\nAttachmentPosition=0,0,0\nBombBayOpenTime=0.005\nNumWeapons=10\n";
+    for (int i = 1; i <= 10; ++i) bay += "AttachmentPosition" + std::string(i < 10 ? "00" : "0") + std::to_string(i) + "=0," + std::to_string(i) + ",0\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "EffectsDetail " << c.effectsDetail);
+        TearDown();
+        SetUp();
+        UseStations({bay}, false);
+        SetOption("EffectsDetail", c.effectsDetail, "GraphicsOptions");
+        ASSERT_TRUE(StartWithStores());
+        int id = CreateLoaded({{0, SMALL_BOMB, -1, 10}});
+        WeaponStationClass* station = Station(id, 0);
+        ASSERT_NE(station, nullptr);
+        ASSERT_EQ(station->storeCount, 10);
+        Command(id, "JETTISON_ALL");
+        // The doors open in the first frame and everything drops in the second, in sight.
+        for (int frame = 0; frame < 2; ++frame) {
+            AircraftObject(id)->unitState.stateFlags |= UNIT_DRAWN;
+            Fly(0.01f);
+        }
+        EXPECT_EQ(station->storeCount, 0);
+        int debris = 0, group = objects->objGetGroupId("DebrisGroup");
+        for (int object = 1; object < 200; ++object)
+            if (objects->objGetObject(object) && objects->GroupOf(object) == group) ++debris;
+        EXPECT_EQ(debris, c.wreckage);
+    }
+}
+
+TEST_F(AircraftStationsTest, AnOuterStoreThatTouchesTheGroundIsLostWhenCollisionsAreOn) {
+    struct Case {
+        int collision;
+        int left;
+    } cases[] = {{1, 1}, {2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Collision " << c.collision);
+        TearDown();
+        SetUp();
+        UseStations({"StationID=1\nAttachmentPosition=-2,0,-0.5\n"}, false);
+        SetOption("Collision", c.collision);
+        ASSERT_TRUE(StartWithStores());
+        int id = CreateLoaded({{0, IRON_BOMB, -1, 1}});
+        WeaponStationClass* station = Station(id, 0);
+        ASSERT_NE(station, nullptr);
+        // The bomb hangs 0.65 m below the centre of gravity and is 0.3 m thick: its belly is in the ground.
+        double low[3] = {0.0, 0.0, 0.7};
+        Interface<ObjectMotionInterface>(id, OBJIF_MOTION)->SetPosition(low);
+        AircraftObject(id)->flightFlags |= FLIGHT_NEAR_GROUND;
+        station->Update();
+        EXPECT_EQ(station->storeCount, c.left);
+        EXPECT_EQ((AircraftObject(id)->unitState.stateFlags & UNIT_SURFACE) != 0, c.left == 0);
+    }
+}
+
+TEST_F(AircraftStationsTest, AStoreThatNeedsARailHangsBelowTheStationsRail) {
+    UseStations({"StationID=1\nAttachmentPosition=-3,0,-0.5\nLaunchRailHeight=0.05\n",
+                 "StationID=2\nAttachmentPosition=3,0,-0.5\nLaunchRailHeight=0.05\n"},
+                false);
+    ASSERT_TRUE(StartWithStores());
+    int id = CreateLoaded({{0, RADAR_DART, -1, 1}, {1, HEATSEEKER, -1, 1}});
+    struct Case {
+        int station;
+        float z;  // half the store's width below the station, and the rail's height for a rail store
+    } cases[] = {{0, -0.5f - 0.1f - 0.05f}, {1, -0.5f - 0.065f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "station " << c.station);
+        WeaponStationClass* station = Station(id, c.station);
+        ASSERT_NE(station, nullptr);
+        ASSERT_EQ(station->storeCount, 1);
+        void* found = nullptr;
+        ASSERT_TRUE(station->stores[0]->QueryObjectInterface(OBJIF_MISSILE_LAUNCH, &found));
+        float offset[3];
+        static_cast<MissileLaunchInterface*>(found)->GetLaunchOffset(offset);
+        EXPECT_FLOAT_EQ(offset[2], c.z);
+    }
+}
+
+TEST_F(AircraftStationsTest, ANetworkedAircraftsMissileIsLaunchedByTheRuntimeAndAReplicaDropsItsOwnCopy) {
+    for (const char* copy : {"NETOBJECT", "REMOTEOBJECT"}) {
+        SCOPED_TRACE(copy);
+        TearDown();
+        SetUp();
+        UseStations({"StationID=1\nAttachmentPosition=-3,0,-0.5\n"}, false);
+        ASSERT_TRUE(StartWithStores());
+        std::vector<WeaponCreateRecord> requests;
+        msn.onCreateObject = [&](int, int, const void* record) {
+            requests.push_back(*static_cast<const WeaponCreateRecord*>(record));
+        };
+        int id = CreateLoaded({{0, HEATSEEKER, -1, 1}});
+        AircraftClass* aircraft = AircraftObject(id);
+        int flag = objects->objGetObjectFlag(copy);
+        ASSERT_NE(flag, 0);
+        Command(id, "NEXT_AIR_WEAPON");
+        WeaponStationClass* station = Station(id, 0);
+        GameObjectInterface* missile = station->stores[0];
+        int missileId = missile->GetId();
+        aircraft->SetFlags(aircraft->GetFlags() | flag);
+        bool replica = std::string(copy) == "REMOTEOBJECT";
+        if (replica)
+            aircraft->remoteRelease = REMOTE_RELEASE;
+        else
+            Command(id, "RELEASE_WEAPON");
+        Fly(0.125f, 0.125f);
+        EXPECT_EQ(station->storeCount, 0);
+        // The carried copy is gone either way (the manager drops it in the frame after).
+        Fly(0.125f, 0.125f);
+        EXPECT_EQ(objects->objGetObject(missileId), nullptr);
+        if (replica) {
+            EXPECT_TRUE(requests.empty());
+            EXPECT_EQ(aircraft->remoteRelease, 0u);
+        } else {
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_EQ(requests[0].storeObjectId, missileId);
+            EXPECT_EQ(requests[0].typeIndex, HEATSEEKER);
+            EXPECT_STREQ(requests[0].typeName, "HEATSEEKER");
+            double position[3];
+            Position(id, position);
+            EXPECT_NEAR(requests[0].position[0], position[0] - 3.0, 0.5);
+            // Launched with the aircraft: at rest in the aircraft's own axes but for its forward speed.
+            EXPECT_NEAR(requests[0].bodyVelocity[1], 200.0f, 5.0f);
+        }
+    }
 }

@@ -379,3 +379,31 @@ TEST_F(AircraftWeaponsTest, ASeatReportsItsCrewLostOnceAndThePlayersLossShowsThe
     ASSERT_EQ(vmg.log.Count("vmgSelectView"), 1);
     EXPECT_EQ(vmg.log.Last("vmgSelectView").Int(0), 2);
 }
+
+TEST_F(AircraftWeaponsTest, LightCommandsSwitchTheLightsOfAnAircraftTheAIFliesOnly) {
+    ExtraSystems extra;
+    extra.Add("Beacon", "[Beacon]\nSystemType=LIGHT\nPosition=0,0,1\nColor=255,0,0\nBrightness=1\nCanFlash=TRUE\nFlashTime=0\n");
+    UseArmedAircraft(extra);
+    ASSERT_TRUE(StartWithMessages());
+    const uint32_t lights = FLIGHT_LIGHTS_FLASHING | FLIGHT_LIGHTS_STEADY;
+    struct Case {
+        bool player;
+        int code;
+        int answer;
+        uint32_t after;
+    };
+    for (bool player : {false, true}) {
+        int id = CreateAircraft(Start(player, player ? 0.0 : 500.0));
+        ASSERT_NE(id, -1);
+        auto* command = Interface<ObjectCommandInterface>(id, OBJIF_COMMAND);
+        const Case cases[] = {{player, 28, 0, 0},
+                              {player, 27, player ? 0 : 1, player ? 0u : FLIGHT_LIGHTS_FLASHING},
+                              {player, 27, 0, player ? 0u : FLIGHT_LIGHTS_FLASHING},
+                              {player, 28, player ? 0 : 1, 0}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (c.player ? "player" : "AI") << " code " << c.code);
+            EXPECT_EQ(command->SendCommand(c.code, -1, nullptr), c.answer);
+            EXPECT_EQ(AircraftObject(id)->flightFlags & lights, c.after);
+        }
+    }
+}

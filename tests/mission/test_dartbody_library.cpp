@@ -5,10 +5,22 @@
 //
 // [TypeList] Type001=NAME ...; each [NAME]: FullName, StoreKind, WeaponClassBit, StoreFlags,
 // LoadedMass, Width, Length, ModelName, FireInterval (the release delay), CarriedDragArea; bombs
-// and missiles GuidanceCode, missiles MinRange and MaxRange; racks RackPosition1..6.
+// and missiles GuidanceCode, LaunchReliability (percent, 100 when not given) and LaunchLoadLimit,
+// missiles MinRange and MaxRange; racks RackPosition1..6.
+//
+// An infrared seeker (GuidanceCode 10) searches for the nearest active object other than its
+// launcher and the stores, which it offers with the type's SeekerChance (percent); it accepts such
+// a target within SeekerRange metres (0: any distance).
+//
+// ModelType (tests only) sets the record's prepared model type: each store of it then holds a GFX
+// model of that type, which its launch interface hands out.
+//
+// A store's visual size (how far a gunner or a pilot sees it) is the type's VisualSize (0 when not
+// given), so a store made in the aircraft group can stand for an aircraft to be looked at.
 //
 // What a store saw answers through its information interface: GetIntValue(100) the jamming
 // attempts, (101) the decoys offered, (102) the attached flag, (103) the launcher's id.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -17,6 +29,7 @@
 #include "core/ini_values.h"
 #include "core/shell.h"
 #include "core/strings.h"
+#include "interfaces/gfx.h"
 #include "interfaces/library_exports.h"
 #include "interfaces/obj.h"
 #include "interfaces/store_objects.h"
@@ -49,6 +62,14 @@ public:
     RecordingAI ai;
     WeaponCreateRecord created;
     int attached = 0, rideAlong = 1, targetId = -1, jammingAttempts = 0, decoysOffered = 0;
+    float visualSize = 0.0f;
+    ModelClass* ownModel = nullptr;
+
+    void Shutdown() override {
+        if (ownModel && g_ObjectLibrary.gfx) g_ObjectLibrary.gfx->gfxDestroyModel(&ownModel);
+        ownModel = nullptr;
+        UnitClass::Shutdown();
+    }
     GameObjectInterface* launcher = nullptr;
     float launchOffset[3] = {0.0f, 0.0f, 0.0f};
     float launchOrientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -70,6 +91,7 @@ public:
         default: return UnitClass::GetIntValue(code);
         }
     }
+    float GetVisualSize() override { return visualSize; }
     int IsAttached() override { return attached; }
     void SetAttached(int value) override { attached = value; }
     void SetLauncher(GameObjectInterface* value) override { launcher = value; }
@@ -84,8 +106,8 @@ public:
     void GetLaunchOffset(float out[3]) override { std::memcpy(out, launchOffset, sizeof launchOffset); }
     void GetLaunchOrientation(float out[9]) override { std::memcpy(out, launchOrientation, sizeof launchOrientation); }
     ModelClass* GetModel(ModelClass** out) override {
-        if (out) *out = nullptr;
-        return nullptr;
+        if (out) *out = ownModel;
+        return ownModel;
     }
     void SetModel(int, ModelClass*) override {}
     void SetTarget(int id) override { targetId = id; }
@@ -94,16 +116,27 @@ public:
     void ApplyDecoy(int, int) override { ++decoysOffered; }
 };
 
+constexpr int MAXIMUM_TYPES = 64;
+
+int StoreGuidance(const WeaponRecord* type) {
+    return type->StoreKind == STORE_BOMB || type->StoreKind == STORE_MISSILE
+               ? static_cast<const WarheadWeaponRecord*>(type)->guidance.GuidanceCode
+               : 0;
+}
+
 // Its records are RECORD_SIZE bytes each.
 class TestWeaponTypeList final
     : public RecordTypeList<WeaponTypeListInterface, WeaponRecord, &WeaponRecord::Name, &WeaponRecord::FullName> {
 public:
     int classId = -1, groupId = -1;
+    int seekerChances[MAXIMUM_TYPES] = {};
+    float seekerRanges[MAXIMUM_TYPES] = {};
+    float visualSizes[MAXIMUM_TYPES] = {};
 
     const char* GetSharedSettings() override { return "TestDartbody.ini"; }
     int LoadTypeData() override;
-    bool FindSeekerTarget(GameObjectInterface*, int, int, int*, int*) override { return false; }
-    bool CanSeekerAcquire(GameObjectInterface*, int, int) override { return false; }
+    bool FindSeekerTarget(GameObjectInterface* seeker, int index, int, int* targetId, int* chance) override;
+    bool CanSeekerAcquire(GameObjectInterface* seeker, int index, int targetId) override;
     WeaponRecord* MarkTypeUsed(int index) override {
         WeaponRecord* record = Entry(index);
         if (record) record->StoreFlags |= TYPE_USED;
@@ -128,6 +161,55 @@ public:
     }
 };
 
+namespace {
+
+// The seeker's view of a candidate: its distance when it is an active object other than a store,
+// else -1.
+double _SeekerDistance(GameObjectInterface* seeker, GameObjectInterface* candidate) {
+    ObjectManagerInterface* obj = g_ObjectLibrary.obj;
+    if (!obj || !seeker || !candidate || candidate == seeker || !candidate->IsActive()) return -1.0;
+    void* found = nullptr;
+    if (candidate->QueryObjectInterface(OBJIF_MISSILE_LAUNCH, &found)) return -1.0;
+    double from[3], to[3];
+    if (!seeker->QueryObjectInterface(OBJIF_SIGNATURE, &found) || !found) return -1.0;
+    static_cast<ObjectSignatureInterface*>(found)->GetTargetPosition(from);
+    if (!candidate->QueryObjectInterface(OBJIF_SIGNATURE, &found) || !found) return -1.0;
+    static_cast<ObjectSignatureInterface*>(found)->GetTargetPosition(to);
+    double dx = to[0] - from[0], dy = to[1] - from[1], dz = to[2] - from[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+}  // namespace
+
+bool TestWeaponTypeList::FindSeekerTarget(GameObjectInterface* seeker, int index, int, int* targetId, int* chance) {
+    WeaponRecord* type = Entry(index);
+    ObjectManagerInterface* obj = g_ObjectLibrary.obj;
+    RecordingStore* store = static_cast<RecordingStore*>(seeker);
+    if (!type || !obj || !seeker || StoreGuidance(type) != 10) return false;
+    int launcher = store->launcher ? store->launcher->GetId() : -1;
+    int best = -1;
+    double bestDistance = 0.0;
+    for (int id = 1; id < 4096; ++id) {
+        if (id == launcher) continue;
+        double distance = _SeekerDistance(seeker, obj->objGetObject(id));
+        if (distance < 0.0 || (best != -1 && distance >= bestDistance)) continue;
+        best = id;
+        bestDistance = distance;
+    }
+    if (best == -1) return false;
+    if (targetId) *targetId = best;
+    if (chance) *chance = seekerChances[index];
+    return true;
+}
+
+bool TestWeaponTypeList::CanSeekerAcquire(GameObjectInterface* seeker, int index, int targetId) {
+    WeaponRecord* type = Entry(index);
+    ObjectManagerInterface* obj = g_ObjectLibrary.obj;
+    if (!type || !obj || StoreGuidance(type) != 10 || targetId == -1) return false;
+    double distance = _SeekerDistance(seeker, obj->objGetObject(targetId));
+    return distance >= 0.0 && (seekerRanges[index] <= 0.0f || distance <= seekerRanges[index]);
+}
+
 int TestWeaponTypeList::LoadTypeData() {
     Free();
     IniFileClass* ini = new IniFileClass("TestDartbody.ini", 0, 0, 61440);
@@ -144,7 +226,7 @@ int TestWeaponTypeList::LoadTypeData() {
         const char* section = type->Name;
         ini->GetString(section, "FullName", section, type->FullName, sizeof type->FullName, 0);
         ini->GetString(section, "ModelName", "", type->ModelName, sizeof type->ModelName, 0);
-        type->ModelType = -1;
+        type->ModelType = ini->GetInt(section, "ModelType", -1);
         type->StoreKind = ini->GetInt(section, "StoreKind", STORE_BOMB);
         type->WeaponClassBit = static_cast<uint32_t>(ini->GetInt(section, "WeaponClassBit", 0));
         type->StoreFlags = static_cast<uint32_t>(ini->GetInt(section, "StoreFlags", 0));
@@ -153,8 +235,17 @@ int TestWeaponTypeList::LoadTypeData() {
         type->Length = ini->GetFloat(section, "Length", 0.0f);
         type->FireInterval = ini->GetFloat(section, "FireInterval", 0.0f);
         type->CarriedDragArea = ini->GetFloat(section, "CarriedDragArea", 0.0f);
-        if (type->StoreKind == STORE_BOMB || type->StoreKind == STORE_MISSILE)
-            static_cast<WarheadWeaponRecord*>(type)->guidance.GuidanceCode = ini->GetInt(section, "GuidanceCode", 0);
+        if (type->StoreKind == STORE_BOMB || type->StoreKind == STORE_MISSILE) {
+            GuidanceData& guidance = static_cast<WarheadWeaponRecord*>(type)->guidance;
+            guidance.GuidanceCode = ini->GetInt(section, "GuidanceCode", 0);
+            guidance.LaunchReliability = ini->GetFloat(section, "LaunchReliability", 100.0f);
+            guidance.LaunchLoadLimit = ini->GetFloat(section, "LaunchLoadLimit", 0.0f);
+        }
+        if (entries.count < MAXIMUM_TYPES) {
+            seekerChances[entries.count] = ini->GetInt(section, "SeekerChance", 0);
+            seekerRanges[entries.count] = ini->GetFloat(section, "SeekerRange", 0.0f);
+            visualSizes[entries.count] = ini->GetFloat(section, "VisualSize", 0.0f);
+        }
         if (type->StoreKind == STORE_MISSILE) {
             auto* missile = static_cast<MissileWeaponRecord*>(type);
             missile->MinRange = ini->GetFloat(section, "MinRange", 0.0f);
@@ -204,6 +295,8 @@ public:
         RecordingStore* unit = new RecordingStore;
         if (!unit) return nullptr;
         unit->created = *store;
+        if (index < MAXIMUM_TYPES) unit->visualSize = m_list.visualSizes[index];
+        if (type->ModelType >= 0 && g_ObjectLibrary.gfx) unit->ownModel = g_ObjectLibrary.gfx->gfxCreateModel(type->ModelType);
         ObjectCreateRecord record{};
         StrCopy(record.name, type->Name, sizeof record.name);
         for (int i = 0; i < 3; ++i) record.position[i] = store->position[i];

@@ -157,6 +157,7 @@ void FakeMissionControl::msnStopMission() {
 
 int FakeMissionControl::msnCreateObject(int classId, int groupId, void* record) {
     log.Record("msnCreateObject", classId, groupId, record);
+    if (onCreateObject) onCreateObject(classId, groupId, record);
     return answers.Next<int>("msnCreateObject", -1);
 }
 

@@ -20,6 +20,8 @@ public:
     std::function<void()> onStartMission;
     // Runs inside msnUpdate, once a flight frame.
     std::function<void(float dt)> onUpdate;
+    // Sees msnCreateObject's arguments while the record is still alive (its layout is the caller's).
+    std::function<void(int classId, int groupId, const void* record)> onCreateObject;
 
     bool Register(Host& host) { return RegisterFakeAs<MissionControlInterface>(host, "MSN", this); }
 
