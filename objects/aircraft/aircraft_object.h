@@ -8,6 +8,7 @@
 #include "interfaces/aircraft_types.h"
 #include "interfaces/member_records.h"
 #include "interfaces/pts.h"
+#include "objects/aircraft/ai/aircraft_radar.h"
 #include "objects/aircraft/cockpit_view.h"
 #include "objects/aircraft/flight_control.h"
 #include "objects/aircraft/flight_state.h"
@@ -109,6 +110,10 @@ public:
     float GetHeatSignature(const double viewer[3]) override;
     float GetRadarCrossSection(const double viewer[3]) override;
     bool IsTransmitting() override { return (secondFlags & SECOND_TRANSMITTING) != 0; }
+    // An air-intercept radar answers its emission, track state and contact; any other type none.
+    float GetRadarEmission(const double point[3]) override;
+    int GetRadarMode() override;
+    int GetRadarTargetId() override;
 
     // PlayerControlInterface
     int SetPlayerControl(int on) override;
@@ -163,6 +168,7 @@ public:
     uint32_t ecmWord = 0;
     FlightControlClass flightControl;
     StandInPilotClass pilot;
+    AircraftRadarClass radar;
     AircraftCockpitClass cockpitView;
     GameObjectInterface* carrier = nullptr;
     int deckSpot = -1;
