@@ -198,7 +198,7 @@ TEST_F(RadarTest, TargetExactlyAtTheSearchRangeIsUnseen) {
 TEST_F(RadarTest, FirstDetectionPostsOneEventAndMarksTheContact) {
     target.radarCrossSection = 100.0f;
     StartRadar(RADAR_MODE_SEARCH);
-    for (int frame = 0; frame < 9; ++frame) radar.Update();  // three sweeps
+    for (int frame = 0; frame < 7; ++frame) radar.Update();  // sweeps at 1.5, 2.5 and 3.5 s
     EXPECT_EQ(target.log.Count("ReceiveRadio"), 3);
     EXPECT_EQ(target.log.Last("ReceiveRadio").Int(0), OWN_ID);
     EXPECT_EQ(target.log.Last("ReceiveRadio").Int(1), 1);
