@@ -151,6 +151,7 @@ int AircraftClass::InitAircraft(ObjectCreateRecord* record) {
     hudMode = HUD_CAGED;
     ripplesLeft = 0;
     releaseTimer = 0.0f;
+    radar.Init(&unitState, type->detectSystem);
     AttachAutopilot(&pilot, member->leader);
     SetFuelLevel(member->fuelPercent);
     SetAmmunitionLevel(member->ammoPercent);
@@ -275,6 +276,7 @@ void AircraftClass::Update(float dt) {
     }
 
     UpdateAI();
+    if (!IsReplica()) radar.Update();
 
     if (IsPlayerFlown() && !IsReplica()) {
         if ((flightFlags & FLIGHT_AUTOPILOT) || (unitState.stateFlags & UNIT_AUTOPILOT)) {
