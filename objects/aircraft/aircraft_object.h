@@ -12,7 +12,7 @@
 #include "objects/aircraft/cockpit_view.h"
 #include "objects/aircraft/flight_control.h"
 #include "objects/aircraft/flight_state.h"
-#include "objects/aircraft/standin_pilot.h"
+#include "objects/aircraft/ai/ai_pilot.h"
 #include "objects/framework/player_unit.h"
 
 class EngineClass;
@@ -104,6 +104,8 @@ public:
 
     // ObjectCommandInterface
     int SendCommand(int code, int argument, void* data) override;
+    // The pilot's assigned target.
+    int GetObjectiveTarget() override { return pilot.GetAssignedTargetId(); }
 
     // ObjectSignatureInterface
     double* GetHeatSourcePosition(double out[3], const double viewer[3]) override;
@@ -167,7 +169,7 @@ public:
     uint32_t secondFlags = 0;
     uint32_t ecmWord = 0;
     FlightControlClass flightControl;
-    StandInPilotClass pilot;
+    AircraftAIClass pilot;
     AircraftRadarClass radar;
     AircraftCockpitClass cockpitView;
     GameObjectInterface* carrier = nullptr;

@@ -1,0 +1,1 @@
+// Filled by the engagement, search, combat and radar work.
