@@ -24,6 +24,7 @@ public:
     DamageState damage = DamageState::NONE;
     int invulnerable = 0;
     float speed = 0.0f;
+    void* typeEntry = nullptr;  // handed out by GetTypeEntry when set
     float velocity[3] = {0.0f, 0.0f, 0.0f};
     // Rows: right, forward, up.
     float orientation[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
@@ -59,7 +60,9 @@ public:
     const char* GetName() override { return "unit"; }
     const char* GetTypeFullName() override { return nullptr; }
     int GetInfo3() override { return -1; }
-    void GetTypeEntry(void**) override {}
+    void GetTypeEntry(void** entry) override {
+        if (entry && typeEntry) *entry = typeEntry;
+    }
     float GetSpeed() override { return speed; }
     float GetHeading() override { return heading; }
     float GetFloatValue(int code) override;

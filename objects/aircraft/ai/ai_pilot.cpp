@@ -1,5 +1,6 @@
 // The pilot's think cycle.
 #include "objects/aircraft/ai/ai_pilot.h"
+#include "objects/aircraft/aircraft_object.h"
 
 void AircraftAIBaseClass::SetWaypointIndex(int index) { SetWaypointIndexRaw(index); }
 
@@ -43,9 +44,9 @@ int AircraftAIClass::SetState(int newState, int*) {
 
 void AircraftAIClass::AnnounceTask() {}
 
-uint32_t AircraftAIClass::HasAirWeapons() { return 0; }
+uint32_t AircraftAIClass::HasAirWeapons() { return aircraft ? aircraft->availableWeapons & AIR_WEAPON_BITS : 0; }
 
-uint32_t AircraftAIClass::HasGroundWeapons() { return 0; }
+uint32_t AircraftAIClass::HasGroundWeapons() { return aircraft ? aircraft->availableWeapons & GROUND_WEAPON_BITS : 0; }
 
 bool AircraftAIClass::MaySpeak() { return false; }
 

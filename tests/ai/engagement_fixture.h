@@ -1,0 +1,45 @@
+// An AI pilot in this program: the pilot member of a real aircraft object (not loaded from a
+// type: the fields its decisions read are set by the test) among fake targets, with recording OBJ,
+// MSN, WLD and TER and the host's scripted random generator.
+#pragma once
+#include <initializer_list>
+
+#include <gtest/gtest.h>
+
+#include "host/host.h"
+#include "interfaces/aircraft_types.h"
+#include "objects/aircraft/aircraft_configuration.h"
+#include "objects/aircraft/aircraft_object.h"
+#include "tests/support/fake_msn.h"
+#include "tests/support/fake_obj.h"
+#include "tests/support/fake_ter.h"
+#include "tests/support/fake_unit.h"
+#include "tests/support/fake_wld.h"
+
+constexpr int ENGAGEMENT_OWN_ID = 1;
+constexpr int ENGAGEMENT_TARGET_ID = 2;
+
+class EngagementTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Relative to the own aircraft, world metres (it flies north, level, at 3000 m).
+    void PlaceTarget(double x, double y, double z);
+    // The next percentage draws (rndGetInt(100)) and float draws, in call order.
+    void Script(std::initializer_list<double> draws) { host.Random().Script(draws); }
+    // Whether the aircraft's radar was last asked for the mode.
+    int RadarMode() { return own.radar.mode; }
+
+    Host host{TestHostSettings()};
+    FakeObjectManager objects;
+    FakeMissionControl mission;
+    FakeWorld world;
+    FakeTerrain terrain;
+    AircraftClass own;
+    AircraftTypeEntry ownType{};
+    AircraftFlightControlData ownFlightControl{};
+    DogfightSkillRecord row{};
+    FakeUnitObject target;
+    AircraftAIClass& pilot = own.pilot;
+};
