@@ -349,4 +349,84 @@ public:
     Waypoint* previousWaypoint = nullptr;
     uint32_t radioFlags = 0;
     double destination[3] = {0.0, 0.0, 0.0};
+
+protected:
+    void _ThinkForPlayer();
+    void _ThinkAsPilot();
+    // The entry's result, -1 for a state without entry.
+    int _RunEntry(int newState, int* argument);
+    // The radio call, or the speech concept when the call was not made.
+    void _RadioCallOrConcept(int call, int speechConcept);
+    int _OwnId();
+    // The player's own aircraft (under the autopilot or ForceAIPilot as well).
+    bool _IsPlayersUnit();
+    // Flown by the player's hands (unit status bit 0).
+    bool _IsPlayerFlown();
+    bool _IsAirborne();
+    bool _CrewLost();
+    // Airborne and not out of control.
+    bool _IsFlying();
+    // A command to the own aircraft.
+    int _Command(int code, int argument = -1, void* data = nullptr);
+    void _OwnPosition(double out[3]);
+    // Destination and heading where the aircraft stands.
+    void _HoldWhereStanding();
+    void _SetRadarMode(int mode);
+    // Not for the player's unit: the radar in the mode and no target.
+    void _Quiet(int mode);
+    void _SetAsleep();
+    float _AIThrottle();
+    // MaxPitchForAltitude and MaxRollForHeading.
+    void _DefaultLimits();
+    // A control value of the aircraft (a scratch value when it has none).
+    float& _Input(int index);
+    float _FrameTime();
+    float _InverseFrameTime();
+    float _HeightAboveGround();
+    float _Altitude();
+    float _ThrottleReference();
+    // The heading nudged by the error, at most step radians.
+    void _TurnAssist(float headingError, float step);
+    void _BankPitchCoupling(bool intoBank);
+    // Cruise, top and corner speed times the true-airspeed factor.
+    float _CruiseTrueSpeed();
+    float _TopTrueSpeed();
+    float _CornerTrueSpeed();
+    float _HorizontalDistanceSquaredTo(const double point[3]);
+    float _GroundSpeed();
+    // Bearing less the own heading, wrapped.
+    float _HeadingDifferenceTo(float bearing);
+    // The runway's heading under the aircraft, taken the way the aircraft points.
+    float _RunwayHeading();
+    // The target object's position, or the assigned mission target's placement raised by 2 m.
+    bool _TargetPosition(double out[3]);
+    void _AwayFromTarget(const double target[3], double altitude);
+    void _StationError(float out[2]);
+    bool _FromMissileAttack();
+    void _RecheckPursuitTarget();
+    void _RecheckDefensiveTarget();
+    int _EnterTurn(int turnState, int* argument);
+    // -1 with the weapon aboard; else the engagement decision's answer as an entry result.
+    int _HandOnWithoutWeapon(uint32_t bit);
+    bool _AttackAgain(int attackState);
+    int _EnterDiveRun(int attackState, int kind, uint32_t bit);
+    int _EnterMissileRun(int attackState, uint32_t bit);
+    int _LandingSite(int* site);
+    // The leader's roll wrapped and folded into +-90 degrees.
+    static float _FoldedRoll(float roll);
+    void _TaxiSteer(const double point[3], float speed);
+    int _CommandAttack(int id);
+    void _NoSideSlip();
+    void _SlowDown(float rate);
+    // The place in the landing queue, which the approach keeps in attackPhase.
+    int _QueuePlace();
+    float _OnGroundHeight();
+    float _OnGroundPitch();
+
+    // The parking point relative to the ship it lies on.
+    double m_parkingOffset[3] = {0.0, 0.0, 0.0};
 };
+
+// The aircraft's control values the AI writes: stick, pedals, throttle and the gun trigger.
+enum AIControlIndex : int { AI_PITCH_CONTROL = 0, AI_ROLL_CONTROL = 1, AI_YAW_CONTROL = 2, AI_THROTTLE_CONTROL = 3,
+                            AI_TRIGGER_CONTROL = 17 };
