@@ -47,8 +47,7 @@ int AircraftAIClass::EngageAirTarget(int objectId, int offensiveHint, int apply)
 
     if (valid) {
         RigidBodyClass* body = unitRecord->body;
-        float altitude = static_cast<float>(body->position[2]);
-        desiredAirspeed = (aircraft ? aircraft->flightControl.GetCornerSpeed() : 0.0f) * TrueAirspeedFactor(altitude);
+        desiredAirspeed = _CornerTrueSpeed();
         pitchLimit = bankLimit = HALF_PI;
         normalFlight = 1;
         throttleLimit = 1.0f;

@@ -1,7 +1,6 @@
 // Small questions the engagement, search and combat steps ask of other objects and of the own
 // aircraft: an interface of an object, its damage state, flags and position, and the own body.
 #pragma once
-#include "interfaces/env.h"
 #include "interfaces/game_object.h"
 #include "interfaces/mission_records.h"
 #include "interfaces/msn.h"
@@ -54,13 +53,6 @@ inline void ForwardOf(GameObjectInterface* object, float out[3]) {
 }
 
 inline float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-// 1 / the square root of the density ratio at the altitude: indicated speeds into true ones.
-inline float TrueAirspeedFactor(float altitude) {
-    EnvironmentInterface* env = g_ObjectLibrary.env;
-    float root = env ? env->envGetDensityRatioRoot(altitude) : 1.0f;
-    return root > 0.0f ? 1.0f / root : 1.0f;
-}
 
 inline bool IsSameSideAsPlayer(GameObjectInterface* self) {
     MissionControlInterface* msn = g_ObjectLibrary.msn;
