@@ -43,8 +43,22 @@ void EngagementTest::SetUp() {
     ownFlightControl.stallSpeed = 60.0f;
     own.flightControl.Init(&ownFlightControl, 12000.0f, false, &own.unitState);
     own.type = &ownType;
+    own.controlValues = controls;
+    own.controlValueCount = 32;
     objects.AddObject(ENGAGEMENT_OWN_ID, static_cast<GameObjectInterface*>(&own));
 
+    // Gains of this system's axes: the elevator and aileron rates damp with negative signs.
+    AircraftControlLaws& laws = g_AircraftConfiguration.controlLaws;
+    laws = AircraftControlLaws{};
+    laws.aileronDeltaRoll = 1.0f;
+    laws.aileronRollRate = -0.2f;
+    laws.elevatorDeltaPitch = 2.0f;
+    laws.elevatorPitchRate = -0.3f;
+    laws.throttleDeltaSpeed = 0.05f;
+    laws.pitchForAltitude = 0.01f;
+    laws.rollForHeading = 2.0f;
+    laws.maxPitchForAltitude = laws.maxRollForHeading = 1.0471976f;
+    laws.minPitchForAltitude = -0.5f;
     pilot.InitAI(&own.unitState, nullptr);
     pilot.aircraft = &own;
     pilot.typeEntry = &ownType;
@@ -59,6 +73,8 @@ void EngagementTest::SetUp() {
 }
 
 void EngagementTest::TearDown() {
+    own.controlValues = nullptr;  // the test's array, not the unit's block
+    own.controlValueCount = 0;
     std::memset(&g_ObjectLibrary, 0, sizeof g_ObjectLibrary);
     std::memset(&g_AircraftLibrary, 0, sizeof g_AircraftLibrary);
 }

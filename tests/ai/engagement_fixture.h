@@ -30,6 +30,13 @@ protected:
     void Script(std::initializer_list<double> draws) { host.Random().Script(draws); }
     // Whether the aircraft's radar was last asked for the mode.
     int RadarMode() { return own.radar.mode; }
+    float& Control(int index) { return controls[index]; }
+    // Whether the aircraft was asked to release a store since the last call.
+    bool TakeRelease() {
+        bool released = (own.flightFlags & FLIGHT_RELEASE) != 0;
+        own.flightFlags &= ~FLIGHT_RELEASE;
+        return released;
+    }
 
     Host host{TestHostSettings()};
     FakeObjectManager objects;
@@ -41,5 +48,6 @@ protected:
     AircraftFlightControlData ownFlightControl{};
     DogfightSkillRecord row{};
     FakeUnitObject target;
+    float controls[32] = {};
     AircraftAIClass& pilot = own.pilot;
 };
