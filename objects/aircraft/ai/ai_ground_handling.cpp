@@ -348,7 +348,8 @@ void AircraftAIClass::FlyFinal() {
     }
 
     double onPath[3] = {landing[0] - c * (landing[0] - start[0]), landing[1] - c * (landing[1] - start[1]), desiredAltitude};
-    SlewTowardPoint(onPath, (1.0f - c) * 3.0f + 1.0f);
+    // 4 m/s where the final begins, easing to 1 m/s at the landing point.
+    SlewTowardPoint(onPath, c * 3.0f + 1.0f);
     if (speedError < 0.0f) _SlowDown(TAXI_SLOW);
     _Command(26);
 
