@@ -29,8 +29,7 @@ bool _IsSurfaceAirDefence(int role) { return role >= LANDFIX_ROLE_MOBILE_AAA && 
 int AircraftAIClass::EngageAirTarget(int objectId, int offensiveHint, int apply) {
     using namespace AIQuery;
     if (state == AI_VERTICAL_RECOVERY || state == AI_STALL_RECOVERY) return 1;
-    bool playersUnit = unitRecord && (unitRecord->stateFlags & UNIT_PLAYER_CONTROL);
-    if (!playersUnit && aircraft) aircraft->radar.RequestMode(RADAR_MODE_ACQUIRE);
+    if (!_IsPlayersUnit() && aircraft) aircraft->radar.RequestMode(RADAR_MODE_ACQUIRE);
     if (objectId != -1) {
         SetTarget(objectId);
         offensive = offensiveHint;
@@ -219,8 +218,7 @@ int AircraftAIClass::EngageAirTarget(int objectId, int offensiveHint, int apply)
 int AircraftAIClass::EngageGroundTarget(int objectId) {
     using namespace AIQuery;
     if (state == AI_VERTICAL_RECOVERY || state == AI_STALL_RECOVERY) return 1;
-    bool playersUnit = unitRecord && (unitRecord->stateFlags & UNIT_PLAYER_CONTROL);
-    if (!playersUnit && aircraft) aircraft->radar.RequestMode(RADAR_MODE_GROUND);
+    if (!_IsPlayersUnit() && aircraft) aircraft->radar.RequestMode(RADAR_MODE_GROUND);
     auto giveUp = [this]() {
         SetState(AI_HOLD);
         SetTarget(-1);
