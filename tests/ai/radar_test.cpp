@@ -378,3 +378,44 @@ TEST_F(RadarTest, ReplicaNeitherSweepsNorLooks) {
 }
 
 }  // namespace
+
+#include "tests/ai/ai_fixture.h"
+
+namespace {
+
+// The demo jet's own radar, run by the library in the host's frames.
+using DemoRadarTest = AIPilotTest;
+
+TEST_F(DemoRadarTest, JetRadarFindsFollowsAndLocksAnAircraftAhead) {
+    Start();
+    int hunter = LoneJet(0.0, 0.0, 3000.0);
+    int quarry = LoneJet(0.0, 10000.0, 3000.0);
+    ASSERT_NE(hunter, -1);
+    ASSERT_NE(quarry, -1);
+    ObjectSignatureInterface* signature = Interface<ObjectSignatureInterface>(hunter, OBJIF_SIGNATURE);
+    ASSERT_NE(signature, nullptr);
+    EXPECT_EQ(signature->GetRadarMode(), 0);
+    double ahead[3] = {0.0, 5000.0, 3000.0};
+    EXPECT_EQ(signature->GetRadarEmission(ahead), 0.0f);
+
+    // The pilot's states would choose the mode; here it is held in TRACK.
+    int detected = objects->objGetObjectFlag("DETECTED");
+    float lockedAt = -1.0f;
+    Fly(8.0f, 0.02f, [&](float time) {
+        Aircraft(hunter)->radar.mode = RADAR_MODE_TRACK;
+        if (Aircraft(hunter)->radar.trackState == TRACK_IDLE) Aircraft(hunter)->radar.trackState = TRACK_SEARCH;
+        if (lockedAt < 0.0f && signature->GetRadarMode() == TRACK_LOCKED) lockedAt = time;
+    });
+    EXPECT_NE(objects->objGetObject(quarry)->GetFlags() & detected, 0);
+    int detections = 0;
+    for (const MissionEvent& event : msn.events)
+        if (event.type == EVENT_DETECTED && event.actor == hunter && event.second == quarry) ++detections;
+    EXPECT_EQ(detections, 1);
+    EXPECT_EQ(signature->GetRadarTargetId(), quarry);
+    // A sweep within the first 2 s, then 3 s of build-up at a return of 100 or more.
+    EXPECT_GT(lockedAt, 3.0f);
+    EXPECT_LT(lockedAt, 5.1f);
+    EXPECT_GT(signature->GetRadarEmission(ahead), 0.0f);
+}
+
+}  // namespace
