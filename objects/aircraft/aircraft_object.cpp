@@ -75,7 +75,7 @@ int AircraftClass::InitAircraft(ObjectCreateRecord* record) {
     flight.controlValues = controlValues;
     unitState.subclassRecord = &flight;
     flight.flightControl = &flightControl;
-    flight.sensors = nullptr;
+    flight.sensors = &radar;
     flight.aircraft = this;
     smokeEffect = PARTICLE_HANDLE_NONE;
     std::memset(engines, 0, sizeof engines);
@@ -146,12 +146,12 @@ int AircraftClass::InitAircraft(ObjectCreateRecord* record) {
         AttachCockpit(&cockpitView, 0);
     }
     selectedStation = -1;
+    radar.Init(&unitState, type->detectSystem);
     selectedStore = nullptr;
     gunGroupSelection = -1;
     hudMode = HUD_CAGED;
     ripplesLeft = 0;
     releaseTimer = 0.0f;
-    radar.Init(&unitState, type->detectSystem);
     AttachAutopilot(&pilot, member->leader);
     SetFuelLevel(member->fuelPercent);
     SetAmmunitionLevel(member->ammoPercent);
@@ -265,6 +265,8 @@ void AircraftClass::Update(float dt) {
     flight.controlValues = controlValues;
     frame.level = FlightModelLevel();
 
+    radar.Update();
+
     bool deckPassenger = false;
     if (flightFlags & FLIGHT_ON_DECK_SPOT) {
         if (flightFlags & FLIGHT_WHEEL_BRAKES) {
@@ -276,7 +278,6 @@ void AircraftClass::Update(float dt) {
     }
 
     UpdateAI();
-    if (!IsReplica()) radar.Update();
 
     if (IsPlayerFlown() && !IsReplica()) {
         if ((flightFlags & FLIGHT_AUTOPILOT) || (unitState.stateFlags & UNIT_AUTOPILOT)) {

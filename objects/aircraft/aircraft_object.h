@@ -8,11 +8,11 @@
 #include "interfaces/aircraft_types.h"
 #include "interfaces/member_records.h"
 #include "interfaces/pts.h"
+#include "objects/aircraft/ai/aircraft_radar.h"
 #include "objects/aircraft/cockpit_view.h"
 #include "objects/aircraft/flight_control.h"
 #include "objects/aircraft/flight_state.h"
 #include "objects/aircraft/ai/ai_pilot.h"
-#include "objects/aircraft/ai/aircraft_radar.h"
 #include "objects/framework/player_unit.h"
 
 class EngineClass;
@@ -112,6 +112,10 @@ public:
     float GetHeatSignature(const double viewer[3]) override;
     float GetRadarCrossSection(const double viewer[3]) override;
     bool IsTransmitting() override { return (secondFlags & SECOND_TRANSMITTING) != 0; }
+    // An air-intercept radar answers its emission, track state and contact; any other type none.
+    float GetRadarEmission(const double point[3]) override;
+    int GetRadarMode() override;
+    int GetRadarTargetId() override;
 
     // PlayerControlInterface
     int SetPlayerControl(int on) override;

@@ -1,6 +1,7 @@
 // The pilot's life: InitAI, the think cycle that picks task and state, SetState, the frame's
 // dispatch to the state being flown, navigation for the player's aircraft and the radio calls.
 #include "objects/aircraft/ai/ai_pilot.h"
+#include "objects/aircraft/aircraft_object.h"
 
 #include <cmath>
 

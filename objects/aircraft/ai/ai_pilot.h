@@ -423,6 +423,26 @@ protected:
     float _OnGroundHeight();
     float _OnGroundPitch();
 
+    // Air combat and ground attack steps.
+    // The aim direction (unit length beyond 1 m) from a lead solution; the distance to the target.
+    float _AimAtTarget(float direction[3], float inverseSpeed);
+    // The body axes turned nose-up about the right axis by the angle (rows right, forward, up).
+    void _TurnedAxes(float angle, float axes[9]);
+    // Banks the aim point overhead and pulls toward it (states 5 to 8); r in gun or body axes.
+    void _PursuitLaws(const float r[3], int attackState, float walk);
+    // The pursuits' climb, turn and speed toward a point behind (or ahead of) the target.
+    void _FlyPursuitOf(bool close);
+    void _RequestRelease();
+    void _RunInSteering(bool withSpeed);
+    void _AimedPull(float aimAngle);
+    void _AttitudeAssist(float aimAngle, float degreesPerSecond);
+    // Rolls into the dive through VERTICAL_RECOVERY when the target lies well below the nose.
+    bool _IntoTheDive(float aimAngle, float diveAngle);
+    void _AttackDone();
+    // The rocket and strafing passes (states 30 and 31).
+    void _FlyGunOrRocketRun(bool strafe);
+    void _FlyMissileRun(bool antiRadar);
+
     // The parking point relative to the ship it lies on.
     double m_parkingOffset[3] = {0.0, 0.0, 0.0};
 };
