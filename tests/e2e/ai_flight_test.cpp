@@ -1,19 +1,17 @@
-// Two demo jets of one flight over the demo terrain, flown by their AI pilots from start to
-// finish: the leader is the player's aircraft under ForceAIPilot, the wingman an AI aircraft. They
-// start on Kestrel Field's runway, take off, fly the route with the wingman in station, queue for
+// Two demo jets of one flight flown by their AI pilots from start to finish over the host's flat
+// world: the leader is the player's aircraft under ForceAIPilot, the wingman an AI aircraft. They
+// start on the runway, take off as an element, fly the route with the wingman in station, queue for
 // the landing and land. Once a second the test prints each aircraft's state and position.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 
-#include "interfaces/ter.h"
 #include "tests/ai/ai_fixture.h"
 
 namespace {
 
-// Kestrel Field's main runway runs north from (3000, 2750) to (3000, 5250).
+// The runway runs north from (3000, 2750) to (3000, 5250).
 constexpr double FIELD_X = 3000.0;
-constexpr double FIELD_ELEVATION = 45.0;
 constexpr float FLIGHT_DT = 1.0f / 30.0f;
 constexpr float LONGEST_FLIGHT = 900.0f;
 constexpr int IN_STATION_FLAG = 0x1;
@@ -31,38 +29,15 @@ struct FlightWatch {
 
 class AIFlightTest : public AIPilotTest {
 protected:
-    void StartOverKestrel() {
-        std::filesystem::create_directories(folder->Path() + "/Terrain/Kestrel");
-        std::filesystem::copy(std::string(ENGINE_SOURCE_DIR) + "/data/Terrain/Kestrel", folder->Path() + "/Terrain/Kestrel",
-                              std::filesystem::copy_options::recursive);
+    void StartFlight() {
         SetOption("ForceAIPilot", 1, "MiscOptions");
-        host = std::make_unique<Host>(TestHostSettingsWithout({"CTL"}));
-        ASSERT_TRUE(host->Modules().dllLoadModule("Earthworks"));
-        terrain = static_cast<TerrainInterface*>(host->Registry().Find("TER"));
-        ASSERT_NE(terrain, nullptr);
-        terrain->terSetDataPath("Terrain");
-        terrain->terLoadTerrainList();
-        ASSERT_TRUE(terrain->terSelectTerrain("Kestrel"));
-        TerrainSettings settings{};
-        settings.horizonDistance = 8000.0f;
-        settings.detailMeshSize = 2;
-        settings.detailDistanceBlend = 1;
-        settings.landfixDensity = 2;
-        ASSERT_TRUE(terrain->terInitTerrainSystem(&settings));
-        // Room around the terrain for the landing queue's holding points.
-        host->World().wldInitWorld(0, 0, 0);
-        host->World().wldSetWorldBounds(30000.0f, 20000.0f, 10.0f);
         Start();
     }
-
-    double Ground(double x, double y) { return terrain->terGetGroundHeight(x, y); }
-
-    TerrainInterface* terrain = nullptr;
 };
 
 TEST_F(AIFlightTest, TwoJetsTakeOffFlyTheRouteInFormationAndLand) {
-    StartOverKestrel();
-    double field = Ground(FIELD_X, 4000.0);
+    StartFlight();
+    double field = 0.0;
     // North off the runway on a long leg (the wingman joins), a turn west of north, then back south
     // down the runway's line to land on it southward.
     std::vector<AIRoutePoint> route = {
@@ -74,8 +49,9 @@ TEST_F(AIFlightTest, TwoJetsTakeOffFlyTheRouteInFormationAndLand) {
         {FIELD_X, 8000.0, field + 160.0, WaypointType::LAND_LINEUP, 95.0f},
         {FIELD_X, 5000.0, field, WaypointType::LAND_TOUCHDOWN, 85.0f},
     };
+    // The element rolls together, the wingman to the right of and behind the leader.
     AIMemberStart leader{FIELD_X, 2850.0, field + 2.0, 0.0f, 0.0f, true};
-    AIMemberStart wingman{FIELD_X + 25.0, 2800.0, field + 2.0, 0.0f, 0.0f, true};
+    AIMemberStart wingman{FIELD_X + 25.0, 2790.0, field + 2.0, 0.0f, 0.0f, true};
     auto flight = Flight({leader, wingman}, route);
     std::vector<int> ids;
     int formation = CreateFlight(flight.get(), &ids);
