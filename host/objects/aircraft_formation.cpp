@@ -108,12 +108,15 @@ int AircraftFormation::_MemberIndexOf(int objectId) {
     return -1;
 }
 
+// A flight rolls by elements: an element's leader and its wingman together, the next element once
+// a member of the one before is airborne.
 void AircraftFormation::_ClearNextForTakeoff() {
+    int element = m_clearedForTakeoff;
     while (m_clearedForTakeoff < MemberCount()) {
-        ObjectCommandInterface* command = _CommandOfMember(LiveMember(m_clearedForTakeoff++));
-        if (!command) continue;
-        command->SendCommand(30, -1, nullptr);
-        return;
+        int index = m_clearedForTakeoff;
+        if (index > element && ElementLeaderOf(index) != element) return;
+        ++m_clearedForTakeoff;
+        if (ObjectCommandInterface* command = _CommandOfMember(LiveMember(index))) command->SendCommand(30, -1, nullptr);
     }
 }
 
@@ -125,7 +128,7 @@ void AircraftFormation::Update(float dt) {
 int AircraftFormation::SendCommand(int code, int argument, void* data) {
     switch (code) {
     case 29:
-        // A member is airborne: the next one may roll.
+        // A member is airborne: the next element may roll.
         if (_MemberIndexOf(argument) != -1) _ClearNextForTakeoff();
         return 1;
     case 52:

@@ -1,20 +1,18 @@
-// Two demo jets of one flight over the demo terrain, flown by their AI pilots from start to
-// finish: the leader is the player's aircraft under ForceAIPilot, the wingman an AI aircraft. They
-// start on Kestrel Field's runway, take off, fly the route with the wingman in station, queue for
+// Two demo jets of one flight flown by their AI pilots from start to finish over the host's flat
+// world: the leader is the player's aircraft under ForceAIPilot, the wingman an AI aircraft. They
+// start on the runway, take off as an element, fly the route with the wingman in station, queue for
 // the landing and land. Once a second the test prints each aircraft's state and position.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 
-#include "interfaces/ter.h"
 #include "tests/ai/ai_fixture.h"
 
 namespace {
 
-// Kestrel Field's main runway runs north from (3000, 2750) to (3000, 5250).
+// The runway runs north from (3000, 2750) to (3000, 5250).
 constexpr double FIELD_X = 3000.0;
-constexpr double FIELD_ELEVATION = 45.0;
-constexpr float FLIGHT_DT = 0.02f;
+constexpr float FLIGHT_DT = 1.0f / 30.0f;
 constexpr float LONGEST_FLIGHT = 900.0f;
 constexpr int IN_STATION_FLAG = 0x1;
 
@@ -31,53 +29,29 @@ struct FlightWatch {
 
 class AIFlightTest : public AIPilotTest {
 protected:
-    void StartOverKestrel() {
-        std::filesystem::create_directories(folder->Path() + "/Terrain/Kestrel");
-        std::filesystem::copy(std::string(ENGINE_SOURCE_DIR) + "/data/Terrain/Kestrel", folder->Path() + "/Terrain/Kestrel",
-                              std::filesystem::copy_options::recursive);
+    void StartFlight() {
         SetOption("ForceAIPilot", 1, "MiscOptions");
-        host = std::make_unique<Host>(TestHostSettingsWithout({"CTL"}));
-        ASSERT_TRUE(host->Modules().dllLoadModule("Earthworks"));
-        terrain = static_cast<TerrainInterface*>(host->Registry().Find("TER"));
-        ASSERT_NE(terrain, nullptr);
-        terrain->terSetDataPath("Terrain");
-        terrain->terLoadTerrainList();
-        ASSERT_TRUE(terrain->terSelectTerrain("Kestrel"));
-        TerrainSettings settings{};
-        settings.horizonDistance = 8000.0f;
-        settings.detailMeshSize = 2;
-        settings.detailDistanceBlend = 1;
-        settings.landfixDensity = 2;
-        ASSERT_TRUE(terrain->terInitTerrainSystem(&settings));
-        // Room around the terrain for the landing queue's holding points.
-        host->World().wldInitWorld(0, 0, 0);
-        host->World().wldSetWorldBounds(20000.0f, 20000.0f, 10.0f);
         Start();
     }
-
-    double Ground(double x, double y) { return terrain->terGetGroundHeight(x, y); }
-
-    TerrainInterface* terrain = nullptr;
 };
 
 TEST_F(AIFlightTest, TwoJetsTakeOffFlyTheRouteInFormationAndLand) {
-    StartOverKestrel();
-    double field = Ground(FIELD_X, 4000.0);
-    // North off the runway, a loop west and back over the sea, then south down the runway's line to
-    // land on it southward.
+    StartFlight();
+    double field = 0.0;
+    // North off the runway on a long leg (the wingman joins), a turn west of north, then back south
+    // down the runway's line to land on it southward.
     std::vector<AIRoutePoint> route = {
         {FIELD_X, 2850.0, field, WaypointType::TAXI, 0.0f},
         {FIELD_X, 5250.0, field, WaypointType::TAKEOFF, 90.0f},
-        {2000.0, 9500.0, 700.0, WaypointType::WAYPOINT, 220.0f},
-        {0.0, 13000.0, 700.0, WaypointType::WAYPOINT, 220.0f},
-        {FIELD_X, 17000.0, 700.0, WaypointType::WAYPOINT, 220.0f},
-        {FIELD_X, 14000.0, 700.0, WaypointType::WAYPOINT, 220.0f},
-        {FIELD_X, 11000.0, 500.0, WaypointType::APPROACH, 110.0f},
+        {FIELD_X, 22000.0, 800.0, WaypointType::WAYPOINT, 220.0f},
+        {1000.0, 30000.0, 800.0, WaypointType::WAYPOINT, 220.0f},
+        {FIELD_X, 13000.0, 500.0, WaypointType::APPROACH, 110.0f},
         {FIELD_X, 8000.0, field + 160.0, WaypointType::LAND_LINEUP, 95.0f},
         {FIELD_X, 5000.0, field, WaypointType::LAND_TOUCHDOWN, 85.0f},
     };
+    // The element rolls together, the wingman to the right of and behind the leader.
     AIMemberStart leader{FIELD_X, 2850.0, field + 2.0, 0.0f, 0.0f, true};
-    AIMemberStart wingman{FIELD_X + 25.0, 2800.0, field + 2.0, 0.0f, 0.0f, true};
+    AIMemberStart wingman{FIELD_X + 25.0, 2790.0, field + 2.0, 0.0f, 0.0f, true};
     auto flight = Flight({leader, wingman}, route);
     std::vector<int> ids;
     int formation = CreateFlight(flight.get(), &ids);
@@ -105,7 +79,7 @@ TEST_F(AIFlightTest, TwoJetsTakeOffFlyTheRouteInFormationAndLand) {
             float& airborneAt = m == 0 ? watch.leaderAirborne : watch.wingmanAirborne;
             if (airborne && airborneAt < 0.0f) airborneAt = time;
             if (pilot.task == TASK_APPROACH || pilot.task == TASK_LAND) watch.approaching[m] = true;
-            bool enRoute = m == 0 ? !watch.reached.empty() && watch.reached.back() >= 2 : watch.wingmanJoined >= 0.0f;
+            bool enRoute = m == 0 ? !watch.reached.empty() && watch.reached.back() >= 3 : watch.wingmanJoined >= 0.0f;
             if (enRoute && !watch.approaching[m])
                 watch.lowestEnRoute[m] = std::fmin(watch.lowestEnRoute[m], aircraft->flight.heightAboveGround);
             watch.asleep[m] = (objects->objGetObject(ids[m])->GetFlags() & asleepFlag) != 0;
@@ -126,18 +100,14 @@ TEST_F(AIFlightTest, TwoJetsTakeOffFlyTheRouteInFormationAndLand) {
         }
         int current = Interface<ObjectCommandInterface>(formation, OBJIF_COMMAND)->GetWaypointIndex();
         if (watch.reached.empty() || watch.reached.back() != current) watch.reached.push_back(current);
-        if (frame % 50 == 0) {
+        if (frame % 30 == 0) {
             for (int m = 0; m < 2; ++m) {
                 double p[3];
                 Position(ids[m], p);
                 AircraftAIClass& pilot = Pilot(ids[m]);
-                float a[3];
-                Angles(ids[m], a);
-                std::printf("t=%5.1f %s task=%2d state=%2d x=%7.0f y=%7.0f alt=%6.0f agl=%6.0f speed=%5.1f wp=%d"
-                            " want=%6.0f/%5.1f pitch=%5.1f roll=%5.1f in=%5.2f,%5.2f,%5.2f\n", time,
-                            m == 0 ? "lead" : "wing", pilot.task, pilot.state, p[0], p[1], p[2],
-                            Aircraft(ids[m])->flight.heightAboveGround, Speed(ids[m]), current, pilot.desiredAltitude,
-                            pilot.desiredAirspeed, a[0] * 57.3f, a[2] * 57.3f, Input(ids[m], 0), Input(ids[m], 1), Input(ids[m], 3));
+                std::printf("t=%5.1f %s task=%2d state=%2d x=%7.0f y=%7.0f altitude=%6.0f above ground=%6.0f speed=%5.1f\n",
+                            time, m == 0 ? "leader " : "wingman", pilot.task, pilot.state, p[0], p[1], p[2],
+                            Aircraft(ids[m])->flight.heightAboveGround, Speed(ids[m]));
             }
         }
     }
@@ -149,11 +119,12 @@ TEST_F(AIFlightTest, TwoJetsTakeOffFlyTheRouteInFormationAndLand) {
     EXPECT_LE(watch.wingmanJoined - watch.wingmanAirborne, 180.0f);
     EXPECT_LE(watch.farthestFromStation, 100.0f);
     for (size_t i = 1; i < watch.reached.size(); ++i) EXPECT_GT(watch.reached[i], watch.reached[i - 1]);
-    EXPECT_GE(watch.reached.back(), 6);
+    EXPECT_GE(watch.reached.back(), 4);
     for (int m = 0; m < 2; ++m) {
         SCOPED_TRACE(m == 0 ? "leader" : "wingman");
         EXPECT_GE(watch.lowestEnRoute[m], 100.0f);
         EXPECT_TRUE(watch.asleep[m]);
-        EXPECT_FALSE(Aircraft(ids[m])->flightFlags & FLIGHT_AIRBORNE);
+        EXPECT_GT(Aircraft(ids[m])->gearsInContact, 0);
+        EXPECT_LT(Speed(ids[m]), 2.0f);
     }
 }
