@@ -398,12 +398,15 @@ TEST_F(DemoRadarTest, JetRadarFindsFollowsAndLocksAnAircraftAhead) {
     double ahead[3] = {0.0, 5000.0, 3000.0};
     EXPECT_EQ(signature->GetRadarEmission(ahead), 0.0f);
 
-    // The pilot's states would choose the mode; here it is held in TRACK.
+    // The pilot's states would choose the mode: it is kept out of the way, the radar set to TRACK
+    // and the unflown aircraft held level.
+    Pilot(hunter).enabled = 0;
+    ASSERT_EQ(Aircraft(hunter)->radar.SetMode(RADAR_MODE_TRACK), RADAR_MODE_TRACK);
     int detected = objects->objGetObjectFlag("DETECTED");
     float lockedAt = -1.0f;
     Fly(8.0f, 0.02f, [&](float time) {
-        Aircraft(hunter)->radar.mode = RADAR_MODE_TRACK;
-        if (Aircraft(hunter)->radar.trackState == TRACK_IDLE) Aircraft(hunter)->radar.trackState = TRACK_SEARCH;
+        float level[3] = {0.0f, 0.0f, 0.0f};
+        Aircraft(hunter)->body.SetAngles(level);
         if (lockedAt < 0.0f && signature->GetRadarMode() == TRACK_LOCKED) lockedAt = time;
     });
     EXPECT_NE(objects->objGetObject(quarry)->GetFlags() & detected, 0);
