@@ -1,5 +1,6 @@
 // The pilot's think cycle and SetState, through the demo jet in the host.
 #include "tests/ai/ai_fixture.h"
+#include "tests/support/fake_msg.h"
 
 using ThinkCycleTest = AIPilotTest;
 
@@ -66,4 +67,26 @@ TEST_F(ThinkCycleTest, ThePlayersAircraftUnderTheAIThinksEveryFifthOfASecond) {
     Fly(4.0f);
     EXPECT_FLOAT_EQ(Pilot(player).thinkInterval, 0.2f);
     EXPECT_FLOAT_EQ(Pilot(other).thinkInterval, 1.5f);
+}
+
+TEST_F(ThinkCycleTest, ThePlayersTextsTakeOnlyTheOneValueTheyMayHoldAndShowAnyOtherTextAsItStands) {
+    // Text 0 takes the target's name, texts 1 and 2 a waypoint number; text 1 asks for more.
+    folder->Write("text/AircraftText.str", "; texts of this test\nTARGET = Target %s\nLEG = Leg %d %n%s\nHEADING = Heading for %d%%\n");
+    FakeMessageSystem messages;
+    host = std::make_unique<Host>(TestHostSettingsWithout({"CTL", "MSG"}));
+    ASSERT_TRUE(messages.Register(*host));
+    Start();
+    auto flight = Flight({{0.0, 0.0}}, {{0.0, 0.0, 3000.0}, {0.0, 9000.0, 3000.0}});
+    std::vector<int> ids;
+    ASSERT_NE(CreateFlight(flight.get(), &ids), -1);
+    int player = ids[0];
+    Interface<PlayerControlInterface>(player, OBJIF_PLAYER_CONTROL)->SetPlayerControl(1);
+    AircraftAIClass& pilot = Pilot(player);
+    pilot.waypointIndex = 0;
+    pilot.AdvanceWaypoint();
+    int enemy = LoneJet(0.0, 5000.0, 3000.0);
+    pilot.SetTarget(enemy);
+    const char* name = Interface<ObjectInfoInterface>(enemy, OBJIF_INFO)->GetName();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(messages.shown, (std::vector<std::string>{"Leg %d %n%s", "Heading for 2%", std::string("Target ") + name}));
 }
