@@ -1,5 +1,35 @@
 #include "tests/ai/ai_fixture.h"
 
+#include "interfaces/pilot_skill.h"
+
+namespace {
+
+// A pilot's skill as mission control would hand it over: only level and decision spread matter.
+class FixedSkill final : public PilotSkillInterface {
+public:
+    FixedSkill(int level, float spread) : m_level(level), m_spread(spread) {}
+    void DeleteSkill() override {}
+    void SetSkillAtRandom(int, int) override {}
+    int IsRosterPilot() override { return 0; }
+    short SetAuxValue(unsigned short) override { return 0; }
+    short SetAuxBase(unsigned short) override { return 0; }
+    int GetAuxBase() override { return 0; }
+    float GetSkillSpread() override { return m_spread; }
+    int GetSkillLevel() override { return m_level; }
+    float GetSkillScale() override { return 1.0f; }
+    float GetSkillFraction() override { return 0.5f; }
+    float GetSkillRange() override { return 1.0f; }
+    int AdjustSkill(int) override { return m_level; }
+
+private:
+    int m_level;
+    float m_spread;
+};
+
+std::vector<std::unique_ptr<FixedSkill>> g_FixtureSkills;
+
+}  // namespace
+
 void AIPilotTest::SetUp() {
     FlightModelTest::SetUp();
     UseDemoAircraft(DEMO_JET);
@@ -75,4 +105,31 @@ int AIPilotTest::LoneJet(double x, double y, double z, float speed) {
     start.speed = speed;
     start.player = false;
     return CreateAircraft(start);
+}
+
+int AIPilotTest::JetOnGround() {
+    AircraftStart start{DEMO_JET};
+    start.position[2] = 2.0;
+    start.speed = 0.0f;
+    start.onGround = true;
+    start.player = false;
+    return CreateAircraft(start);
+}
+
+int AIPilotTest::SkilledJet(int level, float spread) {
+    g_FixtureSkills.push_back(std::make_unique<FixedSkill>(level, spread));
+    AircraftMemberRecord record;
+    std::memset(static_cast<void*>(&record), 0, sizeof record);
+    std::snprintf(record.name, sizeof record.name, "%s", DEMO_JET);
+    record.position[2] = 3000.0;
+    record.speed = 200.0f;
+    record.typeIndex = -1;
+    record.resolveTypeByName = 1;
+    std::snprintf(record.typeName, sizeof record.typeName, "%s", DEMO_JET);
+    record.textureSet = 65535;
+    record.fuelPercent = 100;
+    record.ammoPercent = 100;
+    record.deckSpot = -1;
+    record.ownerValue = g_FixtureSkills.back().get();
+    return objects->objCreateObject(aircraftClass, objects->objGetGroupId("AircraftGroup"), &record);
 }

@@ -37,6 +37,12 @@ protected:
     int CreateFlight(AircraftMission* flight, std::vector<int>* ids);
     // One airborne demo jet of its own (no formation), not the player's.
     int LoneJet(double x = 0.0, double y = 0.0, double z = 3000.0, float speed = 200.0f);
+    // A demo jet standing on the flat ground at the origin, heading north.
+    int JetOnGround();
+    // A lone airborne jet whose pilot has the skill object (level and seconds between decisions).
+    int SkilledJet(int level, float spread);
+    // The true-airspeed factor at the altitude in the fixture's standard atmosphere.
+    float TrueAirspeedFactor(float altitude) { return 1.0f / Environment().envGetDensityRatioRoot(altitude); }
 
     AircraftClass* Aircraft(int id) { return AircraftObject(id); }
     AircraftAIClass& Pilot(int id) { return AircraftObject(id)->pilot; }
