@@ -233,9 +233,6 @@ public:
     // Bit 0: a replica's selected station releases its top store (set by message 2, consumed by
     // the station).
     uint32_t remoteRelease = 0;
-    // The radar's track state (0-3) and contact, as the state packet carries them.
-    int radarTrackState = 0;
-    GameObjectInterface* radarContact = nullptr;
 
 protected:
     void _NearGroundTest();
