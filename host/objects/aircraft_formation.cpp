@@ -2,6 +2,21 @@
 
 #include "interfaces/obj.h"
 
+namespace {
+
+// Stations: a wingman 60 m to the right of and 60 m behind its element leader; the second
+// element's leader 120 m to the left of and 120 m behind the flight lead.
+constexpr float WINGMAN_STATION[3] = {60.0f, -60.0f, 0.0f};
+constexpr float SECOND_ELEMENT_STATION[3] = {-120.0f, -120.0f, 0.0f};
+
+ObjectCommandInterface* _CommandOfMember(GameObjectInterface* member) {
+    void* found = nullptr;
+    if (member) member->QueryObjectInterface(OBJIF_COMMAND, &found);
+    return static_cast<ObjectCommandInterface*>(found);
+}
+
+}  // namespace
+
 AircraftFormation::AircraftFormation(AircraftMission* flight, ObjectManagerInterface* objects,
                                      MissionControlInterface* mission)
     : FormationObject(flight, objects, mission), m_flight(flight) {
@@ -63,4 +78,76 @@ int AircraftFormation::_TaskOf(const Waypoint& waypoint, int* argument) {
     int task = _ObjectiveTask();
     if (task == TASK_ROUTE_ATTACK && argument && GetObjectiveTarget() != -1) *argument = GetObjectiveTarget();
     return task;
+}
+
+int AircraftFormation::ElementLeaderOf(int index) {
+    if (index <= 0) return -1;
+    return index % 2 == 1 ? index - 1 : 0;
+}
+
+void AircraftFormation::StationOf(int index, float out[3]) {
+    const float* station = index % 2 == 1 ? WINGMAN_STATION : SECOND_ELEMENT_STATION;
+    for (int axis = 0; axis < 3; ++axis) out[axis] = index <= 0 ? 0.0f : station[axis];
+}
+
+void AircraftFormation::_MembersCreated() {
+    for (int i = 1; i < MemberCount(); ++i) {
+        ObjectCommandInterface* command = _CommandOfMember(LiveMember(i));
+        int leaderId = GetMemberObjectId(ElementLeaderOf(i));
+        if (!command || leaderId == -1) continue;
+        float station[3];
+        StationOf(i, station);
+        command->SetFormationOffset(station);
+        command->SetLeader(leaderId);
+    }
+}
+
+int AircraftFormation::_MemberIndexOf(int objectId) {
+    for (int i = 0; i < MemberCount() && objectId != -1; ++i)
+        if (GetMemberObjectId(i) == objectId) return i;
+    return -1;
+}
+
+// A flight rolls by elements: an element's leader and its wingman together, the next element once
+// a member of the one before is airborne.
+void AircraftFormation::_ClearNextForTakeoff() {
+    int element = m_clearedForTakeoff;
+    while (m_clearedForTakeoff < MemberCount()) {
+        int index = m_clearedForTakeoff;
+        if (index > element && ElementLeaderOf(index) != element) return;
+        ++m_clearedForTakeoff;
+        if (ObjectCommandInterface* command = _CommandOfMember(LiveMember(index))) command->SendCommand(30, -1, nullptr);
+    }
+}
+
+void AircraftFormation::Update(float dt) {
+    if (dt > 0.0f && m_clearedForTakeoff == 0) _ClearNextForTakeoff();
+    FormationObject::Update(dt);
+}
+
+int AircraftFormation::SendCommand(int code, int argument, void* data) {
+    switch (code) {
+    case 29:
+        // A member is airborne: the next element may roll.
+        if (_MemberIndexOf(argument) != -1) _ClearNextForTakeoff();
+        return 1;
+    case 52:
+    case 57: return -1;
+    case 53: return 1;
+    case 69:
+        // Flights land on the airfield of their landing waypoints: no ship is named.
+        if (data) *static_cast<int*>(data) = -1;
+        return 0;
+    case 73: {
+        // The member ahead in the landing queue, which must be landing before this one turns in.
+        int index = _MemberIndexOf(argument);
+        for (int i = index - 1; i >= 0; --i) {
+            if (!LiveMember(i)) continue;
+            if (data) *static_cast<int*>(data) = GetMemberObjectId(i);
+            return 1;
+        }
+        return 0;
+    }
+    default: return 0;
+    }
 }

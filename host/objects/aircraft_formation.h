@@ -14,6 +14,15 @@ public:
 
     // The flight's objective when it names a placed target, else -1.
     int GetObjectiveTarget() override;
+    // The flight commands of the AI pilots (see the README's table); 0 for any other code.
+    int SendCommand(int code, int argument, void* data) override;
+    // The route, and the first take-off clearance once the flight exists.
+    void Update(float dt) override;
+
+    // Where member index flies relative to its element leader: right, forward, up (metres).
+    static void StationOf(int index, float out[3]);
+    // The member index that leads member index (-1 for the flight lead).
+    static int ElementLeaderOf(int index);
 
 private:
     AircraftMission* m_flight;
@@ -27,4 +36,11 @@ private:
     int _ObjectiveWaypoint() override;
     // The task at the objective, by what the flight was sent to do.
     int _ObjectiveTask();
+    void _MembersCreated() override;
+    // Clears the first member not cleared yet for take-off (command 30).
+    void _ClearNextForTakeoff();
+    int _MemberIndexOf(int objectId);
+
+    // Members below this index have been cleared for take-off.
+    int m_clearedForTakeoff = 0;
 };

@@ -42,6 +42,7 @@ void FormationObject::CreateMembers() {
         m_memberIds[i] = classId == -1 ? -1 : m_objects->objCreateObject(classId, groupId, record);
     }
     GetPosition(m_position);
+    _MembersCreated();
 }
 
 bool FormationObject::QueryObjectInterface(ObjectInterfaceId iid, void** out) {

@@ -137,6 +137,9 @@ public:
 
     int MemberCount() const { return m_memberCount; }
 
+    // Member index's object while it lives (made, known to OBJ, not destroyed; asleep counts).
+    GameObjectInterface* LiveMember(int index) { return _LiveMember(index); }
+
 protected:
     MissionGroupRecord* m_group;
     ObjectManagerInterface* m_objects;
@@ -156,6 +159,8 @@ protected:
     virtual double _DefaultWaypointRadius() = 0;
     // The first waypoint with its objective flag set (or the class's own objective mark), -1.
     virtual int _ObjectiveWaypoint();
+    // After every member was created (their ids are known): a class's own links between them.
+    virtual void _MembersCreated() {}
 
     const Waypoint* _Waypoint(int index) const;
 

@@ -119,6 +119,23 @@ float AircraftClass::GetHeatSignature(const double viewer[3]) {
 
 float AircraftClass::GetRadarCrossSection(const double[3]) { return 0.04f * sphere.radius * sphere.radius; }
 
+namespace {
+bool _HasAirInterceptRadar(const AircraftTypeEntry* type) {
+    return type && type->detectSystem && (type->detectSystem->flags & DETECT_AIR_INTERCEPT_RADAR);
+}
+}  // namespace
+
+float AircraftClass::GetRadarEmission(const double point[3]) {
+    return _HasAirInterceptRadar(type) ? radar.GetReturnAt(point) : 0.0f;
+}
+
+int AircraftClass::GetRadarMode() { return _HasAirInterceptRadar(type) ? radar.GetTrackState() : 0; }
+
+int AircraftClass::GetRadarTargetId() {
+    if (!_HasAirInterceptRadar(type) || !radar.contact || !radar.contact->IsActive()) return -1;
+    return radar.contact->GetId();
+}
+
 int AircraftClass::SetPlayerControl(int on) {
     if (on) {
         // The player's type brings its avionics library and cockpit models.

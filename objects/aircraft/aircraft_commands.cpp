@@ -151,12 +151,12 @@ int AircraftClass::OnControl(int controlIndex) {
     return result;
 }
 
-int AircraftClass::SendCommand(int code, int argument, void*) {
+int AircraftClass::SendCommand(int code, int argument, void* data) {
     switch (code) {
     case 2:
         flightFlags &= ~(FLIGHT_GEAR_DOWN | FLIGHT_HIGH_LIFT | FLIGHT_AIRBRAKE | FLIGHT_CARRIER_ASSIGNED | FLIGHT_ON_DECK_SPOT);
         flightFlags |= FLIGHT_AIRBORNE | FLIGHT_AIR_START;
-        pilot.HandleCommand(code, argument, 0);
+        pilot.HandleCommand(code, argument, data);
         return 1;
     case 5: return SelectWeaponCategory(AVAILABLE_REAR_INFRARED);
     case 6: return SelectWeaponCategory(AVAILABLE_ALL_ASPECT_INFRARED);
@@ -193,6 +193,6 @@ int AircraftClass::SendCommand(int code, int argument, void*) {
     case 71:
         if (flightFlags & FLIGHT_HOOK_DOWN) _ToggleHook();
         return 1;
-    default: return pilot.HandleCommand(code, argument, 0);
+    default: return pilot.HandleCommand(code, argument, data);
     }
 }

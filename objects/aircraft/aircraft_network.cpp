@@ -30,7 +30,6 @@ constexpr int STATE_PACKET_WORDS = 11;
 constexpr int STATE_PACKET_SIZE = STATE_PACKET_WORDS * 4;
 constexpr int STATION_MESSAGE_SIZE = 2;
 constexpr int TRACK_STATES = 4;
-constexpr int TRACK_FOLLOW = 2;
 // Unit state bits that never travel: player control and a destruction already reported.
 constexpr uint32_t LOCAL_STATE_BITS = UNIT_PLAYER_CONTROL | UNIT_DESTRUCTION_REPORTED;
 
@@ -133,9 +132,10 @@ int AircraftClass::PackState(void* out) {
     WirePutU32(packet + 8, unitState.stateFlags & ~LOCAL_STATE_BITS);
     WirePutU32(packet + 12, flightFlags & ~static_cast<uint32_t>(FLIGHT_RELEASE));
     WirePutU32(packet + 16, secondFlags);
-    WirePutU32(packet + 20, static_cast<uint32_t>(radarTrackState));
-    bool tracking = radarTrackState >= TRACK_FOLLOW && radarContact && radarContact->IsActive();
-    _PutReference(packet + 24, tracking ? _ReferenceOf(radarContact) : NetObjectRef{0, -1});
+    int track = radar.GetTrackState();
+    WirePutU32(packet + 20, static_cast<uint32_t>(track));
+    bool tracking = track >= TRACK_FOLLOW && radar.contact && radar.contact->IsActive();
+    _PutReference(packet + 24, tracking ? _ReferenceOf(radar.contact) : NetObjectRef{0, -1});
     _PutReference(packet + 32, attackerId != -1 ? ObjectReferenceOf(attackerId) : NetObjectRef{0, -1});
     WirePutU32(packet + 40, static_cast<uint32_t>(attackerWeapon));
     if (std::memcmp(out, packet, sizeof packet) == 0) return 0;
@@ -156,12 +156,13 @@ void AircraftClass::UnpackState(const void* in) {
     secondFlags = WireGetU32(packet + 16);
     int track = static_cast<int>(WireGetU32(packet + 20));
     if (track < 0 || track >= TRACK_STATES) track = 0;
-    radarTrackState = track;
-    radarContact = nullptr;
+    radar.SetTrackState(track);
+    GameObjectInterface* contact = nullptr;
     if (track >= TRACK_FOLLOW) {
-        GameObjectInterface* contact = _ObjectOf(ReadNetObjectRef(packet + 24));
-        if (contact && contact->IsActive()) radarContact = contact;
+        contact = _ObjectOf(ReadNetObjectRef(packet + 24));
+        if (contact && !contact->IsActive()) contact = nullptr;
     }
+    radar.SetContact(contact);
     NetObjectRef attacker = ReadNetObjectRef(packet + 32);
     if (attacker.objectId != -1) {
         attackerId = LocalObjectOf(attacker);

@@ -75,7 +75,7 @@ int AircraftClass::InitAircraft(ObjectCreateRecord* record) {
     flight.controlValues = controlValues;
     unitState.subclassRecord = &flight;
     flight.flightControl = &flightControl;
-    flight.sensors = nullptr;
+    flight.sensors = &radar;
     flight.aircraft = this;
     smokeEffect = PARTICLE_HANDLE_NONE;
     std::memset(engines, 0, sizeof engines);
@@ -146,6 +146,7 @@ int AircraftClass::InitAircraft(ObjectCreateRecord* record) {
         AttachCockpit(&cockpitView, 0);
     }
     selectedStation = -1;
+    radar.Init(&unitState, type->detectSystem);
     selectedStore = nullptr;
     gunGroupSelection = -1;
     hudMode = HUD_CAGED;
@@ -263,6 +264,8 @@ void AircraftClass::Update(float dt) {
     flight.inverseDt = 1.0f / dt;
     flight.controlValues = controlValues;
     frame.level = FlightModelLevel();
+
+    radar.Update();
 
     bool deckPassenger = false;
     if (flightFlags & FLIGHT_ON_DECK_SPOT) {

@@ -8,10 +8,11 @@
 #include "interfaces/aircraft_types.h"
 #include "interfaces/member_records.h"
 #include "interfaces/pts.h"
+#include "objects/aircraft/ai/aircraft_radar.h"
 #include "objects/aircraft/cockpit_view.h"
 #include "objects/aircraft/flight_control.h"
 #include "objects/aircraft/flight_state.h"
-#include "objects/aircraft/standin_pilot.h"
+#include "objects/aircraft/ai/ai_pilot.h"
 #include "objects/framework/player_unit.h"
 
 class EngineClass;
@@ -106,12 +107,18 @@ public:
 
     // ObjectCommandInterface
     int SendCommand(int code, int argument, void* data) override;
+    // The pilot's assigned target.
+    int GetObjectiveTarget() override { return pilot.GetAssignedTargetId(); }
 
     // ObjectSignatureInterface
     double* GetHeatSourcePosition(double out[3], const double viewer[3]) override;
     float GetHeatSignature(const double viewer[3]) override;
     float GetRadarCrossSection(const double viewer[3]) override;
     bool IsTransmitting() override { return (secondFlags & SECOND_TRANSMITTING) != 0; }
+    // An air-intercept radar answers its emission, track state and contact; any other type none.
+    float GetRadarEmission(const double point[3]) override;
+    int GetRadarMode() override;
+    int GetRadarTargetId() override;
 
     // PlayerControlInterface
     int SetPlayerControl(int on) override;
@@ -181,7 +188,8 @@ public:
     uint32_t secondFlags = 0;
     uint32_t ecmWord = 0;
     FlightControlClass flightControl;
-    StandInPilotClass pilot;
+    AircraftAIClass pilot;
+    AircraftRadarClass radar;
     AircraftCockpitClass cockpitView;
     GameObjectInterface* carrier = nullptr;
     int deckSpot = -1;
@@ -233,9 +241,6 @@ public:
     // Bit 0: a replica's selected station releases its top store (set by message 2, consumed by
     // the station).
     uint32_t remoteRelease = 0;
-    // The radar's track state (0-3) and contact, as the state packet carries them.
-    int radarTrackState = 0;
-    GameObjectInterface* radarContact = nullptr;
 
 protected:
     void _NearGroundTest();

@@ -77,7 +77,7 @@ int ObjectAIClass::ClearAIFlags(int bits) {
 
 int ObjectAIClass::GetTask(int*) { return task; }
 
-int ObjectAIClass::HandleCommand(int, int, int) { return 0; }
+int ObjectAIClass::HandleCommand(int, int, void*) { return 0; }
 
 int ObjectAIClass::ChangeTarget(int objectId) {
     if (objectId == -1 || objectId == targetId) return 0;

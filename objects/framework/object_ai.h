@@ -29,7 +29,7 @@ public:
     virtual int HandleOrder(int order, int argument) = 0;
     // The current task; a subclass may also write an argument.
     virtual int GetTask(int* argument);
-    virtual int HandleCommand(int code, int argument, int data);
+    virtual int HandleCommand(int code, int argument, void* data);
     virtual void RequestThink() { ThinkNow(); }
     // 0 for -1 or the current target; else SetTarget.
     virtual int ChangeTarget(int objectId);

@@ -97,7 +97,7 @@ TEST_F(ReplicationTest, AStatePacketIsSentOnlyWhenItChangedAndNeverSetsWhoOwnsTh
     EXPECT_NE(copy->GetFlags() & objects->objGetObjectFlag("REMOTEOBJECT"), 0);
     EXPECT_EQ(copy->GetFlags() & (objects->objGetObjectFlag("NETOBJECT") | objects->objGetObjectFlag("PLAYEROBJECT")), 0);
     EXPECT_EQ(copy->GetFlags() & objects->objGetObjectFlag("ENEMY"), sideBefore);
-    EXPECT_EQ(copy->radarTrackState, 0);
+    EXPECT_EQ(copy->radar.trackState, TRACK_IDLE);
 }
 
 TEST_F(ReplicationTest, UpdatesComeFasterTheFasterAndBusierTheAircraftFlies) {

@@ -16,6 +16,7 @@ bool FakeUnitObject::QueryObjectInterface(ObjectInterfaceId iid, void** out) {
     case OBJIF_INFO: found = static_cast<ObjectInfoInterface*>(this); break;
     case OBJIF_MOTION: found = static_cast<ObjectMotionInterface*>(this); break;
     case OBJIF_DAMAGE: found = static_cast<ObjectDamageInterface*>(this); break;
+    case OBJIF_SIGNATURE: found = static_cast<ObjectSignatureInterface*>(this); break;
     default: break;
     }
     if (out) *out = found;
@@ -53,21 +54,16 @@ void FakeUnitObject::GetPosition(double out[3]) {
 }
 
 float* FakeUnitObject::GetVelocity(float out[3]) {
-    if (out) std::fill(out, out + 3, 0.0f);
+    if (out) std::copy(velocity, velocity + 3, out);
     return out;
 }
 
 void FakeUnitObject::GetOrientation(float out[9]) {
-    if (!out) return;
-    std::fill(out, out + 9, 0.0f);
-    out[0] = out[4] = out[8] = 1.0f;
+    if (out) std::copy(orientation, orientation + 9, out);
 }
 
 float* FakeUnitObject::GetForwardVector(float out[3]) {
-    if (out) {
-        out[0] = out[2] = 0.0f;
-        out[1] = 1.0f;
-    }
+    if (out) std::copy(orientation + 3, orientation + 6, out);
     return out;
 }
 
@@ -93,4 +89,9 @@ int FakeUnitObject::SetInvulnerable(int on) {
     log.Record("SetInvulnerable", on);
     invulnerable = on;
     return on;
+}
+
+double* FakeUnitObject::GetTargetPosition(double out[3]) {
+    if (out) std::copy(position, position + 3, out);
+    return out;
 }

@@ -1,6 +1,7 @@
 // A recording game object standing for one member of a flight or ground group: answers
-// interfaces 2, 3, 4 and 9 (game object, info, motion, damage). Its state is plain fields a test
-// sets; GetFloatValue and GetIntValue answer from `answers` by "GetFloatValue" / "GetIntValue".
+// interfaces 2, 3, 4, 9 and 12 (game object, info, motion, damage, signature). Its state is plain
+// fields a test sets; GetFloatValue and GetIntValue answer from `answers` by "GetFloatValue" /
+// "GetIntValue". The signature's target position is the unit's position.
 #pragma once
 #include "interfaces/game_object.h"
 #include "tests/support/call_log.h"
@@ -10,7 +11,8 @@ class FakeObjectManager;
 class FakeUnitObject final : public GameObjectInterface,
                              public ObjectInfoInterface,
                              public ObjectMotionInterface,
-                             public ObjectDamageInterface {
+                             public ObjectDamageInterface,
+                             public ObjectSignatureInterface {
 public:
     CallLog log;
     CallAnswers answers;
@@ -21,6 +23,17 @@ public:
     float heading = 0.0f;
     DamageState damage = DamageState::NONE;
     int invulnerable = 0;
+    float speed = 0.0f;
+    void* typeEntry = nullptr;  // handed out by GetTypeEntry when set
+    float velocity[3] = {0.0f, 0.0f, 0.0f};
+    // Rows: right, forward, up.
+    float orientation[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    float visualRange = 8000.0f;
+    float visualSize = 0.0f;
+    float radarCrossSection = 1.0f;
+    int transmitting = 0;
+    float noiseJamming = 0.0f;
+    float deceptiveJamming = 0.0f;
 
     // Adds the unit to the fake object manager under objectId.
     void Register(FakeObjectManager& objects, int objectId);
@@ -47,8 +60,10 @@ public:
     const char* GetName() override { return "unit"; }
     const char* GetTypeFullName() override { return nullptr; }
     int GetInfo3() override { return -1; }
-    void GetTypeEntry(void**) override {}
-    float GetSpeed() override { return 0.0f; }
+    void GetTypeEntry(void** entry) override {
+        if (entry && typeEntry) *entry = typeEntry;
+    }
+    float GetSpeed() override { return speed; }
     float GetHeading() override { return heading; }
     float GetFloatValue(int code) override;
     int GetIntValue(int code) override;
@@ -70,4 +85,26 @@ public:
     int ApplyExplosion(const double*, float, float, int, int, int) override { return 0; }
     bool IsInvulnerable() override { return invulnerable != 0; }
     int SetInvulnerable(int on) override;
+
+    double* GetTargetPosition(double out[3]) override;
+    void GetTopPosition(double out[3]) override { GetTargetPosition(out); }
+    double* GetHeatSourcePosition(double out[3], const double*) override { return GetTargetPosition(out); }
+    double* GetReflectorPosition(double out[3], const double*) override { return GetTargetPosition(out); }
+    float GetVisualSize() override { return visualSize; }
+    float GetVisualRange() override { return visualRange; }
+    float GetHeatSignature(const double*) override { return 0.0f; }
+    float GetRadarCrossSection(const double*) override { return radarCrossSection; }
+    float GetRadarEmission(const double*) override { return 0.0f; }
+    int GetRadarMode() override { return 0; }
+    int HasRadar() override { return 0; }
+    int GetRadarTargetId() override { return -1; }
+    void ReceiveRadio(int emitterId, int level) override { log.Record("ReceiveRadio", emitterId, level); }
+    int MarkDetected() override { return 0; }
+    bool GetDetectedPosition(double*) override { return false; }
+    bool IsTransmitting() override { return transmitting != 0; }
+    float GetNoiseJammingPower(const double*) override { return noiseJamming; }
+    float GetDeceptiveJammingPower(const double*) override { return deceptiveJamming; }
+    void NotifyDetectSystem(int trackedId, int kind, int decoyId) override {
+        log.Record("NotifyDetectSystem", trackedId, kind, decoyId);
+    }
 };

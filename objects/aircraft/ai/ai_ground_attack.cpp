@@ -1,0 +1,321 @@
+// The ground attack runs: the release run over a waypoint, level and dive bombing, rocket and
+// strafing passes, and the single guided releases. Each attacks only in phase 1 of its run; the
+// other phases steer toward the point the state's entry set.
+#include <cmath>
+
+#include "interfaces/msn.h"
+#include "objects/aircraft/ai/ai_links.h"
+#include "objects/aircraft/ai/ai_pilot.h"
+#include "objects/aircraft/aircraft_configuration.h"
+#include "objects/framework/unit_state.h"
+
+namespace {
+
+constexpr float LEVEL_ROLL = 0.08726646f;     // 5 degrees
+constexpr float DIVE_TRIGGER = -0.2617994f;   // 15 degrees below the nose
+constexpr float ROCKET_INVERSE_SPEED = 0.0022f;
+constexpr float STRAFE_INVERSE_SPEED = 0.001f;
+constexpr float SALVO_PAUSE_PER_METRE = 0.00176f;
+constexpr float FIRST_ROUND_COSINE = 0.98480775f;  // 10 degrees
+constexpr float STRAFE_WALK = 0.034906585f;        // 2 degrees
+constexpr float STRAFE_WALK_BAND = 2.5e7f;
+constexpr float STRAFE_WALK_SLOPE = 1.3962634e-9f;
+
+float _AttackClamp(float value, float low, float high) { return value < low ? low : (value > high ? high : value); }
+
+const BombAttackProfile& _Profile(int kind) { return g_AircraftConfiguration.bombAttack[kind]; }
+
+void _IntoRunAxes(const float axes[9], const float v[3], float out[3]) {
+    for (int row = 0; row < 3; ++row) out[row] = v[0] * axes[3 * row] + v[1] * axes[3 * row + 1] + v[2] * axes[3 * row + 2];
+}
+
+}  // namespace
+
+void AircraftAIClass::_RunInSteering(bool withSpeed) {
+    RigidBodyClass* body = unitRecord->body;
+    if (withSpeed) HoldSpeed(desiredAirspeed - unitRecord->speed);
+    HoldAltitude(desiredAltitude - _Altitude());
+    TurnToHeading(WrapAngle(desiredHeading - body->angles[1]), -body->angles[0]);
+    ApplyPitchBias();
+    CentreRudder();
+}
+
+void AircraftAIClass::_AimedPull(float aimAngle) {
+    const AircraftControlLaws& law = g_AircraftConfiguration.controlLaws;
+    RigidBodyClass* body = unitRecord->body;
+    _Input(AI_PITCH_CONTROL) =
+        -_AttackClamp(5.0f * aimAngle, -1.0f, 1.0f) * law.elevatorDeltaPitch - 2.0f * law.elevatorPitchRate * body->angularVelocity[0];
+    TurnToHeading(WrapAngle(desiredHeading - body->angles[1]), aimAngle);
+    ApplyPitchBias();
+}
+
+void AircraftAIClass::_AttitudeAssist(float aimAngle, float degreesPerSecond) {
+    RigidBodyClass* body = unitRecord->body;
+    float step = degreesPerSecond * AI_DEGREE * _FrameTime();
+    float angles[3] = {body->angles[0] + _AttackClamp(aimAngle, -step, step),
+                       body->angles[1] + _AttackClamp(WrapAngle(desiredHeading - body->angles[1]), -step, step),
+                       body->angles[2]};
+    body->SetAngles(angles);
+}
+
+bool AircraftAIClass::_IntoTheDive(float aimAngle, float diveAngle) {
+    if (attackPhase != 1) return false;
+    RigidBodyClass* body = unitRecord->body;
+    float headingError = WrapAngle(desiredHeading - body->angles[1]);
+    if (!(std::fabs(headingError) < AI_HALF_PI) || !(aimAngle < DIVE_TRIGGER)) return false;
+    desiredBank = headingError;
+    desiredPitch = std::fmax(aimAngle + body->angles[0], -diveAngle);
+    SetState(AI_VERTICAL_RECOVERY);
+    return true;
+}
+
+void AircraftAIClass::_AttackDone() {
+    attackPhase = 2;
+    MissionControlInterface* msn = g_ObjectLibrary.msn;
+    GameObjectInterface* self = unitRecord ? unitRecord->self : nullptr;
+    if (msn && msn->msnGetRelationToPlayer(self) == ALIGNMENT_SAME_SIDE) msn->msnRadioMessage(_OwnId(), -1, 72, nullptr);
+}
+
+void AircraftAIClass::FlyReleaseRun() {
+    if (!unitRecord || !unitRecord->body || !aircraft) return;
+    RigidBodyClass* body = unitRecord->body;
+    HoldSpeed(desiredAirspeed - unitRecord->speed);
+    SteerToHeading(WrapAngle(desiredHeading - body->angles[1]));
+    HoldAltitude(desiredAltitude - _Altitude());
+    ApplyPitchBias();
+    CentreRudder();
+    stateValue -= _FrameTime();
+    if (stateValue < 0.0f && std::fabs(body->angles[2]) < LEVEL_ROLL) {
+        runActive = 1;
+        stateValue = _Profile(LEVEL_BOMB_ATTACK).releaseInterval;
+        // Under a formation the flight drops together on its command.
+        if (formationObject && formationCommand)
+            formationCommand->SendCommand(12, -1, nullptr);
+        else
+            _RequestRelease();
+    }
+    if (!(aircraft->availableWeapons & AVAILABLE_BOMBS)) stateBusy = 0;
+}
+
+void AircraftAIClass::FlyLevelBomb() {
+    if (!unitRecord || !unitRecord->body || !aircraft) return;
+    if (!targetObject && assignedTargetId == -1) {
+        SetState(AI_HOLD);
+        return;
+    }
+    _RunInSteering(true);
+    if (attackPhase != 1 || !(aircraft->availableWeapons & AVAILABLE_BOMBS)) return;
+    const BombAttackProfile& profile = _Profile(LEVEL_BOMB_ATTACK);
+    stateValue -= _FrameTime();
+    if (stateValue < 0.0f && std::fabs(unitRecord->body->angles[2]) < LEVEL_ROLL) {
+        runActive = 1;
+        stateValue = profile.releaseInterval;
+        _RequestRelease();
+        ++missilesInFlight;
+        if (missilesInFlight >= profile.releaseCount) {
+            attackPhase = 2;
+            runActive = 0;
+        }
+    }
+}
+
+void AircraftAIClass::FlyDiveBomb() {
+    if (!unitRecord || !unitRecord->body || !aircraft) return;
+    if (!targetObject && assignedTargetId == -1) {
+        if (attackPhase == 1) _AttackDone();
+        runActive = 0;
+        SetState(AI_HOLD);
+        return;
+    }
+    RigidBodyClass* body = unitRecord->body;
+    const BombAttackProfile& profile = _Profile(DIVE_BOMB_ATTACK);
+    HoldSpeed(desiredAirspeed - unitRecord->speed);
+    if (attackPhase != 1) {
+        _RunInSteering(false);
+        return;
+    }
+    float g[3];
+    for (int i = 0; i < 3; ++i) g[i] = static_cast<float>(destination[i] - body->position[i]);
+    float horizontalSquared = g[0] * g[0] + g[1] * g[1];
+    float length = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+    if (length > 0.0f)
+        for (float& component : g) component /= length;
+    float axes[9];
+    _TurnedAxes(-aircraft->flight.angleOfAttack, axes);
+    float v[3];
+    _IntoRunAxes(axes, g, v);
+    if (!(v[1] > 0.0f)) {
+        _RunInSteering(false);
+        if (runActive) _AttackDone();
+        runActive = 0;
+        return;
+    }
+    _Input(AI_YAW_CONTROL) = 0.5f * v[0];
+    float aimAngle = std::atan2(v[2], v[1]) + aimOffset + missilesInFlight * AI_DEGREE;
+    _AimedPull(aimAngle);
+
+    if (horizontalSquared >= profile.pullOutRangeSquared && _HeightAboveGround() >= profile.pullOutAltitude &&
+        (aircraft->availableWeapons & AVAILABLE_BOMBS)) {
+        // stateValue holds the release altitude until the first release.
+        if (!runActive && _Altitude() < stateValue && std::fabs(body->angles[2]) < LEVEL_ROLL && v[1] > 0.5f) {
+            stateValue = 0.0f;
+            runActive = 1;
+        }
+        if (runActive) {
+            stateValue -= _FrameTime();
+            if (stateValue < 0.0f) {
+                stateValue = profile.releaseInterval;
+                _RequestRelease();
+                ++missilesInFlight;
+                // An assigned mission target is bombed until the pull-out.
+                if (missilesInFlight >= releasesLeft && assignedTargetId == -1) {
+                    attackPhase = 2;
+                    runActive = 0;
+                }
+            }
+        }
+        _AttitudeAssist(aimAngle, 2.0f + 0.8f * skillLevel);
+        if (_IntoTheDive(aimAngle, profile.rollInAngle)) return;
+        if (attackPhase == 2) _AttackDone();
+    } else {
+        attackPhase = 2;
+        runActive = 0;
+        _AttackDone();
+    }
+}
+
+void AircraftAIClass::_FlyGunOrRocketRun(bool strafe) {
+    if (!unitRecord || !unitRecord->body || !aircraft) return;
+    if (!targetObject && assignedTargetId == -1) {
+        if (attackPhase == 1) _AttackDone();
+        runActive = 0;
+        SetState(AI_HOLD);
+        return;
+    }
+    RigidBodyClass* body = unitRecord->body;
+    const BombAttackProfile& profile = _Profile(strafe ? STRAFE_ATTACK : ROCKET_ATTACK);
+    HoldSpeed(desiredAirspeed - unitRecord->speed);
+
+    float inverseSpeed = strafe ? STRAFE_INVERSE_SPEED : ROCKET_INVERSE_SPEED;
+    float aim[3];
+    float distance;
+    if (targetObject) {
+        distance = LeadAimPointFull(aim, targetObject, inverseSpeed, 0.0f);
+    } else {
+        AimPointWithDrop(aim, destination, inverseSpeed);
+        distance = std::sqrt(aim[0] * aim[0] + aim[1] * aim[1] + aim[2] * aim[2]);
+    }
+    if (distance > 0.0f)
+        for (float& component : aim) component /= distance;
+    float boresight = strafe ? aircraft->flightControl.GetGunBoresightAngle()
+                             : 0.5f * aircraft->flightControl.GetRocketBoresightAngle();
+    float axes[9];
+    _TurnedAxes(boresight, axes);
+    float v[3];
+    _IntoRunAxes(axes, aim, v);
+    if (attackPhase != 1 || !(v[1] > 0.0f)) {
+        _RunInSteering(false);
+        return;
+    }
+
+    float d2 = distance * distance;
+    float& trigger = _Input(AI_TRIGGER_CONTROL);
+    _Input(AI_YAW_CONTROL) = 0.5f * v[0];
+    float aimAngle = std::atan2(v[2], v[1]);
+    if (strafe) {
+        float beyond = d2 - profile.releaseRangeSquared;
+        float walk = 0.0f;
+        if (beyond > STRAFE_WALK_BAND) {
+            walk = STRAFE_WALK;
+        } else if (beyond > 0.0f) {
+            walk = beyond * STRAFE_WALK_SLOPE;
+        } else if (trigger == 1.0f) {
+            burstTimer += _FrameTime();
+            if (burstTimer > burstLength)
+                trigger = 0.0f;
+            else if (burstLength > 0.0f)
+                walk = (reserved ? -1.0f : 1.0f) * (burstTimer / burstLength) * STRAFE_WALK;
+        }
+        aimAngle += walk;
+    } else {
+        float walk = missilesInFlight * 0.5f * AI_DEGREE;
+        aimAngle += aimOffset + (reserved ? -walk : walk);
+    }
+    _AimedPull(aimAngle);
+
+    bool loaded = (aircraft->availableWeapons & (strafe ? AVAILABLE_GUNS : AVAILABLE_ROCKETS)) != 0;
+    float pullOutHeight = strafe ? profile.pullOutAltitude - 2.0f * body->velocity[2] : profile.pullOutAltitude;
+    if (!(d2 >= profile.pullOutRangeSquared && _HeightAboveGround() >= pullOutHeight && loaded)) {
+        attackPhase = 2;
+        runActive = 0;
+        _AttackDone();
+        return;
+    }
+    if (strafe) {
+        // One burst per entry: the entry zeroes the timer.
+        if (d2 < profile.releaseRangeSquared && burstTimer == 0.0f && v[1] > FIRST_ROUND_COSINE) {
+            trigger = 1.0f;
+            reserved = v[2] < 0.0f;
+            burstLength = profile.releaseInterval;
+        }
+    } else {
+        stateValue -= _FrameTime();
+        if (stateValue < 0.0f && d2 < profile.releaseRangeSquared && missilesInFlight < profile.releaseCount) {
+            stateValue = profile.releaseInterval;
+            bool release = missilesInFlight > 0;
+            if (!release && v[1] > FIRST_ROUND_COSINE) {
+                release = true;
+                reserved = v[2] < 0.0f;
+            }
+            if (release) {
+                _RequestRelease();
+                ++missilesInFlight;
+            }
+            if (missilesInFlight >= profile.releaseCount) {
+                missilesInFlight = 0;
+                stateValue = distance * SALVO_PAUSE_PER_METRE;
+            }
+        }
+    }
+    _AttitudeAssist(aimAngle, strafe ? skillLevel + 4.0f : 2.0f + 0.8f * skillLevel);
+    if (_IntoTheDive(aimAngle, profile.rollInAngle)) return;
+    if (attackPhase == 2) _AttackDone();
+}
+
+void AircraftAIClass::FlyRocketAttack() { _FlyGunOrRocketRun(false); }
+
+void AircraftAIClass::FlyStrafe() { _FlyGunOrRocketRun(true); }
+
+void AircraftAIClass::_FlyMissileRun(bool antiRadar) {
+    if (!unitRecord || !unitRecord->body || !aircraft) return;
+    if (!targetObject && assignedTargetId == -1) {
+        SetState(AI_HOLD);
+        return;
+    }
+    RigidBodyClass* body = unitRecord->body;
+    _RunInSteering(true);
+    if (attackPhase != 1) return;
+    float g[3];
+    for (int i = 0; i < 3; ++i) g[i] = static_cast<float>(destination[i] - body->position[i]);
+    float d2 = g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
+    uint32_t bit = antiRadar ? AVAILABLE_ANTI_RADAR : AVAILABLE_GUIDED_GROUND;
+    float minimum = aircraft->GetFloatValue(22);
+    float maximum = aircraft->GetFloatValue(23);
+    float pullOut = antiRadar ? _Profile(ROCKET_ATTACK).pullOutRangeSquared : minimum * minimum;
+    if (!(d2 >= pullOut && (aircraft->availableWeapons & bit))) {
+        attackPhase = 2;
+        runActive = 0;
+        return;
+    }
+    if (missilesInFlight == 0 && !runActive && std::fabs(body->angles[2]) < LEVEL_ROLL) {
+        float headingError = WrapAngle(desiredHeading - body->angles[1]);
+        if (d2 < maximum * maximum && std::fabs(headingError) < (0.2f * skillLevel + 1.0f) * AI_DEGREE) {
+            _RequestRelease();
+            runActive = 1;
+        }
+    }
+}
+
+void AircraftAIClass::FlyAntiRadarAttack() { _FlyMissileRun(true); }
+
+void AircraftAIClass::FlyGuidedAttack() { _FlyMissileRun(false); }

@@ -1,0 +1,111 @@
+// Orders and commands of the pilot, through the demo jet and the host's AircraftFormation.
+#include "tests/ai/ai_fixture.h"
+
+using OrdersTest = AIPilotTest;
+
+TEST_F(OrdersTest, AnOrderEqualToTheTaskIsRefusedExceptFree) {
+    Start();
+    int id = LoneJet();
+    AircraftAIClass& pilot = Pilot(id);
+    for (int order : {1, 2, 3, 5, 6, 9, 10, 13, 14, 15}) {
+        pilot.task = order;
+        EXPECT_EQ(pilot.HandleOrder(order, 0), 0) << order;
+        EXPECT_EQ(pilot.task, order);
+    }
+    pilot.task = TASK_FREE;
+    pilot.stateBusy = 1;
+    EXPECT_NE(pilot.HandleOrder(TASK_FREE, 0), 0);
+    EXPECT_EQ(pilot.stateBusy, 0);
+}
+
+TEST_F(OrdersTest, Command36AnswersHowThePilotIsEngaged) {
+    Start();
+    int id = LoneJet();
+    AircraftAIClass& pilot = Pilot(id);
+    auto* command = Interface<ObjectCommandInterface>(id, OBJIF_COMMAND);
+    struct Case {
+        int engaged, state, offensive, answer;
+    };
+    for (const Case& c : {Case{0, AI_GUN_ATTACK, 1, 0}, Case{1, AI_GUN_ATTACK, 0, 1}, Case{1, AI_CLOSE_PURSUIT, 1, 2},
+                          Case{1, AI_DEFENSIVE_TURN, 0, 3}}) {
+        pilot.engaged = static_cast<int16_t>(c.engaged);
+        pilot.state = c.state;
+        pilot.offensive = c.offensive;
+        EXPECT_EQ(command->SendCommand(36, -1, nullptr), c.answer) << c.state;
+    }
+}
+
+TEST_F(OrdersTest, Command37RefusesAnAirObjectToABomberAndToAPilotWithoutAirWeapons) {
+    Start();
+    int id = LoneJet();
+    int enemy = LoneJet(0.0, 3000.0, 3000.0);
+    GameObjectInterface* enemyObject = objects->objGetObject(enemy);
+    enemyObject->SetFlags(enemyObject->GetFlags() | objects->objGetObjectFlag("AIR"));
+    msn.answers.Set("msnGetRelation", static_cast<int>(ALIGNMENT_HOSTILE));
+    AircraftAIClass& pilot = Pilot(id);
+    AircraftClass* aircraft = Aircraft(id);
+    int16_t role = pilot.typeEntry->missionData.role;
+    struct Case {
+        int16_t role;
+        uint32_t weapons;
+        int answer;
+    };
+    for (const Case& c : {Case{AIRCRAFT_BOMBER, AVAILABLE_GUNS | AVAILABLE_REAR_INFRARED, 1}, Case{AIRCRAFT_FIGHTER, AVAILABLE_BOMBS, 2}}) {
+        pilot.typeEntry->missionData.role = c.role;
+        aircraft->availableWeapons = c.weapons;
+        pilot.state = AI_ROUTE;
+        EXPECT_EQ(Interface<ObjectCommandInterface>(id, OBJIF_COMMAND)->SendCommand(37, -1, &enemy), c.answer);
+        EXPECT_EQ(pilot.state, AI_ROUTE);
+        EXPECT_EQ(pilot.engagingAssigned, 0);
+        EXPECT_EQ(pilot.engaged, 0);
+    }
+    pilot.typeEntry->missionData.role = role;
+}
+
+TEST_F(OrdersTest, ReturnToBaseAimsAbovePastTheLandingPointsByPlace) {
+    Start();
+    std::vector<AIMemberStart> three = {{0.0, 0.0}, {100.0, -100.0}, {200.0, -200.0}};
+    auto flight = Flight(three, {{0.0, 5000.0, 1000.0}, {0.0, 9000.0, 1200.0}, {0.0, 12000.0, 300.0, WaypointType::LAND_LINEUP},
+                                 {0.0, 14000.0, 0.0, WaypointType::LAND_TOUCHDOWN}});
+    std::vector<int> ids;
+    ASSERT_NE(CreateFlight(flight.get(), &ids), -1);
+    ASSERT_EQ(ids.size(), 3u);
+    AircraftAIClass& third = Pilot(ids[2]);
+    third.task = TASK_ROUTE;
+    EXPECT_NE(third.HandleOrder(TASK_RETURN_TO_BASE, 0), 0);
+    EXPECT_EQ(third.task, TASK_RETURN_TO_BASE);
+    EXPECT_EQ(third.waypointIndex, 1);
+    EXPECT_DOUBLE_EQ(third.destination[1], 9000.0);
+    EXPECT_DOUBLE_EQ(third.destination[2], 1500.0);
+
+    auto empty = Flight({{5000.0, 0.0}}, {});
+    ids.clear();
+    ASSERT_NE(CreateFlight(empty.get(), &ids), -1);
+    AircraftAIClass& lone = Pilot(ids[0]);
+    lone.task = TASK_ROUTE;
+    EXPECT_NE(lone.HandleOrder(TASK_RETURN_TO_BASE, 0), 0);
+    EXPECT_EQ(lone.waypointIndex, -1);
+    EXPECT_EQ(lone.currentWaypoint, nullptr);
+}
+
+TEST_F(OrdersTest, ApproachOnARouteUnderTwoPointsIsRefusedAndTheLeaderlessPilotFliesTheRoute) {
+    Start();
+    auto flight = Flight({{0.0, 0.0}}, {{0.0, 5000.0, 1000.0}});
+    std::vector<int> ids;
+    ASSERT_NE(CreateFlight(flight.get(), &ids), -1);
+    AircraftAIClass& pilot = Pilot(ids[0]);
+    pilot.task = TASK_FREE;
+    EXPECT_EQ(pilot.HandleOrder(TASK_APPROACH, 0), 0);
+    EXPECT_EQ(pilot.task, TASK_ROUTE);
+}
+
+TEST_F(OrdersTest, AWingmanRegistersWithItsLeaderThroughTheFormation) {
+    Start();
+    auto flight = Flight({{0.0, 0.0}, {60.0, -60.0}}, {{0.0, 9000.0, 3000.0}});
+    std::vector<int> ids;
+    ASSERT_NE(CreateFlight(flight.get(), &ids), -1);
+    EXPECT_EQ(Pilot(ids[0]).wingmanObject, objects->objGetObject(ids[1]));
+    EXPECT_EQ(Pilot(ids[1]).leaderObject, objects->objGetObject(ids[0]));
+    EXPECT_FLOAT_EQ(Pilot(ids[1]).formationOffset[0], 60.0f);
+    EXPECT_FLOAT_EQ(Pilot(ids[1]).formationOffset[1], -60.0f);
+}

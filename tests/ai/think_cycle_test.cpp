@@ -1,0 +1,92 @@
+// The pilot's think cycle and SetState, through the demo jet in the host.
+#include "tests/ai/ai_fixture.h"
+#include "tests/support/fake_msg.h"
+
+using ThinkCycleTest = AIPilotTest;
+
+TEST_F(ThinkCycleTest, SkillLevelsBeyondTheTableTakeTheNearestRowAndThinkTwiceAsOften) {
+    Start();
+    // SafeAltitude of the Novice and the Ace rows of the demo configuration.
+    struct Case {
+        int level;
+        float safeAltitude;
+    };
+    for (const Case& c : {Case{7, 120.0f}, Case{-1, 300.0f}, Case{4, 120.0f}, Case{0, 300.0f}}) {
+        SCOPED_TRACE(c.level);
+        int id = SkilledJet(c.level, 3.0f);
+        ASSERT_NE(id, -1);
+        ASSERT_NE(Pilot(id).skill, nullptr);
+        EXPECT_FLOAT_EQ(Pilot(id).skill->safeAltitude, c.safeAltitude);
+        EXPECT_FLOAT_EQ(Pilot(id).thinkInterval, 1.5f);
+    }
+}
+
+TEST_F(ThinkCycleTest, OutOfControlIsFinalAndRefusesEveryOrder) {
+    Start();
+    int id = LoneJet();
+    AircraftAIClass& pilot = Pilot(id);
+    ASSERT_EQ(Interface<ObjectCommandInterface>(id, OBJIF_COMMAND)->SendCommand(63, -1, nullptr), 1);
+    Frame();
+    ASSERT_EQ(pilot.state, AI_OUT_OF_CONTROL);
+    for (int order : {0, 1, 2, 3, 5, 6, 9, 10, 13, 14, 15}) EXPECT_EQ(pilot.HandleOrder(order, 0), 0) << order;
+    pilot.ThinkNow();
+    Frame();
+    EXPECT_EQ(pilot.state, AI_OUT_OF_CONTROL);
+}
+
+TEST_F(ThinkCycleTest, ARefusedEntryHoldsTheOldAltitudeAndHoldFromAnotherStateTheCurrentOne) {
+    Start();
+    // 800 m over the flat ground: too low for the vertical recovery.
+    int id = LoneJet(0.0, 0.0, 800.0);
+    Frame();
+    AircraftAIClass& pilot = Pilot(id);
+    double position[3];
+    Position(id, position);
+    struct Case {
+        int asked, result;
+        float altitude;
+    };
+    for (const Case& c : {Case{AI_VERTICAL_RECOVERY, 0, 2000.0f}, Case{AI_LONG_RANGE_21, 0, 2000.0f},
+                          Case{AI_HOLD, 1, static_cast<float>(position[2])}}) {
+        SCOPED_TRACE(c.asked);
+        pilot.state = AI_ROUTE;
+        pilot.desiredAltitude = 2000.0f;
+        EXPECT_EQ(pilot.SetState(c.asked, nullptr), c.result);
+        EXPECT_EQ(pilot.state, AI_HOLD);
+        EXPECT_FLOAT_EQ(pilot.desiredAltitude, c.altitude);
+    }
+}
+
+TEST_F(ThinkCycleTest, ThePlayersAircraftUnderTheAIThinksEveryFifthOfASecond) {
+    SetOption("ForceAIPilot", 1, "MiscOptions");
+    Start();
+    AircraftStart start{DEMO_JET};
+    int player = CreateAircraft(start);
+    int other = SkilledJet(2, 3.0f);
+    ASSERT_NE(player, -1);
+    Fly(4.0f);
+    EXPECT_FLOAT_EQ(Pilot(player).thinkInterval, 0.2f);
+    EXPECT_FLOAT_EQ(Pilot(other).thinkInterval, 1.5f);
+}
+
+TEST_F(ThinkCycleTest, ThePlayersTextsTakeOnlyTheOneValueTheyMayHoldAndShowAnyOtherTextAsItStands) {
+    // Text 0 takes the target's name, texts 1 and 2 a waypoint number; text 1 asks for more.
+    folder->Write("text/AircraftText.str", "; texts of this test\nTARGET = Target %s\nLEG = Leg %d %n%s\nHEADING = Heading for %d%%\n");
+    FakeMessageSystem messages;
+    host = std::make_unique<Host>(TestHostSettingsWithout({"CTL", "MSG"}));
+    ASSERT_TRUE(messages.Register(*host));
+    Start();
+    auto flight = Flight({{0.0, 0.0}}, {{0.0, 0.0, 3000.0}, {0.0, 9000.0, 3000.0}});
+    std::vector<int> ids;
+    ASSERT_NE(CreateFlight(flight.get(), &ids), -1);
+    int player = ids[0];
+    Interface<PlayerControlInterface>(player, OBJIF_PLAYER_CONTROL)->SetPlayerControl(1);
+    AircraftAIClass& pilot = Pilot(player);
+    pilot.waypointIndex = 0;
+    pilot.AdvanceWaypoint();
+    int enemy = LoneJet(0.0, 5000.0, 3000.0);
+    pilot.SetTarget(enemy);
+    const char* name = Interface<ObjectInfoInterface>(enemy, OBJIF_INFO)->GetName();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(messages.shown, (std::vector<std::string>{"Leg %d %n%s", "Heading for 2%", std::string("Target ") + name}));
+}
