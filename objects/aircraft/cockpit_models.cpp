@@ -8,10 +8,10 @@
 #include "objects/aircraft/cockpit_data.h"
 #include "objects/aircraft/message_text.h"
 #include "objects/framework/object_library.h"
+#include "objects/framework/object_maths.h"
 
 namespace {
 
-constexpr float FULL_TURN = 6.2831855f;
 constexpr float MINUTE_FRACTION = 0.0166667f;
 constexpr int ANALOG_COUNTER_WHEELS = 4;
 constexpr int ALTIMETER_COUNTERS = 3;

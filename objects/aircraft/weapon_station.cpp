@@ -58,7 +58,7 @@ void _Compose(float out[9], const float inner[9], const float outer[9]) {
     std::memcpy(out, r, sizeof r);
 }
 
-template <class T> T* _InterfaceOf(GameObjectInterface* object, ObjectInterfaceId iid) {
+template <class T> T* _StationInterfaceOf(GameObjectInterface* object, ObjectInterfaceId iid) {
     void* found = nullptr;
     return object && object->QueryObjectInterface(iid, &found) ? static_cast<T*>(found) : nullptr;
 }
@@ -191,7 +191,7 @@ GameObjectInterface* WeaponStationClass::_CreateStore(int typeIndex, const float
     owner->body->BodyPointToWorld(record.position, launchOffset);
     int id = obj->objCreateObject(type->ClassId, type->GroupId, &record);
     GameObjectInterface* object = id == -1 ? nullptr : obj->objGetObject(id);
-    MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(object, OBJIF_MISSILE_LAUNCH);
+    MissileLaunchInterface* launch = _StationInterfaceOf<MissileLaunchInterface>(object, OBJIF_MISSILE_LAUNCH);
     if (!launch) return object;
     launch->SetAttached(1);
     launch->SetLauncher(owner->self);
@@ -425,7 +425,7 @@ void WeaponStationClass::_Release() {
     RigidBodyClass* body = owner->body;
     GameObjectInterface* top = storeCount > 0 ? stores[storeCount - 1] : nullptr;
     if (top) {
-        MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(top, OBJIF_MISSILE_LAUNCH);
+        MissileLaunchInterface* launch = _StationInterfaceOf<MissileLaunchInterface>(top, OBJIF_MISSILE_LAUNCH);
         float offset[3] = {station->attachmentPosition[0], station->attachmentPosition[1], station->attachmentPosition[2]};
         if (launch) launch->GetLaunchOffset(offset);
         double point[3];
@@ -447,9 +447,9 @@ void WeaponStationClass::_Release() {
             _StationMatrix(relative, station->attachmentAngles[0], station->attachmentAngles[1], station->attachmentAngles[2] + roll);
             _Compose(orientation, relative, body->orientation);
         }
-        if (MissileGuidanceInterface* guidance = _InterfaceOf<MissileGuidanceInterface>(top, OBJIF_MISSILE_GUIDANCE))
+        if (MissileGuidanceInterface* guidance = _StationInterfaceOf<MissileGuidanceInterface>(top, OBJIF_MISSILE_GUIDANCE))
             guidance->SetTarget(targetId);
-        if (ObjectMotionInterface* motion = _InterfaceOf<ObjectMotionInterface>(top, OBJIF_MOTION)) {
+        if (ObjectMotionInterface* motion = _StationInterfaceOf<ObjectMotionInterface>(top, OBJIF_MOTION)) {
             motion->SetPosition(point);
             motion->SetOrientation(orientation);
             motion->SetVelocity(velocity);
@@ -503,7 +503,7 @@ void WeaponStationClass::_AdvanceSelection() {
 
 void WeaponStationClass::_Detach(GameObjectInterface* object, bool) {
     if (!object) return;
-    if (MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(object, OBJIF_MISSILE_LAUNCH)) launch->SetLauncher(nullptr);
+    if (MissileLaunchInterface* launch = _StationInterfaceOf<MissileLaunchInterface>(object, OBJIF_MISSILE_LAUNCH)) launch->SetLauncher(nullptr);
     object->SetActive(0);
     if (g_ObjectLibrary.obj) g_ObjectLibrary.obj->objDeleteObject(object->GetId());
 }
