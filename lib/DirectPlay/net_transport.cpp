@@ -219,14 +219,21 @@ bool NetTransportClass::QueueSend(uint32_t target, uint32_t type, int length, co
 void NetTransportClass::PumpMessages(NetDispatch dispatch, void* context) {
     if (!initialised) return;
     static thread_local uint8_t payload[NET_MAX_PAYLOAD];
-    outgoing.Flush(localPlayerId);
+    _FlushOutgoing();
     NetMessageHeader header{};
     // bounded by what is stored now plus what arrives meanwhile, at most both rings' worth
     for (int taken = 0; taken < 2 * MessageRing::kSlots && incoming.Take(&header, payload); ++taken) {
         if (dispatch) dispatch(context, header, payload);
         if (!initialised) return;  // the handler left the session
     }
+    _FlushOutgoing();
+}
+
+// What was queued leaves as one burst: the peer's thread is woken once, after the last send.
+void NetTransportClass::_FlushOutgoing() {
+    peer.HoldSends();
     outgoing.Flush(localPlayerId);
+    peer.ReleaseSends();
 }
 
 void NetTransportClass::_SendRecord(void* context, uint32_t target, const uint8_t* record, int size, uint32_t sendFlags) {

@@ -101,6 +101,7 @@ private:
     // Waits for flag under the event mutex at most milliseconds; clears it (automatic reset).
     bool _WaitFor(bool& flag, int milliseconds);
     static void _SendRecord(void* context, uint32_t target, const uint8_t* record, int size, uint32_t sendFlags);
+    void _FlushOutgoing();
 
     dplay8::DirectPlay8Peer peer;
     dplay8::Dp8Settings settings;

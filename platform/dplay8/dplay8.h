@@ -126,6 +126,10 @@ public:
     int32_t Connect(const Dp8ApplicationDesc& description, const std::string& address, uint16_t port);
     // Sends size bytes to target (0 all).
     int32_t SendTo(uint32_t target, const void* data, uint32_t size, uint32_t flags);
+    // Between these two, sends queue up without waking the service thread, which the release then
+    // wakes once: a burst leaves in as few datagrams as it fits in. Calls nest.
+    void HoldSends();
+    void ReleaseSends();
     // The information of a player: *size in, bytes needed out (DPNERR_BUFFERTOOSMALL when short).
     int32_t GetPeerInfo(uint32_t player, void* buffer, uint32_t* size, uint32_t* playerFlags);
     // The address the game port listens on ("127.0.0.1:port"), empty before Host/Connect.

@@ -101,6 +101,7 @@ struct DirectPlay8Peer::State {
 
     mutable std::mutex mutex;  // commands, players, description, local information
     std::vector<std::function<void()>> commands;
+    int heldSends = 0;  // while above 0, sends do not wake the service thread
     std::map<uint32_t, Player> players;
     std::vector<uint8_t> localInfo;
     Dp8ApplicationDesc description;
@@ -369,7 +370,7 @@ int32_t DirectPlay8Peer::SendTo(uint32_t target, const void* data, uint32_t size
     std::unique_lock<std::mutex> hold(state->mutex);
     if (!state->running || !(state->hosting || state->connected)) return DPNERR_NOCONNECTION;
     // a thread already woken takes this one too: one wake-up per burst, not per message
-    bool wake = state->commands.empty();
+    bool wake = state->commands.empty() && state->heldSends == 0;
     state->commands.push_back([s = state, target, flags, bytes = std::move(packet.bytes)] {
         if (s->hosting) {
             s->Deliver(s->localId, target, flags, bytes.data() + 9, bytes.size() - 9);
@@ -396,6 +397,19 @@ int32_t DirectPlay8Peer::GetPeerInfo(uint32_t player, void* buffer, uint32_t* si
     if (needed) std::memcpy(buffer, found->second.info.data(), needed);
     *size = needed;
     return DPN_OK;
+}
+
+void DirectPlay8Peer::HoldSends() {
+    std::lock_guard<std::mutex> hold(state->mutex);
+    ++state->heldSends;
+}
+
+void DirectPlay8Peer::ReleaseSends() {
+    std::unique_lock<std::mutex> hold(state->mutex);
+    if (state->heldSends > 0) --state->heldSends;
+    bool wake = state->heldSends == 0 && !state->commands.empty();
+    hold.unlock();
+    if (wake) state->Wake();
 }
 
 std::string DirectPlay8Peer::GetLocalAddressText() const {

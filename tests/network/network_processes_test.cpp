@@ -60,8 +60,10 @@ void KeepListed(const SessionDesc* desc) {
 }
 
 ChatLine g_heard{};
+bool g_joinerInLobby = false;
 int KeepHeard(const ChatLine* line) {
     if (std::strstr(line->text, ":text")) g_heard = *line;
+    if (std::strstr(line->text, ":in the lobby")) g_joinerInLobby = true;
     return 1;
 }
 
@@ -77,7 +79,13 @@ int RunJoiner() {
     if (!net) return 11;
     net->netSetPlayerName("Larkspur");
     net->netSetPlayerColor(0x00123456);
-    if (!net->netEnterLobby()) return 12;
+    if (!net->netEnterLobby()) {
+        std::printf("joiner: could not enter the lobby\n");
+        return 12;
+    }
+    // the host leaves the lobby once it has heard this: leaving earlier would cut a join still
+    // under way, which is a failed join for the joiner
+    net->netAddChatText("in the lobby", -1, -1);
     if (PlayersOf(net) < 2) std::printf("joiner: the lobby had %d players\n", PlayersOf(net));
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!g_sawGame && std::chrono::steady_clock::now() < until) net->netListSessions(&KeepListed);
@@ -134,7 +142,10 @@ TEST(NetworkProcesses, LobbyThenGameAcrossTwoProcessesWithTheLibrary) {
                           "' --gtest_filter=NetworkProcesses.LobbyThenGameAcrossTwoProcessesWithTheLibrary 2>&1";
     FILE* joiner = popen(command.c_str(), "r");
     ASSERT_NE(joiner, nullptr);
-    EXPECT_TRUE(UpdateWithin(net, 30, [&] { return PlayersOf(net) == 2; })) << "the joiner never entered the lobby";
+    EXPECT_TRUE(UpdateWithin(net, 30, [&] {
+        net->netReadChatLines(0, &KeepHeard, 1);
+        return g_joinerInLobby && PlayersOf(net) == 2;
+    })) << "the joiner never entered the lobby";
 
     SessionDesc game{};
     game.version = "v99.99.99";

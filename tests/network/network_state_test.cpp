@@ -2,6 +2,8 @@
 // session data callback, the mode message handler, binding order, the clock and the chat log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "lib/DirectPlay/chat_log.h"
 #include "lib/DirectPlay/net_clock.h"
 #include "tests/network/network_layer_fixture.h"
@@ -292,4 +294,85 @@ TEST(ChatLog, KeepsTheLast32LinesAndHandsOutTheNewest) {
     EXPECT_STREQ(s_lines[1].text, "plain");
     EXPECT_EQ(s_lines[1].color, 0x00010203u);
     EXPECT_EQ(s_lines[2].color, 0xFFFFFFFFu);
+}
+
+// Who may speak for whom: a clock answer counts only from the host, a team line is addressed to
+// its sender's own entry too, and a line from a player with no entry yet is plain white text.
+TEST_F(NetworkLayerPair, ClockAnswersOnlyFromTheHostTeamChatReachesItsSenderAndAStrangerIsPlain) {
+    Start(17);
+    a.netSetPlayerName("Stormwing");
+    b.netSetPlayerName("Larkspur");
+    SessionDesc hosted = Game("G", 4);
+    ASSERT_TRUE(a.netHostGame(&hosted));
+    SessionDesc asked = Game("G", 0);
+    ASSERT_TRUE(b.netJoinGame(&asked));
+    ASSERT_TRUE(UpdateUntil([&] { return a.netGetPlayerCount() == 2 && b.netGetPlayerCount() == 2; }));
+    const uint32_t hostId = a.netGetLocalPlayerId();
+    const uint32_t stranger = 0x777;
+    // a received message goes through the layer's own checks and is handled in the next pump;
+    // netIsHost pumps without ticking the clock, which would set the step afresh
+    auto inject = [](NetworkLayerClass& layer, uint32_t connection, const std::vector<uint8_t>& bytes) {
+        dplay8::Dp8Receive receive{connection, bytes.data(), static_cast<uint32_t>(bytes.size())};
+        NetTransportClass::OnDirectPlayMessage(layer.GetTransport(), dplay8::DPN_MSGID_RECEIVE, &receive);
+        layer.netIsHost();
+    };
+
+    // the host's real answer to the first request: both clocks at 0, the step the shortest
+    b.netResetClock();
+    b.netSyncClock();
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (b.netGetFrameStepMs() != 5 && std::chrono::steady_clock::now() < until) {
+        a.netIsHost();
+        b.netIsHost();
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(b.netGetFrameStepMs(), 5);
+    std::vector<uint8_t> answer(8);
+    WirePutU32(answer.data(), 1);
+    WirePutU32(answer.data() + 4, 1000000);
+    inject(b, stranger, WireMessage(stranger, NET_MSG_CLOCK_REPLY, answer));
+    EXPECT_EQ(b.netGetFrameStepMs(), 5);
+    inject(b, hostId, WireMessage(hostId, NET_MSG_CLOCK_REPLY, answer));
+    EXPECT_EQ(b.netGetFrameStepMs(), 5 + 1000000);
+
+    // teams 1 and 2: a team line of b's comes back to b, never to a; then a line to all as a fence
+    a.netSetPlayerSide(1);
+    b.netSetPlayerSide(2);
+    static int s_teamsSeen;
+    auto teamsAgree = [] {
+        return [](const NetPlayerEntry* entry) {
+            s_teamsSeen += entry->info.team == 1 || entry->info.team == 2;
+            return 1;
+        };
+    };
+    ASSERT_TRUE(UpdateUntil([&] {
+        s_teamsSeen = 0;
+        a.netEnumPlayers(teamsAgree());
+        b.netEnumPlayers(teamsAgree());
+        return s_teamsSeen == 4;
+    }));
+    a.netClearChat();
+    b.netClearChat();
+    b.netAddChatText("own team", 1, -1);
+    b.netAddChatText("everyone", -1, -1);
+    std::vector<std::string> heardByA, heardByB;
+    ASSERT_TRUE(UpdateUntil([&] {
+        g_chatRead.clear();
+        a.netReadChatLines(0, &KeepChat, 1);
+        heardByA.insert(heardByA.end(), g_chatRead.begin(), g_chatRead.end());
+        g_chatRead.clear();
+        b.netReadChatLines(0, &KeepChat, 1);
+        heardByB.insert(heardByB.end(), g_chatRead.begin(), g_chatRead.end());
+        return std::count(heardByA.begin(), heardByA.end(), "Larkspur:everyone") == 1 &&
+               std::count(heardByB.begin(), heardByB.end(), "Larkspur:own team") == 2;
+    })) << heardByA.size() << " " << heardByB.size();
+    EXPECT_EQ(std::count(heardByA.begin(), heardByA.end(), "Larkspur:own team"), 0);
+
+    // a stranger's line: the text alone, colour -1
+    a.netClearChat();
+    inject(a, stranger, WireMessage(stranger, NET_MSG_CHAT, {'h', 'i', 0}));
+    static ChatLine s_line;
+    ASSERT_EQ(a.netReadChatLines(1, [](const ChatLine* line) { s_line = *line; return 1; }, 1), 1);
+    EXPECT_STREQ(s_line.text, "hi");
+    EXPECT_EQ(s_line.color, 0xFFFFFFFFu);
 }
