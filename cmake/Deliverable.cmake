@@ -41,8 +41,12 @@ function(add_deliverable NAME)
     PREFIX "" SUFFIX ".so" OUTPUT_NAME ${NAME}
     LIBRARY_OUTPUT_DIRECTORY ${out}
     LINK_DEPENDS ${ENGINE_EXPORTS_MAP})
-  target_link_options(${NAME} PRIVATE
-    -Wl,-Bsymbolic -Wl,--version-script=${ENGINE_EXPORTS_MAP} -Wl,--no-undefined)
+  target_link_options(${NAME} PRIVATE -Wl,-Bsymbolic -Wl,--version-script=${ENGINE_EXPORTS_MAP})
+  # clang's sanitizer runtime lives in the fuzzer executable that loads the library, so a fuzz
+  # build leaves those symbols to be found there
+  if(NOT ENGINE_FUZZ)
+    target_link_options(${NAME} PRIVATE -Wl,--no-undefined)
+  endif()
 endfunction()
 
 # engine_unity_build(TARGET [SEPARATE file...] [BATCHED file...]): compiles TARGET's sources in

@@ -319,6 +319,20 @@ GameObjectInterface* HostObjectManager::objGetObject(int id) {
     return found == m_objects.end() ? nullptr : found->second.object;
 }
 
+void HostObjectManager::objSetPlayerObject(int id) {
+    if (id == m_playerObject) return;
+    int previous = m_playerObject;
+    m_playerObject = id;
+    // The flight only names its player's object; the unit itself must learn that the person now
+    // holds its controls (and the one left behind that its own pilot flies it again).
+    PlayerControlInterface* control = nullptr;
+    objQueryObjectInterface(previous, OBJIF_PLAYER_CONTROL, reinterpret_cast<void**>(&control));
+    if (control) control->SetPlayerControl(0);
+    control = nullptr;
+    objQueryObjectInterface(id, OBJIF_PLAYER_CONTROL, reinterpret_cast<void**>(&control));
+    if (control) control->SetPlayerControl(1);
+}
+
 void HostObjectManager::objQueryObjectInterface(int id, ObjectInterfaceId iid, void** out) {
     if (!out) return;
     *out = nullptr;

@@ -65,7 +65,8 @@ public:
     void objQueryObjectInterface(int id, ObjectInterfaceId iid, void** out) override;
     int objFindObject(int startId, int direction, ObjectSearchFilter* filter) override;
     int objGetPlayerObject() override { return m_playerObject; }
-    void objSetPlayerObject(int id) override { m_playerObject = id; }
+    // The object the person flies: it takes player control, and the one it replaces gives it back.
+    void objSetPlayerObject(int id) override;
     int objGetInputEventId(const char* controlName) override;
     int objGetInputStateId(const char* controlName) override;
     void objSetInputEnabled(int enabled) override { m_inputEnabled = enabled; }

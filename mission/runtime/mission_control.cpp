@@ -101,6 +101,7 @@ MissionControlClass::MissionControlClass() : script(this) {
     ambientSoundName = nullptr;
     ambientSoundId = ambientSoundChannel = -1;
     generatedRouteCount = 0;
+    areaStates = nullptr;
     g_Mission.alignment = MissionAlignmentMasks{0, 0, 0, 0};
 }
 
@@ -217,7 +218,13 @@ void MissionControlClass::ClearMission() {
     mission.supplyList.Clear();
     _FreeStatusEntries();
     roster.Clear();
+    _FreeAreaStates();
     script.Clear();
+}
+
+void MissionControlClass::_FreeAreaStates() {
+    delete areaStates;
+    areaStates = nullptr;
 }
 
 void MissionControlClass::_FreeStatusEntries() {

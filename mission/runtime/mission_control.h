@@ -270,6 +270,12 @@ public:
     // A type of role by weight of availability and age; -1 when none qualifies.
     int ChooseAircraftType(int role, int minRating, int minYear, int year, int homeOnly, int nationId);
     void SetDefaultLoadout(AircraftMission* flight);
+    // Loadouts fitted to the stock through the shared loadout instance: every flight with a type
+    // (the player's from a random, limited stock whose remainder joins the supply list), or one.
+    void SetupLoadouts();
+    void SetupFlightLoadout(AircraftMission* flight, int isPlayer);
+    // Appends a copy of every item of a stock to the mission's supply list.
+    void CopySupplyList(const ListClass<InventoryItem>* list);
     // The default stores of a flight from its type's loadout file, by its mission's role.
     void ReadDefaultLoadout(AircraftMission* flight);
     // The role section a flight's default loadout comes from ("None" when none of its roles exists).
@@ -289,6 +295,10 @@ public:
     // The theater's target world and the planning over it.
     TargetDatabaseClass targetDatabase;
     int32_t generatedRouteCount;  // routes built since the mission began
+    // The campaign's record of the world between its missions (owned; null when none): restored
+    // into the target database before a flight starts, freed by the start and by clearing.
+    AreaStateArrays* areaStates;
+    void RestoreAreaStates() { targetDatabase.RestoreState(areaStates); }
     // A ground unit type of a role by weighted chance: for a nation (homeOnly refuses exports) or
     // for a side; with fallback, the type nearest in service year when no type qualifies. -1 none.
     int ChooseGroundUnitType(int role, int homeOnly, int nationId, int fallback);
@@ -348,6 +358,7 @@ private:
     void _AllocateStatusEntries();
     int _CreateFormation(MissionGroupRecord* group, bool aircraft);
     void _PushHostileFlightsAway();
+    void _FreeAreaStates();
 };
 
 // 1 when count fits one element of unit aircraft, 2 below three elements, else 3.

@@ -27,6 +27,7 @@
 namespace {
 
 constexpr uint32_t AIR_DEFENCE_KIND_MASK = 0x7800;
+constexpr uint32_t BASE_KIND_MASK = 0xF0;
 constexpr int MISSION_FILE_EXTRA_SPACE = 0;
 
 // The role sections a mission type's default loadout is looked for in, best first.
@@ -114,11 +115,12 @@ void _ReadGroupCommon(IniFileClass* ini, const char* section, MissionGroupRecord
 
 }  // namespace
 
-// The theater's target world names its areas; a theater without one names none.
-int MissionControlClass::_FindTargetAreaByName(const char*) { return -1; }
+int MissionControlClass::_FindTargetAreaByName(const char* name) { return targetDatabase.FindTargetArea(name); }
 
-// Base areas are the theater's airfields of a side; a theater without a target world has none.
-int MissionControlClass::_FindNearestBaseArea(const double*, uint32_t) { return -1; }
+// Base areas are the active areas of a side holding an airfield or a flight deck.
+int MissionControlClass::_FindNearestBaseArea(const double* point, uint32_t alignment) {
+    return targetDatabase.FindNearestAreaToPoint(BASE_KIND_MASK, alignment, point);
+}
 
 void MissionControlClass::_ReadLoadoutSection(AircraftMission* flight, IniFileClass* loadouts, const char* section) {
     WeaponTypeListInterface* weapons = g_Mission.weaponTypes;
@@ -252,7 +254,7 @@ void MissionControlClass::_ReadAircraftMission(IniFileClass* ini, const char* se
     if (flight->missionType == static_cast<uint16_t>(MissionType::SEAD)) {
         int defences = flight->targetArea >= 0 ? msnCountTargets(flight->targetArea, AIR_DEFENCE_KIND_MASK) : 0;
         flight->objective = defences;
-        if (defences > 0) flight->flags |= GROUP_SEAD_DEFENCES_LIVE;
+        if (targetDatabase.HasLiveTargets(flight->targetArea)) flight->flags |= GROUP_SEAD_DEFENCES_LIVE;
         flight->ratingForSuccess = static_cast<uint16_t>((defences * flight->ratingForSuccess + 99) / 100);
     } else if (flight->missionType == static_cast<uint16_t>(MissionType::STRIKE)) {
         flight->objective = MakeTargetID(flight->targetArea, flight->objective);
@@ -394,6 +396,14 @@ bool MissionControlClass::msnLoadMission(const char* file) {
 
     bool weatherRead = _ReadWeather(ini);
 
+    // The theater's target world, as it stands in the mission's year with its air defences manned
+    // as the mission asks; flights name their areas in it.
+    int year = mission.header.startDate.year;
+    targetDatabase.Load(mission.header.missionMap);
+    targetDatabase.SetYear(year);
+    targetDatabase.SetAirDefenseActivity(activityLevels[3], g_Mission.alignment.friendly, year);
+    targetDatabase.SetAirDefenseActivity(activityLevels[2], g_Mission.alignment.enemy, year);
+
     int flights = ini->CountSections("AircraftMission%03d");
     int firstFac[2] = {-1, -1};  // of the FRIENDLY and of the ENEMY side
     for (int n = 1; n <= flights; ++n) {
@@ -411,6 +421,7 @@ bool MissionControlClass::msnLoadMission(const char* file) {
             FreeBlockMemory(flight);
             continue;
         }
+        TimeAircraftMissionRoute(mission.aircraftMissions.count - 1);
         if (flight->missionType == static_cast<uint16_t>(MissionType::FAC)) {
             int side = flight->alignment == g_Mission.alignment.friendly ? 0
                        : flight->alignment == g_Mission.alignment.enemy  ? 1
@@ -439,6 +450,7 @@ bool MissionControlClass::msnLoadMission(const char* file) {
         playerAlignment = player->alignment;
         playerNation = nations.GetNation(player->nationId);
     }
+    SetupLoadouts();
     if (!ini->SectionExists("SquadronPilots")) {
         AssignPlayerPilots();
         SetupPlayerFlight();
@@ -448,6 +460,9 @@ bool MissionControlClass::msnLoadMission(const char* file) {
     if (player && player->missionType == static_cast<uint16_t>(MissionType::CAS))
         mission.playerFacFlight = mission.sideFacFlight;
     if (!weatherRead) GenerateMissionWeather(mission.aircraftTypeIndex, 0);
+    if (mission.adjustBaseWaypoint)
+        for (ListNode* node = mission.aircraftMissions.head; node; node = node->next)
+            AdjustBaseWaypoints(static_cast<AircraftMission*>(node->item));
 
     script.Load(scriptName[0] ? scriptName : nullptr);
     delete ini;

@@ -66,9 +66,23 @@ void MissionControlClass::msnDrawMap() {
     }
 }
 
-// Airfields are drawn from the target database of the theater, which holds them; a theater
-// without one shows none.
-void MissionControlClass::_DrawAirfields(CameraBaseClass*) {}
+void MissionControlClass::_DrawAirfields(CameraBaseClass* camera) {
+    for (int i = 0; i < targetDatabase.GetAirfieldCount(); ++i) {
+        AirfieldClass* airfield = targetDatabase.GetAirfield(i);
+        int area = targetDatabase.GetAirfieldAreaIndex(airfield);
+        if (!airfield || !targetDatabase.GetTargetAreaFlags(area) || !airfield->runwayTarget ||
+            !airfield->runwayTarget->active)
+            continue;
+        double at[3] = {0.0, 0.0, 0.0};
+        if (!targetDatabase.GetTargetAreaPosition(area, &at[0], &at[1])) continue;
+        uint32_t side = targetDatabase.GetTargetAreaAlignment(area);
+        int icon = msnCompareAlignment(side, playerAlignment) == ALIGNMENT_HOSTILE ? MAP_ICON_ENEMY_RUNWAY
+                                                                                  : MAP_ICON_FRIENDLY_RUNWAY;
+        float projected[3];
+        camera->ProjectWorld(projected, at);
+        _DrawIcon(camera, projected, map.iconSize, map.iconTextures[icon], &airfield->heading);
+    }
+}
 
 void MissionControlClass::_DrawGrid(CameraBaseClass* camera, const CameraRecord& view) {
     RenderSystemInterface* gfx = g_Mission.gfx;

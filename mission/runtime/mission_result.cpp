@@ -64,14 +64,13 @@ int CountFrontLineCrossings(const double (*points)[2], int count, const double f
     return crossings;
 }
 
-// The front line belongs to the target database of the theater; a theater without one has none.
+// The front line as the mission's year shows it.
 int MissionControlClass::_GetFrontLine(const double (**points)[2]) {
-    *points = nullptr;
-    return 0;
+    *points = reinterpret_cast<const double (*)[2]>(targetDatabase.displayedFrontLine);
+    return targetDatabase.displayedFrontLine ? targetDatabase.displayedCount : 0;
 }
 
-// What a placed target is worth to the player comes with its type in the target database.
-int MissionControlClass::_GetTargetValue(TargetID) { return 0; }
+int MissionControlClass::_GetTargetValue(TargetID target) { return targetDatabase.GetTargetTypeValue(target); }
 
 void MissionControlClass::FinishStatusEntries() {
     MissionResult& result = mission.result;

@@ -20,6 +20,7 @@
 #include "mission/runtime/mission_control.h"
 #include "mission/world/mission_globals.h"
 #include "mission/world/mission_placement.h"
+#include "mission/world/target_world.h"
 
 namespace {
 
@@ -214,6 +215,7 @@ bool MissionControlClass::msnStartMission() {
     _AcquireForFlight("CTL", &g_Mission.ctl);
     g_Mission.options = nullptr;
     if (g_Mission.opt) g_Mission.opt->optLendOptions(&g_Mission.options);
+    g_TargetWorld.shadows = _Option("GraphicsOptions", "Shadow", 0) >= 2 ? 1 : 0;
 
     RenderSystemInterface* gfx = g_Mission.gfx;
     for (int i = 0; i < MAP_ICONS; ++i)
@@ -229,6 +231,7 @@ bool MissionControlClass::msnStartMission() {
         g_Mission.env->envSetWind(weather.startWindDirection, weather.startWindSpeed, weather.windGustingAmount);
         g_Mission.env->envSetContrailAltitude(weather.contrailAltitude);
     }
+    targetDatabase.SetActiveRunways(mission.weather.startWindDirection);
     playerObjectId = -1;
     playerAircraftType = -1;
 
@@ -247,8 +250,8 @@ bool MissionControlClass::msnStartMission() {
         auto* flight = static_cast<AircraftMission*>(node->item);
         bool isPlayer = index == mission.playerMission;
         flight->statusEntry = static_cast<int16_t>(index);
+        if (mission.adjustBaseWaypoint) AdjustBaseWaypoints(flight);
         if (mission.adjustStartPosition) _MoveFlightToStartOffset(flight, isPlayer);
-        // A start at an airfield's runway and parking is placed by the target database.
         if (flight->flags & GROUP_START_ON_GROUND) PlaceFlightOnGround(flight, mission.generated != 0);
         else PlaceFlightInFormation(flight, &formations);
         int size = flight->size < 0 ? 0 : (flight->size > 31 ? 31 : flight->size);
@@ -295,6 +298,8 @@ bool MissionControlClass::msnStartMission() {
         if (!(group->flags & GROUP_CARRIER) && PercentChance(group->randomChance)) _CreateFormation(group, false);
     }
     SetUpStatusEntries();
+    targetDatabase.CreateTargetModels();
+    _FreeAreaStates();  // restored into the world by the campaign before the start
 
     groundAttackFlags[0] = groundAttackFlags[1] = 0;
     AircraftMission* player = GetAircraftMission(mission.playerMission);
@@ -365,6 +370,7 @@ void MissionControlClass::msnStopMission() {
     for (ListNode* node = mission.groundMissions.head; node; node = node->next)
         dropSkills(static_cast<MissionGroupRecord*>(static_cast<GroundMission*>(node->item)));
     if (g_Mission.obj) g_Mission.obj->objSetPlayerObject(-1);
+    targetDatabase.ReleaseTargetModels();
     if (g_Mission.opt && g_Mission.options) g_Mission.opt->optReturnOptions(&g_Mission.options);
     g_Mission.options = nullptr;
     _ReleaseForFlight("CTL", &g_Mission.ctl);

@@ -28,10 +28,10 @@ void _Decide(MissionStatusEntry& entry, int16_t status) {
 
 }  // namespace
 
-// Whether a placed target exists, and its damage in percent, come from the target database.
-bool MissionControlClass::_GetTargetDamage(TargetID, int* damage) {
-    *damage = 0;
-    return false;
+bool MissionControlClass::_GetTargetDamage(TargetID target, int* damage) {
+    const TargetClass* found = targetDatabase.GetTarget(target);
+    *damage = found ? found->damage : 0;
+    return found != nullptr;
 }
 
 int MissionControlClass::msnUpdate(float dt) {
@@ -46,6 +46,7 @@ int MissionControlClass::msnUpdate(float dt) {
         missionTime += dt;
         elapsedTime += dt;
     }
+    targetDatabase.Update(dt);
     UpdateStatusEntries();
     script.Update();
     if (ambientSoundId != -1 && ambientSoundChannel == -1 && g_Mission.snd)
@@ -262,6 +263,12 @@ bool MissionControlClass::msnIsMissionObjective(int id, int entry) {
         return msnIsObjectInMission(id, result.statusEntries[entry].objective);
     }
     case MissionType::STRIKE: return id == flight->objective;
-    default: return false;  // a SEAD flight's objectives are the air defences the target database holds
+    case MissionType::SEAD: {
+        // Sites manned by ground objects answer by their object id, the others by their TargetID.
+        TargetID target = targetDatabase.FindTargetByObject(id, flight->targetArea);
+        if (target == NO_TARGET && targetDatabase.GetTarget(id) && TargetIDArea(id) == flight->targetArea) target = id;
+        return target != NO_TARGET && targetDatabase.IsAirDefenseTarget(target);
+    }
+    default: return false;
     }
 }

@@ -104,7 +104,7 @@ void TargetClass::_AttachModel(int modelType) {
     if (!gfx || modelType < 0) return;
     ModelClass* instance = gfx->gfxCreateModel(modelType);
     if (!instance) return;
-    instance->EnableShadow(0);
+    instance->EnableShadow(g_TargetWorld.shadows);
     float orientation[9];
     HeadingOrientation(heading, orientation);
     instance->SetOrientation(orientation);

@@ -21,6 +21,7 @@ struct TargetWorldState {
     float lightLevel;                   // 0 at night, 1 and above by day
     float lightScale;                   // 1 - light level x 0.5
     float frameTime;
+    int32_t shadows;                    // placed targets cast shadows: the player's graphics option
 };
 
 extern TargetWorldState g_TargetWorld;

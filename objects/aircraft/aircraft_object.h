@@ -113,6 +113,17 @@ public:
     // PlayerControlInterface
     int SetPlayerControl(int on) override;
 
+    // ObjectNetworkInterface: controls and state packets, update interval, and the messages only
+    // aircraft take (trigger, store release, gunners); the rest go to the unit.
+    void ReceiveNetMessage(int type, const void* data, int size, int senderPlayerId) override;
+    int GetControlPacketSize() override;
+    int PackControls(short* out) override;
+    void UnpackControls(const short* in) override;
+    int GetStatePacketSize() override;
+    int PackState(void* out) override;
+    void UnpackState(const void* in) override;
+    float GetUpdateInterval() override;
+
     // CockpitViewInterface: the cockpit's head bob and shake and the force feedback of the flight
     // state, then the base view update.
     int UpdateCockpitView(int value, int status) override;
@@ -211,6 +222,12 @@ public:
     float previousLoadFactor = 0.0f;
     float previousHeading = 0.0f;
     float apparentSize = 0.0f;
+    // Bit 0: a replica's selected station releases its top store (set by message 2, consumed by
+    // the station).
+    uint32_t remoteRelease = 0;
+    // The radar's track state (0-3) and contact, as the state packet carries them.
+    int radarTrackState = 0;
+    GameObjectInterface* radarContact = nullptr;
 
 protected:
     void _NearGroundTest();

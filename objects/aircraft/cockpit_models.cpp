@@ -3,6 +3,12 @@
 #include <cstdio>
 
 #include "core/folders.h"
+#include "core/paths.h"
+#include "interfaces/avn.h"
+#include "interfaces/material.h"
+#include "interfaces/ter.h"
+#include "objects/aircraft/aircraft_library.h"
+#include "objects/aircraft/cockpit_instruments.h"
 #include "interfaces/gfx.h"
 #include "interfaces/graphics_objects.h"
 #include "objects/aircraft/cockpit_data.h"
@@ -10,11 +16,16 @@
 #include "objects/framework/object_library.h"
 #include "objects/framework/object_maths.h"
 
+CockpitMirror g_CockpitMirror;
+
 namespace {
 
 constexpr float MINUTE_FRACTION = 0.0166667f;
 constexpr int ANALOG_COUNTER_WHEELS = 4;
 constexpr int ALTIMETER_COUNTERS = 3;
+constexpr uint32_t MATERIAL_RENDER_TARGET = 0x80000000u;
+// The map lies flat over the glass: no emissive, fog or depth test.
+constexpr uint32_t MAP_CLEARED_FLAGS = 0x3c;
 
 bool _IsAltimeterWithCounters(int type) {
     return type >= INSTRUMENT_PRESSURE_ALTIMETER_1 && type <= INSTRUMENT_PRESSURE_ALTIMETER_3;
@@ -28,6 +39,52 @@ int _CounterNode(RenderSystemInterface* gfx, int modelType, const CockpitInstrum
     return gfx->gfxFindModelNode(modelType, name);
 }
 
+// Displays and layers that take their picture from elsewhere: the avionics' scopes, the HUD glass,
+// the reflection and mirror layers the options allow, the terrain's map.
+void _BindSpecialInstrument(RenderSystemInterface* gfx, int modelType, CockpitInstrument* instrument) {
+    int node = instrument->nodes[0];
+    if (node == -1) return;
+    ModelClass* master = gfx->gfxGetModelType(modelType);
+    MaterialRecord* material = master ? master->GetNodeMaterial(node) : nullptr;
+    AvionicsInterface* avn = g_AircraftLibrary.avn;
+    switch (instrument->type) {
+    case INSTRUMENT_RADAR_SCOPE:
+    case INSTRUMENT_RWR:
+        if (!avn || !material) return;
+        material->flags &= ~MATERIAL_LIGHT_ENABLED;
+        if (material->stages[0].textureId != -1) gfx->gfxReleaseTexture(material->stages[0].textureId);
+        material->stages[0].textureId = instrument->type == INSTRUMENT_RADAR_SCOPE ? avn->avnGetRadarTexture() : avn->avnGetRwrTexture();
+        return;
+    case INSTRUMENT_HUD:
+        if (material) material->blendOp = material->blendOp == BLEND_ONE ? BLEND_ADD : BLEND_ONE;
+        return;
+    case INSTRUMENT_REFLECTION:
+        if (master) master->ShowNode(node, g_AircraftLibrary.options.cockpitReflection ? 1 : 0);
+        return;
+    case INSTRUMENT_MIRROR:
+        if (!g_AircraftLibrary.options.cockpitMirrors || !material) return;
+        if (g_CockpitMirror.texture == -1) g_CockpitMirror.texture = gfx->gfxCreateRenderTargetTexture(256, 256, 24);
+        material->flags |= MATERIAL_RENDER_TARGET;
+        material->stages[0].textureId = g_CockpitMirror.texture;
+        return;
+    case INSTRUMENT_MOVING_MAP: {
+        TerrainDesc* terrain = nullptr;
+        if (g_ObjectLibrary.ter) g_ObjectLibrary.ter->terGetSelectedTerrain(&terrain);
+        if (!terrain || !material) return;
+        char name[260], path[260];
+        FormatOneValue(name, sizeof name, terrain->mapFilenameFormat ? terrain->mapFilenameFormat : "", 'd', nullptr, 1);
+        CombinePath(terrain->folder ? terrain->folder : "", name, path, sizeof path);
+        material->stages[0].textureId = gfx->gfxLoadTexture(path, 1, 0);
+        material->flags &= ~MAP_CLEARED_FLAGS;
+        instrument->movementType = MOVEMENT_MOVING_MAP;
+        instrument->typeValues[0] = terrain->mapWidth != 0.0f ? 1.0f / terrain->mapWidth : 0.0f;
+        instrument->typeValues[1] = terrain->mapHeight != 0.0f ? 1.0f / terrain->mapHeight : 0.0f;
+        return;
+    }
+    default: return;
+    }
+}
+
 void _LoadTexture(RenderSystemInterface* gfx, const char* name, int* handle) {
     if (*handle == -1 && name && *name) *handle = gfx->gfxLoadTexture(name, 1, 1);
 }
@@ -38,6 +95,7 @@ void LoadCockpitModels(AircraftCockpitData* cockpit, const char* folder) {
     RenderSystemInterface* gfx = g_ObjectLibrary.gfx;
     if (!cockpit || cockpit->modelsLoaded) return;
     if (folder && *folder) ChangeFolder(folder);
+    g_CockpitMirror.texture = -1;
     for (int s = 0; gfx && s < cockpit->seats.count; ++s) {
         CockpitSeat* seat = cockpit->GetSeat(s);
         if (!seat || !*seat->modelName) continue;
@@ -56,6 +114,7 @@ void LoadCockpitModels(AircraftCockpitData* cockpit, const char* folder) {
             if (_IsAltimeterWithCounters(instrument->type))
                 for (int counter = 0; counter < ALTIMETER_COUNTERS; ++counter)
                     instrument->nodes[counter + 1] = _CounterNode(gfx, seat->modelType, *instrument, counter + 1);
+            _BindSpecialInstrument(gfx, seat->modelType, instrument);
         }
     }
     for (int s = 0; gfx && s < cockpit->gunsights.count; ++s) {
@@ -66,6 +125,7 @@ void LoadCockpitModels(AircraftCockpitData* cockpit, const char* folder) {
         _LoadTexture(gfx, gunsight->rangeBarName, &gunsight->textures[2]);
         _LoadTexture(gfx, gunsight->rollTabsName, &gunsight->textures[3]);
     }
+    g_CockpitMirror.inUse = g_CockpitMirror.texture != -1;
     cockpit->modelsLoaded = 1;
 }
 

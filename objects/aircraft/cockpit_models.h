@@ -7,6 +7,14 @@ struct AircraftCockpitData;
 struct CockpitInstrument;
 class ModelClass;
 
+// The rear-view mirror's render target, made once per load when a seat has a mirror and the
+// options allow it.
+struct CockpitMirror {
+    int texture = -1;
+    int inUse = 0;
+};
+extern CockpitMirror g_CockpitMirror;
+
 // Loads every seat's model and binds its instruments; the gunsight textures not loaded yet follow.
 // The current folder is the given folder afterwards. Nothing happens when they are loaded already.
 void LoadCockpitModels(AircraftCockpitData* cockpit, const char* folder);

@@ -6,9 +6,12 @@
 #include "interfaces/gfx.h"
 #include "interfaces/graphics_objects.h"
 #include "objects/aircraft/aircraft_configuration.h"
+#include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/cockpit_data.h"
+#include "objects/aircraft/cockpit_instruments.h"
 #include "objects/aircraft/gunsight.h"
 #include "objects/framework/object_library.h"
+#include "objects/framework/object_maths.h"
 #include "objects/framework/unit_state.h"
 
 namespace {
@@ -85,8 +88,11 @@ void AircraftCockpitClass::SelectSeat(int index) {
     if (!cockpit || index < 0 || index >= cockpit->seats.count) return;
     ReleaseSeat();
     seat = cockpit->GetSeat(index);
+    seatIndex = seat ? index : -1;
     RenderSystemInterface* gfx = g_ObjectLibrary.gfx;
     if (gfx && seat && seat->modelType != -1) model = gfx->gfxCreateModel(seat->modelType);
+    // The eye looks along the seat's view in the aircraft's axes.
+    if (seat) head.SetOrientation(seat->viewOrientation);
     ResetHead();
 }
 
@@ -95,6 +101,9 @@ void AircraftCockpitClass::ReleaseSeat() {
     if (gfx && model) gfx->gfxDestroyModel(&model);
     model = nullptr;
     seat = nullptr;
+    seatIndex = -1;
+    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    head.SetOrientation(identity);
 }
 
 void AircraftCockpitClass::ResetHead() {
@@ -163,11 +172,26 @@ void AircraftCockpitClass::UpdateHead(const AircraftViewSettings* settings) {
 
 int AircraftCockpitClass::UpdateView(int value) {
     if (!model || !state || !state->body || !seat) return value;
+    UpdateInstruments();
     const float* m = state->body->orientation;
     float turned[3];
     for (int i = 0; i < 3; ++i) turned[i] = seat->offset[0] * m[i] + seat->offset[1] * m[3 + i] + seat->offset[2] * m[6 + i];
     float place[3] = {eyeOffset[0] - turned[0], eyeOffset[1] - turned[1], eyeOffset[2] - turned[2]};
     if (value) model->SubmitAt(place, m);
-    g_Gunsight.Draw(m);
+    DrawGunsight(m);
     return value;
+}
+
+void AircraftCockpitClass::UpdateInstruments() {
+    InstrumentReadings readings;
+    GatherInstrumentReadings(AircraftOf(state), &readings);
+    UpdateSeatInstruments(model, seat, readings);
+}
+
+void AircraftCockpitClass::DrawGunsight(const float orientation[9]) {
+    if (!seat) return;
+    Matrix3 unit;
+    std::memcpy(unit.m, orientation, sizeof unit.m);
+    Matrix3 view = MatrixMultiply(unit, seat->viewOrientation);
+    g_Gunsight.Draw(view.m);
 }

@@ -37,6 +37,10 @@ public:
     }
     // One frame of the head with the view settings given (the configuration's by default).
     void UpdateHead(const AircraftViewSettings* settings = nullptr);
+    // The seat's instruments from the aircraft's state, every frame the seat is shown.
+    void UpdateInstruments();
+    // The gunsight in the seat's view for the aircraft's orientation.
+    void DrawGunsight(const float orientation[9]);
 
     float eyeOffset[3] = {0.0f, 0.0f, 0.0f};  // world axes, subtracted from the seat's eye point
     RigidBodyClass head;                       // position: the head offset in the seat's frame
@@ -44,6 +48,7 @@ public:
     ModelClass* model = nullptr;
     AircraftCockpitData* cockpit = nullptr;
     CockpitSeat* seat = nullptr;
+    int seatIndex = -1;  // of the current seat; -1 none
     float bobAmplitude = 0.0f, bobRate = 0.0f, headScale = 1.0f, bobPhase = 0.0f;
 };
 

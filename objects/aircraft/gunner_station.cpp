@@ -18,6 +18,7 @@
 #include "objects/aircraft/aircraft_library.h"
 #include "objects/aircraft/aircraft_maths.h"
 #include "objects/aircraft/aircraft_object.h"
+#include "objects/aircraft/crew_figure.h"
 #include "objects/framework/damage_data.h"
 #include "objects/framework/object_ai.h"
 #include "objects/framework/object_library.h"
@@ -311,6 +312,7 @@ void GunnerStationClass::ReceiveCease(const uint8_t* payload, int size) {
 }
 
 void GunnerStationClass::UpdateVisuals() {
+    if (gunner) DrawCrewFigure(owner, figure, seatModel, gunner->position, gunner->seatPosition);
     ModelClass* model = owner->model;
     if (atRest || !model || !gunner) return;
     if (gunner->pitchNode >= 0 && gunner->pitchNode == gunner->yawNode) {

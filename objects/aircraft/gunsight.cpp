@@ -10,6 +10,7 @@
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/cockpit_data.h"
 #include "objects/framework/object_library.h"
+#include "objects/framework/object_maths.h"
 
 GunsightMaterialSet g_Gunsight;
 
@@ -45,6 +46,23 @@ float RangeBarAngle(float range, float minimum, float maximum) {
     return (1.0f - (range - minimum) / (maximum - minimum)) * PI_F;
 }
 
+void LeadAimDirection(const float forward[3], float range, float gravity, const float acceleration[3],
+                      const float orientation[9], float speed, float out[3]) {
+    float t = range * 0.001f;  // the round's flight at 1000 m/s
+    for (int i = 0; i < 3; ++i) out[i] = forward[i] * range;
+    out[2] -= gravity * t * t * 0.5f;
+    // The turn carries the aircraft across the round's path: only the acceleration across the nose.
+    float across[3];
+    for (int i = 0; i < 3; ++i) across[i] = acceleration[0] * orientation[i] + acceleration[2] * orientation[6 + i];
+    if (speed > 1.0f)
+        for (float& component : across) component /= speed;
+    float lead = t * 0.99f * range;
+    for (int i = 0; i < 3; ++i) out[i] -= across[i] * lead;
+    float length = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+    if (length > 1.1920929e-7f)
+        for (int i = 0; i < 3; ++i) out[i] /= length;
+}
+
 void GunsightMaterialSet::SetMaterial(const MaterialRecord& material) {
     for (MaterialRecord& record : materials) record = material;
     ResetHandles();
@@ -63,6 +81,7 @@ void GunsightMaterialSet::Attach(CockpitGunsight* seatGunsight, UnitState* unit)
     std::memset(lead, 0, sizeof lead);
     if (!seatGunsight || !seatGunsight->present || seatGunsight->textures[0] == -1) return;
     gunsight = seatGunsight;
+    depression = seatGunsight->defaultDepression;
     // Textures of the cockpit loader: reticle, computed reticle, range bar, roll tabs.
     const int order[4] = {0, 1, 3, 2};
     for (int i = 0; i < 4; ++i) {
@@ -103,8 +122,21 @@ void GunsightMaterialSet::Draw(const float view[9]) {
         a[i] = forward[i];
     }
     AircraftClass* aircraft = AircraftOf(state);
-    if (aircraft && aircraft->hudMode == HUD_AIR_TO_GROUND) {
-        for (int i = 0; i < 3; ++i) a[i] = forward[i] - up[i] * (gunsight->defaultDepression * 0.00099f);
+    AvionicsInterface* avn = g_AircraftLibrary.avn;
+    bool guns = aircraft && aircraft->weaponIndicatorKind == 1;
+    bool airborne = aircraft && !(aircraft->flightFlags & FLIGHT_ON_GROUND);
+    if (aircraft && aircraft->hudMode == HUD_AIR_TO_AIR && gunsight->leadComputing && airborne && guns) {
+        float range = gunsight->defaultLeadRange;
+        if (avn && avn->avnGetRadarMode() == RADAR_TRACK)
+            range = ClampValue(gunsight->minLeadRange, gunsight->maxLeadRange, avn->avnGetTargetRange());
+        RigidBodyClass* body = state->body;
+        LeadAimDirection(forward, range, g_ObjectLibrary.gravity, body->bodyAcceleration, body->orientation, state->speed, a);
+        if (materials[MATERIAL_COMPUTED].stages[0].textureId != -1) {
+            _Square(a, R, U, MATERIAL_COMPUTED);
+            for (int i = 0; i < 3; ++i) a[i] = forward[i];
+        }
+    } else if (aircraft && aircraft->hudMode == HUD_AIR_TO_GROUND) {
+        for (int i = 0; i < 3; ++i) a[i] = forward[i] - up[i] * (depression * 0.00099f);
         float length = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
         if (length > 1.1920929e-7f)
             for (float& component : a) component /= length;
@@ -116,11 +148,9 @@ void GunsightMaterialSet::Draw(const float view[9]) {
         RollTabAxes(right, up, m, state->body->angles[2], rollRight, rollUp);
         _Square(a, rollRight, rollUp, MATERIAL_ROLL_TABS);
     }
-    AvionicsInterface* avn = g_AircraftLibrary.avn;
     if (materials[MATERIAL_RANGE_BAR].stages[0].textureId == -1 || !avn || avn->avnGetRadarMode() != RADAR_TRACK ||
         avn->avnGetTargetId() == -1)
         return;
-    bool guns = aircraft && aircraft->weaponIndicatorKind == 1;
     float minimum = gunsight->rangeBarHasGunRange && guns ? gunsight->rangeBarMinGun : gunsight->rangeBarMin;
     float maximum = gunsight->rangeBarHasGunRange && guns ? gunsight->rangeBarMaxGun : gunsight->rangeBarMax;
     float phi = RangeBarAngle(avn->avnGetTargetRange(), minimum, maximum);

@@ -12,7 +12,9 @@
 #include "objects/aircraft/aircraft_configuration.h"
 #include "objects/aircraft/aircraft_library.h"
 #include "objects/aircraft/aircraft_object.h"
+#include "objects/aircraft/crew_figure.h"
 #include "objects/framework/damage_data.h"
+#include "objects/framework/debris.h"
 #include "objects/framework/object_library.h"
 
 namespace {
@@ -27,7 +29,12 @@ PilotCockpitClass::PilotCockpitClass(SeatData* seatData, UnitState* state) : Obj
     if (!seat || !gfx) return;
     if (seat->showPilot) {
         if (seat->pilotModelType != -1) figure = gfx->gfxCreateModel(seat->pilotModelType);
-        if (!figure && g_AircraftLibrary.defaultPilotModel != -1) figure = gfx->gfxCreateModel(g_AircraftLibrary.defaultPilotModel);
+        if (figure) {
+            headNode = seat->pilotHeadNode;
+        } else if (g_AircraftLibrary.defaultPilotModel != -1) {
+            figure = gfx->gfxCreateModel(g_AircraftLibrary.defaultPilotModel);
+            headNode = g_AircraftLibrary.defaultPilotHeadNode;
+        }
     }
     if (seat->seatModelType != -1) seatModel = gfx->gfxCreateModel(seat->seatModelType);
     headVisible = figure != nullptr;
@@ -111,15 +118,82 @@ void PilotCockpitClass::_ChooseLook() {
 }
 
 void PilotCockpitClass::UpdateVisuals() {
-    if (!seat || !seat->showPilot || !figure) return;
+    if (!IsOperational() || !seat || !seat->showPilot || !figure) return;
+    AircraftClass* aircraft = AircraftOf(owner);
+    if (!aircraft) return;
     headVisible = !crewLossHandled && owner->cameraDistanceSquared < HEAD_SHOWN_DISTANCE_SQUARED;
+    // From the player's own seat the figure would fill the cockpit view.
+    if (aircraft->IsPlayerFlown() && g_ObjectLibrary.vmg && g_ObjectLibrary.vmg->vmgIsCurrentViewInside() &&
+        aircraft->cockpitView.seatIndex == seat->seatIndex)
+        return;
+    DrawCrewFigure(owner, figure, seatModel, seat->position, seat->seatPosition);
+    if (headVisible && owner->dt > 0.0f) _TurnHead(aircraft);
+    SetFigureHead(figure, headNode, headYaw, headPitch);
+}
+
+void PilotCockpitClass::_TurnHead(AircraftClass* aircraft) {
+    const PilotHeadMovement& limits = g_AircraftConfiguration.headMovement;
+    AircraftFlightState* flight = FlightStateOf(owner);
+    float loadFactor = flight ? flight->loadFactor : 1.0f;
+    float targetYaw = 0.0f, targetPitch = limits.lookTurnAngle * loadFactor;
+    bool endsWhenReached = lookMode == LOOK_SCAN_ONE_SIDE || lookMode == LOOK_SCAN_OTHER_SIDE;
+    float world[3];
+    bool hasDirection = false;
+    switch (lookMode) {
+    case LOOK_DOWN:
+        targetPitch = limits.pitchDownLimit;
+        break;
+    case LOOK_AT_GROUND:
+        world[0] = world[1] = 0.0f;
+        world[2] = -1.0f;
+        hasDirection = true;
+        break;
+    case LOOK_AT_TARGET: {
+        GameObjectInterface* target = g_ObjectLibrary.obj ? g_ObjectLibrary.obj->objGetObject(aircraft->pilot.GetTargetId()) : nullptr;
+        void* found = nullptr;
+        if (target && target->QueryObjectInterface(OBJIF_MOTION, &found) && found) {
+            double position[3];
+            static_cast<ObjectMotionInterface*>(found)->GetPosition(position);
+            for (int i = 0; i < 3; ++i) world[i] = static_cast<float>(position[i] - owner->body->position[i]);
+            hasDirection = true;
+        } else {
+            endsWhenReached = true;
+        }
+        break;
+    }
+    case LOOK_AT_CAMERA:
+        for (int i = 0; i < 3; ++i) world[i] = -owner->cameraVector[i];
+        hasDirection = true;
+        break;
+    case LOOK_SCAN_ONE_SIDE: targetYaw = -limits.yawLimit; break;
+    case LOOK_SCAN_OTHER_SIDE: targetYaw = limits.yawLimit; break;
+    default: break;
+    }
+    if (hasDirection) {
+        float body[3];
+        owner->body->WorldToBody(body, world);
+        HeadAnglesToward(body, &targetYaw, &targetPitch);
+    }
+    bool reached = TurnHeadToward(limits, targetYaw, targetPitch, pitchBudget, yawBudget, &headYaw, &headPitch);
+    pitchBudget = yawBudget = 0.0f;
+    if (reached && endsWhenReached) {
+        previousLookMode = lookMode;
+        lookMode = LOOK_AHEAD;
+        lookTimer = 0.0f;
+    }
 }
 
 int PilotCockpitClass::Disable(int explode, int notify) {
     if (!IsOperational()) return 0;
     AircraftClass* aircraft = AircraftOf(owner);
     if (aircraft) aircraft->flightFlags |= FLIGHT_CREW_LOST;
-    if (explode && seat && seat->canopyNode >= 0 && owner->model) owner->model->ShowNode(seat->canopyNode, 0);
+    // The canopy leaves the aircraft where it can be seen go.
+    if (explode && seat && seat->canopyNode >= 0 && owner->model) {
+        if (owner->stateFlags & UNIT_DRAWN)
+            ThrowModelNode(owner, seat->canopyNode);
+        else
+            owner->model->ShowNode(seat->canopyNode, 0);
+    }
     int result = ObjectSystemClass::Disable(explode, notify);
     headVisible = 0;
     if (aircraft && aircraft->IsPlayerFlown()) {

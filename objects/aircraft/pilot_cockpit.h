@@ -7,6 +7,7 @@
 #include "objects/aircraft/system_records.h"
 #include "objects/framework/object_system.h"
 
+class AircraftClass;
 class ModelClass;
 
 enum PilotLookMode : int16_t {
@@ -36,7 +37,9 @@ public:
     ModelClass* figure = nullptr;
     ModelClass* seatModel = nullptr;
     float pitchBudget = 0.0f, yawBudget = 0.0f;
+    int headNode = -1;  // in the figure's model
 
 private:
     void _ChooseLook();
+    void _TurnHead(AircraftClass* aircraft);
 };

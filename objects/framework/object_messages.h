@@ -22,3 +22,11 @@ void SendObjectMessage(int objectId, int type, const uint8_t* payload, int size)
 NetObjectRef ObjectReferenceOf(int objectId);
 // The local object of a reference, -1 when none.
 int LocalObjectOf(const NetObjectRef& reference);
+
+// The 16-bit numbers of state packets. A unit float in [-1, 1] (a normalised control position)
+// and an angle in (-pi, pi] are scaled to the full range, rounded half away from zero and limited
+// to -32768..32767.
+int16_t PackUnitFloat(float x);
+float UnpackUnitFloat(int16_t s);
+int16_t PackAngle(float radians);
+float UnpackAngle(int16_t s);

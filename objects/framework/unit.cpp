@@ -46,6 +46,13 @@ bool _FromOwner(int type) {
 
 int _Int(const uint8_t* at) { return static_cast<int>(WireGetU32(at)); }
 
+// A replica's machine may name only its own objects as the shooter: credit for another player's
+// object is not its to give.
+int _ShooterOf(const NetObjectRef& shooter, int senderPlayerId) {
+    if (static_cast<int>(shooter.ownerPlayerId) != senderPlayerId) return -1;
+    return LocalObjectOf(shooter);
+}
+
 }  // namespace
 
 UnitClass::UnitClass() {
@@ -701,13 +708,13 @@ void UnitClass::ReceiveNetMessage(int type, const void* data, int size, int send
             from[i] = WireGetF32(bytes + 4 + 4 * i);
             to[i] = WireGetF32(bytes + 16 + 4 * i);
         }
-        ApplyHit(from, to, WireGetF32(bytes), LocalObjectOf(ReadNetObjectRef(bytes + 32)), _Int(bytes + 28));
+        ApplyHit(from, to, WireGetF32(bytes), _ShooterOf(ReadNetObjectRef(bytes + 32), senderPlayerId), _Int(bytes + 28));
         break;
     }
     case MESSAGE_EXPLOSION: {
         float point[3];
         for (int i = 0; i < 3; ++i) point[i] = WireGetF32(bytes + 8 + 4 * i);
-        ApplyBlast(point, WireGetF32(bytes), WireGetF32(bytes + 4), LocalObjectOf(ReadNetObjectRef(bytes + 28)),
+        ApplyBlast(point, WireGetF32(bytes), WireGetF32(bytes + 4), _ShooterOf(ReadNetObjectRef(bytes + 28), senderPlayerId),
                    _Int(bytes + 20));
         break;
     }

@@ -47,6 +47,8 @@ protected:
         for (const char* aircraft : {"Stormwing", "Larkspur"})
             fs::copy(data / "Aircraft" / aircraft, fs::path("Aircraft") / aircraft, fs::copy_options::recursive);
         fs::copy(data / "Models", "Models", fs::copy_options::recursive);
+        for (const char* crew : {"EjectionSeat.LOD", "BucketSeat.LOD", "PilotFigure.LOD"})
+            fs::copy(data / "Aircraft" / crew, fs::path("Aircraft") / crew);
         previousChannel = g_Shell.debugOutput;
         g_Shell.debugOutput = &traces;
     }
@@ -114,6 +116,45 @@ TEST_F(DemoModels, GroundModelsLoadWithoutADiagnostic) {
         gfx->gfxDestroyModel(&instance);
     }
     EXPECT_EQ(Master(radar)->HasAnimation(0), 1) << "the antenna turns";
+    EXPECT_TRUE(traces.texts.empty()) << traces.texts.front();
+}
+
+// The cockpits name their nodes by instrument (NodeName) and their counter wheels by a numbered
+// format (CounterNodeFormat with 1 to 4).
+TEST_F(DemoModels, CockpitsSeatsAndThePilotCarryEveryNodeTheirFilesName) {
+    for (const char* aircraft : {"Stormwing", "Larkspur"}) {
+        SCOPED_TRACE(aircraft);
+        std::string folder = std::string("Aircraft/") + aircraft + "/Cockpit";
+        int type = LoadIn(folder.c_str(), (std::string(aircraft) + "Pit").c_str());
+        ASSERT_GE(type, 0);
+        std::ifstream in(std::string("Aircraft/") + aircraft + "/" + aircraft + "Cockpit.ini");
+        std::string line;
+        int named = 0;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.rfind("NodeName=", 0) == 0) {
+                ++named;
+                EXPECT_GE(gfx->gfxFindModelNode(type, line.substr(9).c_str()), 0) << line;
+            } else if (line.rfind("CounterNodeFormat=", 0) == 0) {
+                std::string format = line.substr(18);
+                for (int wheel = 1; wheel <= 4; ++wheel) {
+                    std::string node = format.substr(0, format.find("%d")) + std::to_string(wheel);
+                    EXPECT_GE(gfx->gfxFindModelNode(type, node.c_str()), 0) << node;
+                }
+            } else if (line.rfind("Gunsight", 0) == 0 && line.find("Name=") != std::string::npos) {
+                std::string picture = folder + "/" + line.substr(line.find('=') + 1);
+                EXPECT_TRUE(std::filesystem::exists(picture)) << picture;
+            }
+        }
+        EXPECT_GT(named, 8);
+        if (std::string(aircraft) == "Stormwing") {
+            EXPECT_EQ(Master(type)->HasAnimation(0), 1) << "the throttle";
+        }
+    }
+    for (const char* seat : {"EjectionSeat", "BucketSeat"}) EXPECT_GE(LoadIn("Aircraft", seat), 0) << seat;
+    int pilot = LoadIn("Aircraft", "PilotFigure");
+    ASSERT_GE(pilot, 0);
+    EXPECT_GE(gfx->gfxFindModelNode(pilot, "Head"), 0);
     EXPECT_TRUE(traces.texts.empty()) << traces.texts.front();
 }
 

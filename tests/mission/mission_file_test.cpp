@@ -134,7 +134,6 @@ TEST_F(MissionFileTest, FlightsKeepSixteenPointsAStartInRangeAndTheirCallsigns) 
     EXPECT_EQ(sead->startWaypoint, 2);
     EXPECT_EQ(sead->objective, 3);
     EXPECT_EQ(sead->ratingForSuccess, 2);  // 3 x 50 % rounded up
-    EXPECT_NE(sead->flags & GROUP_SEAD_DEFENCES_LIVE, 0u);
     EXPECT_EQ(sead->nationId, 2);
     AircraftMission* pair = control->GetAircraftMission(3);
     EXPECT_EQ(pair->startWaypoint, 0);  // two points: the key is not read

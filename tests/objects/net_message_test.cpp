@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "interfaces/wire_format.h"
+#include "objects/framework/object_messages.h"
 #include "tests/objects/objects_fixture.h"
 
 namespace {
@@ -75,6 +76,20 @@ TEST_F(NetMessageTest, ReplicaForwardsItsHitToTheOwnerInBodyAxes) {
     EXPECT_EQ(WireGetU32(message.data.data() + 28), 9u);
     // The replica itself is untouched until the owner says so.
     EXPECT_TRUE(WingThere());
+}
+
+TEST(StatePacking, UnitFloatsAndAnglesFillSixteenBitsRoundedAwayFromZero) {
+    struct Row {
+        float value;
+        int16_t unit;
+    };
+    const Row units[] = {{1.0f, 32767}, {-1.0f, -32767}, {2.0f, 32767}, {-2.0f, -32768}, {0.00001f, 0}, {0.0000153f, 1}};
+    for (const Row& row : units) EXPECT_EQ(PackUnitFloat(row.value), row.unit) << row.value;
+    EXPECT_NEAR(UnpackUnitFloat(32767), 1.0f, 4e-7f);
+    const float pi = 3.14159265f;
+    EXPECT_EQ(PackAngle(pi), 32767);
+    EXPECT_EQ(PackAngle(-pi), -32767);
+    EXPECT_FLOAT_EQ(UnpackAngle(32767), pi);
 }
 
 }  // namespace

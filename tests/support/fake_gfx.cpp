@@ -789,6 +789,8 @@ void FakeRenderSystem::gfxReleaseModelType(int modelType) {
 
 int FakeRenderSystem::gfxFindModelNode(int modelType, const char* nodeName) {
     log.Record("gfxFindModelNode", modelType, nodeName);
+    auto named = nodeIndices.find(nodeName ? nodeName : "");
+    if (named != nodeIndices.end()) return named->second;
     return answers.Next<int>("gfxFindModelNode", -1);
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "interfaces/gfx.h"
@@ -219,6 +220,8 @@ public:
     std::function<void(FakeModel&)> prepareModel;
     std::vector<std::vector<ColorVertex>> colorQuads;  // the vertices of each gfxAddColorQuads
     std::vector<std::vector<int>> reflectionMaps;      // the ids of each gfxSetReflectionMaps
+    // gfxFindModelNode answers a name found here (any model type) before its queued answers.
+    std::map<std::string, int> nodeIndices;
     int nextFontId = 0;
 
     // Registers GFX and MLT (at the MLT interface, as the engine does).

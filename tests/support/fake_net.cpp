@@ -308,12 +308,51 @@ void FakeNetwork::netSendModeMessage(int code, int size, const void* data) {
 
 void FakeNetwork::netSendObjectMessage(int objectId, int code, int size, const void* data) {
     log.Record("netSendObjectMessage", objectId, code, size, data);
+    for (const LoopbackPair& pair : loopback) {
+        if (objectId != pair.ownerCopy && objectId != pair.replicaCopy) continue;
+        bool fromOwner = objectId == pair.ownerCopy;
+        inFlight.push_back(LoopbackMessage{fromOwner ? pair.replicaCopy : pair.ownerCopy, code, _Bytes(data, size),
+                                           fromOwner ? pair.ownerPlayer : pair.replicaPlayer});
+        objectMessages.push_back(SentMessage{objectId, code, _Bytes(data, size)});
+        return;
+    }
     if (replicated.count(objectId)) objectMessages.push_back(SentMessage{objectId, code, _Bytes(data, size)});
+}
+
+int FakeNetwork::DeliverLoopback(ObjectManagerInterface* objects) {
+    int delivered = 0;
+    // bounded: a copy answering every message with another would otherwise never end
+    for (int round = 0; round < 64 && !inFlight.empty(); ++round) {
+        std::vector<LoopbackMessage> batch;
+        batch.swap(inFlight);
+        for (const LoopbackMessage& message : batch) {
+            void* found = nullptr;
+            objects->objQueryObjectInterface(message.toCopy, OBJIF_NETWORK, &found);
+            if (!found) continue;
+            uint32_t reader = 0;
+            for (const LoopbackPair& pair : loopback)
+                if (message.toCopy == pair.ownerCopy || message.toCopy == pair.replicaCopy)
+                    reader = message.toCopy == pair.ownerCopy ? pair.ownerPlayer : pair.replicaPlayer;
+            uint32_t before = readingPlayer;
+            readingPlayer = reader;
+            static_cast<ObjectNetworkInterface*>(found)->ReceiveNetMessage(
+                message.code, message.data.empty() ? nullptr : message.data.data(), static_cast<int>(message.data.size()),
+                static_cast<int>(message.senderPlayer));
+            readingPlayer = before;
+            ++delivered;
+        }
+    }
+    return delivered;
 }
 
 bool FakeNetwork::netGetObjectOwner(int objectId, NetObjectRef* out) {
     log.Record("netGetObjectOwner", objectId, out);
     if (out) *out = NetObjectRef{0, -1};
+    for (const LoopbackPair& pair : loopback) {
+        if (objectId != pair.ownerCopy && objectId != pair.replicaCopy) continue;
+        if (out) *out = NetObjectRef{pair.ownerPlayer, pair.ownerCopy};
+        return true;
+    }
     auto it = replicated.find(objectId);
     if (it == replicated.end()) return false;
     if (out) *out = it->second;
@@ -323,6 +362,10 @@ bool FakeNetwork::netGetObjectOwner(int objectId, NetObjectRef* out) {
 int FakeNetwork::netFindLocalObject(const NetObjectRef* ref) {
     log.Record("netFindLocalObject", ref);
     if (!ref) return -1;
+    uint32_t reader = readingPlayer ? readingPlayer : localPlayerId;
+    for (const LoopbackPair& pair : loopback)
+        if (ref->ownerPlayerId == pair.ownerPlayer && ref->objectId == pair.ownerCopy)
+            return reader == pair.replicaPlayer ? pair.replicaCopy : pair.ownerCopy;
     for (const auto& [localId, known] : replicated)
         if (known.ownerPlayerId == ref->ownerPlayerId && known.objectId == ref->objectId) return localId;
     return -1;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/game_object.h"
 #include "interfaces/net.h"
+#include "interfaces/obj.h"
 #include "tests/support/fake_registration.h"
 
 class FakeNetwork final : public NetworkInterface {
@@ -47,6 +49,30 @@ public:
     int sessionFlag = 0;
     int sessionValue = 0;
     float frameTime = 0.0f;
+
+    // Loopback: two copies of one object in this process, the owning copy on ownerPlayer's machine
+    // and the replica on replicaPlayer's. An object message sent about either copy reaches the
+    // other at the next DeliverLoopback with its size and the sending machine's player id; a
+    // reference names the owning copy and maps back to the copy of the machine reading it
+    // (readingPlayer, else the local player).
+    struct LoopbackPair {
+        uint32_t ownerPlayer;
+        int ownerCopy;
+        uint32_t replicaPlayer;
+        int replicaCopy;
+    };
+    struct LoopbackMessage {
+        int toCopy;
+        int code;
+        std::vector<uint8_t> data;
+        uint32_t senderPlayer;
+    };
+    std::vector<LoopbackPair> loopback;
+    std::vector<LoopbackMessage> inFlight;
+    uint32_t readingPlayer = 0;
+    // Hands every message in flight to its copy (and those their handling sends, in turn); the
+    // count delivered.
+    int DeliverLoopback(ObjectManagerInterface* objects);
 
     bool Register(Host& host) { return RegisterFakeAs<NetworkInterface>(host, "NET", this); }
     bool InSession() const { return state != NET_SESSION_NONE; }

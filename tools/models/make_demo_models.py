@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the demo models into data/: the two demo aircraft (Stormwing, Larkspur) with three and
 two levels of detail, shadows, paint-scheme textures and numbered decals, and the ground models
-(runway, SAM launcher, SAM radar, hangar, truck). Shapes are boxes placed from the aircraft's own
+(runway, SAM launcher, SAM radar, hangar, truck), the two cockpits with every instrument node their
+cockpit files name and their gunsight pictures, the two seats and the pilot figure. Shapes are boxes placed from the aircraft's own
 component extents; pictures are drawn here. Usage: make_demo_models.py MODEL_TOOL [DATA_FOLDER]."""
 import math
 import os
@@ -142,6 +143,147 @@ def larkspur_nodes():
     return mirror(nodes)
 
 
+# ---- Cockpits, seats and the pilot ---------------------------------------------------------------
+# A cockpit model is placed with its origin at the eye: x right, y forward, z up.
+
+PANEL, SCREEN, DIAL, LAMP = range(4)
+COCKPIT_MATERIALS = "Dark Glass Dial Lamp"
+
+
+def gauge(name, x, z, kind="needle", size=0.09):
+    """A dial face on the panel and its moving part: a needle turning about the dial's centre (y
+    axis through the panel), a lamp, a drum or a screen."""
+    face_y = 0.72
+    nodes = [Node(name + "Face", "Panel", (x - size / 2, face_y - 0.01, z - size / 2),
+                  (x + size / 2, face_y, z + size / 2), PANEL if kind in ("screen", "lamp") else DIAL)]
+    if kind == "needle":
+        nodes.append(Node(name, name + "Face", (x - 0.004, face_y - 0.02, z), (x + 0.004, face_y - 0.015, z + size * 0.42),
+                          PANEL, pivot=(x, face_y - 0.0175, z)))
+    elif kind == "lamp":
+        nodes.append(Node(name, name + "Face", (x - size / 3, face_y - 0.02, z - size / 3),
+                          (x + size / 3, face_y - 0.012, z + size / 3), LAMP, hidden=True))
+    elif kind == "screen":
+        nodes.append(Node(name, name + "Face", (x - size * 0.45, face_y - 0.02, z - size * 0.45),
+                          (x + size * 0.45, face_y - 0.012, z + size * 0.45), SCREEN))
+    elif kind == "card":
+        nodes.append(Node(name, name + "Face", (x - size * 0.4, face_y - 0.05, z - 0.01), (x + size * 0.4, face_y - 0.02, z + 0.01),
+                          DIAL, pivot=(x, face_y - 0.035, z)))
+    elif kind == "ball":
+        nodes.append(Node(name, name + "Face", (x - size * 0.4, face_y - 0.06, z - size * 0.4),
+                          (x + size * 0.4, face_y - 0.012, z + size * 0.4), DIAL, pivot=(x, face_y - 0.036, z)))
+    return nodes
+
+
+def drums(prefix, x, z, count):
+    """Counter wheels side by side, turning about x: the lowest wheel on the right."""
+    nodes = [Node(prefix + "Window", "Panel", (x - 0.05, 0.71, z - 0.015), (x + 0.05, 0.72, z + 0.015), PANEL)]
+    for wheel in range(1, count + 1):
+        cx = x + 0.03 - (wheel - 1) * 0.02
+        nodes.append(Node("%s%d" % (prefix, wheel), prefix + "Window", (cx - 0.008, 0.69, z - 0.012),
+                          (cx + 0.008, 0.705, z + 0.012), DIAL, pivot=(cx, 0.6975, z)))
+    return nodes
+
+
+def cockpit_frame(width):
+    return [
+        Node("Panel", None, (-width / 2, 0.72, -0.45), (width / 2, 0.76, -0.05), PANEL, pivot=(0.0, 0.0, 0.0)),
+        Node("Coaming", "Panel", (-width / 2, 0.55, -0.05), (width / 2, 0.78, 0.0), PANEL),
+        Node("LeftConsole", "Panel", (-width / 2 - 0.05, -0.4, -0.55), (-width / 2 + 0.1, 0.55, -0.4), PANEL),
+        Node("RightConsole", "Panel", (width / 2 - 0.1, -0.4, -0.55), (width / 2 + 0.05, 0.55, -0.4), PANEL),
+        Node("LeftRail", "Panel", (-width / 2 - 0.05, -0.5, -0.1), (-width / 2, 0.75, 0.0), PANEL),
+        Node("RightRail", "Panel", (width / 2, -0.5, -0.1), (width / 2 + 0.05, 0.75, 0.0), PANEL),
+        Node("Stick", "Panel", (-0.015, 0.33, -0.75), (0.015, 0.36, -0.45), PANEL, pivot=(0.0, 0.345, -0.75)),
+    ]
+
+
+def stormwing_cockpit():
+    nodes = cockpit_frame(0.8)
+    for name, x, z, kind in [("AirspeedNeedle", -0.25, -0.13, "needle"), ("AttitudeBall", -0.13, -0.13, "ball"),
+                             ("AltimeterNeedle", -0.01, -0.13, "needle"), ("VsiNeedle", 0.11, -0.13, "needle"),
+                             ("MachNeedle", -0.25, -0.25, "needle"), ("AoaNeedle", -0.13, -0.25, "needle"),
+                             ("GNeedle", 0.11, -0.25, "needle"), ("ClockMinuteHand", 0.23, -0.25, "needle"),
+                             ("LeftRpmNeedle", 0.23, -0.13, "needle"), ("RightRpmNeedle", 0.33, -0.13, "needle"),
+                             ("LeftNozzleNeedle", 0.33, -0.25, "needle"), ("FuelNeedle", 0.23, -0.37, "needle"),
+                             ("AoaLights", -0.33, -0.07, "lamp"), ("LowAltLight", -0.33, -0.16, "lamp"),
+                             ("GearLights", -0.33, -0.3, "lamp"), ("RadarScreen", -0.05, -0.37, "screen"),
+                             ("RwrScreen", 0.09, -0.37, "screen")]:
+        nodes += gauge(name, x, z, kind, 0.11 if kind == "screen" else 0.09)
+    nodes += drums("AltitudeDrum", -0.01, -0.2, 4)
+    nodes.append(Node("HudGlass", "Coaming", (-0.07, 0.6, 0.0), (0.07, 0.61, 0.14), SCREEN))
+    nodes.append(Node("Throttle", "Panel", (-0.38, 0.1, -0.42), (-0.34, 0.16, -0.3), DIAL, pivot=(-0.36, 0.13, -0.42)))
+    return nodes
+
+
+def larkspur_cockpit():
+    nodes = cockpit_frame(0.7)
+    for name, x, z, kind in [("AirspeedNeedle", -0.2, -0.14, "needle"), ("AltimeterNeedle", -0.08, -0.14, "needle"),
+                             ("TurnNeedle", 0.04, -0.14, "needle"), ("RpmNeedle", 0.16, -0.14, "needle"),
+                             ("ManifoldNeedle", -0.2, -0.26, "needle"), ("OilNeedle", 0.04, -0.26, "needle"),
+                             ("FuelNeedle", 0.16, -0.26, "needle"), ("CompassCard", -0.08, -0.38, "card")]:
+        nodes += gauge(name, x, z, kind)
+    # The thousands hand shares the altimeter's face.
+    nodes.append(Node("AltimeterSmallNeedle", "AltimeterNeedleFace", (-0.085, 0.70, -0.14), (-0.075, 0.705, -0.11),
+                      PANEL, pivot=(-0.08, 0.7025, -0.14)))
+    nodes.append(Node("FlapLever", "Panel", (-0.34, 0.0, -0.45), (-0.32, 0.12, -0.4), DIAL, pivot=(-0.33, 0.0, -0.45)))
+    return nodes
+
+
+def seat_nodes(ejection):
+    nodes = [Node("Seat", None, (-0.25, -0.25, 0.0), (0.25, 0.25, 0.12), DARK, pivot=(0.0, 0.0, 0.0)),
+             Node("Back", "Seat", (-0.25, -0.3, 0.0), (0.25, -0.2, 0.8 if ejection else 0.6), DARK)]
+    if ejection:
+        nodes.append(Node("Headrest", "Back", (-0.15, -0.32, 0.8), (0.15, -0.18, 1.0), DARK))
+        nodes.append(Node("FiringHandle", "Seat", (-0.08, 0.2, 0.12), (0.08, 0.26, 0.2), FLAME))
+    return nodes
+
+
+def pilot_nodes():
+    # Origin at the hips; the head turns about the neck.
+    return [Node("Torso", None, (-0.2, -0.12, 0.0), (0.2, 0.12, 0.6), OLIVE, pivot=(0.0, 0.0, 0.0)),
+            Node("Legs", "Torso", (-0.18, 0.0, -0.1), (0.18, 0.55, 0.05), OLIVE),
+            Node("LeftArm", "Torso", (-0.26, -0.05, 0.2), (-0.2, 0.35, 0.55), OLIVE),
+            Node("RightArm", "Torso", (0.2, -0.05, 0.2), (0.26, 0.35, 0.55), OLIVE),
+            Node("Head", "Torso", (-0.12, -0.13, 0.62), (0.12, 0.13, 0.9), DARK, pivot=(0.0, 0.0, 0.62)),
+            Node("Visor", "Head", (-0.09, 0.1, 0.7), (0.09, 0.14, 0.8), GLASS)]
+
+
+def sight_picture(kind):
+    """White on clear, 64 x 64: the fixed reticle (ring and pipper), the computed pipper, the roll
+    tabs, the range bar (an arc on the right half, read from twelve o'clock round to six) and the
+    ring sight of the propeller aircraft."""
+    def pixel(x, y):
+        dx, dy = x - 31.5, y - 31.5
+        r = math.hypot(dx, dy)
+        if kind == "reticle":
+            lit = 26 <= r <= 28 or r <= 2.5
+        elif kind == "computed":
+            lit = abs(dx) + abs(dy) <= 6 and abs(dx) + abs(dy) >= 4
+        elif kind == "tabs":
+            lit = 29 <= r <= 31.5 and abs(dy) <= 2
+        elif kind == "bar":
+            lit = 22 <= r <= 24 and dx >= 0
+        else:
+            lit = 28 <= r <= 30 or (r <= 14 and (abs(dx) <= 0.6 or abs(dy) <= 0.6)) or r <= 1.5
+        return (255, 240, 120, 255) if lit else (0, 0, 0, 0)
+    return pixel
+
+
+def cockpit(tool, work, data, aircraft_name, model_name, nodes, pictures):
+    folder = os.path.join(data, "Aircraft", aircraft_name, "Cockpit")
+    os.makedirs(folder, exist_ok=True)
+    text = lod_text(nodes, extra="materials %s %s" % (MATERIALS, COCKPIT_MATERIALS))
+    if model_name == "StormwingPit":
+        # Animation 1: the throttle lever swings forward through 40 degrees.
+        text += "sequence 0 track Throttle 1 " + turn_keys(0, 40.0 / 9) + "\n"
+    run(tool, work, model_name, text, os.path.join(folder, model_name + ".LOD"))
+    for file, kind in pictures:
+        tga(os.path.join(folder, file), 64, 64, sight_picture(kind))
+
+
+def crew(tool, work, data, name, nodes):
+    run(tool, work, name, lod_text(nodes, with_materials=True), os.path.join(data, "Aircraft", name + ".LOD"))
+
+
 # ---- Pictures -----------------------------------------------------------------------------------
 
 def tga(path, width, height, pixel):
@@ -270,6 +412,13 @@ def main():
         wheels = ""
         for i, (x, y) in enumerate([(-1, 2), (1, 2), (-1, -2), (1, -2)]):
             wheels += "node Wheel%d parent Chassis material %d at %g %g 0.45 box 0.3 0.9 0.9\n" % (i + 1, DARK, x, y)
+        cockpit(tool, work, data, "Stormwing", "StormwingPit", stormwing_cockpit(),
+                [("Reticle.tga", "reticle"), ("ReticleComputed.tga", "computed"), ("RollTabs.tga", "tabs"),
+                 ("RangeBar.tga", "bar")])
+        cockpit(tool, work, data, "Larkspur", "LarkspurPit", larkspur_cockpit(), [("RingSight.tga", "ring")])
+        crew(tool, work, data, "EjectionSeat", seat_nodes(True))
+        crew(tool, work, data, "BucketSeat", seat_nodes(False))
+        crew(tool, work, data, "PilotFigure", pilot_nodes())
         ground(tool, work, data, "Truck",
                "lod node Chassis material %d box 2.2 6.5 0.5 at 0 0 0.8\n" % OLIVE +
                "node Cab parent Chassis material %d at 0 2.2 1.05 box 2.2 1.8 1.6 at 0 0 0.8\n" % OLIVE +

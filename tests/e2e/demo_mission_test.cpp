@@ -1,0 +1,201 @@
+// The demo mission (data/missions/Demo.MSN) flown unrendered in the host, as a flight session
+// drives it: the test mode's mission control (the framework's own) reads the mission from a copy
+// of the demo data, starts it, and the host's formation objects lead real Wingframe aircraft for
+// 600 frames of the fixed clock while the mission's status is evaluated and its script runs; then
+// the mission ends, is graded, and the pilot's file in the copy is updated. GFX, ENV (standard
+// atmosphere), CTL and VMG are recording fakes; the ground is the world's flat ground.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/host.h"
+#include "interfaces/game_object.h"
+#include "interfaces/msn.h"
+#include "interfaces/obj.h"
+#include "tests/host/temporary_folder.h"
+#include "tests/support/fake_ctl.h"
+#include "tests/support/fake_env.h"
+#include "tests/support/fake_gfx.h"
+#include "tests/support/fake_vmg.h"
+#include "tools/pilots/pilot_files.h"
+
+namespace {
+
+const std::filesystem::path DEMO_DATA = std::filesystem::path(ENGINE_SOURCE_DIR) / "data";
+constexpr int DEMO_FRAMES = 600;
+constexpr float DEMO_FRAME_SECONDS = 1.0f / 60.0f;
+constexpr int THROTTLE_ID = 104;
+
+class DemoMissionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::make_unique<TemporaryFolder>();
+        for (const char* part : {"Wingframe.ini", "Options.ini", "HostObjects", "Aircraft", "missiondata", "missions",
+                                 "pilots", "text"})
+            std::filesystem::copy(DEMO_DATA / part, std::filesystem::path(folder->Path()) / part,
+                                  std::filesystem::copy_options::recursive);
+        HostSettings settings = TestHostSettings();
+        settings.unregisteredCodes = {"CTL"};
+        settings.scriptedClock = true;
+        host = std::make_unique<Host>(settings);
+        env.standardAtmosphere = true;
+        // The player opens the throttle and leaves the stick alone; the other members fly the
+        // stand-in pilot, which flies nothing.
+        ctl.controlIds["THROTTLE_CONTROL"] = THROTTLE_ID;
+        ctl.controlValues[THROTTLE_ID] = 1000.0f;
+        ASSERT_TRUE(gfx.Register(*host));
+        ASSERT_TRUE(env.Register(*host));
+        ASSERT_TRUE(ctl.Register(*host));
+        ASSERT_TRUE(vmg.Register(*host));
+        objects = &host->Objects();
+        // The object-type libraries come before the mode, whose mission control asks for their
+        // type lists when it starts.
+        ASSERT_NE(objects->LoadObjectLibrary("Wingframe"), -1);
+        ASSERT_NE(host->Modules().dllLoadModule("TestMissionMode"), 0);
+        msn = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
+        ASSERT_NE(msn, nullptr);
+    }
+    void TearDown() override {
+        if (started) msn->msnStopMission();
+        if (objects) objects->objExitObjectSystem();
+        if (host) host->Modules().dllUnloadModule("TestMissionMode");
+        host.reset();
+        folder.reset();
+    }
+
+    // What a flight's load does with the mission: the object system first, then the mission's
+    // objects, then the player's aircraft handed to the object manager.
+    void LoadFlight() {
+        objects->objInitObjectSystem();
+        ASSERT_TRUE(msn->msnStartMission());
+        started = true;
+        objects->objSetPlayerObject(msn->msnGetPlayerObjectId());
+    }
+    // One frame of a flight: the objects, the mission, the clock begun after the first frame.
+    void Frame(int frame) {
+        objects->objUpdateObjects(DEMO_FRAME_SECONDS);
+        msn->msnUpdate(DEMO_FRAME_SECONDS);
+        if (frame == 0) msn->msnBeginMission();
+        objects->objEndFrame();
+    }
+    template <class T> T* Interface(int id, ObjectInterfaceId iid) {
+        void* out = nullptr;
+        objects->objQueryObjectInterface(id, iid, &out);
+        return static_cast<T*>(out);
+    }
+    void Position(int id, double out[3]) { Interface<ObjectMotionInterface>(id, OBJIF_MOTION)->GetPosition(out); }
+    // A little-endian whole number of the file.
+    template <class T> static T NumberAt(const std::string& bytes, int offset) {
+        uint64_t value = 0;
+        for (size_t i = 0; i < sizeof(T); ++i) value |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[offset + i])) << (8 * i);
+        return static_cast<T>(value);
+    }
+    std::string PilotFilePath() const { return folder->Path() + "/pilots/Demo.plt"; }
+
+    std::unique_ptr<TemporaryFolder> folder;
+    std::unique_ptr<Host> host;
+    FakeRenderSystem gfx;
+    FakeEnvironment env;
+    FakeControlMap ctl;
+    FakeViewManager vmg;
+    HostObjectManager* objects = nullptr;
+    MissionControlInterface* msn = nullptr;
+    bool started = false;
+};
+
+}  // namespace
+
+TEST_F(DemoMissionTest, TheDemoMissionFliesItsScriptRunsAndThePilotIsGraded) {
+    const std::string pilotBefore = TemporaryFolder::Read(PilotFilePath());
+    ASSERT_EQ(pilotBefore.size(), static_cast<size_t>(pilot_tools::PILOT_FILE_SIZE));
+    ASSERT_TRUE(msn->msnLoadMission("Demo"));
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    ASSERT_NE(mission, nullptr);
+    ASSERT_EQ(mission->aircraftMissions.count, 2);
+    // The briefing comes from the summary template and its texts, the bandits named by callsign.
+    msn->msnMakeMissionSummary();
+    std::printf("%s\n", mission->summary);
+    EXPECT_NE(std::strstr(mission->summary, "Enemy fighters of EMBER flight are expected from the north."), nullptr);
+
+    LoadFlight();
+    MissionResult* result = nullptr;
+    msn->msnGetMissionResult(&result);
+    ASSERT_EQ(result->statusCount, 2);
+    const int flightClass = objects->objGetClassId("AircraftFormation");
+    const int aircraftClass = objects->objGetClassId("Wingframe");
+    // Both flights are formations of two real aircraft, at their placed positions.
+    for (int e = 0; e < 2; ++e) {
+        SCOPED_TRACE(e);
+        const MissionStatusEntry& entry = result->statusEntries[e];
+        ASSERT_NE(entry.formationId, -1);
+        EXPECT_EQ(objects->ClassOf(entry.formationId), flightClass);
+        EXPECT_EQ(entry.initialMembers, 2);
+        EXPECT_EQ(entry.rule, 2);
+        auto* flight = static_cast<AircraftMission*>(e == 0 ? mission->aircraftMissions.head->item
+                                                            : mission->aircraftMissions.head->next->item);
+        for (int m = 0; m < 2; ++m) {
+            ASSERT_NE(entry.memberIds[m], -1);
+            EXPECT_EQ(objects->ClassOf(entry.memberIds[m]), aircraftClass);
+            double at[3];
+            Position(entry.memberIds[m], at);
+            for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(at[axis], flight->members[m].position[axis], 0.01);
+        }
+    }
+    const int player = msn->msnGetPlayerObjectId();
+    EXPECT_EQ(player, result->statusEntries[0].memberIds[0]);
+    EXPECT_EQ(objects->objGetPlayerObject(), player);
+    // Naming the player's object hands it the person's controls; the wingman flies its own pilot.
+    const int playerFlag = objects->objGetObjectFlag("PLAYEROBJECT");
+    EXPECT_NE(objects->objGetObject(player)->GetFlags() & playerFlag, 0);
+    EXPECT_EQ(objects->objGetObject(result->statusEntries[0].memberIds[1])->GetFlags() & playerFlag, 0);
+
+    for (int frame = 0; frame < DEMO_FRAMES; ++frame) {
+        Frame(frame);
+        if (frame % 60 == 59) {
+            double lead[3], bandit[3];
+            Position(player, lead);
+            Position(result->statusEntries[1].memberIds[0], bandit);
+            std::printf("t=%4.1f s  lead (%7.0f, %7.0f, %6.0f) m  bandit (%7.0f, %7.0f, %6.0f) m  patrol %d\n",
+                        msn->msnGetMissionTime(), lead[0], lead[1], lead[2], bandit[0], bandit[1], bandit[2],
+                        result->statusEntries[0].status);
+        }
+    }
+    // The clock runs from the frame after the first.
+    EXPECT_NEAR(msn->msnGetMissionTime(), (DEMO_FRAMES - 1) * DEMO_FRAME_SECONDS, 1e-3f);
+    // The lead reached its first waypoint, the bandits were called on the way, and the script
+    // decided the patrol.
+    EXPECT_EQ(Interface<ObjectCommandInterface>(result->statusEntries[0].formationId, OBJIF_COMMAND)->GetWaypointIndex(), 1);
+    EXPECT_EQ(host->Messages().Shown(), (std::vector<std::string>{"Tally-ho", "Patrol-established"}));
+    EXPECT_EQ(result->statusEntries[0].status, 1);
+    EXPECT_EQ(result->statusEntries[1].status, 0);
+    EXPECT_EQ(result->statusEntries[0].liveMembers, 2);
+
+    msn->msnEndMission();
+    EXPECT_EQ(result->resultCode, 2);
+    EXPECT_EQ(result->score, 1000);
+    std::printf("result %d, score %d\n", result->resultCode, result->score);
+    ASSERT_EQ(msn->msnUpdatePilotRecord(), 1);
+    const std::string pilotAfter = TemporaryFolder::Read(PilotFilePath());
+    ASSERT_EQ(pilotAfter.size(), pilotBefore.size());
+    using namespace pilot_tools::offsets;
+    EXPECT_EQ(NumberAt<int16_t>(pilotAfter, SINGLE_PLAYER + MISSIONS), 1);
+    EXPECT_EQ(NumberAt<int16_t>(pilotAfter, SINGLE_PLAYER + SUCCESSFUL_MISSIONS), 1);
+    EXPECT_EQ(NumberAt<int16_t>(pilotAfter, SINGLE_PLAYER + FLIGHT_SECONDS), 9);  // 9.98 s alive, whole seconds
+    EXPECT_EQ(NumberAt<int32_t>(pilotAfter, SINGLE_PLAYER + SCORE), 1000);
+    EXPECT_EQ(pilotAfter.substr(LAST_NAME, 5), std::string("Vance"));
+    EXPECT_FALSE(std::filesystem::exists(PilotFilePath() + ".tmp"));
+    // The flight's unload takes the controls back from the player's aircraft.
+    msn->msnStopMission();
+    started = false;
+    EXPECT_EQ(objects->objGetPlayerObject(), -1);
+    EXPECT_EQ(objects->objGetObject(player)->GetFlags() & playerFlag, 0);
+    // Only the copy changed.
+    EXPECT_EQ(TemporaryFolder::Read((DEMO_DATA / "pilots" / "Demo.plt").string()), pilotBefore);
+}
