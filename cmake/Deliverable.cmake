@@ -49,16 +49,39 @@ function(add_deliverable NAME)
   endif()
 endfunction()
 
-# engine_unity_build(TARGET [SEPARATE file...]): compiles TARGET's sources in batches of twelve,
-# so the headers they share are read once a batch; most of a sanitized build is re-reading them.
-# The files of one target then share one scope: their file-local names must stay distinct (a
-# library's shared helpers live in one small header of its own). SEPARATE files are compiled on
-# their own, for code whose file-local names are still being changed elsewhere.
+# engine_unity_build(TARGET [SEPARATE file...] [BATCHED file...]): compiles TARGET's sources in
+# batches of twelve, so the headers they share are read once a batch; most of a sanitized build is
+# re-reading them. The files of one batch share one scope: their file-local names must stay
+# distinct (a library's shared helpers live in one small header of its own). SEPARATE files are
+# compiled on their own, for code whose file-local names are still being changed elsewhere. With
+# BATCHED only the files named there are batched and every other file of the target is compiled
+# on its own: a folder that others are adding files to keeps building whatever names a new file
+# picks, and the file joins the list once its names are known not to clash.
 function(engine_unity_build TARGET)
-  cmake_parse_arguments(U "" "" "SEPARATE" ${ARGN})
+  cmake_parse_arguments(U "" "" "SEPARATE;BATCHED" ${ARGN})
   set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
-  if(U_SEPARATE)
-    set_source_files_properties(${U_SEPARATE} TARGET_DIRECTORY ${TARGET} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  get_target_property(target_folder ${TARGET} SOURCE_DIR)
+  set(separate)
+  foreach(file IN LISTS U_SEPARATE)
+    get_filename_component(file ${file} ABSOLUTE BASE_DIR ${target_folder})
+    list(APPEND separate ${file})
+  endforeach()
+  if(U_BATCHED)
+    set(batched)
+    foreach(file IN LISTS U_BATCHED)
+      get_filename_component(file ${file} ABSOLUTE BASE_DIR ${target_folder})
+      list(APPEND batched ${file})
+    endforeach()
+    get_target_property(sources ${TARGET} SOURCES)
+    foreach(file IN LISTS sources)
+      get_filename_component(file ${file} ABSOLUTE BASE_DIR ${target_folder})
+      if(NOT file IN_LIST batched)
+        list(APPEND separate ${file})
+      endif()
+    endforeach()
+  endif()
+  if(separate)
+    set_source_files_properties(${separate} TARGET_DIRECTORY ${TARGET} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
 endfunction()
 

@@ -2,10 +2,13 @@
 // Wingframe loaded into the host, 1, 10 and 100 aircraft in level flight at 3000 m, each stepped
 // by its Update as the object manager would; five repetitions each, with the median and range of
 // the time per aircraft step printed at the end. Goal: at most 1 us per aircraft step, so that a
-// hundred aircraft at 100 Hz take at most 1 % of a core.
+// hundred aircraft at 100 Hz take at most 1 % of a core. The rows "over terrain" fly the same
+// aircraft 300 m above the demo terrain, with the terrain library registered, so each step asks
+// the ground height under the aircraft as a flight does.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include "host/host.h"
 #include "interfaces/env.h"
 #include "interfaces/member_records.h"
+#include "interfaces/ter.h"
 #include "tests/support/fake_gfx.h"
 
 namespace {
@@ -104,7 +108,10 @@ struct Flight {
     StillAir air;
     std::vector<GameObjectInterface*> aircraft;
 
-    explicit Flight(int count) {
+    TerrainInterface* terrain = nullptr;
+    double spacing = 2000.0, altitude = 3000.0;
+
+    explicit Flight(int count, bool overTerrain) {
         std::filesystem::path data = std::filesystem::path(ENGINE_SOURCE_DIR) / "data";
         std::string pattern = (std::filesystem::temp_directory_path() / "flightbench-XXXXXX").string();
         folder = mkdtemp(pattern.data());
@@ -121,6 +128,7 @@ struct Flight {
         host = std::make_unique<Host>(TestHostSettings());
         gfx.Register(*host);
         host->Register("ENV", static_cast<EnvironmentInterface*>(&air));
+        if (overTerrain && !_LoadTerrain(data, count)) return;
         HostObjectManager& objects = host->Objects();
         int aircraftClass = objects.LoadObjectLibrary("Wingframe");
         objects.objInitObjectSystem();
@@ -128,8 +136,9 @@ struct Flight {
             AircraftMemberRecord record;
             std::memset(static_cast<void*>(&record), 0, sizeof record);
             std::snprintf(record.name, sizeof record.name, "JET%d", i);
-            record.position[0] = 2000.0 * i;
-            record.position[2] = 3000.0;
+            record.position[0] = spacing * (i + 1);
+            record.position[1] = spacing;
+            record.position[2] = altitude;
             record.speed = 200.0f;
             record.typeIndex = -1;
             record.resolveTypeByName = 1;
@@ -146,6 +155,22 @@ struct Flight {
             aircraft.push_back(object);
         }
     }
+    // The demo terrain, with the aircraft spread across it at 300 m above its highest ground.
+    bool _LoadTerrain(const std::filesystem::path& data, int count) {
+        if (!host->Modules().dllLoadModule("Earthworks")) return false;
+        terrain = static_cast<TerrainInterface*>(host->Registry().Find("TER"));
+        if (!terrain) return false;
+        terrain->terSetDataPath((data / "Terrain").string().c_str());
+        terrain->terLoadTerrainList();
+        TerrainSettings settings{8000.0f, 0, 2, 1, 1, 0, 2};
+        if (!terrain->terSelectTerrain("Kestrel") || !terrain->terInitTerrainSystem(&settings)) return false;
+        spacing = terrain->terGetTerrainWidth() / (count + 2);
+        float highest = 0.0f;
+        for (int i = 0; i < count; ++i)
+            highest = std::max(highest, static_cast<float>(terrain->terGetGroundHeight(spacing * (i + 1), spacing)));
+        altitude = highest + 300.0;
+        return true;
+    }
     ~Flight() {
         aircraft.clear();
         host.reset();
@@ -159,7 +184,7 @@ struct Flight {
             void* dynamics = nullptr;
             aircraft[i]->QueryObjectInterface(OBJIF_MOTION, &motion);
             aircraft[i]->QueryObjectInterface(OBJIF_DYNAMICS, &dynamics);
-            double position[3] = {2000.0 * static_cast<double>(i), 0.0, 3000.0};
+            double position[3] = {spacing * static_cast<double>(i + 1), spacing, altitude};
             float angles[3] = {0.08f, 0.0f, 0.0f}, velocity[3] = {0.0f, 200.0f, 0.0f}, still[3] = {0.0f, 0.0f, 0.0f};
             static_cast<ObjectMotionInterface*>(motion)->SetPosition(position);
             static_cast<ObjectMotionInterface*>(motion)->SetAngles(angles);
@@ -170,7 +195,11 @@ struct Flight {
 };
 
 void BM_AircraftStep(benchmark::State& state) {
-    Flight flight(static_cast<int>(state.range(0)));
+    Flight flight(static_cast<int>(state.range(0)), state.range(1) != 0);
+    if (state.range(1) && !flight.terrain) {
+        state.SkipWithError("the demo terrain did not load");
+        return;
+    }
     if (flight.aircraft.size() != static_cast<size_t>(state.range(0))) {
         state.SkipWithError("the demo jet could not be made");
         return;
@@ -192,20 +221,27 @@ void BM_AircraftStep(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AircraftStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_AircraftStep)
+    ->ArgsProduct({{1, 10, 100}, {0, 1}})
+    ->ArgNames({"aircraft", "over_terrain"})
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (int count : {1, 10, 100}) {
-        std::vector<double> perAircraft;
-        for (double time : reporter.cpuTimes["BM_AircraftStep/" + std::to_string(count)]) perAircraft.push_back(time / count);
-        RepetitionReporter::Spread spread = RepetitionReporter::SpreadOf(perAircraft);
-        if (spread.count)
-            std::printf("%d aircraft: %.2f us CPU time per aircraft step (range %.2f - %.2f, %d repetitions)\n", count, spread.median,
-                        spread.lowest, spread.highest, spread.count);
+    for (int overTerrain : {0, 1}) {
+        for (int count : {1, 10, 100}) {
+            std::vector<double> perAircraft;
+            std::string name = "BM_AircraftStep/aircraft:" + std::to_string(count) + "/over_terrain:" + std::to_string(overTerrain);
+            for (double time : reporter.cpuTimes[name]) perAircraft.push_back(time / count);
+            RepetitionReporter::Spread spread = RepetitionReporter::SpreadOf(perAircraft);
+            if (spread.count)
+                std::printf("%d aircraft%s: %.2f us CPU time per aircraft step (range %.2f - %.2f, %d repetitions)\n", count,
+                            overTerrain ? " over terrain" : "", spread.median, spread.lowest, spread.highest, spread.count);
+        }
     }
     benchmark::Shutdown();
     return 0;

@@ -68,7 +68,7 @@ constexpr int kCommonStageOpCount = static_cast<int>(sizeof kStageOps / sizeof k
 const D3DMATRIX kReflectionTransform = {{{0.5f, 0.0f, 0.0f, 0.0f, 0.0f, -0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f,
                                           0.5f, 0.5f, 0.0f, 1.0f}}};
 
-DWORD _FloatBits(float value) {
+DWORD _MaterialFloatBits(float value) {
     DWORD bits;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
@@ -88,12 +88,12 @@ void _SetColourOperation(IDirect3DDevice8* device, DWORD stage, int value) {
         _SetStageOperation(device, stage, false, kStageOps[value]);
     } else if (value == STAGE_OP_BUMPMAP) {
         _SetStageOperation(device, stage, false, {D3DTOP_BUMPENVMAPLUMINANCE, D3DTA_TEXTURE, D3DTA_CURRENT});
-        device->SetTextureStageState(stage, D3DTSS_BUMPENVMAT00, _FloatBits(0.5f));
-        device->SetTextureStageState(stage, D3DTSS_BUMPENVMAT01, _FloatBits(0.0f));
-        device->SetTextureStageState(stage, D3DTSS_BUMPENVMAT10, _FloatBits(0.0f));
-        device->SetTextureStageState(stage, D3DTSS_BUMPENVMAT11, _FloatBits(0.5f));
-        device->SetTextureStageState(stage, D3DTSS_BUMPENVLSCALE, _FloatBits(1.0f));
-        device->SetTextureStageState(stage, D3DTSS_BUMPENVLOFFSET, _FloatBits(0.0f));
+        device->SetTextureStageState(stage, D3DTSS_BUMPENVMAT00, _MaterialFloatBits(0.5f));
+        device->SetTextureStageState(stage, D3DTSS_BUMPENVMAT01, _MaterialFloatBits(0.0f));
+        device->SetTextureStageState(stage, D3DTSS_BUMPENVMAT10, _MaterialFloatBits(0.0f));
+        device->SetTextureStageState(stage, D3DTSS_BUMPENVMAT11, _MaterialFloatBits(0.5f));
+        device->SetTextureStageState(stage, D3DTSS_BUMPENVLSCALE, _MaterialFloatBits(1.0f));
+        device->SetTextureStageState(stage, D3DTSS_BUMPENVLOFFSET, _MaterialFloatBits(0.0f));
     } else {
         DebugTrace("Unknown ColorOp %d at stage #%d...", value, static_cast<int>(stage));
         device->SetTextureStageState(stage, D3DTSS_COLOROP, D3DTOP_DISABLE);

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr DWORD kTextFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-constexpr DWORD kBufferUsage = D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY;
+constexpr DWORD kTextBufferUsage = D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY;
 constexpr float kTextDepth = 0.9f;
 constexpr int kFlushAtIndices = 12282;
 constexpr int kDepthTestStyle = 4;
@@ -168,12 +168,12 @@ void TextFontClass::_RecordState(DWORD* token) {
 bool TextFontClass::CreateDeviceObjects() {
     if (!device || !texture) return false;
     if (!vertexBuffer &&
-        FAILED(device->CreateVertexBuffer(kVertexCapacity * sizeof(TextVertex), kBufferUsage, kTextFormat,
+        FAILED(device->CreateVertexBuffer(kVertexCapacity * sizeof(TextVertex), kTextBufferUsage, kTextFormat,
                                           D3DPOOL_DEFAULT, &vertexBuffer))) {
         vertexBuffer = nullptr;
         return false;
     }
-    if (!indexBuffer && FAILED(device->CreateIndexBuffer(kIndexCapacity * sizeof(uint16_t), kBufferUsage,
+    if (!indexBuffer && FAILED(device->CreateIndexBuffer(kIndexCapacity * sizeof(uint16_t), kTextBufferUsage,
                                                         D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indexBuffer))) {
         indexBuffer = nullptr;
         return false;

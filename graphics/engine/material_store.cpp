@@ -85,7 +85,7 @@ void _RemoveStage(MaterialRecord* material, int stage) {
 }
 
 // A value read from a file may be anything: what no int holds (NaN included) counts as 0.
-int _Byte(float value) {
+int _ColourByte(float value) {
     float scaled = value * 255.0f;
     return scaled > -2147483648.0f && scaled < 2147483648.0f ? static_cast<int>(scaled) : 0;
 }
@@ -93,8 +93,8 @@ int _Byte(float value) {
 // A 1 x 1 texture of the material's ambient colour and transparency in its first stage.
 void _GiveColourTexture(MaterialRecord* material) {
     MaterialTextureStage& stage = material->stages[0];
-    int red = _Byte(material->ambient[0]), green = _Byte(material->ambient[1]), blue = _Byte(material->ambient[2]);
-    int alpha = _Byte(material->transparency);
+    int red = _ColourByte(material->ambient[0]), green = _ColourByte(material->ambient[1]), blue = _ColourByte(material->ambient[2]);
+    int alpha = _ColourByte(material->transparency);
     std::snprintf(stage.textureName, sizeof stage.textureName, "%02x%02x%02x%02x", red & 0xFF, green & 0xFF, blue & 0xFF,
                   alpha & 0xFF);
     stage.colorOp = STAGE_OP_TEXTURE_MODULATE_DIFFUSE;

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr float kSmallLength = 1.1920929e-7f;
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kQueueDegreesToRadians = 0.017453292f;
 constexpr int kFirstBalancingKey = 32;
 
 // Opaque: device material ascending, near first; a new entry equal in both goes after.
@@ -295,8 +295,8 @@ void MeshRenderClass::_ChooseLights(const RenderEntry* entry) {
             float length = std::sqrt(distanceSquared);
             if (length > kSmallLength)
                 for (float& component : d) component /= length;
-            float cosOuter = std::cos(light->outerConeAngle * kDegreesToRadians);
-            float cosInner = std::cos(light->innerConeAngle * kDegreesToRadians);
+            float cosOuter = std::cos(light->outerConeAngle * kQueueDegreesToRadians);
+            float cosInner = std::cos(light->innerConeAngle * kQueueDegreesToRadians);
             float c = _Dot(light->direction, d);
             if (c > cosOuter) {
                 w = 1.0f - distanceSquared / reachSquared;

@@ -23,7 +23,7 @@ namespace {
 const char kDefaultDataFolder[] = ".\\";
 
 // A pointer array of fixed capacity: nothing is added once it is full (or was never allocated).
-int _AddFixed(PointerArrayClass& list, void* item) {
+int _AddFixedEntry(PointerArrayClass& list, void* item) {
     if (!list.data || list.count >= list.capacity) return 0;
     return list.Add(item) ? 1 : 0;
 }
@@ -442,7 +442,7 @@ int RenderSystemClass::AddFrameLight(const LightRecord* record) {
 
 int RenderSystemClass::AddFrameMesh(DynamicMeshClass* mesh, int first) {
     if (!mesh) return 0;
-    return _AddFixed(first ? firstMeshes : secondMeshes, mesh);
+    return _AddFixedEntry(first ? firstMeshes : secondMeshes, mesh);
 }
 
 int RenderSystemClass::AddFrameModel(ModelClass* model) {

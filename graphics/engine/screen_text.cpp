@@ -10,7 +10,7 @@
 namespace {
 
 RasterizerBaseClass* _Device() { return g_RenderEngine.rasterizer; }
-bool _InsideScene() { return g_RenderEngine.insideScene && _Device(); }
+bool _InsideTextScene() { return g_RenderEngine.insideScene && _Device(); }
 
 // Halves away from zero.
 float _RoundPixel(float value) { return std::round(value); }
@@ -29,21 +29,21 @@ int RenderSystemClass::gfxSetTextColor(const float rgba[4]) {
     return 1;
 }
 
-int RenderSystemClass::gfxBeginText() { return _InsideScene() ? _Device()->BeginText() : 0; }
+int RenderSystemClass::gfxBeginText() { return _InsideTextScene() ? _Device()->BeginText() : 0; }
 
 int RenderSystemClass::gfxEndText() {
-    if (!_InsideScene()) return 0;
+    if (!_InsideTextScene()) return 0;
     _Device()->EndText();
     return 1;
 }
 
 int RenderSystemClass::gfxDrawTextPixels(const char* text, int x, int y, int unused, int flags) {
-    if (!_InsideScene()) return 0;
+    if (!_InsideTextScene()) return 0;
     return _Device()->DrawText(text, static_cast<float>(x), static_cast<float>(y), unused, flags);
 }
 
 int RenderSystemClass::gfxDrawText(const char* text, float x, float y, int unused, int flags) {
-    if (!_InsideScene()) return 0;
+    if (!_InsideTextScene()) return 0;
     const DeviceConfig& config = g_RenderEngine.deviceConfig;
     float pixelX = _RoundPixel(x * static_cast<float>(config.displayWidth));
     float pixelY = _RoundPixel(y * static_cast<float>(config.displayHeight));

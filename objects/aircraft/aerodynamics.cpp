@@ -10,6 +10,7 @@
 #include "interfaces/wld.h"
 #include "objects/aircraft/aero_coefficients.h"
 #include "objects/aircraft/aircraft_library.h"
+#include "objects/aircraft/aircraft_maths.h"
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/control_surfaces.h"
 #include "objects/aircraft/engines.h"
@@ -24,7 +25,6 @@ AircraftFrameData g_AircraftFrame;
 
 namespace {
 
-constexpr float HALF_PI = 1.5707964f;
 constexpr float QUARTER_PI = 0.7853982f;
 
 void _Cross(float out[3], const float a[3], const float b[3]) {
@@ -62,6 +62,14 @@ AircraftComponentClass::AircraftComponentClass(AircraftComponentData* data, Unit
     position[0] = data ? data->position.x : 0.0f;
     position[1] = data ? data->position.y : 0.0f;
     position[2] = data ? data->position.z : 0.0f;
+    for (int i = 0; i < systems.count; ++i)
+        if (HighLiftDeviceClass* device = _HighLiftDevice(GetSystem(i))) highLiftDevices.Add(device);
+    if (data && (data->flags & COMPONENT_MOVING_SURFACE)) {
+        ObjectSystemClass* system = GetSystem(data->controlSystem);
+        int type = system ? system->GetTypeValue() : -1;
+        if (type == SYSTEM_CONTROL_SURFACE || type == SYSTEM_HIGHLIFT_DEVICE)
+            movingSurface = static_cast<ControlSurfaceClass*>(system);
+    }
     const AeroCoefficients* aero = data ? data->aero : nullptr;
     if (!aero) return;
     if (data->flags & COMPONENT_MOVING_SURFACE) {
@@ -75,12 +83,7 @@ AircraftComponentClass::AircraftComponentClass(AircraftComponentData* data, Unit
 }
 
 float AircraftComponentClass::_MovingSurfaceDeflection() {
-    if (!(componentData->flags & COMPONENT_MOVING_SURFACE)) return 0.0f;
-    ObjectSystemClass* system = GetSystem(componentData->controlSystem);
-    if (!system) return 0.0f;
-    int type = system->GetTypeValue();
-    if (type != SYSTEM_CONTROL_SURFACE && type != SYSTEM_HIGHLIFT_DEVICE) return 0.0f;
-    return static_cast<ControlSurfaceClass*>(system)->GetDeflectionAngle();
+    return movingSurface ? movingSurface->GetDeflectionAngle() : 0.0f;
 }
 
 void AircraftComponentClass::UpdateSystems() {
@@ -189,9 +192,9 @@ void AircraftComponentClass::_ComputeAerodynamics() {
     }
 
     float areaFactor = 1.0f;
-    for (int i = 0; i < systems.count; ++i) {
-        HighLiftDeviceClass* device = _HighLiftDevice(GetSystem(i));
-        if (device && device->IsOperational() && device->position > 0.0f) areaFactor *= device->GetAreaFactor();
+    for (int i = 0; i < highLiftDevices.count; ++i) {
+        HighLiftDeviceClass* device = static_cast<HighLiftDeviceClass*>(highLiftDevices.Get(i));
+        if (device->IsOperational() && device->position > 0.0f) areaFactor *= device->GetAreaFactor();
     }
     float q = f->dynamicPressure;
     if (full) q *= aero->qrAlpha.Evaluate(alpha);
@@ -249,9 +252,9 @@ float AircraftComponentClass::_StallLift(float alpha, float mach, float arm, flo
     AircraftFrameData& frame = g_AircraftFrame;
     bool full = IsFullFlightModel();
     float shift = 0.0f;
-    for (int i = 0; i < systems.count; ++i) {
-        HighLiftDeviceClass* device = _HighLiftDevice(GetSystem(i));
-        if (device && device->IsOperational() && device->position > 0.0f) shift += device->GetStallAlphaShift();
+    for (int i = 0; i < highLiftDevices.count; ++i) {
+        HighLiftDeviceClass* device = static_cast<HighLiftDeviceClass*>(highLiftDevices.Get(i));
+        if (device->IsOperational() && device->position > 0.0f) shift += device->GetStallAlphaShift();
     }
     float As = shift + aero->alphaStall, Am = shift + aero->alphaMax, Ad = shift + aero->alphaDepart;
     float Ar = shift + aero->alphaRecover, Az = shift + aero->postStallZeroLiftAlpha;

@@ -10,6 +10,7 @@
 struct AeroCoefficients;
 struct AircraftFlightState;
 class ObjectCollisionInterface;
+class ControlSurfaceClass;
 
 class AircraftComponentClass : public ObjectComponentClass {
 public:
@@ -40,6 +41,11 @@ public:
     float groundDepth = 0.0f;
 
 private:
+    // The component's systems never change after it is made: the surface that moves the whole
+    // component and the high-lift devices are found once instead of by type every step.
+    ControlSurfaceClass* movingSurface = nullptr;
+    PointerArrayClass highLiftDevices;
+
     void _ComputeAerodynamics();
     void _TestCollisionPoints();
     // Lift, drag change and pitching of a lift surface with the stall model; returns the stall measure.

@@ -9,6 +9,7 @@
 #include "core/materials.h"
 #include "core/strings.h"
 #include "objects/aircraft/aircraft_library.h"
+#include "objects/aircraft/aircraft_maths.h"
 #include "objects/aircraft/module_names.h"
 
 AircraftConfiguration g_AircraftConfiguration;
@@ -16,7 +17,6 @@ AircraftConfiguration g_AircraftConfiguration;
 namespace {
 
 // The configuration's own angle factor, and the finer one of the dogfight fire angles.
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 constexpr double FIRE_ANGLE_DEGREES_TO_RADIANS = 0.017453292519943295;
 
 const char* const SKILL_NAMES[PILOT_SKILLS] = {"Novice", "Green", "Regular", "Veteran", "Ace"};

@@ -16,6 +16,7 @@
 #include "objects/aircraft/aerodynamics.h"
 #include "objects/aircraft/aircraft_configuration.h"
 #include "objects/aircraft/aircraft_library.h"
+#include "objects/aircraft/aircraft_maths.h"
 #include "objects/aircraft/aircraft_sounds.h"
 #include "objects/aircraft/control_bindings.h"
 #include "objects/aircraft/fixed_gun.h"
@@ -31,8 +32,6 @@
 namespace {
 
 constexpr int AIRCRAFT_GUNNER_STATIONS = 16;
-constexpr float GRAVITY_TO_G = 0.1019368f;
-constexpr float HALF_PI = 1.5707964f;
 
 // Every internal tank of the aircraft, in component and system order.
 template <class Visit> void _ForEachTank(AircraftClass* aircraft, Visit visit) {

@@ -10,6 +10,7 @@
 #include "core/strings.h"
 #include "interfaces/aircraft_types.h"
 #include "objects/aircraft/aero_coefficients.h"
+#include "objects/aircraft/aircraft_maths.h"
 #include "objects/aircraft/detect_system_data.h"
 #include "objects/aircraft/flight_control_data.h"
 #include "objects/aircraft/mission_data.h"
@@ -22,8 +23,7 @@
 
 namespace {
 
-constexpr const char* SECTION = "AircraftData";
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
+constexpr const char* AIRCRAFT_DATA_SECTION = "AircraftData";
 constexpr int MAXIMUM_COLLISION_POINTS = 8;
 
 float _Coefficient(IniFileClass* ini, const char* section, const char* key, float scale) {
@@ -235,19 +235,19 @@ bool ReadAirframeData(IniFileClass* ini, AircraftTypeEntry* entry, float cockpit
     context.ini = ini;
     context.entry = entry;
 
-    airframe.emptyMass = ini->GetFloat(SECTION, "EmptyMass", 0.0f);
+    airframe.emptyMass = ini->GetFloat(AIRCRAFT_DATA_SECTION, "EmptyMass", 0.0f);
     Vector3 inertia = {0.0f, 0.0f, 0.0f};
-    IniReadFloat3(&inertia, ini, SECTION, "EmptyInertia");
+    IniReadFloat3(&inertia, ini, AIRCRAFT_DATA_SECTION, "EmptyInertia");
     float inertiaScale = airframe.emptyMass != 0.0f ? 1.0f / airframe.emptyMass : 1.0f;
     airframe.emptyInertia[0] = inertia.x * inertiaScale;
     airframe.emptyInertia[1] = inertia.y * inertiaScale;
     airframe.emptyInertia[2] = inertia.z * inertiaScale;
-    IniReadFloat3(&context.origin, ini, SECTION, "CGPosition");
+    IniReadFloat3(&context.origin, ini, AIRCRAFT_DATA_SECTION, "CGPosition");
     airframe.cgPosition[0] = context.origin.x;
     airframe.cgPosition[1] = context.origin.y;
     airframe.cgPosition[2] = context.origin.z;
-    airframe.referenceArea = ini->GetFloat(SECTION, "ReferenceArea", 0.0f);
-    airframe.referenceSpan = ini->GetFloat(SECTION, "ReferenceSpan", 0.0f);
+    airframe.referenceArea = ini->GetFloat(AIRCRAFT_DATA_SECTION, "ReferenceArea", 0.0f);
+    airframe.referenceSpan = ini->GetFloat(AIRCRAFT_DATA_SECTION, "ReferenceSpan", 0.0f);
     if (!_CheckSizes(ini, airframe)) return false;
     airframe.meanChord = airframe.referenceArea / airframe.referenceSpan;
     context.area = airframe.referenceArea;
@@ -255,7 +255,7 @@ bool ReadAirframeData(IniFileClass* ini, AircraftTypeEntry* entry, float cockpit
     context.chord = airframe.meanChord;
     context.emptyMass = airframe.emptyMass;
 
-    int count = ini->CountKeys(SECTION, "Component[%03d]");
+    int count = ini->CountKeys(AIRCRAFT_DATA_SECTION, "Component[%03d]");
     if (count <= 0) return _Refuse(ini, "no Component[001]");
     if (count > MAXIMUM_COMPONENTS) return _Refuse(ini, "more than 16 components");
     void* block = ShellNew(static_cast<size_t>(count) * sizeof(AircraftComponentData));
@@ -273,7 +273,7 @@ bool ReadAirframeData(IniFileClass* ini, AircraftTypeEntry* entry, float cockpit
     for (int i = 0; i < count && valid; ++i) {
         char key[32];
         std::snprintf(key, sizeof key, "Component[%03d]", i + 1);
-        ini->GetString(SECTION, key, "", names[i], sizeof names[i], 0);
+        ini->GetString(AIRCRAFT_DATA_SECTION, key, "", names[i], sizeof names[i], 0);
         AircraftComponentData& component = airframe.components[i];
         component.index = -1;
         component.controlSystem = -1;
@@ -326,8 +326,8 @@ bool ReadAirframeData(IniFileClass* ini, AircraftTypeEntry* entry, float cockpit
     ReadFlightControlData(ini, &entry->flightControl);
     entry->ceiling = static_cast<float>(entry->missionData.ceiling);
     if (entry->detectSystem) ReadDetectSystem(ini, entry->detectSystem);
-    if (ini->KeyExists(SECTION, "OnGroundPitchAngle")) {
-        airframe.restPitch = ini->GetFloat(SECTION, "OnGroundPitchAngle", 0.0f) * DEGREES_TO_RADIANS;
+    if (ini->KeyExists(AIRCRAFT_DATA_SECTION, "OnGroundPitchAngle")) {
+        airframe.restPitch = ini->GetFloat(AIRCRAFT_DATA_SECTION, "OnGroundPitchAngle", 0.0f) * DEGREES_TO_RADIANS;
         airframe.typeFlags |= AIRCRAFT_TYPE_REST_PITCH_GIVEN;
     }
     if (entry->sounds) ReadAircraftSoundNames(ini, "Sound", entry->sounds, &context.origin);

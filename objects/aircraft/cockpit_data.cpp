@@ -8,6 +8,7 @@
 #include "core/numbers.h"
 #include "core/strings.h"
 #include "core/units.h"
+#include "objects/aircraft/aircraft_maths.h"
 #include "objects/aircraft/name_tables.h"
 #include "objects/framework/object_maths.h"
 #include "objects/framework/rigid_body.h"
@@ -37,7 +38,6 @@ const char* const INSTRUMENT_TYPE_NAMES[INSTRUMENT_TYPES] = {
 
 namespace {
 
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 
 const char* const MOVEMENT_NAMES[MOVEMENT_TYPES] = {
     "NONE",     "ROTATION_X", "ROTATION_Y",   "ROTATION_Z",        "POSITION_X",     "POSITION_Y",
@@ -47,7 +47,7 @@ const char* const MOVEMENT_NAMES[MOVEMENT_TYPES] = {
 const char* const HUD_MODE_NAMES[] = {"CAGED", "AA", "AG"};
 const char* const RANGE_BAR_NAMES[] = {"6TO12", "3TO9"};
 
-float _Degrees(IniFileClass* ini, const char* section, const char* key) {
+float _CockpitDegrees(IniFileClass* ini, const char* section, const char* key) {
     return ini->GetFloat(section, key, 0.0f) * DEGREES_TO_RADIANS;
 }
 
@@ -115,8 +115,8 @@ void _ReadInstrument(IniFileClass* ini, const char* section, CockpitInstrument* 
     if (instrument->type == INSTRUMENT_LOW_ALT_WARNING_LIGHT) {
         instrument->typeValues[0] = ini->GetFloat(section, "Set[01].Value", 0.0f) * instrument->unitFactor;
     } else if (instrument->type == INSTRUMENT_ANGLE_OF_ATTACK_INDEXER) {
-        instrument->typeValues[0] = _Degrees(ini, section, "Set[01].Value");
-        instrument->typeValues[1] = _Degrees(ini, section, "Set[02].Value");
+        instrument->typeValues[0] = _CockpitDegrees(ini, section, "Set[01].Value");
+        instrument->typeValues[1] = _CockpitDegrees(ini, section, "Set[02].Value");
     }
 }
 
@@ -139,11 +139,11 @@ void _ReadSeat(IniFileClass* ini, const char* section, CockpitSeat* seat) {
             _ReadInstrument(ini, name, &seat->instruments[i]);
         }
     }
-    seat->maxYaw = _Degrees(ini, section, "MaxYaw");
-    seat->minYaw = _Degrees(ini, section, "MinYaw");
-    seat->maxPitch = _Degrees(ini, section, "MaxPitch");
-    seat->minPitchFront = _Degrees(ini, section, "MinPitchFront");
-    seat->minPitchRear = _Degrees(ini, section, "MinPitchRear");
+    seat->maxYaw = _CockpitDegrees(ini, section, "MaxYaw");
+    seat->minYaw = _CockpitDegrees(ini, section, "MinYaw");
+    seat->maxPitch = _CockpitDegrees(ini, section, "MaxPitch");
+    seat->minPitchFront = _CockpitDegrees(ini, section, "MinPitchFront");
+    seat->minPitchRear = _CockpitDegrees(ini, section, "MinPitchRear");
     seat->lightRange = ini->GetFloat(section, "LightRange", 0.0f);
     seat->lightOuterConeAngle = ini->GetFloat(section, "LightOuterConeAngle", 0.0f);
     seat->lightInnerConeAngle = ini->GetFloat(section, "LightInnerConeAngle", 0.0f);

@@ -6,6 +6,7 @@
 
 #include "core/ini_file.h"
 #include "interfaces/aircraft_types.h"
+#include "objects/aircraft/aircraft_maths.h"
 #include "objects/aircraft/name_tables.h"
 #include "objects/aircraft/system_readers.h"
 #include "objects/aircraft/system_records.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 
 const char* const DEPLOYMENT_NAMES[] = {"MANUAL",          "MANUAL_WITH_BLOWBACK",      "AUTOMATIC_SPEED",
                                         "AUTOMATIC_MACH",  "AUTOMATIC_G_LOADING",       "AUTOMATIC_ANGLE_OF_ATTACK",

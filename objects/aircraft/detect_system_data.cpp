@@ -5,11 +5,11 @@
 #include "core/ini_file.h"
 #include "core/units.h"
 #include "core/strings.h"
+#include "objects/aircraft/aircraft_maths.h"
 
 namespace {
 
-constexpr const char* SECTION = "DetectSystem";
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
+constexpr const char* DETECT_SYSTEM_SECTION = "DetectSystem";
 
 }  // namespace
 
@@ -20,22 +20,22 @@ float ComputeRadarPower(float range, float strength) {
 void ReadDetectSystem(IniFileClass* ini, AircraftDetectSystemData* out) {
     std::memset(out, 0, sizeof *out);
     char text[260];
-    ini->GetString(SECTION, "RadarType", "", text, sizeof text, 0);
+    ini->GetString(DETECT_SYSTEM_SECTION, "RadarType", "", text, sizeof text, 0);
     if (StrEqual(text, "RANGING", 0)) out->flags |= DETECT_RANGING_RADAR;
     else if (StrEqual(text, "AIR_INTERCEPT", 0)) out->flags |= DETECT_AIR_INTERCEPT_RADAR;
     if (out->flags & DETECT_AIR_INTERCEPT_RADAR) {
-        ini->GetString(SECTION, "RangeUnit", "", text, sizeof text, 0);
+        ini->GetString(DETECT_SYSTEM_SECTION, "RangeUnit", "", text, sizeof text, 0);
         float unit = GetUnitFactor(text);
-        out->azimuthLimit = ini->GetFloat(SECTION, "RadarAzimuthLimit", 0.0f) * DEGREES_TO_RADIANS;
-        out->elevationLimit = ini->GetFloat(SECTION, "RadarElevationLimit", 0.0f) * DEGREES_TO_RADIANS;
-        out->searchTime = ini->GetFloat(SECTION, "RadarSearchTime", 0.0f);
-        out->searchRange = ini->GetFloat(SECTION, "RadarSearchRange", 0.0f) * unit;
-        out->searchPower = ComputeRadarPower(out->searchRange, ini->GetFloat(SECTION, "RadarSearchStrength", 0.0f));
-        out->trackTime = ini->GetFloat(SECTION, "RadarTrackTime", 0.0f);
-        out->trackRange = ini->GetFloat(SECTION, "RadarTrackRange", 0.0f) * unit;
-        out->trackPower = ComputeRadarPower(out->trackRange, ini->GetFloat(SECTION, "RadarTrackStrength", 0.0f));
-        if (ini->GetBool(SECTION, "DopplerLookdown", 0)) out->flags |= DETECT_DOPPLER_LOOKDOWN;
-        if (ini->GetBool(SECTION, "HasRWR", 0)) out->flags |= DETECT_RADAR_WARNING_RECEIVER;
+        out->azimuthLimit = ini->GetFloat(DETECT_SYSTEM_SECTION, "RadarAzimuthLimit", 0.0f) * DEGREES_TO_RADIANS;
+        out->elevationLimit = ini->GetFloat(DETECT_SYSTEM_SECTION, "RadarElevationLimit", 0.0f) * DEGREES_TO_RADIANS;
+        out->searchTime = ini->GetFloat(DETECT_SYSTEM_SECTION, "RadarSearchTime", 0.0f);
+        out->searchRange = ini->GetFloat(DETECT_SYSTEM_SECTION, "RadarSearchRange", 0.0f) * unit;
+        out->searchPower = ComputeRadarPower(out->searchRange, ini->GetFloat(DETECT_SYSTEM_SECTION, "RadarSearchStrength", 0.0f));
+        out->trackTime = ini->GetFloat(DETECT_SYSTEM_SECTION, "RadarTrackTime", 0.0f);
+        out->trackRange = ini->GetFloat(DETECT_SYSTEM_SECTION, "RadarTrackRange", 0.0f) * unit;
+        out->trackPower = ComputeRadarPower(out->trackRange, ini->GetFloat(DETECT_SYSTEM_SECTION, "RadarTrackStrength", 0.0f));
+        if (ini->GetBool(DETECT_SYSTEM_SECTION, "DopplerLookdown", 0)) out->flags |= DETECT_DOPPLER_LOOKDOWN;
+        if (ini->GetBool(DETECT_SYSTEM_SECTION, "HasRWR", 0)) out->flags |= DETECT_RADAR_WARNING_RECEIVER;
     }
-    out->maxVisibleDistance = ini->GetFloat(SECTION, "MaxVisibleDistance", 8000.0f);
+    out->maxVisibleDistance = ini->GetFloat(DETECT_SYSTEM_SECTION, "MaxVisibleDistance", 8000.0f);
 }

@@ -8,13 +8,13 @@
 #include "core/ini_file.h"
 #include "core/shell.h"
 #include "interfaces/aircraft_types.h"
+#include "objects/aircraft/aircraft_maths.h"
 #include "objects/aircraft/system_readers.h"
 #include "objects/aircraft/system_records.h"
 #include "objects/framework/object_maths.h"
 
 namespace {
 
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 constexpr float RPM_TO_RADIANS_PER_SECOND = 0.10471976f;
 constexpr float FUEL_PER_ENERGY = 0.000028315777f;
 const char* const ROW_NAMES[JET_POWER_ROWS] = {"Idle", "Cruise", "Mil", "Max", "FullAB"};

@@ -31,7 +31,7 @@ void _DirectionOf(float out[3], float azimuth, float elevation) {
     out[2] = std::sin(elevation);
 }
 
-void _Cross(float out[3], const float a[3], const float b[3]) {
+void _EngineCross(float out[3], const float a[3], const float b[3]) {
     float r[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
     std::memcpy(out, r, sizeof r);
 }
@@ -97,7 +97,7 @@ void EngineClass::_UpdateThrustVector() {
     vector->cosine = std::cos(elevation);
     vector->sine = std::sin(elevation);
     _DirectionOf(vector->direction, engine->thrustAzimuth, elevation);
-    _Cross(vector->momentArm, engine->thrustPosition, vector->direction);
+    _EngineCross(vector->momentArm, engine->thrustPosition, vector->direction);
     // The nozzle turns the exhaust about the thrust point's x axis.
     float turn = elevation - base, c = std::cos(turn), s = std::sin(turn);
     const float* p = engine->thrustPosition;

@@ -3,13 +3,13 @@
 
 #include "core/ini_file.h"
 #include "interfaces/aircraft_types.h"
+#include "objects/aircraft/aircraft_maths.h"
 #include "objects/aircraft/system_readers.h"
 #include "objects/aircraft/system_records.h"
 #include "objects/framework/damage_data.h"
 
 namespace {
 
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 
 int16_t _Bool(IniFileClass* ini, const char* section, const char* key) {
     return static_cast<int16_t>(ini->GetBool(section, key, 0) != 0);

@@ -14,6 +14,7 @@
 #include "objects/aircraft/aerodynamics.h"
 #include "objects/aircraft/aircraft_configuration.h"
 #include "objects/aircraft/aircraft_library.h"
+#include "objects/aircraft/aircraft_maths.h"
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/framework/damage_data.h"
 #include "objects/framework/object_library.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr float GRAVITY_TO_G = 0.1019368f;
 
 float _Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 

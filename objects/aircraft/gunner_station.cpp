@@ -16,6 +16,7 @@
 #include "interfaces/wire_format.h"
 #include "objects/aircraft/aircraft_configuration.h"
 #include "objects/aircraft/aircraft_library.h"
+#include "objects/aircraft/aircraft_maths.h"
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/crew_figure.h"
 #include "objects/framework/damage_data.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr float PI_F = 3.14159265f;
 constexpr float ANGLE_EPSILON = 1.1920929e-7f;
 constexpr float DROP_TARGET_G = 2.5f;
 constexpr float ANGLE_PACKING = 32768.0f / PI_F;

@@ -6,6 +6,7 @@
 #include "interfaces/avn.h"
 #include "interfaces/gfx.h"
 #include "objects/aircraft/aircraft_library.h"
+#include "objects/aircraft/aircraft_maths.h"
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/cockpit_data.h"
 #include "objects/framework/object_library.h"
@@ -15,7 +16,6 @@ GunsightMaterialSet g_Gunsight;
 
 namespace {
 
-constexpr float PI_F = 3.14159265f;
 constexpr uint32_t TEXTURE_SET = 0x40000000;
 enum GunsightMaterial : int { MATERIAL_RETICLE = 0, MATERIAL_COMPUTED = 1, MATERIAL_ROLL_TABS = 2, MATERIAL_RANGE_BAR = 3 };
 

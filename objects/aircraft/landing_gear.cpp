@@ -21,11 +21,11 @@ namespace {
 
 constexpr float GRAVITY_FOR_LOADS = 9.81f;
 
-float _Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+float _GearDot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-float _Length(const float v[3]) { return std::sqrt(_Dot(v, v)); }
+float _Length(const float v[3]) { return std::sqrt(_GearDot(v, v)); }
 
-void _SetChannel(UnitState* state, int channel, float value) {
+void _SetGearChannel(UnitState* state, int channel, float value) {
     if (channel < 0 || channel >= ANIMATION_CHANNELS) return;
     state->animationEnabled[channel] = 1;
     state->animationValue[channel] = value;
@@ -162,7 +162,7 @@ bool LandingGearClass::_GroundContact(float steeringFactor) {
     float N = depth * spring + (depth - lastPenetration) * flight.inverseDt * gear->dampingConstant;
     float F[3] = {N * n[0], N * n[1], N * n[2]};
 
-    float vn = _Dot(v, n);
+    float vn = _GearDot(v, n);
     float tangential[3] = {v[0] - vn * n[0], v[1] - vn * n[1], v[2] - vn * n[2]};
     bool freeCastor = gear->castoringWheel && !gear->steerable;
     float r[3] = {0.0f, 1.0f, 0.0f};
@@ -174,12 +174,12 @@ bool LandingGearClass::_GroundContact(float steeringFactor) {
         r[0] = std::sin(castorAngle);
         r[1] = std::cos(castorAngle);
     }
-    float rn = _Dot(r, n);
+    float rn = _GearDot(r, n);
     for (int i = 0; i < 3; ++i) r[i] -= rn * n[i];
     float rLength = _Length(r);
     if (rLength > SMALL_LENGTH)
         for (float& x : r) x /= rLength;
-    float u = _Dot(v, r);
+    float u = _GearDot(v, r);
     float friction = 0.0f;
     if (!freeCastor) {
         float w[3] = {tangential[0] - u * r[0], tangential[1] - u * r[1], tangential[2] - u * r[2]};
@@ -277,7 +277,7 @@ void LandingGearClass::UpdateVisuals() {
         if (gear->hideGearNode && modelNode != -1) model->ShowNode(modelNode, extension > 0.0f ? 1 : 0);
         if (gear->insideNode != -1) model->ShowNode(gear->insideNode, extension > 0.0f ? 1 : 0);
         if (gear->animation >= 0)
-            _SetChannel(owner, gear->animation, extension);
+            _SetGearChannel(owner, gear->animation, extension);
         else if (modelNode != -1)
             model->RotateNodeX(modelNode, gear->maxDeflection * extension);
         if (gear->compressGearOnRetraction) {
@@ -297,7 +297,7 @@ void LandingGearClass::UpdateVisuals() {
         float travel = gear->reverseShockOrientation ? -shock : shock;
         if (gear->shockAnimation >= 0 && gear->shockStroke > 0.0f) {
             float fraction = shock / gear->shockStroke;
-            _SetChannel(owner, gear->shockAnimation, gear->reverseShockOrientation ? 1.0f - fraction : fraction);
+            _SetGearChannel(owner, gear->shockAnimation, gear->reverseShockOrientation ? 1.0f - fraction : fraction);
         } else if (gear->shockNode != -1) {
             float position[3] = {gear->shockRestTranslation[0], gear->shockRestTranslation[1], gear->shockRestTranslation[2]};
             position[gear->shockTravelAxis >= 0 && gear->shockTravelAxis < 3 ? gear->shockTravelAxis : 0] += travel;
@@ -381,7 +381,7 @@ void ArresterHookClass::UpdateVisuals() {
     ModelClass* model = owner->model;
     if (!model) return;
     if (hook->animation >= 0)
-        _SetChannel(owner, hook->animation, position);
+        _SetGearChannel(owner, hook->animation, position);
     else if (modelNode != -1)
         model->RotateNodeX(modelNode, position * hook->maxDeflection);
 }

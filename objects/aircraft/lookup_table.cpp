@@ -1,16 +1,15 @@
 #include "objects/aircraft/lookup_table.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "core/ini_file.h"
 #include "core/numbers.h"
 #include "core/shell.h"
+#include "objects/aircraft/aircraft_maths.h"
 
 namespace {
 
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 constexpr int DATA_TEXT_SIZE = 4096;
 
 // Comma-separated numbers into count values; missing ones are 0, extra ones ignored.
@@ -33,25 +32,6 @@ void LookupTable1D::Init(float empty, int extrapolateMode) {
     step = inverseStep = start = 0.0f;
     emptyValue = empty;
     values = nullptr;
-}
-
-float LookupTable1D::Evaluate(float x) const {
-    if (count <= 0 || !values) return emptyValue;
-    if (count < 2) return values[0];
-    float u = (x - start) / step;
-    int i;
-    if (u >= 0.0f && u < static_cast<float>(count - 1)) {
-        i = static_cast<int>(std::floor(u));
-        if (i > count - 2) i = count - 2;
-    } else if (u >= 0.0f) {
-        if (!extrapolate) return values[count - 1];
-        i = count - 2;
-    } else {
-        // Below the grid, and a NaN abscissa, which compares false everywhere.
-        if (!extrapolate || std::isnan(u)) return values[0];
-        i = 0;
-    }
-    return values[i] + (values[i + 1] - values[i]) * (x - start - static_cast<float>(i) * step) / step;
 }
 
 void LookupTable1D::Free() {

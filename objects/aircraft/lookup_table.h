@@ -1,6 +1,7 @@
 // A one-dimensional table of values on a uniform grid (by Mach number, angle of attack, altitude,
 // advance ratio ...), read from four keys of a data section.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 class IniFileClass;
@@ -16,8 +17,27 @@ struct LookupTable1D {
 
     // An absent table answering emptyValue.
     void Init(float empty, int extrapolateMode);
-    // The value at x; a table of one value answers it everywhere.
-    float Evaluate(float x) const;
+    // The value at x; a table of one value answers it everywhere. In line: every aircraft step
+    // reads dozens of tables.
+    float Evaluate(float x) const {
+        if (count <= 0 || !values) return emptyValue;
+        if (count < 2) return values[0];
+        float u = (x - start) / step;
+        int i;
+        if (u >= 0.0f && u < static_cast<float>(count - 1)) {
+            // u is not negative here, so truncation is the floor.
+            i = static_cast<int>(u);
+            if (i > count - 2) i = count - 2;
+        } else if (u >= 0.0f) {
+            if (!extrapolate) return values[count - 1];
+            i = count - 2;
+        } else {
+            // Below the grid, and a NaN abscissa, which compares false everywhere.
+            if (!extrapolate || std::isnan(u)) return values[0];
+            i = 0;
+        }
+        return values[i] + (values[i + 1] - values[i]) * (x - start - static_cast<float>(i) * step) / step;
+    }
     void Free();
 };
 

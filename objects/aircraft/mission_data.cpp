@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* SECTION = "MissionData";
+constexpr const char* MISSION_DATA_SECTION = "MissionData";
 
 const char* const ROLE_NAMES[] = {"FIGHTER", "ATTACK", "BOMBER", "TRANSPORT"};
 const char* const CAPABILITY_NAMES[] = {"DAY_ONLY", "NIGHT_ONLY", "DAY_AND_NIGHT"};
@@ -32,27 +32,27 @@ uint32_t ReadRoleMask(IniFileClass* ini, const char* section, const char* key) {
 
 void ReadAircraftMissionData(IniFileClass* ini, AircraftMissionData* out) {
     std::memset(out, 0, sizeof *out);
-    ini->GetString(SECTION, "NationName", "", out->nationName, sizeof out->nationName, 0);
-    out->role = static_cast<int16_t>(ReadTableName(ini, SECTION, "AircraftRole", ROLE_NAMES, 4, 0));
-    out->capability = static_cast<int16_t>(ReadTableName(ini, SECTION, "AircraftCapability", CAPABILITY_NAMES, 3, 0));
-    int serviceStart = ini->GetInt(SECTION, "ServiceStartYear", 0);
-    int serviceEnd = ini->GetInt(SECTION, "ServiceEndYear", 0);
+    ini->GetString(MISSION_DATA_SECTION, "NationName", "", out->nationName, sizeof out->nationName, 0);
+    out->role = static_cast<int16_t>(ReadTableName(ini, MISSION_DATA_SECTION, "AircraftRole", ROLE_NAMES, 4, 0));
+    out->capability = static_cast<int16_t>(ReadTableName(ini, MISSION_DATA_SECTION, "AircraftCapability", CAPABILITY_NAMES, 3, 0));
+    int serviceStart = ini->GetInt(MISSION_DATA_SECTION, "ServiceStartYear", 0);
+    int serviceEnd = ini->GetInt(MISSION_DATA_SECTION, "ServiceEndYear", 0);
     out->serviceStartYear = static_cast<int16_t>(serviceStart);
     out->serviceEndYear = static_cast<int16_t>(serviceEnd);
-    out->availability = static_cast<int16_t>(ReadTableName(ini, SECTION, "Availability", AVAILABILITY_NAMES, 5, 0));
-    if (ini->GetBool(SECTION, "Exported", 0)) {
-        out->exportStartYear = static_cast<int16_t>(ini->GetInt(SECTION, "ExportStartYear", serviceStart));
-        out->exportEndYear = static_cast<int16_t>(ini->GetInt(SECTION, "ExportEndYear", serviceEnd));
+    out->availability = static_cast<int16_t>(ReadTableName(ini, MISSION_DATA_SECTION, "Availability", AVAILABILITY_NAMES, 5, 0));
+    if (ini->GetBool(MISSION_DATA_SECTION, "Exported", 0)) {
+        out->exportStartYear = static_cast<int16_t>(ini->GetInt(MISSION_DATA_SECTION, "ExportStartYear", serviceStart));
+        out->exportEndYear = static_cast<int16_t>(ini->GetInt(MISSION_DATA_SECTION, "ExportEndYear", serviceEnd));
         out->exportAvailability =
-            static_cast<int16_t>(ReadTableName(ini, SECTION, "ExportAvailability", AVAILABILITY_NAMES, 5, 0));
+            static_cast<int16_t>(ReadTableName(ini, MISSION_DATA_SECTION, "ExportAvailability", AVAILABILITY_NAMES, 5, 0));
     }
-    out->primaryRoles = ReadRoleMask(ini, SECTION, "PrimaryRoles");
-    out->secondaryRoles = ReadRoleMask(ini, SECTION, "SecondaryRoles");
-    out->normalMissionRadius = static_cast<int16_t>(ini->GetInt(SECTION, "NormalMissionRadius", 0));
-    out->maxMissionRadius = static_cast<int16_t>(ini->GetInt(SECTION, "MaxMissionRadius", 0));
-    out->minBaseSize = static_cast<int16_t>(ReadTableName(ini, SECTION, "MinBaseSize", BASE_SIZE_NAMES, 3, 0));
-    out->ceiling = static_cast<uint16_t>(ini->GetInt(SECTION, "Ceiling", 0));
-    out->carrierBased = static_cast<int16_t>(ini->GetBool(SECTION, "CarrierBased", 0) != 0);
+    out->primaryRoles = ReadRoleMask(ini, MISSION_DATA_SECTION, "PrimaryRoles");
+    out->secondaryRoles = ReadRoleMask(ini, MISSION_DATA_SECTION, "SecondaryRoles");
+    out->normalMissionRadius = static_cast<int16_t>(ini->GetInt(MISSION_DATA_SECTION, "NormalMissionRadius", 0));
+    out->maxMissionRadius = static_cast<int16_t>(ini->GetInt(MISSION_DATA_SECTION, "MaxMissionRadius", 0));
+    out->minBaseSize = static_cast<int16_t>(ReadTableName(ini, MISSION_DATA_SECTION, "MinBaseSize", BASE_SIZE_NAMES, 3, 0));
+    out->ceiling = static_cast<uint16_t>(ini->GetInt(MISSION_DATA_SECTION, "Ceiling", 0));
+    out->carrierBased = static_cast<int16_t>(ini->GetBool(MISSION_DATA_SECTION, "CarrierBased", 0) != 0);
 }
 
 void ComputeTypeRating(AircraftTypeEntry* entry) {

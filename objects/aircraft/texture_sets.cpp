@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* SKIN_FILE = "TextureSet.ini";
 constexpr const char* SKIN_SECTION = "TextureSet";
-constexpr int READ_SPACE = 61440;
+constexpr int TEXTURE_READ_SPACE = 61440;
 
 void _SectionName(int number, char* out, int size) { std::snprintf(out, static_cast<size_t>(size), "TextureSet%03d", number); }
 
@@ -74,7 +74,7 @@ bool _SyncListedSkin(IniFileClass* mainFile, const char* section, const char* ty
     char directory[260];
     _ReadDirectory(mainFile, section, directory, sizeof directory);
     if (!*directory || !ChangeFolder(directory)) return false;
-    IniFileClass* skin = new IniFileClass(SKIN_FILE, 0, 0, READ_SPACE);
+    IniFileClass* skin = new IniFileClass(SKIN_FILE, 0, 0, TEXTURE_READ_SPACE);
     if (skin) {
         if (skin->SectionExists(SKIN_SECTION)) {
             if (_ReadCleanly(skin)) CopyTextureSetKeys(mainFile, skin, section, SKIN_SECTION);
@@ -109,7 +109,7 @@ void _ListNewSkins(IniFileClass* mainFile, int* validCount, const char* typeFold
     for (names.Rewind(); names.HasMore(); names.Next()) {
         const char* folder = names.GetCurrent();
         if (_IsListed(mainFile, folder, *validCount) || !ChangeFolder(folder)) continue;
-        IniFileClass* skin = new IniFileClass(SKIN_FILE, 0, 0, READ_SPACE);
+        IniFileClass* skin = new IniFileClass(SKIN_FILE, 0, 0, TEXTURE_READ_SPACE);
         bool listable = skin && skin->SectionExists(SKIN_SECTION);
         if (listable && !_ReadCleanly(skin)) {
             DebugTrace("Texture set %s of %s is damaged; it is not listed!", SKIN_FILE, folder);

@@ -6,6 +6,7 @@
 #include "core/ini_values.h"
 #include "interfaces/aircraft_types.h"
 #include "objects/aircraft/aircraft_library.h"
+#include "objects/aircraft/aircraft_maths.h"
 #include "objects/aircraft/name_tables.h"
 #include "objects/aircraft/system_readers.h"
 #include "objects/aircraft/system_records.h"
@@ -13,12 +14,11 @@
 
 namespace {
 
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 const char* const STATION_TYPE_NAMES[] = {"EXTERNAL", "SEMI_RECESSED", "INTERNAL"};
 
 int16_t _Short(int value) { return static_cast<int16_t>(value < -32768 ? -32768 : (value > 32767 ? 32767 : value)); }
 
-float _Degrees(IniFileClass* ini, const char* section, const char* key) {
+float _WeaponDegrees(IniFileClass* ini, const char* section, const char* key) {
     return ini->GetFloat(section, key, 0.0f) * DEGREES_TO_RADIANS;
 }
 
@@ -81,17 +81,17 @@ SystemData* ReadGunnerStationSystem(AirframeReadContext& context, const char* se
     ini->GetString(section, "YawModelNodeName", "", data->yawModelNodeName, NAME_SIZE, 0);
     data->pitchNode = data->yawNode = -1;
     data->gunRange = ini->GetFloat(section, "GunRange", 0.0f);
-    data->pitchAngleRate = _Degrees(ini, section, "PitchAngleRate");
-    data->maxPitch = _Degrees(ini, section, "MaxPitch");
-    data->minPitch = _Degrees(ini, section, "MinPitch");
-    data->defaultPitchAngle = _Degrees(ini, section, "DefaultPitchAngle");
+    data->pitchAngleRate = _WeaponDegrees(ini, section, "PitchAngleRate");
+    data->maxPitch = _WeaponDegrees(ini, section, "MaxPitch");
+    data->minPitch = _WeaponDegrees(ini, section, "MinPitch");
+    data->defaultPitchAngle = _WeaponDegrees(ini, section, "DefaultPitchAngle");
     data->yawLimited = ini->GetBool(section, "YawLimited", 0) != 0;
-    data->yawAngleRate = _Degrees(ini, section, "YawAngleRate");
+    data->yawAngleRate = _WeaponDegrees(ini, section, "YawAngleRate");
     if (data->yawLimited) {
-        data->maxYaw = _Degrees(ini, section, "MaxYaw");
-        data->minYaw = _Degrees(ini, section, "MinYaw");
+        data->maxYaw = _WeaponDegrees(ini, section, "MaxYaw");
+        data->minYaw = _WeaponDegrees(ini, section, "MinYaw");
     }
-    data->defaultYawAngle = _Degrees(ini, section, "DefaultYawAngle");
+    data->defaultYawAngle = _WeaponDegrees(ini, section, "DefaultYawAngle");
     ++g_AircraftLibrary.gunnerStationCount;
     return data;
 }
@@ -117,7 +117,7 @@ SystemData* ReadWeaponStationSystem(AirframeReadContext& context, const char* se
     data->attachmentAngles[1] = angles.y * DEGREES_TO_RADIANS;
     data->attachmentAngles[2] = angles.z * DEGREES_TO_RADIANS;
     data->loadLimit = ini->GetFloat(section, "LoadLimit", 0.0f);
-    data->missileRollAngle = _Degrees(ini, section, "MissileRollAngle");
+    data->missileRollAngle = _WeaponDegrees(ini, section, "MissileRollAngle");
     ReadVector(ini, section, "EjectVelocity", data->ejectVelocity);
     ini->GetString(section, "ModelNodeName", "", data->modelNodeName, NAME_SIZE, 0);
     data->modelNode = -1;

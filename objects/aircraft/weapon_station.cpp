@@ -63,7 +63,7 @@ void _Compose(float out[9], const float inner[9], const float outer[9]) {
     std::memcpy(out, r, sizeof r);
 }
 
-template <class T> T* _InterfaceOf(GameObjectInterface* object, ObjectInterfaceId iid) {
+template <class T> T* _StationInterfaceOf(GameObjectInterface* object, ObjectInterfaceId iid) {
     void* found = nullptr;
     return object && object->QueryObjectInterface(iid, &found) ? static_cast<T*>(found) : nullptr;
 }
@@ -205,7 +205,7 @@ GameObjectInterface* WeaponStationClass::_CreateStore(int typeIndex, const float
     owner->body->BodyPointToWorld(record.position, launchOffset);
     int id = obj->objCreateObject(type->ClassId, type->GroupId, &record);
     GameObjectInterface* object = id == -1 ? nullptr : obj->objGetObject(id);
-    MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(object, OBJIF_MISSILE_LAUNCH);
+    MissileLaunchInterface* launch = _StationInterfaceOf<MissileLaunchInterface>(object, OBJIF_MISSILE_LAUNCH);
     if (!launch) return object;
     launch->SetAttached(1);
     launch->SetLauncher(owner->self);
@@ -333,7 +333,7 @@ bool WeaponStationClass::_OnRail(const WeaponRecord* type) {
 
 void WeaponStationClass::_HidePodCovers() {
     const PodWeaponRecord* pod = WeaponRecordAsPod(carrier);
-    MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(carrierObject, OBJIF_MISSILE_LAUNCH);
+    MissileLaunchInterface* launch = _StationInterfaceOf<MissileLaunchInterface>(carrierObject, OBJIF_MISSILE_LAUNCH);
     ModelClass* model = nullptr;
     if (pod && launch && launch->GetModel(&model))
         for (int node : {pod->PodNode1, pod->PodNode2})
@@ -348,7 +348,7 @@ void WeaponStationClass::_MakePylonAnimator() {
     pylon->node = station->modelNode;
     pylon->rotating = (station->flags & STATION_ROTATING_PYLON) == STATION_ROTATING_PYLON;
     for (int slot = 0; slot <= MAXIMUM_STATION_STORES; ++slot)
-        if (MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(_PylonObject(slot), OBJIF_MISSILE_LAUNCH))
+        if (MissileLaunchInterface* launch = _StationInterfaceOf<MissileLaunchInterface>(_PylonObject(slot), OBJIF_MISSILE_LAUNCH))
             launch->SetRideAlong(0);
 }
 
@@ -371,8 +371,8 @@ void WeaponStationClass::UpdateSounds() {
     model->GetNodeWorldOrientation(pylon->node, node);
     for (int slot = 0; slot <= MAXIMUM_STATION_STORES; ++slot) {
         GameObjectInterface* object = _PylonObject(slot);
-        MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(object, OBJIF_MISSILE_LAUNCH);
-        ObjectMotionInterface* motion = _InterfaceOf<ObjectMotionInterface>(object, OBJIF_MOTION);
+        MissileLaunchInterface* launch = _StationInterfaceOf<MissileLaunchInterface>(object, OBJIF_MISSILE_LAUNCH);
+        ObjectMotionInterface* motion = _StationInterfaceOf<ObjectMotionInterface>(object, OBJIF_MOTION);
         if (!launch || !motion || !launch->IsAttached()) continue;
         float* offset = pylon->offsets[slot];
         float* orientation = pylon->orientations[slot];
@@ -418,7 +418,7 @@ void WeaponStationClass::_GroundStrike() {
     if (g_AircraftLibrary.options.collision <= 1 || station->stationType != STATION_EXTERNAL) return;
     bool pod = carrier && carrier->StoreKind == STORE_POD;
     GameObjectInterface* lowest = pod ? carrierObject : stores[0];
-    MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(lowest, OBJIF_MISSILE_LAUNCH);
+    MissileLaunchInterface* launch = _StationInterfaceOf<MissileLaunchInterface>(lowest, OBJIF_MISSILE_LAUNCH);
     if (!launch) return;
     float offset[3];
     launch->GetLaunchOffset(offset);
@@ -535,7 +535,7 @@ void WeaponStationClass::_Release() {
     RigidBodyClass* body = owner->body;
     GameObjectInterface* top = storeCount > 0 ? stores[storeCount - 1] : nullptr;
     if (top) {
-        MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(top, OBJIF_MISSILE_LAUNCH);
+        MissileLaunchInterface* launch = _StationInterfaceOf<MissileLaunchInterface>(top, OBJIF_MISSILE_LAUNCH);
         float offset[3] = {station->attachmentPosition[0], station->attachmentPosition[1], station->attachmentPosition[2]};
         if (launch) launch->GetLaunchOffset(offset);
         double point[3];
@@ -562,7 +562,7 @@ void WeaponStationClass::_Release() {
             _Compose(orientation, relative, body->orientation);
         }
         if (!_HandOverTarget()) targetId = -1;
-        if (MissileGuidanceInterface* guidance = _InterfaceOf<MissileGuidanceInterface>(top, OBJIF_MISSILE_GUIDANCE))
+        if (MissileGuidanceInterface* guidance = _StationInterfaceOf<MissileGuidanceInterface>(top, OBJIF_MISSILE_GUIDANCE))
             guidance->SetTarget(targetId);
         bool guidedMissile = store && store->StoreKind == STORE_MISSILE && StoreGuidanceCode(store) != 0;
         if (guidedMissile && aircraft->IsReplica()) {
@@ -570,7 +570,7 @@ void WeaponStationClass::_Release() {
         } else if (guidedMissile && (aircraft->GetFlags() & g_ObjectLibrary.flags.netObject)) {
             _RequestNetworkLaunch(top, point, velocity, orientation);
         } else {
-            if (ObjectMotionInterface* motion = _InterfaceOf<ObjectMotionInterface>(top, OBJIF_MOTION)) {
+            if (ObjectMotionInterface* motion = _StationInterfaceOf<ObjectMotionInterface>(top, OBJIF_MOTION)) {
                 motion->SetPosition(point);
                 motion->SetOrientation(orientation);
                 motion->SetVelocity(velocity);
@@ -634,7 +634,7 @@ void WeaponStationClass::_RequestNetworkLaunch(GameObjectInterface* top, const d
         msn->msnCreateObject(type->ClassId, type->GroupId, &request);
     }
     // The runtime's missile flies in its place: the carried one must not stay on the rail.
-    if (MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(top, OBJIF_MISSILE_LAUNCH)) launch->SetLauncher(nullptr);
+    if (MissileLaunchInterface* launch = _StationInterfaceOf<MissileLaunchInterface>(top, OBJIF_MISSILE_LAUNCH)) launch->SetLauncher(nullptr);
     top->SetInactive(1);
 }
 
@@ -652,7 +652,7 @@ void WeaponStationClass::_AdvanceSelection() {
 
 void WeaponStationClass::_Detach(GameObjectInterface* object, const WeaponRecord* type, bool withDebris) {
     if (!object) return;
-    MissileLaunchInterface* launch = _InterfaceOf<MissileLaunchInterface>(object, OBJIF_MISSILE_LAUNCH);
+    MissileLaunchInterface* launch = _StationInterfaceOf<MissileLaunchInterface>(object, OBJIF_MISSILE_LAUNCH);
     RenderSystemInterface* gfx = g_ObjectLibrary.gfx;
     ModelClass* model = nullptr;
     if (withDebris && launch && launch->GetModel(&model) && (owner->stateFlags & UNIT_DRAWN) && gfx && type &&

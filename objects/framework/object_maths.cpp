@@ -105,11 +105,6 @@ float WrapAngleNear(float a, float reference) {
     return a;
 }
 
-float ClampValue(float min, float max, float v) {
-    if (v <= min) return min;
-    return v < max ? v : max;
-}
-
 float ApproxLength(float x, float y, float z) {
     float a = std::fabs(x), b = std::fabs(y), c = std::fabs(z), t;
     if (a < b) t = a, a = b, b = t;

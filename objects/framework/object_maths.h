@@ -26,8 +26,11 @@ Matrix3 MatrixRotateZ(const Matrix3& m, float angle);
 float WrapAngle(float a);
 // a moved by whole turns so that a - reference lies in (-pi, pi).
 float WrapAngleNear(float a, float reference);
-// min when v <= min, else the smaller of v and max.
-float ClampValue(float min, float max, float v);
+// min when v <= min, else the smaller of v and max. (In line: the flight model clamps every step.)
+inline float ClampValue(float min, float max, float v) {
+    if (v <= min) return min;
+    return v < max ? v : max;
+}
 // A length without a square root, good to a few percent.
 float ApproxLength(float x, float y, float z);
 inline float ApproxLength(const Vector3& v) { return ApproxLength(v.x, v.y, v.z); }

@@ -80,20 +80,6 @@ void RigidBodyClass::SetAngles(const float pitchHeadingRoll[3]) {
     _SetRow(orientation, 2, up);
 }
 
-void RigidBodyClass::WorldToBody(float out[3], const float v[3]) const {
-    const float* m = orientation;
-    float r[3];
-    for (int i = 0; i < 3; ++i) r[i] = v[0] * m[3 * i] + v[1] * m[3 * i + 1] + v[2] * m[3 * i + 2];
-    std::memcpy(out, r, sizeof r);
-}
-
-void RigidBodyClass::BodyToWorld(float out[3], const float v[3]) const {
-    const float* m = orientation;
-    float r[3];
-    for (int i = 0; i < 3; ++i) r[i] = v[0] * m[i] + v[1] * m[3 + i] + v[2] * m[6 + i];
-    std::memcpy(out, r, sizeof r);
-}
-
 void RigidBodyClass::BodyMatrixToWorld(float out[9], const float q[9]) const {
     Matrix3 transposed;
     std::memcpy(transposed.m, orientation, sizeof transposed.m);
@@ -102,23 +88,10 @@ void RigidBodyClass::BodyMatrixToWorld(float out[9], const float q[9]) const {
     std::memcpy(out, result.m, sizeof result.m);
 }
 
-void RigidBodyClass::BodyPointToWorld(double out[3], const float p[3]) const {
-    float world[3];
-    BodyToWorld(world, p);
-    for (int i = 0; i < 3; ++i) out[i] = position[i] + world[i];
-}
-
 void RigidBodyClass::WorldPointToBody(float out[3], const double p[3]) const {
     float offset[3];
     for (int i = 0; i < 3; ++i) offset[i] = static_cast<float>(p[i] - position[i]);
     WorldToBody(out, offset);
-}
-
-void RigidBodyClass::GetPointVelocity(float out[3], const float r[3]) const {
-    const float* w = angularVelocity;
-    float result[3] = {bodyVelocity[0] + w[1] * r[2] - w[2] * r[1], bodyVelocity[1] + w[2] * r[0] - w[0] * r[2],
-                       bodyVelocity[2] + w[0] * r[1] - w[1] * r[0]};
-    std::memcpy(out, result, sizeof result);
 }
 
 void RigidBodyClass::Step(float dt, float maximumAngularAcceleration) {

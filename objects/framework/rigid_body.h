@@ -37,14 +37,34 @@ public:
     void SetOrientation(const float m[9]);
     // Pitch, heading, roll; the matrix is rebuilt.
     void SetAngles(const float pitchHeadingRoll[3]);
-    void WorldToBody(float out[3], const float v[3]) const;
-    void BodyToWorld(float out[3], const float v[3]) const;
+    // The transforms below are in line: each aircraft component asks them several times a step.
+    void WorldToBody(float out[3], const float v[3]) const {
+        const float* m = orientation;
+        float r[3];
+        for (int i = 0; i < 3; ++i) r[i] = v[0] * m[3 * i] + v[1] * m[3 * i + 1] + v[2] * m[3 * i + 2];
+        for (int i = 0; i < 3; ++i) out[i] = r[i];
+    }
+    void BodyToWorld(float out[3], const float v[3]) const {
+        const float* m = orientation;
+        float r[3];
+        for (int i = 0; i < 3; ++i) r[i] = v[0] * m[i] + v[1] * m[3 + i] + v[2] * m[6 + i];
+        for (int i = 0; i < 3; ++i) out[i] = r[i];
+    }
     // out = q x transpose(orientation).
     void BodyMatrixToWorld(float out[9], const float q[9]) const;
-    void BodyPointToWorld(double out[3], const float p[3]) const;
+    void BodyPointToWorld(double out[3], const float p[3]) const {
+        float world[3];
+        BodyToWorld(world, p);
+        for (int i = 0; i < 3; ++i) out[i] = position[i] + world[i];
+    }
     void WorldPointToBody(float out[3], const double p[3]) const;
     // Body velocity + angular velocity x r, body axes.
-    void GetPointVelocity(float out[3], const float r[3]) const;
+    void GetPointVelocity(float out[3], const float r[3]) const {
+        const float* w = angularVelocity;
+        float result[3] = {bodyVelocity[0] + w[1] * r[2] - w[2] * r[1], bodyVelocity[1] + w[2] * r[0] - w[0] * r[2],
+                           bodyVelocity[2] + w[0] * r[1] - w[1] * r[0]};
+        for (int i = 0; i < 3; ++i) out[i] = result[i];
+    }
     // One step of dt seconds; angular accelerations limited to +-maximumAngularAcceleration.
     // Nothing happens unless dt > 0.
     void Step(float dt, float maximumAngularAcceleration);

@@ -5,7 +5,7 @@
 
 namespace {
 
-void _CopyText(char* buffer, int size, const std::string& text) {
+void _CopyNetText(char* buffer, int size, const std::string& text) {
     if (!buffer || size <= 0) return;
     size_t length = std::min(text.size(), static_cast<size_t>(size - 1));
     std::memcpy(buffer, text.data(), length);
@@ -28,7 +28,7 @@ bool FakeNetwork::DeliverModeMessage(uint32_t code, const void* data, int size, 
 
 void FakeNetwork::_LogLine(const char* text) {
     ChatLine line{};
-    _CopyText(line.text, sizeof line.text, text);
+    _CopyNetText(line.text, sizeof line.text, text);
     line.color = 0xFFFFFFFFu;
     chat.push_back(line);
     m_unreadChat = true;
@@ -73,7 +73,7 @@ void FakeNetwork::netSetPlayerSide(int team) { log.Record("netSetPlayerSide", te
 
 void FakeNetwork::netGetPlayerName(char* buffer, int size) {
     log.Record("netGetPlayerName", buffer, size);
-    _CopyText(buffer, size, playerName);
+    _CopyNetText(buffer, size, playerName);
 }
 
 uint32_t FakeNetwork::netGetLocalPlayerId() {
@@ -99,12 +99,12 @@ bool FakeNetwork::netListSessions(NetSessionListCallback callback) {
 
 void FakeNetwork::netGetDeviceAddress(char* buffer, int size) {
     log.Record("netGetDeviceAddress", buffer, size);
-    if (InSession()) _CopyText(buffer, size, "127.0.0.1");
+    if (InSession()) _CopyNetText(buffer, size, "127.0.0.1");
 }
 
 void FakeNetwork::netGetVersionText(char* buffer, int size) {
     log.Record("netGetVersionText", buffer, size);
-    _CopyText(buffer, size, "v01.00.00");
+    _CopyNetText(buffer, size, "v01.00.00");
 }
 
 bool FakeNetwork::netHostGame(const SessionDesc* desc) {
@@ -202,7 +202,7 @@ void FakeNetwork::netStartGame() { log.Record("netStartGame"); }
 
 void FakeNetwork::netGetSessionName(char* buffer, int size) {
     log.Record("netGetSessionName", buffer, size);
-    _CopyText(buffer, size, session.name ? session.name : "");
+    _CopyNetText(buffer, size, session.name ? session.name : "");
 }
 
 bool FakeNetwork::netPlayerListChanged() {
