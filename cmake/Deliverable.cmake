@@ -17,7 +17,11 @@ function(add_deliverable NAME)
   add_library(${NAME}_objects OBJECT ${D_SOURCES})
   target_compile_options(${NAME}_objects PRIVATE ${ENGINE_SYSTEM_FLAGS})
   if(D_UNITY)
-    engine_unity_build(${NAME}_objects)
+    # the exported entry points stay a file of their own: a test that links two libraries' objects
+    # leaves one library's entry out by its file name
+    set(entry_files ${D_SOURCES})
+    list(FILTER entry_files INCLUDE REGEX "library_entry\\.cpp$")
+    engine_unity_build(${NAME}_objects SEPARATE ${entry_files})
   endif()
   target_link_libraries(${NAME}_objects PUBLIC engine_interfaces engine_core_headers ${D_LIBS})
 
