@@ -172,7 +172,12 @@ TEST_F(DemoMissionTest, TheDemoMissionFliesItsScriptRunsAndThePilotIsGraded) {
     // The lead reached its first waypoint, the bandits were called on the way, and the script
     // decided the patrol.
     EXPECT_EQ(Interface<ObjectCommandInterface>(result->statusEntries[0].formationId, OBJIF_COMMAND)->GetWaypointIndex(), 1);
-    EXPECT_EQ(host->Messages().Shown(), (std::vector<std::string>{"Tally-ho", "Patrol-established"}));
+    // the player's aircraft shows its own weapon lines too, as its pilot selects weapons; the
+    // script's lines come once each, in order
+    std::vector<std::string> scripted;
+    for (const std::string& text : host->Messages().Shown())
+        if (text == "Tally-ho" || text == "Patrol-established") scripted.push_back(text);
+    EXPECT_EQ(scripted, (std::vector<std::string>{"Tally-ho", "Patrol-established"}));
     EXPECT_EQ(result->statusEntries[0].status, 1);
     EXPECT_EQ(result->statusEntries[1].status, 0);
     EXPECT_EQ(result->statusEntries[0].liveMembers, 2);

@@ -151,10 +151,8 @@ TEST_F(ReplicationTest, AHitOnTheReplicaIsTheOwnersToApplyAndItsConsequencesReac
     EXPECT_EQ(ActiveComponents(replica), untouched) << "the replica waits for the owner's word";
 
     damage(replica)->ApplyProjectileHit(from, to, 1.0e7f, ownShooter, 4);
-    // the hit, then what the owner made of it (parts lost, damage shown), then a frame's news
+    // the hit, then what the owner made of it at once (parts lost, damage shown)
     EXPECT_GE(net.DeliverLoopback(objects), 2);
-    objects->objUpdateObjects(0.01f);
-    net.DeliverLoopback(objects);
     EXPECT_EQ(AircraftObject(owner)->attackerId, ownShooter);
     EXPECT_EQ(AircraftObject(owner)->attackerWeapon, 4);
     EXPECT_NE(ActiveComponents(owner), untouched);
