@@ -7,38 +7,6 @@
 #include "tests/mission/target_world_fixture.h"
 #include "tests/support/fake_formation.h"
 
-namespace {
-
-// An area built by hand from kinds, every target live and of a type without detection chances.
-struct HandBuiltArea {
-    std::vector<TargetType> types;
-    std::vector<TargetClass> targets;
-    std::vector<TargetClass*> pointers;
-    TargetAreaClass area{};
-
-    explicit HandBuiltArea(const std::vector<int>& kinds) : types(kinds.size()), targets(kinds.size()) {
-        for (size_t i = 0; i < kinds.size(); ++i) {
-            types[i] = TargetType{};
-            types[i].kind = static_cast<uint16_t>(kinds[i]);
-            targets[i] = TargetClass{};
-            targets[i].type = &types[i];
-            targets[i].active = 1;
-            targets[i].index = static_cast<int>(i);
-            pointers.push_back(&targets[i]);
-        }
-        area.targets = pointers.data();
-        area.targetCount = static_cast<int>(pointers.size());
-        area.active = 1;
-    }
-    std::vector<int> Active() const {
-        std::vector<int> out;
-        for (const TargetClass& target : targets) out.push_back(target.active);
-        return out;
-    }
-};
-
-}  // namespace
-
 TEST_F(TargetWorldTest, AnAreaWhoseTargetsAllComeLaterStaysInactive) {
     LoadTheater(2000);
     EXPECT_FALSE(World().GetTargetArea(FARHOLM)->active);

@@ -12,30 +12,6 @@ namespace {
 
 constexpr float EDITING_DEGREES = 0.017453292f;
 
-// An area of hand-made targets around the origin, each with a type of its own.
-struct HandMadeArea {
-    std::vector<TargetType> types;
-    std::vector<TargetClass> targets;
-    std::vector<TargetClass*> pointers;
-    TargetAreaClass area{};
-
-    explicit HandMadeArea(const std::vector<int>& kinds) : types(kinds.size()), targets(kinds.size()) {
-        for (size_t i = 0; i < kinds.size(); ++i) {
-            types[i] = TargetType{};
-            types[i].kind = static_cast<uint16_t>(kinds[i]);
-            targets[i] = TargetClass{};
-            targets[i].type = &types[i];
-            targets[i].active = 1;
-            targets[i].index = static_cast<int>(i);
-            pointers.push_back(&targets[i]);
-        }
-        area.targets = pointers.data();
-        area.targetCount = static_cast<int>(pointers.size());
-        area.active = 1;
-        area.value = 1;
-    }
-};
-
 struct WorldPlace {
     double x, y;
     float heading;
@@ -141,7 +117,8 @@ TEST_F(TargetWorldTest, TargetsEditedByHandAreWrittenBackWhereTheyStand) {
 
 TEST_F(TargetWorldTest, DistantGroundObjectsSleepAfterTwoSecondsButAirDefencesAndObjectivesNever) {
     LoadTheater();
-    HandMadeArea site({WAREHOUSE, AAA, WAREHOUSE, WAREHOUSE});
+    HandBuiltArea site({WAREHOUSE, AAA, WAREHOUSE, WAREHOUSE});
+    site.area.value = 1;
     FakeFormationObject store, gun, objective, lost;
     lost.active = 0;  // gone from the flight, and not asleep
     FakeFormationObject* objects[4] = {&store, &gun, &objective, &lost};
@@ -174,7 +151,8 @@ TEST_F(TargetWorldTest, DistantGroundObjectsSleepAfterTwoSecondsButAirDefencesAn
 
 TEST_F(TargetWorldTest, ACampaignTurnRepairsStandingTargetsAndRebuildsTheDestroyedByTheirRate) {
     LoadTheater();
-    HandMadeArea depot({WAREHOUSE, WAREHOUSE});
+    HandBuiltArea depot({WAREHOUSE, WAREHOUSE});
+    depot.area.value = 1;
     depot.types[1].repairRate = 30.0f;
     depot.targets[0].damage = 40;
     depot.targets[0].repairProgress = 7;
@@ -198,7 +176,8 @@ TEST_F(TargetWorldTest, ACampaignTurnRepairsStandingTargetsAndRebuildsTheDestroy
         int progress;
     } cases[] = {{1.0f, 20, 1}, {1.0f, 21, 0}, {10.0f, -1, 2}};
     for (const Case& c : cases) {
-        HandMadeArea ruin({WAREHOUSE});
+        HandBuiltArea ruin({WAREHOUSE});
+        ruin.area.value = 1;
         ruin.types[0].repairRate = 0.2f;
         ruin.targets[0].damage = 100;
         ruin.area.value = 4;
