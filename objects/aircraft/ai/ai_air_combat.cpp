@@ -21,6 +21,18 @@ constexpr float RECOVERY_ROLL = 2.8274333f;         // 162 degrees
 constexpr float FIVE_DEGREES = 0.08726646f;
 constexpr float FORTY_FIVE_DEGREES = 0.7853982f;
 
+// Closing on a target within the attack band: its speed, plus a closing rate while beyond the
+// band's edge and ahead of it, or less while inside the edge and faster than it.
+float _MatchedSpeed(float d2, float edgeSquared, float ahead, float targetSpeed, float speed) {
+    float desired = targetSpeed;
+    if (d2 > edgeSquared) {
+        if (ahead > 0.0f) desired += (d2 - edgeSquared) * ahead * 0.0001f;
+    } else if (targetSpeed < speed) {
+        desired += (d2 - edgeSquared) * 0.001f;
+    }
+    return desired;
+}
+
 float _CombatClamp(float value, float low, float high) { return value < low ? low : (value > high ? high : value); }
 
 void _IntoAxes(const float axes[9], const float v[3], float out[3]) {
@@ -152,13 +164,7 @@ void AircraftAIClass::FlyGunAttack() {
         return;
     }
     if (d2 >= CONTACT_BAND_SQUARED) {
-        float desired = targetSpeed;
-        if (d2 > CLOSE_BAND_SQUARED) {
-            if (ahead > 0.0f) desired += (d2 - CLOSE_BAND_SQUARED) * ahead * 0.0001f;
-        } else if (targetSpeed < speed) {
-            desired += (d2 - CLOSE_BAND_SQUARED) * 0.001f;
-        }
-        HoldSpeed(desired - speed);
+        HoldSpeed(_MatchedSpeed(d2, CLOSE_BAND_SQUARED, ahead, targetSpeed, speed) - speed);
     } else {
         HoldSpeed(targetSpeed < speed ? -speed : 0.0f);
     }
@@ -196,13 +202,7 @@ void AircraftAIClass::FlyRocketAirAttack() {
         if (ahead > 0.0f) desired = std::fmax(desired, targetSpeed) + std::fmin(desired, d2 * 0.0001f) * ahead;
         HoldSpeed(desired - speed);
     } else if (d2 >= CLOSE_BAND_SQUARED) {
-        float desired = targetSpeed;
-        if (d2 > ROCKET_MID_SQUARED) {
-            if (ahead > 0.0f) desired += (d2 - ROCKET_MID_SQUARED) * ahead * 0.0001f;
-        } else if (targetSpeed < speed) {
-            desired += (d2 - ROCKET_MID_SQUARED) * 0.001f;
-        }
-        HoldSpeed(desired - speed);
+        HoldSpeed(_MatchedSpeed(d2, ROCKET_MID_SQUARED, ahead, targetSpeed, speed) - speed);
     } else {
         HoldSpeed(targetSpeed < speed ? -speed : 0.0f);
     }
