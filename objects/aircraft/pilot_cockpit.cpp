@@ -99,7 +99,8 @@ void PilotCockpitClass::_ChooseLook() {
     AircraftFlightState* flight = FlightStateOf(owner);
     const PilotHeadMovement& head = g_AircraftConfiguration.headMovement;
     if (aircraft->pilot.GetTargetId() != -1 && PercentChance(head.lookTargetChance)) {
-        lookMode = LOOK_DOWN;
+        // at the target while the radar's contact is fresh, else down at the scope
+        lookMode = aircraft->radar.contactFresh ? LOOK_AT_TARGET : LOOK_DOWN;
     } else if (flight && flight->heightAboveGround < head.lookGroundMinAlt && PercentChance(head.lookGroundChance)) {
         lookMode = LOOK_AT_GROUND;
     } else if (flight && flight->loadFactor > head.lookTurnMinG && PercentChance(head.lookTurnChance)) {
