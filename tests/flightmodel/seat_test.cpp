@@ -7,6 +7,7 @@
 #include "core/calendar.h"
 
 #include "objects/aircraft/aircraft_object.h"
+#include "objects/aircraft/pilot_cockpit.h"
 #include "tests/flightmodel/flight_model_fixture.h"
 #include "tests/support/fake_vmg.h"
 
@@ -45,6 +46,7 @@ protected:
         gfx.nodeIndices["Canopy"] = CANOPY_NODE;
         vmg.viewNames = {"Cockpit", "Chase", "Death"};
         vmg.currentView = 0;
+        if (lookAlwaysAtTarget) SetConfigurationKey("PilotLookTargetChance", "100");
         host = std::make_unique<Host>(TestHostSettingsWithout({"CTL", "VMG"}));
         ASSERT_TRUE(vmg.Register(*host));
         ASSERT_TRUE(StartMission());
@@ -72,6 +74,12 @@ protected:
     }
 
     FakeViewManager vmg;
+    bool lookAlwaysAtTarget = false;
+};
+
+class SeatLookTest : public SeatTest {
+protected:
+    SeatLookTest() { lookAlwaysAtTarget = true; }
 };
 
 TEST_F(SeatTest, ThePlayersFigureHidesOnlyInItsOwnCockpitViewAndTheHeadTurns) {
@@ -170,4 +178,25 @@ TEST_F(SeatTest, TheCockpitMovesItsInstrumentsAndDrawsTheSightInTheSeatsView) {
     float eye[9];
     view->GetEyeOrientation(eye);
     EXPECT_NEAR(eye[5], std::sin(-0.17453292f), 1e-6f);
+}
+
+TEST_F(SeatLookTest, APilotWithATargetLooksAtItWhileTheRadarsContactIsFreshElseDownAtTheScope) {
+    int pilot = Create(false, 0.0), target = Create(false, 2000.0);
+    ASSERT_NE(pilot, -1);
+    ASSERT_NE(target, -1);
+    Fly(0.01f);
+    AircraftClass* aircraft = AircraftObject(pilot);
+    std::vector<ObjectSystemClass*> seats = Systems(pilot, SYSTEM_PILOT_COCKPIT);
+    ASSERT_EQ(seats.size(), 1u);
+    auto* seat = static_cast<PilotCockpitClass*>(seats[0]);
+    seat->headVisible = 1;  // as when the camera is near
+    for (int fresh : {1, 0}) {
+        aircraft->radar.contactFresh = fresh;
+        aircraft->unitState.ai->SetTarget(target);
+        ASSERT_EQ(aircraft->pilot.targetId, target);
+        seat->lookMode = LOOK_AHEAD;
+        seat->lookTimer = 2.5f;  // the seat's next step passes the check interval of 2.5 s once
+        seats[0]->UpdateState();
+        EXPECT_EQ(seat->lookMode, fresh ? LOOK_AT_TARGET : LOOK_DOWN) << fresh;
+    }
 }
