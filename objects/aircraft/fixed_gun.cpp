@@ -78,6 +78,20 @@ void EndBurstEvent(UnitState* state, int bulletType, int rounds, int32_t* handle
     *handle = -1;
 }
 
+bool StepGunTrigger(UnitState* state, int bulletType, bool wasHeld, bool held, float dt, float* nextRoundTime,
+                    int16_t* burstRounds, int32_t* eventHandle) {
+    if (wasHeld && !held) {
+        EndBurstEvent(state, bulletType, *burstRounds, eventHandle);
+        *burstRounds = 0;
+        *nextRoundTime = 0.0f;
+    }
+    if (*nextRoundTime > 0.0f) {
+        *nextRoundTime -= dt;
+        return held && *nextRoundTime <= 0.0f;
+    }
+    return held && !wasHeld;
+}
+
 void ShowMuzzleLight(const BulletTypeEntry* bullet, float flashTimeLeft, const float position[3]) {
     LightClass* light = g_ObjectLibrary.light;
     if (!light || !bullet || !bullet->lightFlag || !(bullet->lightRange > 0.0f) || !(bullet->flashTime > 0.0f)) return;
@@ -129,19 +143,8 @@ void FixedGunClass::UpdateState() {
     int16_t previous = trigger;
     trigger = _TriggerHeld() ? 1 : 0;
 
-    if (previous && !trigger) {
-        EndBurstEvent(owner, gun->bulletType, burstRounds, &eventHandle);
-        burstRounds = 0;
-        nextRoundTime = 0.0f;
-    }
-
-    bool fire;
-    if (nextRoundTime > 0.0f) {
-        nextRoundTime -= dt;
-        fire = trigger && nextRoundTime <= 0.0f;
-    } else {
-        fire = trigger && !previous;
-    }
+    bool fire = StepGunTrigger(owner, gun->bulletType, previous != 0, trigger != 0, dt, &nextRoundTime, &burstRounds,
+                               &eventHandle);
 
     bool flashUp = false;
     if (flashTimeLeft > 0.0f) {

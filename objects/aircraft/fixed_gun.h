@@ -59,5 +59,9 @@ void FillBulletVelocity(BulletCreateRecord* record, UnitState* state);
 // The mission event of a burst: added at its first round, updated with the burst's rounds at release.
 void AddBurstEvent(UnitState* state, int bulletType, int32_t* handle);
 void EndBurstEvent(UnitState* state, int bulletType, int rounds, int32_t* handle);
+// One frame of a gun's trigger: letting go ends the burst's event; a fresh press fires at once, a
+// held one when the round interval has run down. True when the gun fires this frame.
+bool StepGunTrigger(UnitState* state, int bulletType, bool wasHeld, bool held, float dt, float* nextRoundTime,
+                    int16_t* burstRounds, int32_t* eventHandle);
 // Lights the library's shared light at the muzzle while the flash lasts.
 void ShowMuzzleLight(const BulletTypeEntry* bullet, float flashTimeLeft, const float cameraRelative[3]);

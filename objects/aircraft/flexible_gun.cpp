@@ -46,18 +46,8 @@ void FlexibleGunClass::UpdateState() {
     } else {
         firing = burstLeft > 0 ? 1 : 0;
     }
-    if (previous && !firing) {
-        EndBurstEvent(owner, gun->bulletType, burstRounds, &eventHandle);
-        burstRounds = 0;
-        nextRoundTime = 0.0f;
-    }
-    bool fire;
-    if (nextRoundTime > 0.0f) {
-        nextRoundTime -= dt;
-        fire = firing && nextRoundTime <= 0.0f;
-    } else {
-        fire = firing && !previous;
-    }
+    bool fire = StepGunTrigger(owner, gun->bulletType, previous != 0, firing != 0, dt, &nextRoundTime, &burstRounds,
+                               &eventHandle);
     if (flashTimeLeft > 0.0f) {
         flashTimeLeft -= dt;
         if (flashTimeLeft < 0.0f) {
