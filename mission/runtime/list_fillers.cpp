@@ -352,30 +352,32 @@ void AddAircraftNumberEntry(ListFieldInterface* list, int type, int textureSet, 
     list->AddString(found ? number : host.NoneText());
 }
 
-int FindTextureSetByDirectory(int type, const char* folderName) {
-    FillerComponents host;
+namespace {
+
+// The first texture set of the type whose key reads wanted, -1 when none.
+int _FindTextureSetByKey(FillerComponents& host, int type, const char* key, const char* wanted) {
     AircraftMainFile main(host.AircraftTypes(), type);
     int count = main.TextureSetCount();
     for (int set = 0; set < count; ++set) {
-        char directory[260];
-        main.Key(set, "Directory", directory, sizeof directory);
-        if (StrEqual(directory, folderName, 0)) return set;
+        char value[260];
+        main.Key(set, key, value, sizeof value);
+        if (StrEqual(value, wanted, 0)) return set;
     }
     return -1;
+}
+
+}  // namespace
+
+int FindTextureSetByDirectory(int type, const char* folderName) {
+    FillerComponents host;
+    return _FindTextureSetByKey(host, type, "Directory", folderName);
 }
 
 int FindTextureSetForNation(int type, int nation) {
     FillerComponents host;
     char nationName[260] = "";
     if (host.msn) host.msn->msnGetNationName(nation, nationName, sizeof nationName);
-    AircraftMainFile main(host.AircraftTypes(), type);
-    int count = main.TextureSetCount();
-    for (int set = 0; set < count; ++set) {
-        char marking[260];
-        main.Key(set, "Nation", marking, sizeof marking);
-        if (StrEqual(marking, nationName, 0)) return set;
-    }
-    return -1;
+    return _FindTextureSetByKey(host, type, "Nation", nationName);
 }
 
 void GetTextureSetNationAndSquadron(int type, int textureSet, int* nation, int* squadron) {

@@ -92,6 +92,16 @@ bool StepGunTrigger(UnitState* state, int bulletType, bool wasHeld, bool held, f
     return held && !wasHeld;
 }
 
+void EndVolley(UnitState* state, const BulletTypeEntry* bullet, int bulletType, const double muzzle[3], float* flashTimeLeft,
+               int32_t* eventHandle) {
+    *flashTimeLeft = bullet->flashTime;
+    if (!bullet->soundLooped && bullet->firingSound != -1 && g_ObjectLibrary.snd) {
+        int channel = -1;
+        g_ObjectLibrary.snd->sndPlaySoundAt(&channel, bullet->firingSound, muzzle, 0);
+    }
+    AddBurstEvent(state, bulletType, eventHandle);
+}
+
 void ShowMuzzleLight(const BulletTypeEntry* bullet, float flashTimeLeft, const float position[3]) {
     LightClass* light = g_ObjectLibrary.light;
     if (!light || !bullet || !bullet->lightFlag || !(bullet->lightRange > 0.0f) || !(bullet->flashTime > 0.0f)) return;
@@ -221,12 +231,7 @@ void FixedGunClass::_Fire(bool) {
         // A gun whose round type has no interval would never leave the loop.
         if (!(bullet->firingInterval > 0.0f)) break;
     }
-    flashTimeLeft = bullet->flashTime;
-    if (!bullet->soundLooped && bullet->firingSound != -1 && g_ObjectLibrary.snd) {
-        int channel = -1;
-        g_ObjectLibrary.snd->sndPlaySoundAt(&channel, bullet->firingSound, round.position, 0);
-    }
-    AddBurstEvent(owner, gun->bulletType, &eventHandle);
+    EndVolley(owner, bullet, gun->bulletType, round.position, &flashTimeLeft, &eventHandle);
 }
 
 void FixedGunClass::UpdateVisuals() {

@@ -63,5 +63,9 @@ void EndBurstEvent(UnitState* state, int bulletType, int rounds, int32_t* handle
 // held one when the round interval has run down. True when the gun fires this frame.
 bool StepGunTrigger(UnitState* state, int bulletType, bool wasHeld, bool held, float dt, float* nextRoundTime,
                     int16_t* burstRounds, int32_t* eventHandle);
+// After a frame's rounds: the muzzle flash starts, a one-shot firing sound plays at the muzzle and
+// the burst's event is added (once a burst).
+void EndVolley(UnitState* state, const BulletTypeEntry* bullet, int bulletType, const double muzzle[3], float* flashTimeLeft,
+               int32_t* eventHandle);
 // Lights the library's shared light at the muzzle while the flash lasts.
 void ShowMuzzleLight(const BulletTypeEntry* bullet, float flashTimeLeft, const float cameraRelative[3]);

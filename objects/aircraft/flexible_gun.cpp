@@ -109,12 +109,7 @@ void FlexibleGunClass::UpdateState() {
         if (obj) obj->objCreateObject(bullet->classId, bullet->groupId, &round);
         if (!(bullet->firingInterval > 0.0f)) break;
     }
-    flashTimeLeft = bullet->flashTime;
-    if (!bullet->soundLooped && bullet->firingSound != -1 && g_ObjectLibrary.snd) {
-        int channel = -1;
-        g_ObjectLibrary.snd->sndPlaySoundAt(&channel, bullet->firingSound, round.position, 0);
-    }
-    AddBurstEvent(owner, gun->bulletType, &eventHandle);
+    EndVolley(owner, bullet, gun->bulletType, round.position, &flashTimeLeft, &eventHandle);
 }
 
 void FlexibleGunClass::UpdateVisuals() {
