@@ -41,6 +41,21 @@ void _IntoAxes(const float axes[9], const float v[3], float out[3]) {
 
 const AircraftControlLaws& _CombatLaws() { return g_AircraftConfiguration.controlLaws; }
 
+// Where an aircraft is, how it moves and where its nose points; at rest at the origin facing
+// north when it has no motion.
+void _MotionOf(GameObjectInterface* object, double position[3], float velocity[3], float forward[3]) {
+    for (int i = 0; i < 3; ++i) {
+        position[i] = 0.0;
+        velocity[i] = forward[i] = 0.0f;
+    }
+    forward[1] = 1.0f;
+    if (ObjectMotionInterface* motion = AIMotionOf(object)) {
+        motion->GetPosition(position);
+        motion->GetVelocity(velocity);
+        motion->GetForwardVector(forward);
+    }
+}
+
 }  // namespace
 
 float AircraftAIClass::_AimAtTarget(float direction[3], float inverseSpeed) {
@@ -283,15 +298,9 @@ void AircraftAIClass::FlyRadarMissileAttack() {
 
 void AircraftAIClass::_FlyPursuitOf(bool close) {
     RigidBodyClass* body = unitRecord->body;
-    ObjectMotionInterface* motion = AIMotionOf(targetObject);
-    double position[3] = {0.0, 0.0, 0.0};
-    float velocity[3] = {0.0f, 0.0f, 0.0f};
-    float forward[3] = {0.0f, 1.0f, 0.0f};
-    if (motion) {
-        motion->GetPosition(position);
-        motion->GetVelocity(velocity);
-        motion->GetForwardVector(forward);
-    }
+    double position[3];
+    float velocity[3], forward[3];
+    _MotionOf(targetObject, position, velocity, forward);
     const float* ownForward = body->orientation + 3;
     float a = AIQuery::Dot(forward, ownForward);
     float closing[3];
@@ -439,15 +448,9 @@ void AircraftAIClass::FlyEscortAttack() {
         return;
     }
     RigidBodyClass* body = unitRecord->body;
-    ObjectMotionInterface* motion = AIMotionOf(followed);
-    double position[3] = {0.0, 0.0, 0.0};
-    float velocity[3] = {0.0f, 0.0f, 0.0f};
-    float forward[3] = {0.0f, 1.0f, 0.0f};
-    if (motion) {
-        motion->GetPosition(position);
-        motion->GetVelocity(velocity);
-        motion->GetForwardVector(forward);
-    }
+    double position[3];
+    float velocity[3], forward[3];
+    _MotionOf(followed, position, velocity, forward);
     double aimPoint[3];
     for (int i = 0; i < 3; ++i) aimPoint[i] = position[i] - 5.0 * velocity[i];
     if (skillLevel > 1) aimPoint[2] += (skillLevel - 1) * 100.0;
