@@ -141,6 +141,16 @@ struct MissionHeader {
     char* summary;             // the mission block's summary text, or null
 };
 
+// What the single-mission menus hand to msnNewMission: the mission header to copy, then the
+// choices read once while the mission is generated.
+struct SolosortieSetup {
+    MissionHeader header;
+    int32_t startTimeChoice;          // 0 the generated start time, 1 to 7 a time band, else any hour
+    int32_t weatherChoice;            // handed to the weather generation
+    int32_t enemyAirActivity;         // 1 to 3; 0 draws 1 or 2
+    int32_t enemyAirDefenseActivity;  // 0 to 3; 0 draws 1 or 2
+};
+
 // The runtime status of one flight or ground group.
 struct MissionStatusEntry {
     int32_t formationId;       // -1: the group was not created

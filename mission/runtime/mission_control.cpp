@@ -56,6 +56,9 @@ MissionControlClass::MissionControlClass() : script(this) {
     playerAircraftType = -1;
     std::memset(activityLevels, 0, sizeof activityLevels);
     callsignSet = -1;
+    friendlyAircraftCount = enemyAircraftCount = 0;
+    minStrikeTargetValue = normalStrikeValue = heavyStrikeValue = 0;
+    nextAircraftNumber = 0;
     std::memset(&callsigns, 0, sizeof callsigns);
     startMode = 0;
     randomValue = 0;

@@ -210,6 +210,15 @@ public:
     int32_t playerAircraftType;
     int16_t activityLevels[4];  // friendly air, enemy air, enemy air defence, friendly air defence
     int32_t callsignSet;        // -1 until chosen
+    // Generated missions: the aircraft each side has in the air, summed as flights are added;
+    // the strike values of the mode's configuration; the number the next flight's aircraft
+    // start from.
+    int32_t friendlyAircraftCount;
+    int32_t enemyAircraftCount;
+    int32_t minStrikeTargetValue;
+    int32_t normalStrikeValue;
+    int32_t heavyStrikeValue;
+    int32_t nextAircraftNumber;
     CallsignSettings callsigns;
     int32_t startMode;
     int32_t randomValue;        // 0, 10 .. 90, drawn by msnNewMission
