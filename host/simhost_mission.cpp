@@ -315,9 +315,10 @@ void SimhostMissionWatch::OnEndFrame() {
     if (m_frames == 1) _PrintFlights();
     double position[3];
     if (!_PlayerPosition(position)) return;
-    if (!m_havePosition)
+    if (!m_havePosition) {
         std::printf("player at frame %d: x=%.1f y=%.1f altitude=%.1f m\n", m_frames, position[0], position[1], position[2]);
-    std::fflush(stdout);
+        std::fflush(stdout);
+    }
     m_havePosition = true;
     m_lastFrame = m_frames;
     std::memcpy(m_lastPosition, position, sizeof position);
