@@ -40,14 +40,3 @@ void MissionControlClass::SetupPlayerMission() {
     mission.header.missionType = player->missionType;
     SetupAirStarts();
 }
-
-void MissionControlClass::BuildAircraftMissionRoute(int index) {
-    AircraftMission* flight = GetAircraftMission(index);
-    if (!flight) return;
-    float arrival = GetAircraftMissionObjectiveTime(index);
-    AdjustBaseWaypoints(flight);
-    // The objective time of an interceptor is kept as its route has it, not as its attack.
-    if (flight->missionType == static_cast<uint16_t>(MissionType::INTERCEPT))
-        arrival += waypointSettings.initialPointTime;
-    SetAircraftMissionObjectiveTime(index, arrival);
-}

@@ -57,16 +57,6 @@ int MissionGeneratorClass::_LevelSize(const AircraftMission* flight, int level) 
     return control.formations.GetLevelSize(flight->formationType, level);
 }
 
-// An area's air defences at a level, and those of the area owning its airfield with them.
-void MissionGeneratorClass::_RaiseAirDefenses(int level, int area) {
-    TargetDatabaseClass& world = control.targetDatabase;
-    TargetAreaClass* target = world.GetTargetArea(area);
-    if (!target) return;
-    target->SetAirDefenseActivity(level, world.year);
-    int owner = target->airfield ? target->airfield->ownerArea : -1;
-    if (owner >= 0 && owner < world.GetTargetAreaCount()) world.areas[owner].SetAirDefenseActivity(level, world.year);
-}
-
 void MissionGeneratorClass::_SizeGeneratedFlight(AircraftMission* record) {
     int flight = _LevelSize(record, 1), pair = _LevelSize(record, 2);
     int size = ChooseFlightSize(record->size, flight, pair);
@@ -121,8 +111,7 @@ int MissionGeneratorClass::AppendAircraftMission(AircraftMission* record, int st
     if (record->alignment & g_Mission.alignment.friendly) control.friendlyAircraftCount += record->size;
     else if (record->alignment & g_Mission.alignment.enemy) control.enemyAircraftCount += record->size;
     // Later flights of the mission choose other airfields.
-    AirfieldClass* airfield = control.targetDatabase.GetTargetAreaAirfield(record->takeoffArea);
-    if (airfield) airfield->ready = 0;
+    control.targetDatabase.SetAirfieldChanged(record->takeoffArea, 0);
     return list.count - 1;
 }
 

@@ -12,7 +12,6 @@
 #include "mission/runtime/mission_control.h"
 #include "mission/world/mission_globals.h"
 #include "mission/world/route.h"
-#include "mission/world/target_type.h"
 
 namespace {
 
@@ -22,7 +21,6 @@ constexpr int GROUND_ROLE_TANK = 0;
 constexpr int GROUND_ROLE_TRANSPORT = 5;
 constexpr int GROUND_ROLE_CARGO_SHIP = 13;
 constexpr uint32_t ALL_KINDS = 0xFFFFFFFFu;
-constexpr uint32_t AIR_DEFENCE_KINDS = 0x7800u;
 
 uint16_t _Type(MissionType type) { return static_cast<uint16_t>(type); }
 
@@ -93,7 +91,7 @@ void MissionGeneratorClass::BuildPlayerMission(int missionType, uint32_t alignme
         break;
     case MissionType::SEAD:
         areaMask = 0xF00;
-        kindMask = AIR_DEFENCE_KINDS;
+        kindMask = AIR_DEFENSE_KIND_MASK;
         for (int i = 0; i < world.GetTargetAreaCount(); ++i) world.areas[i].SetAirDefenseActivity(3, world.year);
         break;
     case MissionType::ARMED_RECON: role = ROUTE_TRUCK; break;
@@ -135,25 +133,12 @@ void MissionGeneratorClass::BuildPlayerMission(int missionType, uint32_t alignme
     control.SetupPlayerMission();
 }
 
-// The target-area choice weighs the areas by their priority: here the sum of their live targets
-// of the mission's kinds worth a strike.
+// The target-area choice weighs the areas by their priority: here their strike values for the
+// mission's kinds of target.
 void MissionGeneratorClass::_WeighAreasByStrikeValue(uint32_t kindMask) {
     TargetDatabaseClass& world = control.targetDatabase;
-    for (int a = 0; a < world.GetTargetAreaCount(); ++a) {
-        TargetAreaClass& area = world.areas[a];
-        int value = 0;
-        for (int t = 0; t < area.targetCount; ++t) {
-            const TargetClass* target = area.GetTarget(t);
-            if (!target || !target->active || !target->type || target->damage >= 100) continue;
-            int kind = target->type->kind;
-            if (target->type->targetValue < control.minStrikeTargetValue || kind > 31 || !(kindMask & (1u << kind)))
-                continue;
-            // Air defences count only for a mission against air defences.
-            if (IsAirDefenseKind(kind) && kindMask != AIR_DEFENCE_KINDS) continue;
-            value += target->type->targetValue;
-        }
-        area.priority = value;
-    }
+    world.ComputeTargetValues(control.minStrikeTargetValue, kindMask);
+    for (int a = 0; a < world.GetTargetAreaCount(); ++a) world.areas[a].priority = world.areas[a].value;
 }
 
 void MissionGeneratorClass::BuildMissionOfType(int missionType, int area, int base, uint32_t alignment,
@@ -580,10 +565,10 @@ void MissionGeneratorClass::_BuildSead(AircraftMission& player) {
     bool strikeChance = _LevelPasses(a);
     const int defenceActivity = control.activityLevels[2];
     for (int i = 0; i < world.GetTargetAreaCount(); ++i) world.areas[i].SetAirDefenseActivity(defenceActivity, world.year);
-    if (defenceActivity == 1) _RaiseAirDefenses(2, area);
+    if (defenceActivity == 1) world.SetAreaAirDefenseActivity(2, area, world.year);
     player.objective = world.GetAirDefenseTargetCount(area);
     if (player.objective == 0) {
-        _RaiseAirDefenses(3, area);
+        world.SetAreaAirDefenseActivity(3, area, world.year);
         player.objective = world.GetAirDefenseTargetCount(area);
     }
     if (world.HasLiveTargets(area)) player.flags |= GROUP_SEAD_DEFENCES_LIVE;

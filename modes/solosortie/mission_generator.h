@@ -73,7 +73,6 @@ private:
     int _AppendFac(AircraftMission& record, const double position[2], float time);
     int _AppendConvoy(int area, int nationOf, int role, int routeType, bool ships);
     int _PlayerNation(const AircraftMission& player);
-    void _RaiseAirDefenses(int level, int area);
     void _AddClosingCap(int m, float t, int ambush, bool always);
     void _WeighAreasByStrikeValue(uint32_t kindMask);
     void _SizeGeneratedFlight(AircraftMission* record);
