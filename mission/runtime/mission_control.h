@@ -346,6 +346,14 @@ public:
     void AlignWithSupportedMission(int index);
     void SetupAirStarts();
     void MakeAirStart(AircraftMission* flight, int n);
+    // Completion of generated missions: the ten-waypoint route and start of a flight whose take-off
+    // and target areas are set; its take-off and landing areas from that route; ground groups
+    // started so they reach their objective when the player reaches his; the player's base left
+    // clear of queued take-offs.
+    void PlaceGeneratedAircraftMission(AircraftMission* flight);
+    void FindMissionBaseAreas(AircraftMission* flight) { _ChooseBaseAreas(flight); }
+    void AlignGroundMissionsWithPlayer();
+    void SetupPlayerMission();
 
 protected:
     void _InitScreen(MissionScreen screen, MenuCodeInterface** out);
@@ -403,4 +411,6 @@ CalendarDate ChooseMissionDate(int year);
 // outstanding one, and three quarters of the bonus (toward zero) for a failure; within 16 bits.
 int MissionScore(int resultCode, int bonus);
 // How many segments of the front line (count points) the segment from..to crosses.
+// Size clamped to 0 .. 31, then the member records filled from the flight.
+void SetupAircraftEntries(AircraftMission* flight);
 int CountFrontLineCrossings(const double (*points)[2], int count, const double from[2], const double to[2]);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "modes/solosortie/solosortie_mission_control.h"
 #include "tests/mission/mission_fixture.h"
 #include "tests/support/fake_aircraft_types.h"
 #include "tests/support/fake_obj.h"
@@ -207,10 +208,12 @@ TEST_F(SolosortieSetupTest, StartTimeYearDateAndActivityLevelsComeFromTheSetupAn
         EXPECT_EQ(header.startDate.year, row.wantYear) << row.name;
         EXPECT_EQ(header.startDate.month, row.month) << row.name;
         EXPECT_EQ(header.startDate.day, row.day) << row.name;
-        EXPECT_EQ(mode->activityLevels[1], row.wantEnemyAir) << row.name;
-        EXPECT_EQ(mode->activityLevels[2], row.wantEnemyAirDefense) << row.name;
-        EXPECT_EQ(mode->activityLevels[0], 2) << row.name;
-        EXPECT_EQ(mode->activityLevels[3], 2) << row.name;
+        // Without a theater the generator builds nothing and falls back with every level at 1.
+        const bool fellBack = mission->aircraftMissions.count == 0;
+        EXPECT_EQ(mode->activityLevels[1], fellBack ? 1 : row.wantEnemyAir) << row.name;
+        EXPECT_EQ(mode->activityLevels[2], fellBack ? 1 : row.wantEnemyAirDefense) << row.name;
+        EXPECT_EQ(mode->activityLevels[0], fellBack ? 1 : 2) << row.name;
+        EXPECT_EQ(mode->activityLevels[3], fellBack ? 1 : 2) << row.name;
         EXPECT_EQ(mission->aircraftTypeIndex, 0) << row.name;
         EXPECT_STREQ(mission->missionFile, "Gull Mk 2 Strike") << row.name;
         // The mission number counts the date's days (the last draw was scripted 0 or fell to the
@@ -218,5 +221,23 @@ TEST_F(SolosortieSetupTest, StartTimeYearDateAndActivityLevelsComeFromTheSetupAn
         int days = (header.startDate.day + header.startDate.month * 30) * 20;
         EXPECT_GE(mission->missionNumber, days) << row.name;
         EXPECT_LT(mission->missionNumber, days + 20) << row.name;
+    }
+}
+
+// The generator falls back to every level at 1 when it cannot build the player's mission (as on
+// the set-up test's empty theater), so the level a set-up leaves open is shown here.
+TEST_F(SolosortieLibraryTest, AnActivityLevelLeftOpenIsOneOrTwoNeverThreeAndAGivenLevelStays) {
+    StartHost();
+    const struct {
+        int level;
+        double draw;
+        int want;
+        size_t drawsLeft;
+    } rows[] = {{0, 0.0, 1, 0}, {0, 0.99, 1, 0}, {0, 1.0, 2, 0}, {0, 1.999, 2, 0}, {3, 1.5, 3, 1}, {1, 0.0, 1, 1}};
+    for (const auto& row : rows) {
+        host->Random().Script({row.draw});
+        EXPECT_EQ(DefaultActivityLevel(row.level), row.want) << row.level << " " << row.draw;
+        EXPECT_EQ(host->Random().ScriptedLeft(), row.drawsLeft);
+        while (host->Random().ScriptedLeft() > 0) host->Random().rndGetFloat(1.0f);
     }
 }
