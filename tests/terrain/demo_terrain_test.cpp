@@ -1,10 +1,14 @@
 // The demo terrain under data/: made by the terrain tools, and loaded by the library it answers
 // the ground of its own height function.
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "tests/terrain/terrain_fixture.h"
+#include "tools/terrain/demo_targets.h"
 #include "tools/terrain/demo_terrain.h"
 
 namespace {
@@ -14,6 +18,26 @@ using Layout = terrain_tools::DemoTerrainLayout;
 std::vector<char> _Bytes(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The points of a theater file's keys ending in the suffix ("Position", "RoutePosition[..]"), each
+// with the last RouteType seen before it ("" before any).
+struct FilePoint {
+    std::string routeType;
+    double x, y;
+};
+std::vector<FilePoint> _Points(const char* text, const char* key) {
+    std::vector<FilePoint> points;
+    std::istringstream lines(text);
+    std::string line, routeType;
+    while (std::getline(lines, line)) {
+        if (line.rfind("RouteType=", 0) == 0) routeType = line.substr(10);
+        size_t equals = line.find('=');
+        if (equals == std::string::npos || line.compare(0, std::string(key).size(), key) != 0) continue;
+        FilePoint point{routeType, 0.0, 0.0};
+        if (std::sscanf(line.c_str() + equals + 1, "%lf,%lf", &point.x, &point.y) == 2) points.push_back(point);
+    }
+    return points;
 }
 
 const std::filesystem::path kCommitted = std::filesystem::path(ENGINE_SOURCE_DIR) / "data" / "Terrain" / Layout::kFolder;
@@ -88,6 +112,40 @@ TEST_F(DemoTerrain, RidgeHidesTheEastFromTheRunway) {
     EXPECT_EQ(m_terrain->terIntersectSegment(runway, behindRidge, &hit), 0);
     EXPECT_GT(hit.point[0], 4000.0);
     EXPECT_LT(hit.point[0], 7800.0);
+}
+
+TEST_F(DemoTerrain, EveryAirfieldsRunwayIsFlatAndDry) {
+    for (int i = 0; i < Layout::kAirfieldCount; ++i) {
+        const terrain_tools::DemoAirfield& airfield = terrain_tools::DemoAirfieldAt(i);
+        SCOPED_TRACE(airfield.areaName);
+        double heading = airfield.heading * 3.14159265358979323846 / 180.0;
+        double height = terrain_tools::DemoAirfieldHeight(airfield);
+        for (double along = -airfield.halfLength; along <= airfield.halfLength; along += airfield.halfLength / 4.0) {
+            for (double across : {-airfield.halfWidth, 0.0, airfield.halfWidth}) {
+                double x = airfield.x + along * std::sin(heading) + across * std::cos(heading);
+                double y = airfield.y + along * std::cos(heading) - across * std::sin(heading);
+                EXPECT_EQ(m_terrain->terGetGroundHeight(x, y), height) << along << "," << across;
+                EXPECT_EQ(m_terrain->terIsWater(x, y), 0) << along << "," << across;
+            }
+        }
+    }
+}
+
+TEST_F(DemoTerrain, ShipsSailOnWaterTrucksAndTanksOnLandAndEveryPlaceIsAshore) {
+    int ships = 0, vehicles = 0;
+    for (const FilePoint& point : _Points(terrain_tools::kDemoMovement, "RoutePosition")) {
+        bool sea = point.routeType == "SHIPPING";
+        (sea ? ships : vehicles) += 1;
+        EXPECT_EQ(m_terrain->terIsWater(point.x, point.y), sea ? 1 : 0) << point.routeType << " " << point.x << "," << point.y;
+    }
+    EXPECT_GE(ships, 2);
+    EXPECT_GE(vehicles, 2);
+    std::vector<FilePoint> places = _Points(terrain_tools::kDemoTargetAreas, "Position");
+    EXPECT_EQ(places.size(), 16u);
+    for (const FilePoint& place : places) {
+        EXPECT_EQ(m_terrain->terIsWater(place.x, place.y), 0) << place.x << "," << place.y;
+        EXPECT_GT(m_terrain->terGetGroundHeight(place.x, place.y), 10.0) << place.x << "," << place.y;
+    }
 }
 
 }  // namespace
