@@ -68,8 +68,9 @@ const MissionCase kMissions[] = {
     {"DemoMission", "--mission Demo", "mission loaded: CAP for STORMWING over KESTREL, 1962-06-15 10:30, 2 flights",
      {"flight created: COMET, 2 aircraft, friendly, CAP (the player's)", "flight created: EMBER, 2 aircraft, enemy, CAP"},
      "friendly, CAP (the player's)", 3000.0},
-    // The player's strike starts on the ground: within 30 s it has at least begun to roll.
-    {"GeneratedStrike", "--setup missions/Strike.setup", "mission generated: STRIKE for STORMWING over KESTREL, 1962-", {},
+    // The mode draws the strike afresh each run (its generator is seeded from the clock): the
+    // player's flight is the one sure flight, and its start may be on the ground or in the air.
+    {"GeneratedStrike", "--setup missions/Strike.setup", "mission generated: STRIKE for Stormwing over Kestrel, 1962-", {},
      "friendly, STRIKE (the player's)", 1.0},
 };
 
