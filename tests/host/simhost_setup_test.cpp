@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/host.h"
 #include "host/simhost_startup.h"
 #include "tests/host/temporary_folder.h"
 #include "tests/support/run_simhost.h"
@@ -130,6 +131,17 @@ TEST(SimhostSetup, MissionOptionsWithoutTheirModeOrFlightAreUsageErrors) {
         EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
     }
+}
+
+// A mode that registers no mission control cannot take a mission: said, and nothing is flown.
+TEST(SimhostSetup, AMissionWithoutAMissionControlIsAUsageError) {
+    Host host(TestHostSettings());
+    SimhostMissionOptions options;
+    options.missionFile = "Demo";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(PrepareMission(host, options), SIMHOST_EXIT_BAD_ARGUMENTS);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("--mission needs a mode with a mission control"), std::string::npos);
+    EXPECT_EQ(PrepareMission(host, SimhostMissionOptions{}), SIMHOST_EXIT_NORMAL);
 }
 
 }  // namespace
