@@ -78,12 +78,14 @@ const char* const GENERATOR_ROUTES =
     "RoutePosition[001]=15000,40000\nRoutePosition[002]=35000,40000\nRoutePosition[003]=60000,40000\n";
 
 // Squadrons of three flights of two pairs: a pair 2, a flight 4, the squadron 12. Hollow has no
-// aircraft below its first level.
+// aircraft below its first level. Tanks go in columns of 1 to 30.
 const char* const GENERATOR_FORMATIONS =
     "[FormationType001]\nName=Squadron\nLevel[01].Name=Squadron\nLevel[01].Size=3\nLevel[02].Name=Flight\n"
     "Level[02].Size=2\nLevel[03].Name=Pair\nLevel[03].Size=2\n"
     "[FormationType002]\nName=Hollow\nLevel[01].Name=Flight\nLevel[01].Size=2\nLevel[02].Name=Pair\n"
-    "Level[02].Size=0\n";
+    "Level[02].Size=0\n"
+    "[FormationType003]\nName=Column\nBaseLevel=2\nLevel[01].Name=Company\nLevel[01].Size=30\n"
+    "Level[02].Name=Tank\nLevel[02].Size=1\n";
 
 }  // namespace
 
@@ -100,7 +102,9 @@ protected:
                   "[Altitude]\nNormal=5000\nLow=500\n"
                   "[Convoy]\nTruckConvoyBaseSize=4\nTruckConvoySizeVariation=3\n");
         WriteData("Nations.ini", "[Nation001]\nName=Northland\nAlignment=FRIENDLY\nFormation.Fighter=Squadron\n"
-                                 "[Nation002]\nName=Southland\nAlignment=ENEMY\nFormation.Fighter=Squadron\n");
+                                 "Formation.Tank=Column\n"
+                                 "[Nation002]\nName=Southland\nAlignment=ENEMY\nFormation.Fighter=Squadron\n"
+                                 "Formation.Tank=Column\n");
         WriteData("Formations.ini", GENERATOR_FORMATIONS);
         areaFileText = GENERATOR_AREAS;
         std::strcpy(movementFile, "Routes.ini");
@@ -419,5 +423,79 @@ TEST_F(MissionGeneratorTest, BalanceResizesThePlayerOrItsOpponentByTheEnemyAirAc
             EXPECT_EQ(Flight(2)->objective, 0);
         }
         StopTraces();
+    }
+}
+
+TEST_F(MissionGeneratorTest, EveryMissionTypeBuildsThePlayersFlightAndWhatItFlysAgainst) {
+    struct Case {
+        MissionType type;
+        int area;
+        int groups;  // ground groups built
+    };
+    const Case cases[] = {{MissionType::SWEEP, TOWN, 0},    {MissionType::CAP, ASHFORD, 0},
+                          {MissionType::ESCORT, TOWN, 0},   {MissionType::CAS, TOWN, 2},
+                          {MissionType::SEAD, TOWN, 0},     {MissionType::ARMED_RECON, TOWN, 1},
+                          {MissionType::ANTI_SHIP, TOWN, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        control->ClearMission();
+        World().MarkAirfieldsChanged();
+        MissionGeneratorClass generator(*control);
+        generator.BuildMissionOfType(static_cast<int>(c.type), c.area, KESTREL, friendly, stormwing);
+        ASSERT_GE(FlightCount(), 2);
+        AircraftMission* player = Flight(0);
+        EXPECT_EQ(player->missionType, static_cast<uint16_t>(c.type));
+        EXPECT_NE(player->flags & GROUP_START_ON_GROUND, 0u);
+        EXPECT_EQ(player->waypointCount, 10);
+        EXPECT_EQ(control->mission.groundMissions.count, c.groups);
+        AircraftMission* objective = Flight(player->objective);
+        switch (c.type) {
+        case MissionType::SWEEP:
+        case MissionType::CAP:
+            ASSERT_NE(objective, nullptr);
+            EXPECT_EQ(objective->alignment, enemy);
+            EXPECT_EQ(objective->objective, 0);
+            break;
+        case MissionType::ESCORT:
+            ASSERT_NE(objective, nullptr);
+            EXPECT_EQ(objective->missionType, static_cast<uint16_t>(MissionType::STRIKE));
+            EXPECT_EQ(objective->alignment, friendly);
+            EXPECT_EQ(TargetIDArea(objective->objective), TOWN);
+            break;
+        case MissionType::CAS: {
+            // The player's side attacks into the enemy's town: the defenders (group 1) are the target.
+            EXPECT_EQ(player->objective, 1);
+            GroundMission* attackers = control->GetGroundMission(0);
+            GroundMission* defenders = control->GetGroundMission(1);
+            EXPECT_EQ(attackers->alignment, friendly);
+            EXPECT_EQ(defenders->alignment, enemy);
+            EXPECT_EQ(defenders->size, attackers->size / 3 + 6);
+            int fac = control->mission.playerFacFlight;
+            ASSERT_NE(Flight(fac), nullptr);
+            EXPECT_EQ(Flight(fac)->missionType, static_cast<uint16_t>(MissionType::FAC));
+            EXPECT_EQ(Flight(fac)->size, 1);
+            EXPECT_NE(Flight(fac)->flags & GROUP_START_ON_GROUND, 0u);
+            break;
+        }
+        case MissionType::SEAD:
+            EXPECT_GT(player->objective, 0);
+            EXPECT_EQ(player->objective, AirDefences());
+            EXPECT_EQ(player->size, 2);
+            break;
+        case MissionType::ARMED_RECON:
+        case MissionType::ANTI_SHIP: {
+            GroundMission* group = control->GetGroundMission(0);
+            EXPECT_EQ(group->alignment, enemy);
+            EXPECT_EQ(group->waypoints[0].speed, group->speed);
+            EXPECT_EQ((group->flags & GROUP_SEAHULL) != 0, c.type == MissionType::ANTI_SHIP);
+            // The convoy waits where its route touches the town, and the player's objective is there.
+            EXPECT_EQ(group->startPosition[0], 60000.0);
+            EXPECT_EQ(group->startPosition[1], 40000.0);
+            EXPECT_EQ(player->waypoints[4].position[0], 60000.0);
+            EXPECT_EQ(player->waypoints[4].position[1], 40000.0);
+            break;
+        }
+        default: break;
+        }
     }
 }
