@@ -369,6 +369,7 @@ TEST_F(MissionGeneratorTest, AnUnknownMissionTypeIsTracedAndFallsBackToAReconWit
 
 TEST_F(MissionGeneratorTest, BalanceResizesThePlayerOrItsOpponentByTheEnemyAirActivity) {
     struct Case {
+        MissionType playerType;
         const char* name;
         int activity, player, opponent;
         int playerRating, opponentRating;
@@ -377,16 +378,18 @@ TEST_F(MissionGeneratorTest, BalanceResizesThePlayerOrItsOpponentByTheEnemyAirAc
         int playerAfter, opponentAfter, flightsAfter;
     };
     const Case cases[] = {
-        {"matched", 2, 4, 4, 10, 10, false, false, 0, 4, 4, 2},
-        {"too strong: the opponent loses a flight, the player gains one", 2, 4, 12, 10, 10, false, false, 0, 8, 8, 2},
-        {"too weak at level 1: the player shrinks", 1, 12, 2, 10, 10, false, false, 0, 8, 2, 2},
-        {"too weak at level 2: both move", 2, 8, 2, 10, 10, false, false, 0, 4, 6, 2},
-        {"too weak at level 3: the opponent grows", 3, 4, 2, 10, 10, false, false, 0, 4, 6, 2},
-        {"still too weak at level 3: an enemy CAP joins", 3, 12, 1, 10, 10, false, false, 3, 12, 9, 3},
-        {"no player rating", 2, 4, 12, 0, 10, false, false, 0, 4, 12, 2},
-        {"no opponent rating", 2, 4, 12, 10, -5, false, false, 0, 4, 12, 2},
-        {"no player element", 2, 4, 12, 10, 10, true, false, 0, 4, 12, 2},
-        {"no opponent element", 3, 12, 1, 10, 10, false, true, 0, 12, 1, 2},
+        {MissionType::SWEEP, "matched", 2, 4, 4, 10, 10, false, false, 0, 4, 4, 2},
+        {MissionType::SWEEP, "too strong: the opponent loses a flight, the player gains one", 2, 4, 12, 10, 10, false, false, 0, 8, 8, 2},
+        {MissionType::SWEEP, "too weak at level 1: the player shrinks", 1, 12, 2, 10, 10, false, false, 0, 8, 2, 2},
+        {MissionType::SWEEP, "too weak at level 2: both move", 2, 8, 2, 10, 10, false, false, 0, 4, 6, 2},
+        {MissionType::SWEEP, "too weak at level 3: the opponent grows", 3, 4, 2, 10, 10, false, false, 0, 4, 6, 2},
+        {MissionType::SWEEP, "still too weak at level 3: an enemy CAP joins", 3, 12, 1, 10, 10, false, false, 3, 12, 9, 3},
+        {MissionType::SWEEP, "no player rating", 2, 4, 12, 0, 10, false, false, 0, 4, 12, 2},
+        {MissionType::SWEEP, "no opponent rating", 2, 4, 12, 10, -5, false, false, 0, 4, 12, 2},
+        {MissionType::SWEEP, "no player element", 2, 4, 12, 10, 10, true, false, 0, 4, 12, 2},
+        {MissionType::SWEEP, "no opponent element", 3, 12, 1, 10, 10, false, true, 0, 12, 1, 2},
+        {MissionType::INTERCEPT, "an intercepted raid is raised to a flight", 2, 4, 1, 10, 10, false, false, 0, 4, 4, 2},
+        {MissionType::INTERCEPT, "a raid without rating is not raised", 2, 4, 1, 10, 0, false, false, 0, 4, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,10 +399,11 @@ TEST_F(MissionGeneratorTest, BalanceResizesThePlayerOrItsOpponentByTheEnemyAirAc
         Data(stormwing).rating = static_cast<int16_t>(c.playerRating);
         Data(larkspur).rating = static_cast<int16_t>(c.opponentRating);
         MissionGeneratorClass generator(*control);
-        AircraftMission player = Record(MissionType::SWEEP, stormwing, KESTREL, friendly, 1);
+        AircraftMission player = Record(c.playerType, stormwing, KESTREL, friendly, 1);
         player.objective = 1;
         ASSERT_EQ(generator.AppendAircraftMission(&player, 1), 0);
-        AircraftMission opponent = Record(MissionType::CAP, larkspur, ROOK, enemy, 1);
+        MissionType raidOrCap = c.playerType == MissionType::INTERCEPT ? MissionType::STRIKE : MissionType::CAP;
+        AircraftMission opponent = Record(raidOrCap, larkspur, ROOK, enemy, 1);
         opponent.objective = 0;
         ASSERT_EQ(generator.AppendAircraftMission(&opponent, 0), 1);
         Flight(0)->size = static_cast<int16_t>(c.player);
