@@ -18,7 +18,7 @@ SolosortieMissionControlClass g_SolosortieMissionControl;
 
 namespace {
 
-constexpr int MODE_FILE_EXTRA_SPACE = 61440;
+constexpr int SOLOSORTIE_INI_EXTRA_SPACE = 61440;
 
 int _SolosortieDraw(float range) {
     RandomNumberInterface* random = ShellRandom();
@@ -58,7 +58,7 @@ int SolosortieMissionControlClass::Init() {
     int result = MissionControlClass::Init();
     PushFolder();
     SetTerrainDataFolder();
-    modeIni = new IniFileClass("Solosortie.ini", 0, 0, MODE_FILE_EXTRA_SPACE);
+    modeIni = new IniFileClass("Solosortie.ini", 0, 0, SOLOSORTIE_INI_EXTRA_SPACE);
     if (modeIni) {
         minStrikeTargetValue = modeIni->GetInt("TargetValues", "MinStrikeTargetValue", 0);
         normalStrikeValue = modeIni->GetInt("TargetValues", "NormalStrikeValue", 0);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "modes/solosortie/solosortie_mission_control.h"
 #include "tests/mission/mission_fixture.h"
 #include "tests/support/fake_aircraft_types.h"
 #include "tests/support/fake_obj.h"
@@ -220,5 +221,23 @@ TEST_F(SolosortieSetupTest, StartTimeYearDateAndActivityLevelsComeFromTheSetupAn
         int days = (header.startDate.day + header.startDate.month * 30) * 20;
         EXPECT_GE(mission->missionNumber, days) << row.name;
         EXPECT_LT(mission->missionNumber, days + 20) << row.name;
+    }
+}
+
+// The generator falls back to every level at 1 when it cannot build the player's mission (as on
+// the set-up test's empty theater), so the level a set-up leaves open is shown here.
+TEST_F(SolosortieLibraryTest, AnActivityLevelLeftOpenIsOneOrTwoNeverThreeAndAGivenLevelStays) {
+    StartHost();
+    const struct {
+        int level;
+        double draw;
+        int want;
+        size_t drawsLeft;
+    } rows[] = {{0, 0.0, 1, 0}, {0, 0.99, 1, 0}, {0, 1.0, 2, 0}, {0, 1.999, 2, 0}, {3, 1.5, 3, 1}, {1, 0.0, 1, 1}};
+    for (const auto& row : rows) {
+        host->Random().Script({row.draw});
+        EXPECT_EQ(DefaultActivityLevel(row.level), row.want) << row.level << " " << row.draw;
+        EXPECT_EQ(host->Random().ScriptedLeft(), row.drawsLeft);
+        while (host->Random().ScriptedLeft() > 0) host->Random().rndGetFloat(1.0f);
     }
 }
