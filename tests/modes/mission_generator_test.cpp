@@ -503,3 +503,26 @@ TEST_F(MissionGeneratorTest, EveryMissionTypeBuildsThePlayersFlightAndWhatItFlys
         }
     }
 }
+
+TEST_F(MissionGeneratorTest, ATypeChoiceTakesTheNearestFallbackAndATypeWithoutRangeIsNoFallback) {
+    MissionGeneratorClass generator(*control);
+    struct Case {
+        int maxRadius;
+        bool found;
+    };
+    // Every base of the side is beyond a radius of 10 km: the type is only the fallback.
+    const Case cases[] = {{10, true}, {0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxRadius);
+        Data(stormwing).normalMissionRadius = static_cast<int16_t>(c.maxRadius);
+        Data(stormwing).maxMissionRadius = static_cast<int16_t>(c.maxRadius);
+        StartTraces();
+        AircraftMission record = Record(MissionType::SWEEP, -1, -1, friendly, 1);
+        EXPECT_EQ(generator.ChooseAircraftTypeAndBase(&record, control->mission.header.startTime, 0), c.found);
+        EXPECT_EQ(record.typeIndex, c.found ? stormwing : -1);
+        std::string text = Traces();
+        EXPECT_EQ(text.find("returning the closest aircraft") != std::string::npos, c.found);
+        EXPECT_EQ(text.find("invalid aircraft type -1! unable to select airbase!") != std::string::npos, !c.found);
+        StopTraces();
+    }
+}
