@@ -263,6 +263,18 @@ int MissionGeneratorClass::FindOpposingNation(int nationId) {
     return -1;
 }
 
+// An opponent of a type without a combat rating, or whose formation has no element, cannot be
+// weighed against the player's flight (its strength would divide by zero).
+bool MissionGeneratorClass::_IsUnweighable(const AircraftMission* opponent) {
+    if (!opponent || !_AircraftEntry(opponent->typeIndex)) return false;
+    int rating = _Rating(opponent->typeIndex), element = _LevelSize(opponent, 1);
+    if (rating > 0 && element > 0) return false;
+    DebugTrace("MissionGeneratorClass::BalanceOpposition...opponent flight has rating %d and element size %d, both "
+               "left as they are",
+               rating, element);
+    return true;
+}
+
 void MissionGeneratorClass::BalanceOpposition() {
     const int playerMission = control.mission.playerMission;
     AircraftMission* player = control.GetAircraftMission(playerMission);
@@ -314,15 +326,17 @@ void MissionGeneratorClass::BalanceOpposition() {
         break;
     case MissionType::INTERCEPT: {
         AircraftMission* raid = control.GetAircraftMission(player->objective);
-        if (raid && raid->size < _LevelSize(raid, 1)) {
-            raid->size = static_cast<int16_t>(_LevelSize(raid, 1));
-            SetupAircraftEntries(raid);
-        }
         AircraftMission* escort = nullptr;
         flights([&](int, AircraftMission* other) {
             if (!escort && _IsMissionType(other, MissionType::ESCORT) && other->objective == player->objective)
                 escort = other;
         });
+        // The raid is not raised either when its opponent cannot be weighed.
+        if (_IsUnweighable(escort ? escort : raid)) return;
+        if (raid && raid->size < _LevelSize(raid, 1)) {
+            raid->size = static_cast<int16_t>(_LevelSize(raid, 1));
+            SetupAircraftEntries(raid);
+        }
         if (escort) {
             opponent = escort;
             low -= element;
@@ -375,15 +389,10 @@ void MissionGeneratorClass::BalanceOpposition() {
         break;
     }
     if (!opponent || !_AircraftEntry(opponent->typeIndex)) return;
+    if (_IsUnweighable(opponent)) return;
     const int opponentRating = _Rating(opponent->typeIndex);
     const int opponentPair = _LevelSize(opponent, 2), opponentFlight = _LevelSize(opponent, 1),
               opponentMost = _LevelSize(opponent, 0);
-    if (opponentRating <= 0 || opponentFlight <= 0) {
-        DebugTrace("MissionGeneratorClass::BalanceOpposition...opponent flight has rating %d and element size %d, "
-                   "both left as they are",
-                   opponentRating, opponentFlight);
-        return;
-    }
     const int opponentStrength = opponentRating * opponent->size;
     bool playerChanged = false, opponentChanged = false;
     auto growOpponent = [&](int add, int factor) {

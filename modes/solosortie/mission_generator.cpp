@@ -471,7 +471,6 @@ void MissionGeneratorClass::_BuildStrike(AircraftMission& player) {
 int MissionGeneratorClass::_AppendFac(AircraftMission& record, const double position[2], float time) {
     AircraftMission fac = record;
     fac.missionType = _Type(MissionType::FAC);
-    fac.missionSubType = 0;
     fac.size = 1;
     if (!ChooseAircraftTypeAndBase(&fac, control.mission.header.startTime, control.waypointSettings.minFacRange))
         return -1;

@@ -81,6 +81,7 @@ private:
     GroundTypeRecord* _GroundEntry(int type);
     int _Rating(int type);
     int _LevelSize(const AircraftMission* flight, int level);
+    bool _IsUnweighable(const AircraftMission* opponent);
     int _EnemyAir() const;
 
     MissionControlClass& control;

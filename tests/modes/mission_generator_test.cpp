@@ -78,12 +78,14 @@ const char* const GENERATOR_ROUTES =
     "RoutePosition[001]=15000,40000\nRoutePosition[002]=35000,40000\nRoutePosition[003]=60000,40000\n";
 
 // Squadrons of three flights of two pairs: a pair 2, a flight 4, the squadron 12. Hollow has no
-// aircraft below its first level.
+// aircraft below its first level. Tanks go in columns of 1 to 30.
 const char* const GENERATOR_FORMATIONS =
     "[FormationType001]\nName=Squadron\nLevel[01].Name=Squadron\nLevel[01].Size=3\nLevel[02].Name=Flight\n"
     "Level[02].Size=2\nLevel[03].Name=Pair\nLevel[03].Size=2\n"
     "[FormationType002]\nName=Hollow\nLevel[01].Name=Flight\nLevel[01].Size=2\nLevel[02].Name=Pair\n"
-    "Level[02].Size=0\n";
+    "Level[02].Size=0\n"
+    "[FormationType003]\nName=Column\nBaseLevel=2\nLevel[01].Name=Company\nLevel[01].Size=30\n"
+    "Level[02].Name=Tank\nLevel[02].Size=1\n";
 
 }  // namespace
 
@@ -100,7 +102,9 @@ protected:
                   "[Altitude]\nNormal=5000\nLow=500\n"
                   "[Convoy]\nTruckConvoyBaseSize=4\nTruckConvoySizeVariation=3\n");
         WriteData("Nations.ini", "[Nation001]\nName=Northland\nAlignment=FRIENDLY\nFormation.Fighter=Squadron\n"
-                                 "[Nation002]\nName=Southland\nAlignment=ENEMY\nFormation.Fighter=Squadron\n");
+                                 "Formation.Tank=Column\n"
+                                 "[Nation002]\nName=Southland\nAlignment=ENEMY\nFormation.Fighter=Squadron\n"
+                                 "Formation.Tank=Column\n");
         WriteData("Formations.ini", GENERATOR_FORMATIONS);
         areaFileText = GENERATOR_AREAS;
         std::strcpy(movementFile, "Routes.ini");
@@ -365,6 +369,7 @@ TEST_F(MissionGeneratorTest, AnUnknownMissionTypeIsTracedAndFallsBackToAReconWit
 
 TEST_F(MissionGeneratorTest, BalanceResizesThePlayerOrItsOpponentByTheEnemyAirActivity) {
     struct Case {
+        MissionType playerType;
         const char* name;
         int activity, player, opponent;
         int playerRating, opponentRating;
@@ -373,16 +378,18 @@ TEST_F(MissionGeneratorTest, BalanceResizesThePlayerOrItsOpponentByTheEnemyAirAc
         int playerAfter, opponentAfter, flightsAfter;
     };
     const Case cases[] = {
-        {"matched", 2, 4, 4, 10, 10, false, false, 0, 4, 4, 2},
-        {"too strong: the opponent loses a flight, the player gains one", 2, 4, 12, 10, 10, false, false, 0, 8, 8, 2},
-        {"too weak at level 1: the player shrinks", 1, 12, 2, 10, 10, false, false, 0, 8, 2, 2},
-        {"too weak at level 2: both move", 2, 8, 2, 10, 10, false, false, 0, 4, 6, 2},
-        {"too weak at level 3: the opponent grows", 3, 4, 2, 10, 10, false, false, 0, 4, 6, 2},
-        {"still too weak at level 3: an enemy CAP joins", 3, 12, 1, 10, 10, false, false, 3, 12, 9, 3},
-        {"no player rating", 2, 4, 12, 0, 10, false, false, 0, 4, 12, 2},
-        {"no opponent rating", 2, 4, 12, 10, -5, false, false, 0, 4, 12, 2},
-        {"no player element", 2, 4, 12, 10, 10, true, false, 0, 4, 12, 2},
-        {"no opponent element", 3, 12, 1, 10, 10, false, true, 0, 12, 1, 2},
+        {MissionType::SWEEP, "matched", 2, 4, 4, 10, 10, false, false, 0, 4, 4, 2},
+        {MissionType::SWEEP, "too strong: the opponent loses a flight, the player gains one", 2, 4, 12, 10, 10, false, false, 0, 8, 8, 2},
+        {MissionType::SWEEP, "too weak at level 1: the player shrinks", 1, 12, 2, 10, 10, false, false, 0, 8, 2, 2},
+        {MissionType::SWEEP, "too weak at level 2: both move", 2, 8, 2, 10, 10, false, false, 0, 4, 6, 2},
+        {MissionType::SWEEP, "too weak at level 3: the opponent grows", 3, 4, 2, 10, 10, false, false, 0, 4, 6, 2},
+        {MissionType::SWEEP, "still too weak at level 3: an enemy CAP joins", 3, 12, 1, 10, 10, false, false, 3, 12, 9, 3},
+        {MissionType::SWEEP, "no player rating", 2, 4, 12, 0, 10, false, false, 0, 4, 12, 2},
+        {MissionType::SWEEP, "no opponent rating", 2, 4, 12, 10, -5, false, false, 0, 4, 12, 2},
+        {MissionType::SWEEP, "no player element", 2, 4, 12, 10, 10, true, false, 0, 4, 12, 2},
+        {MissionType::SWEEP, "no opponent element", 3, 12, 1, 10, 10, false, true, 0, 12, 1, 2},
+        {MissionType::INTERCEPT, "an intercepted raid is raised to a flight", 2, 4, 1, 10, 10, false, false, 0, 4, 4, 2},
+        {MissionType::INTERCEPT, "a raid without rating is not raised", 2, 4, 1, 10, 0, false, false, 0, 4, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -392,10 +399,11 @@ TEST_F(MissionGeneratorTest, BalanceResizesThePlayerOrItsOpponentByTheEnemyAirAc
         Data(stormwing).rating = static_cast<int16_t>(c.playerRating);
         Data(larkspur).rating = static_cast<int16_t>(c.opponentRating);
         MissionGeneratorClass generator(*control);
-        AircraftMission player = Record(MissionType::SWEEP, stormwing, KESTREL, friendly, 1);
+        AircraftMission player = Record(c.playerType, stormwing, KESTREL, friendly, 1);
         player.objective = 1;
         ASSERT_EQ(generator.AppendAircraftMission(&player, 1), 0);
-        AircraftMission opponent = Record(MissionType::CAP, larkspur, ROOK, enemy, 1);
+        MissionType raidOrCap = c.playerType == MissionType::INTERCEPT ? MissionType::STRIKE : MissionType::CAP;
+        AircraftMission opponent = Record(raidOrCap, larkspur, ROOK, enemy, 1);
         opponent.objective = 0;
         ASSERT_EQ(generator.AppendAircraftMission(&opponent, 0), 1);
         Flight(0)->size = static_cast<int16_t>(c.player);
@@ -418,6 +426,103 @@ TEST_F(MissionGeneratorTest, BalanceResizesThePlayerOrItsOpponentByTheEnemyAirAc
             EXPECT_EQ(Flight(2)->alignment, enemy);
             EXPECT_EQ(Flight(2)->objective, 0);
         }
+        StopTraces();
+    }
+}
+
+TEST_F(MissionGeneratorTest, EveryMissionTypeBuildsThePlayersFlightAndWhatItFlysAgainst) {
+    struct Case {
+        MissionType type;
+        int area;
+        int groups;  // ground groups built
+    };
+    const Case cases[] = {{MissionType::SWEEP, TOWN, 0},    {MissionType::CAP, ASHFORD, 0},
+                          {MissionType::ESCORT, TOWN, 0},   {MissionType::CAS, TOWN, 2},
+                          {MissionType::SEAD, TOWN, 0},     {MissionType::ARMED_RECON, TOWN, 1},
+                          {MissionType::ANTI_SHIP, TOWN, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        control->ClearMission();
+        World().MarkAirfieldsChanged();
+        MissionGeneratorClass generator(*control);
+        generator.BuildMissionOfType(static_cast<int>(c.type), c.area, KESTREL, friendly, stormwing);
+        ASSERT_GE(FlightCount(), 2);
+        AircraftMission* player = Flight(0);
+        EXPECT_EQ(player->missionType, static_cast<uint16_t>(c.type));
+        EXPECT_NE(player->flags & GROUP_START_ON_GROUND, 0u);
+        EXPECT_EQ(player->waypointCount, 10);
+        EXPECT_EQ(control->mission.groundMissions.count, c.groups);
+        AircraftMission* objective = Flight(player->objective);
+        switch (c.type) {
+        case MissionType::SWEEP:
+        case MissionType::CAP:
+            ASSERT_NE(objective, nullptr);
+            EXPECT_EQ(objective->alignment, enemy);
+            EXPECT_EQ(objective->objective, 0);
+            break;
+        case MissionType::ESCORT:
+            ASSERT_NE(objective, nullptr);
+            EXPECT_EQ(objective->missionType, static_cast<uint16_t>(MissionType::STRIKE));
+            EXPECT_EQ(objective->alignment, friendly);
+            EXPECT_EQ(TargetIDArea(objective->objective), TOWN);
+            break;
+        case MissionType::CAS: {
+            // The player's side attacks into the enemy's town: the defenders (group 1) are the target.
+            EXPECT_EQ(player->objective, 1);
+            GroundMission* attackers = control->GetGroundMission(0);
+            GroundMission* defenders = control->GetGroundMission(1);
+            EXPECT_EQ(attackers->alignment, friendly);
+            EXPECT_EQ(defenders->alignment, enemy);
+            EXPECT_EQ(defenders->size, attackers->size / 3 + 6);
+            int fac = control->mission.playerFacFlight;
+            ASSERT_NE(Flight(fac), nullptr);
+            EXPECT_EQ(Flight(fac)->missionType, static_cast<uint16_t>(MissionType::FAC));
+            EXPECT_EQ(Flight(fac)->size, 1);
+            EXPECT_NE(Flight(fac)->flags & GROUP_START_ON_GROUND, 0u);
+            break;
+        }
+        case MissionType::SEAD:
+            EXPECT_GT(player->objective, 0);
+            EXPECT_EQ(player->objective, AirDefences());
+            EXPECT_EQ(player->size, 2);
+            break;
+        case MissionType::ARMED_RECON:
+        case MissionType::ANTI_SHIP: {
+            GroundMission* group = control->GetGroundMission(0);
+            EXPECT_EQ(group->alignment, enemy);
+            EXPECT_EQ(group->waypoints[0].speed, group->speed);
+            EXPECT_EQ((group->flags & GROUP_SEAHULL) != 0, c.type == MissionType::ANTI_SHIP);
+            // The convoy waits where its route touches the town, and the player's objective is there.
+            EXPECT_EQ(group->startPosition[0], 60000.0);
+            EXPECT_EQ(group->startPosition[1], 40000.0);
+            EXPECT_EQ(player->waypoints[4].position[0], 60000.0);
+            EXPECT_EQ(player->waypoints[4].position[1], 40000.0);
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+TEST_F(MissionGeneratorTest, ATypeChoiceTakesTheNearestFallbackAndATypeWithoutRangeIsNoFallback) {
+    MissionGeneratorClass generator(*control);
+    struct Case {
+        int maxRadius;
+        bool found;
+    };
+    // Every base of the side is beyond a radius of 10 km: the type is only the fallback.
+    const Case cases[] = {{10, true}, {0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxRadius);
+        Data(stormwing).normalMissionRadius = static_cast<int16_t>(c.maxRadius);
+        Data(stormwing).maxMissionRadius = static_cast<int16_t>(c.maxRadius);
+        StartTraces();
+        AircraftMission record = Record(MissionType::SWEEP, -1, -1, friendly, 1);
+        EXPECT_EQ(generator.ChooseAircraftTypeAndBase(&record, control->mission.header.startTime, 0), c.found);
+        EXPECT_EQ(record.typeIndex, c.found ? stormwing : -1);
+        std::string text = Traces();
+        EXPECT_EQ(text.find("returning the closest aircraft") != std::string::npos, c.found);
+        EXPECT_EQ(text.find("invalid aircraft type -1! unable to select airbase!") != std::string::npos, !c.found);
         StopTraces();
     }
 }
