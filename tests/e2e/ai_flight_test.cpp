@@ -226,10 +226,9 @@ TEST_F(AIFlightOverTheDemoTerrainTest, TwoJetsTakeOffFromKestrelFieldTurnOverThe
     // North off the runway along the coastal plain (the wingman joins), a turn east of north
     // toward the wooded hills, then the approach turns round over them (east, inside the terrain:
     // beyond its edge the ground cannot be seen and the pilots would pull up for good) and comes
-    // back south down the runway's line, west of the ridge east of the field, to land on it
-    // southward. The approach is flown high enough that a pilot waiting its turn to land circles
-    // clear of the ridge, and the lineup point high enough that no terrain pull-up interrupts the
-    // final.
+    // back south down the runway's line to land on it southward. The approach is flown high
+    // enough that a pilot waiting its turn to land circles clear of the hills east of the field,
+    // and the lineup point high enough that no terrain pull-up interrupts the final.
     std::vector<AIRoutePoint> route = {
         {FIELD_X, 2850.0, field, WaypointType::TAXI, 0.0f},
         {FIELD_X, 5300.0, field, WaypointType::TAKEOFF, 90.0f},
