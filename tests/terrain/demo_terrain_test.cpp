@@ -102,16 +102,17 @@ TEST_F(DemoTerrain, AnswersTheGroundOfItsHeightFunction) {
 
 TEST_F(DemoTerrain, RidgeHidesTheEastFromTheRunway) {
     const double runway[3] = {Layout::kRunwayX, Layout::kRunwayY, Layout::kRunwayHeight + 10.0};
-    const double behindRidge[3] = {7800.0, Layout::kRunwayY, 150.0};
-    const double overRidge[3] = {7800.0, Layout::kRunwayY, 1500.0};
+    const double beyond = Layout::kRidgeX + 1500.0;
+    const double behindRidge[3] = {beyond, Layout::kRunwayY, m_terrain->terGetGroundHeight(beyond, Layout::kRunwayY) + 30.0};
+    const double overRidge[3] = {beyond, Layout::kRunwayY, 1500.0};
     const double plain[3] = {2600.0, 5000.0, Layout::kRunwayHeight + 25.0};
     EXPECT_EQ(m_terrain->terHasLineOfSight(runway, behindRidge), 0);
     EXPECT_EQ(m_terrain->terHasLineOfSight(runway, overRidge), 1);
     EXPECT_EQ(m_terrain->terHasLineOfSight(runway, plain), 1);
     SegmentHit hit{};
     EXPECT_EQ(m_terrain->terIntersectSegment(runway, behindRidge, &hit), 0);
-    EXPECT_GT(hit.point[0], 4000.0);
-    EXPECT_LT(hit.point[0], 7800.0);
+    EXPECT_GT(hit.point[0], Layout::kRunwayX + 1000.0);
+    EXPECT_LT(hit.point[0], beyond);
 }
 
 TEST_F(DemoTerrain, EveryAirfieldsRunwayIsFlatAndDry) {

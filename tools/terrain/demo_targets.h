@@ -340,7 +340,7 @@ Target[003].Type=Warehouse
 Target[003].Offset=160,40
 Target[003].Heading=30
 
-; The missile site on the ridge guards Kestrel Field from the east.
+; The missile site in the hills guards Kestrel Field from the east.
 [TargetArea003]
 Name=Crag Point
 Position=6600,6400

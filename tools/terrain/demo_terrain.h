@@ -33,7 +33,7 @@ struct DemoTerrainLayout {
     static constexpr double kRunwayHalfLength = 1300.0;  // along y
     static constexpr double kRunwayHalfWidth = 60.0;
     static constexpr double kRunwayHeight = 45.0;
-    static constexpr double kRidgeX = 6300.0;
+    static constexpr double kRidgeX = 9500.0;
     static constexpr int kAirfieldCount = 4;
 };
 
