@@ -22,27 +22,6 @@ struct LookupTable1D {
     float Evaluate(float x) const {
         if (count <= 0 || !values) return emptyValue;
         if (count < 2) return values[0];
-        float offset = x - start;
-        // The cell from a product, which is cheaper than the quotient: the two differ by less than
-        // 2e-7 of the value (inverseStep is 1 / step rounded), so away from a cell's edges they
-        // fall in the same cell. Near an edge and off the grid the quotient decides.
-        float cells = offset * inverseStep;
-        if (cells >= 0.0f && cells < static_cast<float>(count - 1)) {
-            int i = static_cast<int>(cells);
-            float within = cells - static_cast<float>(i);
-            float margin = kCellMargin * cells;
-            if (within > margin && within < 1.0f - margin)
-                return values[i] + (values[i + 1] - values[i]) * (offset - static_cast<float>(i) * step) / step;
-        }
-        return _EvaluateByQuotient(x);
-    }
-    void Free();
-
-private:
-    // Four times the largest relative gap between the product and the quotient.
-    static constexpr float kCellMargin = 8.0e-7f;
-
-    float _EvaluateByQuotient(float x) const {
         float u = (x - start) / step;
         int i;
         if (u >= 0.0f && u < static_cast<float>(count - 1)) {
@@ -59,6 +38,7 @@ private:
         }
         return values[i] + (values[i + 1] - values[i]) * (x - start - static_cast<float>(i) * step) / step;
     }
+    void Free();
 };
 
 // Reads the table named prefix + suffix ("CLa" + "MachTable") from the keys NumData, DeltaX,

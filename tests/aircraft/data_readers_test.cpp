@@ -91,35 +91,6 @@ TEST_F(DataReaderTest, AngleTablesAreInDegreesAndExtrapolatingTablesExtendTheirE
     table.Free();
 }
 
-// The table finds its cell by a product where that is safe: at, just below and just above every
-// grid point of grids whose step has no exact float, the answer is bit for bit the one the
-// quotient (x - start) / step gives.
-TEST(LookupTableCells, NextToEveryGridPointTheCellIsTheQuotients) {
-    auto byQuotient = [](const LookupTable1D& t, float x) {
-        float u = (x - t.start) / t.step;
-        int i = 0;
-        if (u >= 0.0f && u < static_cast<float>(t.count - 1)) i = static_cast<int>(u);
-        else if (u >= 0.0f) i = t.count - 2;
-        return t.values[i] + (t.values[i + 1] - t.values[i]) * (x - t.start - static_cast<float>(i) * t.step) / t.step;
-    };
-    float values[40];
-    for (int i = 0; i < 40; ++i) values[i] = std::sin(0.7f * static_cast<float>(i)) * 3.0f;
-    for (float step : {0.1f, 0.05f, 10.0f * 0.017453292f, 0.3f, 1000.0f / 3.0f}) {
-        for (float start : {0.0f, -0.2f, -1.5707964f, 1000.0f}) {
-            LookupTable1D table{40, 1, step, 1.0f / step, start, 0.0f, values};
-            for (int k = 0; k < 40; ++k) {
-                float at = start + static_cast<float>(k) * step;
-                for (float x : {std::nextafter(std::nextafter(at, -1e9f), -1e9f), std::nextafter(at, -1e9f), at,
-                                std::nextafter(at, 1e9f), std::nextafter(std::nextafter(at, 1e9f), 1e9f)}) {
-                    float ours = table.Evaluate(x), quotient = byQuotient(table, x);
-                    ASSERT_EQ(std::memcmp(&ours, &quotient, sizeof ours), 0)
-                        << "step " << step << " start " << start << " x " << x << ": " << ours << " vs " << quotient;
-                }
-            }
-        }
-    }
-}
-
 TEST_F(DataReaderTest, ReadsRoleListsAndExportKeys) {
     IniFileClass* ini = Read("[MissionData]\nPrimaryRoles=strike, CAP ,PATROL\nServiceStartYear=1950\n"
                              "ServiceEndYear=1970\nExported=TRUE\nExportEndYear=1975\nAircraftRole=bomber\n"
