@@ -220,9 +220,11 @@ TEST_F(RenderworksInTheHost, ItsCollisionMeshIsReadAndFreedByAnotherLibrary) {
     WriteModel("CRATE.LOD", "lod node Body box 2 2 2");
     int type = gfx->gfxLoadModelType("CRATE", "CRATE.LOD", 0);
     ASSERT_GE(type, 0);
+    const long blocksBefore = host->Memory().BlocksOf("GFX");
     CollisionMeshBuilder* built = gfx->gfxGetModelType(type)->BuildCollisionMesh();
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(built->faceCount, 12);
+    EXPECT_EQ(host->Memory().BlocksOf("GFX"), blocksBefore + 2);  // the record and its faces
     // This side's own core takes the faces over and frees them, as mission code does.
     CollisionMeshClass mesh;
     ASSERT_TRUE(mesh.TakeFaces(built));
@@ -230,6 +232,7 @@ TEST_F(RenderworksInTheHost, ItsCollisionMeshIsReadAndFreedByAnotherLibrary) {
     EXPECT_TRUE(mesh.HitSegmentTransformed(&quarterTurn, {-5, 0.5f, 0.5f}, {5, 0.5f, 0.5f}));
     EXPECT_FALSE(mesh.HitSegmentTransformed(&quarterTurn, {-5, 0.5f, 1.5f}, {5, 0.5f, 1.5f}));
     mesh.Free();
+    EXPECT_EQ(host->Memory().BlocksOf("GFX"), blocksBefore);
     gfx->gfxReleaseModelType(type);
     gfx->gfxExitGraphicsSystem();
 }
