@@ -47,6 +47,8 @@ MissionControlClass::MissionControlClass() : script(this) {
     nearestHostileEntry = -1;
     groundAttackFlags[0] = groundAttackFlags[1] = 0;
     nearestHostileDistance = 0.0f;
+    nearEnemyObjectId = -1;
+    nearEnemyDistance = -1.0f;
     active = 0;
     missionState = 0;
     startOffset = missionTime = elapsedTime = playerAliveTime = 0.0f;

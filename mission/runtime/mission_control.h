@@ -257,6 +257,12 @@ public:
     // The nearest live hostile flight to the player's aircraft into nearestHostileEntry and
     // nearestHostileDistance; the search stops at the first one nearer than range.
     bool FindNearestHostileFlight(float range);
+    // The nearest live hostile aircraft (a member, where FindNearestHostileFlight measures to the
+    // flights' formations) within range metres of the player's aircraft into nearEnemyObjectId
+    // and nearEnemyDistance (-1 and -1 when none); true when one was found.
+    bool FindEnemyNearPlayer(float range);
+    // Air traffic control of the player's flight for one frame of dt seconds.
+    void UpdatePlayerFlightATC(float dt);
     // Mission generation steps (the modes' and the campaign's generators call them).
     void ChooseCallsignSet();
     // Name and callsign number from the mission's callsign set, which then moves on.
@@ -298,6 +304,8 @@ public:
 
     int32_t nearestHostileEntry;    // status entry, -1 none
     float nearestHostileDistance;   // metres
+    int32_t nearEnemyObjectId;      // -1 none
+    float nearEnemyDistance;        // metres, -1 none
     MissionScriptClass script;
     SummaryTemplateClass summaryTemplate;
 
@@ -308,6 +316,8 @@ public:
     // into the target database before a flight starts, freed by the start and by clearing.
     AreaStateArrays* areaStates;
     void RestoreAreaStates() { targetDatabase.RestoreState(areaStates); }
+    // A destruction reported by another machine: the target goes without an event of ours.
+    void DestroyTarget(TargetID id) { targetDatabase.DestroyTarget(id); }
     // A ground unit type of a role by weighted chance: for a nation (homeOnly refuses exports) or
     // for a side; with fallback, the type nearest in service year when no type qualifies. -1 none.
     int ChooseGroundUnitType(int role, int homeOnly, int nationId, int fallback);
@@ -324,6 +334,9 @@ public:
     // mission; the place of each aircraft of a flight that starts at its airfield.
     void AdjustBaseWaypoints(AircraftMission* flight);
     void BuildGeneratedRoute(AircraftMission* flight);
+    // The last step of a generated mission: a flight the generator left without a route gets the
+    // generated one, timed from its start; a routed flight keeps its route and its times.
+    void BuildAircraftMissionRoute(int index);
     bool PlaceFlightAtAirfield(AircraftMission* flight);
     void MoveAircraftMissionObjective(int index, double x, double y);
     void SetObjectiveWaypoint(int index);
@@ -333,6 +346,14 @@ public:
     void AlignWithSupportedMission(int index);
     void SetupAirStarts();
     void MakeAirStart(AircraftMission* flight, int n);
+    // Completion of generated missions: the ten-waypoint route and start of a flight whose take-off
+    // and target areas are set; its take-off and landing areas from that route; ground groups
+    // started so they reach their objective when the player reaches his; the player's base left
+    // clear of queued take-offs.
+    void PlaceGeneratedAircraftMission(AircraftMission* flight);
+    void FindMissionBaseAreas(AircraftMission* flight) { _ChooseBaseAreas(flight); }
+    void AlignGroundMissionsWithPlayer();
+    void SetupPlayerMission();
 
 protected:
     void _InitScreen(MissionScreen screen, MenuCodeInterface** out);
@@ -383,8 +404,13 @@ int ChooseFlightSize(int sizeClass, int flight, int pair);
 void SetDefaultRatingForSuccess(AircraftMission* mission);
 // (day + month x 30) x 20 plus a random 0 to 19.
 int MakeMissionNumber(const CalendarDate* date);
+// A random day of year (month and day drawn 1..12 and 1..31, then normalised, so 31 April is
+// 1 May).
+CalendarDate ChooseMissionDate(int year);
 // The mission's score for a result code and the player's bonus: 1000 for a success, 2000 for an
 // outstanding one, and three quarters of the bonus (toward zero) for a failure; within 16 bits.
 int MissionScore(int resultCode, int bonus);
 // How many segments of the front line (count points) the segment from..to crosses.
+// Size clamped to 0 .. 31, then the member records filled from the flight.
+void SetupAircraftEntries(AircraftMission* flight);
 int CountFrontLineCrossings(const double (*points)[2], int count, const double from[2], const double to[2]);

@@ -77,6 +77,15 @@ int MakeMissionNumber(const CalendarDate* date) {
     return (date->day + date->month * 30) * 20 + _RandomBelow(20);
 }
 
+CalendarDate ChooseMissionDate(int year) {
+    CalendarDate date;
+    date.year = year;
+    date.month = _RandomBelow(12) + 1;
+    date.day = _RandomBelow(31) + 1;
+    date.Normalize();
+    return date;
+}
+
 void MissionControlClass::ChooseCallsignSet() { callsignSet = _RandomBelow(callsigns.setCount); }
 
 void MissionControlClass::AssignCallsign(AircraftMission* flight) {

@@ -57,6 +57,10 @@ bool MissionControlClass::SkipToTime(float target) {
 // Air traffic control starts its calls afresh after a skip; it has none to make yet.
 void MissionControlClass::_ResetTrafficControl() {}
 
+// The tower's and the approach controller's calls to the player's flight ride on the radio
+// messages, which are not spoken yet: nothing to call.
+void MissionControlClass::UpdatePlayerFlightATC(float) {}
+
 void MissionControlClass::_AdvanceFlights(float step) {
     MissionResult& result = mission.result;
     int index = 0;
@@ -157,6 +161,41 @@ bool MissionControlClass::FindNearestHostileFlight(float range) {
         if (d < range) break;
     }
     return nearestHostileEntry != -1;
+}
+
+bool MissionControlClass::FindEnemyNearPlayer(float range) {
+    nearEnemyObjectId = -1;
+    nearEnemyDistance = -1.0f;
+    AircraftMission* own = GetAircraftMission(mission.playerMission);
+    auto* player = _SkipInterface<ObjectMotionInterface>(playerObjectId, OBJIF_MOTION);
+    MissionResult& result = mission.result;
+    if (!own || !player || !result.statusEntries || !g_Mission.obj) return false;
+    double p[3];
+    player->GetPosition(p);
+    int index = 0;
+    for (ListNode* node = mission.aircraftMissions.head; node; node = node->next, ++index) {
+        auto* flight = static_cast<AircraftMission*>(node->item);
+        if (index == mission.playerMission || msnCompareAlignment(flight->alignment, own->alignment) != ALIGNMENT_HOSTILE)
+            continue;
+        if (flight->statusEntry < 0 || flight->statusEntry >= result.statusCount) continue;
+        auto* members =
+            _SkipInterface<FormationObjectInterface>(result.statusEntries[flight->statusEntry].formationId, OBJIF_FORMATION);
+        int ids[32];
+        int got = members ? members->GetMemberIds(ids) : 0;
+        for (int i = 0; i < got && i < 32; ++i) {
+            GameObjectInterface* member = ids[i] != -1 ? g_Mission.obj->objGetObject(ids[i]) : nullptr;
+            auto* motion = _SkipInterface<ObjectMotionInterface>(ids[i], OBJIF_MOTION);
+            if (!member || !member->IsActive() || !motion) continue;
+            double at[3];
+            motion->GetPosition(at);
+            float d = static_cast<float>(_Distance(p, at));
+            if (d < range && (nearEnemyObjectId == -1 || d < nearEnemyDistance)) {
+                nearEnemyObjectId = ids[i];
+                nearEnemyDistance = d;
+            }
+        }
+    }
+    return nearEnemyObjectId != -1;
 }
 
 void MissionControlClass::_KeepNearestHostileAway() {

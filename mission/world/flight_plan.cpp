@@ -377,6 +377,13 @@ void MissionControlClass::BuildGeneratedRoute(AircraftMission* flight) {
     flight->waypointCount = 10;
 }
 
+void MissionControlClass::BuildAircraftMissionRoute(int index) {
+    AircraftMission* flight = GetAircraftMission(index);
+    if (!flight || flight->waypointCount > 0) return;
+    BuildGeneratedRoute(flight);
+    TimeAircraftMissionRoute(index);
+}
+
 bool MissionControlClass::PlaceFlightAtAirfield(AircraftMission* flight) {
     if (!flight) return false;
     AirfieldClass* airfield = targetDatabase.GetTargetAreaAirfield(flight->takeoffArea);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/ini_file.h"
 #include "core/shell.h"
 #include "core/strings.h"
 #include "mission/runtime/mission_control.h"
@@ -27,6 +28,12 @@ int FindRecordName(const char* const* names, int count, const char* name, int un
     for (int i = 0; i < count; ++i)
         if (StrEqual(names[i], name, 0)) return i;
     return unknown;
+}
+
+int ReadMissionType(IniFileClass* ini, const char* section, const char* key) {
+    char name[260] = "";
+    if (ini) ini->GetString(section, key, "", name, sizeof name, 0);
+    return FindRecordName(MISSION_TYPE_NAMES, 17, name, 0);
 }
 
 namespace {

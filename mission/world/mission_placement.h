@@ -5,6 +5,7 @@
 #include "interfaces/mission_records.h"
 
 class FormationTableClass;
+class IniFileClass;
 struct GroundTypeRecord;
 
 // Names of the record enumerations as mission files write them (any case). Unknown or empty
@@ -16,6 +17,8 @@ extern const char* const GROUND_COMMAND_NAMES[7];
 extern const char* const TRAINING_STANDARD_NAMES[3];
 extern const char* const WEATHER_TYPE_NAMES[5];
 int FindRecordName(const char* const* names, int count, const char* name, int unknown);
+// The MissionType named by a key of an options file (SWEEP when empty or unknown).
+int ReadMissionType(IniFileClass* ini, const char* section, const char* key);
 
 // Members 0 .. Size - 1 (Size clamped to 0..31) get the flight's type, start position, flags
 // and markings, aircraft numbers counting on from AircraftNumber modulo 100, and its loadout.

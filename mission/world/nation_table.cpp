@@ -195,6 +195,14 @@ int NationClass::GetCallsign(int set, char* buf, int size) {
     return callsigns->GetRandomEntry("DefaultCallsign", buf, size);
 }
 
+void NationClass::GetCallsignByNumber(int set, int number, char* buf, int size) {
+    LoadCallsignSets();
+    if (!callsigns) return;
+    char section[32] = "DefaultCallsign";
+    if (set >= 0 && set < callsignSetCount) std::snprintf(section, sizeof section, "CallsignSet%03d", set + 1);
+    callsigns->GetEntry(number, section, buf, size);
+}
+
 void NationClass::FindCallsign(const char* callsign, int* index, int* set) {
     int foundIndex = 0, foundSet = -1;
     LoadCallsignSets();

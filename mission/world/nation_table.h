@@ -88,6 +88,9 @@ public:
     void LoadCallsignSets();
     // A random callsign of set (0 .. sets - 1), else of DefaultCallsign; its index or -1.
     int GetCallsign(int set, char* buf, int size);
+    // The callsign of a number in set (DefaultCallsign when the set is out of range): what
+    // GetCallsign drew on another machine. Nothing written without a callsign list.
+    void GetCallsignByNumber(int set, int number, char* buf, int size);
     // (index, -1) for DefaultCallsign, (index, set) for a callsign set; (0, -1) when none.
     void FindCallsign(const char* name, int* index, int* set);
     int GetTACCCallsign(char* buf, int size);

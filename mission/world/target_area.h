@@ -53,6 +53,10 @@ public:
     // Weighted choices of one of the area's targets (an index in its list, -1 none).
     int ChooseTarget(uint32_t kindMask, int minValue);
     int ChooseDetectedTarget(uint32_t kindMask, int minValue, int minDetect);
+    // The strike value (into value): the sum of the live targets' values of at least minimumValue
+    // whose kind bit is in kindMask; air defences count only under a mask of exactly the four
+    // air-defence kinds.
+    void ComputeTargetValue(int minimumValue, uint32_t kindMask);
 
 private:
     bool _CameraNear() const;

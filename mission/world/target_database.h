@@ -88,6 +88,15 @@ public:
     void CreateTargetModels();
     void ReleaseTargetModels();
     void MarkAirfieldsChanged();
+    // The strike value of every area, in index order (TargetAreaClass::ComputeTargetValue).
+    void ComputeTargetValues(int minimumValue, uint32_t kindMask);
+    // The air defences of an area and of the area owning its airfield (nothing out of range).
+    void SetAreaAirDefenseActivity(int level, int area, int newYear);
+    // The availability of an area's airfield as a base: 0 keeps later flights of a mission from
+    // choosing it again.
+    void SetAirfieldChanged(int area, int16_t value);
+    // Destroys a placed target without logging an event (nothing for a missing area or target).
+    void DestroyTarget(TargetID id);
 
     // Per frame.
     void Update(float frameTime);

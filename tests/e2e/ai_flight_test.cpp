@@ -1,20 +1,28 @@
-// Two demo jets of one flight flown by their AI pilots from start to finish over the host's flat
-// world: the leader is the player's aircraft under ForceAIPilot, the wingman an AI aircraft. They
-// start on the runway, take off as an element, fly the route with the wingman in station, queue for
-// the landing and land. Once a second the test prints each aircraft's state and position.
+// Two demo jets of one flight flown by their AI pilots from start to finish: the leader is the
+// player's aircraft under ForceAIPilot, the wingman an AI aircraft. They start on the runway, take
+// off as an element, fly the route with the wingman in station, queue for the landing and land.
+// Once a second the test prints each aircraft's state and position. The first case flies over the
+// host's flat world with the fake MSN; the second over the demo terrain (Earthworks) with the real
+// mission control of the test mode library, whose target world gives the runway's heading.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 
+#include "interfaces/msn.h"
+#include "interfaces/ter.h"
+#include "interfaces/wld.h"
 #include "tests/ai/ai_fixture.h"
 
 namespace {
 
-// The runway runs north from (3000, 2750) to (3000, 5250).
+// The runway runs north from (3000, 2750) to (3000, 5250) on the flat world, from (3000, 2700) to
+// (3000, 5300) at Kestrel Field on the demo terrain.
 constexpr double FIELD_X = 3000.0;
+constexpr double KESTREL_FIELD_HEIGHT = 45.0;
 constexpr float FLIGHT_DT = 1.0f / 30.0f;
 constexpr float LONGEST_FLIGHT = 900.0f;
 constexpr int IN_STATION_FLAG = 0x1;
+const std::filesystem::path DEMO_DATA_SOURCE = std::filesystem::path(ENGINE_SOURCE_DIR) / "data";
 
 struct FlightWatch {
     float leaderAirborne = -1.0f, wingmanAirborne = -1.0f, wingmanJoined = -1.0f;
@@ -33,37 +41,35 @@ protected:
         SetOption("ForceAIPilot", 1, "MiscOptions");
         Start();
     }
+    // The element of two jets rolling together on the runway at ground height field, the wingman
+    // to the right of and behind the leader, along the route; the leader is the player's. Its
+    // members' ids (none when the formation was refused).
+    std::vector<int> CreateElement(const std::vector<AIRoutePoint>& route, double field, int* formation) {
+        AIMemberStart leader{FIELD_X, 2850.0, field + 2.0, 0.0f, 0.0f, true};
+        AIMemberStart wingman{FIELD_X + 25.0, 2790.0, field + 2.0, 0.0f, 0.0f, true};
+        element = Flight({leader, wingman}, route);
+        std::vector<int> ids;
+        *formation = CreateFlight(element.get(), &ids);
+        if (*formation == -1 || ids.size() != 2u) return {};
+        Interface<PlayerControlInterface>(ids[0], OBJIF_PLAYER_CONTROL)->SetPlayerControl(1);
+        objects->objSetPlayerObject(ids[0]);
+        return ids;
+    }
+    // Flies the element until both sleep or the longest flight has passed, watching what the
+    // checks below need; a lost aircraft ends the flight with a failure.
+    FlightWatch FlyElement(const std::vector<int>& ids, int formation);
+    // Airborne within 90 s, the wingman in station within 3 minutes of its take-off and within
+    // 100 m of it until the approach, the waypoints in order, nobody under 100 m above the ground
+    // from the first waypoint to the approach, both landed and asleep.
+    void ExpectCircuitFlown(const FlightWatch& watch, const std::vector<int>& ids);
+
+    // The flight record, which its formation reads for as long as it flies.
+    std::unique_ptr<AircraftMission> element;
 };
 
-TEST_F(AIFlightTest, TwoJetsTakeOffFlyTheRouteInFormationAndLand) {
-    StartFlight();
-    double field = 0.0;
-    // North off the runway on a long leg (the wingman joins), a turn west of north, then back south
-    // down the runway's line to land on it southward.
-    std::vector<AIRoutePoint> route = {
-        {FIELD_X, 2850.0, field, WaypointType::TAXI, 0.0f},
-        {FIELD_X, 5250.0, field, WaypointType::TAKEOFF, 90.0f},
-        {FIELD_X, 22000.0, 800.0, WaypointType::WAYPOINT, 220.0f},
-        {1000.0, 30000.0, 800.0, WaypointType::WAYPOINT, 220.0f},
-        {FIELD_X, 13000.0, 500.0, WaypointType::APPROACH, 110.0f},
-        {FIELD_X, 8000.0, field + 160.0, WaypointType::LAND_LINEUP, 95.0f},
-        {FIELD_X, 5000.0, field, WaypointType::LAND_TOUCHDOWN, 85.0f},
-    };
-    // The element rolls together, the wingman to the right of and behind the leader.
-    AIMemberStart leader{FIELD_X, 2850.0, field + 2.0, 0.0f, 0.0f, true};
-    AIMemberStart wingman{FIELD_X + 25.0, 2790.0, field + 2.0, 0.0f, 0.0f, true};
-    auto flight = Flight({leader, wingman}, route);
-    std::vector<int> ids;
-    int formation = CreateFlight(flight.get(), &ids);
-    ASSERT_NE(formation, -1);
-    ASSERT_EQ(ids.size(), 2u);
-    Interface<PlayerControlInterface>(ids[0], OBJIF_PLAYER_CONTROL)->SetPlayerControl(1);
-    objects->objSetPlayerObject(ids[0]);
+FlightWatch AIFlightTest::FlyElement(const std::vector<int>& ids, int formation) {
     int asleepFlag = objects->objGetObjectFlag("ASLEEP");
-    auto* members = Interface<FormationObjectInterface>(formation, OBJIF_FORMATION);
     auto* leaderMotion = Interface<ObjectMotionInterface>(ids[0], OBJIF_MOTION);
-    ASSERT_NE(members, nullptr);
-
     FlightWatch watch;
     float time = 0.0f;
     int frame = 0;
@@ -72,7 +78,8 @@ TEST_F(AIFlightTest, TwoJetsTakeOffFlyTheRouteInFormationAndLand) {
         time += FLIGHT_DT;
         ++frame;
         for (int m = 0; m < 2; ++m) {
-            ASSERT_TRUE(Alive(ids[m])) << (m == 0 ? "leader" : "wingman") << " lost at " << time << " s";
+            EXPECT_TRUE(Alive(ids[m])) << (m == 0 ? "leader" : "wingman") << " lost at " << time << " s";
+            if (!Alive(ids[m])) return watch;
             AircraftClass* aircraft = Aircraft(ids[m]);
             AircraftAIClass& pilot = Pilot(ids[m]);
             bool airborne = (aircraft->flightFlags & FLIGHT_AIRBORNE) != 0;
@@ -111,7 +118,10 @@ TEST_F(AIFlightTest, TwoJetsTakeOffFlyTheRouteInFormationAndLand) {
             }
         }
     }
+    return watch;
+}
 
+void AIFlightTest::ExpectCircuitFlown(const FlightWatch& watch, const std::vector<int>& ids) {
     EXPECT_GE(watch.leaderAirborne, 0.0f);
     EXPECT_LE(watch.leaderAirborne, 90.0f);
     ASSERT_GE(watch.wingmanAirborne, 0.0f);
@@ -119,12 +129,129 @@ TEST_F(AIFlightTest, TwoJetsTakeOffFlyTheRouteInFormationAndLand) {
     EXPECT_LE(watch.wingmanJoined - watch.wingmanAirborne, 180.0f);
     EXPECT_LE(watch.farthestFromStation, 100.0f);
     for (size_t i = 1; i < watch.reached.size(); ++i) EXPECT_GT(watch.reached[i], watch.reached[i - 1]);
+    ASSERT_FALSE(watch.reached.empty());
     EXPECT_GE(watch.reached.back(), 4);
     for (int m = 0; m < 2; ++m) {
         SCOPED_TRACE(m == 0 ? "leader" : "wingman");
+        ASSERT_TRUE(Alive(ids[m]));
         EXPECT_GE(watch.lowestEnRoute[m], 100.0f);
         EXPECT_TRUE(watch.asleep[m]);
         EXPECT_GT(Aircraft(ids[m])->gearsInContact, 0);
         EXPECT_LT(Speed(ids[m]), 2.0f);
+    }
+}
+
+TEST_F(AIFlightTest, TwoJetsTakeOffFlyTheRouteInFormationAndLand) {
+    StartFlight();
+    double field = 0.0;
+    // North off the runway on a long leg (the wingman joins), a turn west of north, then back south
+    // down the runway's line to land on it southward.
+    std::vector<AIRoutePoint> route = {
+        {FIELD_X, 2850.0, field, WaypointType::TAXI, 0.0f},
+        {FIELD_X, 5250.0, field, WaypointType::TAKEOFF, 90.0f},
+        {FIELD_X, 22000.0, 800.0, WaypointType::WAYPOINT, 220.0f},
+        {1000.0, 30000.0, 800.0, WaypointType::WAYPOINT, 220.0f},
+        {FIELD_X, 13000.0, 500.0, WaypointType::APPROACH, 110.0f},
+        {FIELD_X, 8000.0, field + 160.0, WaypointType::LAND_LINEUP, 95.0f},
+        {FIELD_X, 5000.0, field, WaypointType::LAND_TOUCHDOWN, 85.0f},
+    };
+    int formation = -1;
+    std::vector<int> ids = CreateElement(route, field, &formation);
+    ASSERT_EQ(ids.size(), 2u);
+    ExpectCircuitFlown(FlyElement(ids, formation), ids);
+}
+
+// Over the demo terrain: Earthworks answers the ground (through TER and the host's world) and
+// the test mode library's mission control, with the demo theater's target world loaded from a
+// mission of its own, answers MSN.
+class AIFlightOverTheDemoTerrainTest : public AIFlightTest {
+protected:
+    void SetUp() override {
+        AIFlightTest::SetUp();
+        namespace fs = std::filesystem;
+        for (const char* part : {"missiondata", "text"})
+            fs::copy(DEMO_DATA_SOURCE / part, fs::path(folder->Path()) / part, fs::copy_options::recursive);
+        fs::create_directories(fs::path(folder->Path()) / "Terrain");
+        fs::copy(DEMO_DATA_SOURCE / "Terrain" / "Kestrel", fs::path(folder->Path()) / "Terrain" / "Kestrel",
+                 fs::copy_options::recursive);
+        folder->Write("missions/Circuit.MSN",
+                      "[MissionHeader]\nMissionMap=Kestrel\nStartTime=10:30\nStartDate=06/15/1990\nMissionType=CAP\n"
+                      "[Weather]\nStartWindDirection=0\nStartWindSpeed=0\n");
+        UseMissionLibraries([this] { return _LoadTerrainAndMode(); });
+    }
+    void TearDown() override {
+        if (missionStarted) mission->msnStopMission();
+        missionStarted = false;
+        if (world) world->wldExitWorld();
+        AIFlightTest::TearDown();
+    }
+
+    MissionControlInterface* mission = nullptr;
+    TerrainInterface* terrain = nullptr;
+    WorldInterface* world = nullptr;
+    bool missionStarted = false;
+
+private:
+    // What simhost does before a flight: the terrain library, the terrain selected and started,
+    // the world on it, then the mode library.
+    bool _LoadTerrainAndMode() {
+        if (!host->Modules().dllLoadModule("Earthworks")) return false;
+        terrain = static_cast<TerrainInterface*>(host->Registry().Find("TER"));
+        world = static_cast<WorldInterface*>(host->Registry().Find("WLD"));
+        if (!terrain || !world) return false;
+        terrain->terSetDataPath("Terrain");
+        terrain->terLoadTerrainList();
+        TerrainSettings settings{};
+        settings.horizonDistance = 8000.0f;
+        settings.detailMeshSize = 2;
+        settings.detailDistanceBlend = 1;
+        if (!terrain->terSelectTerrain("Kestrel") || !terrain->terInitTerrainSystem(&settings)) return false;
+        world->wldInitWorld(2000, 2000, 64);
+        if (!host->Modules().dllLoadModule("TestMissionMode")) return false;
+        mission = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
+        return mission != nullptr;
+    }
+};
+
+TEST_F(AIFlightOverTheDemoTerrainTest, TwoJetsTakeOffFromKestrelFieldTurnOverTheHillsAndLandThere) {
+    SetOption("ForceAIPilot", 1, "MiscOptions");
+    Start();
+    ASSERT_TRUE(mission->msnLoadMission("Circuit"));
+    ASSERT_TRUE(mission->msnStartMission());
+    missionStarted = true;
+    const double field = KESTREL_FIELD_HEIGHT;
+    const double runwayPoint[3] = {FIELD_X, 3000.0, field};
+    ASSERT_EQ(terrain->terGetGroundHeight(FIELD_X, 3000.0), field);
+    EXPECT_FLOAT_EQ(mission->msnGetRunwayHeadingAtPoint(runwayPoint), 0.0f);
+    // North off the runway along the coastal plain (the wingman joins), a turn east of north
+    // toward the wooded hills, then the approach turns round over them (east, inside the terrain:
+    // beyond its edge the ground cannot be seen and the pilots would pull up for good) and comes
+    // back south down the runway's line to land on it southward. The approach is flown high
+    // enough that a pilot waiting its turn to land circles clear of the hills east of the field,
+    // and the lineup point high enough that no terrain pull-up interrupts the final.
+    std::vector<AIRoutePoint> route = {
+        {FIELD_X, 2850.0, field, WaypointType::TAXI, 0.0f},
+        {FIELD_X, 5300.0, field, WaypointType::TAKEOFF, 90.0f},
+        {FIELD_X, 22000.0, 900.0, WaypointType::WAYPOINT, 220.0f},
+        {5000.0, 30000.0, 900.0, WaypointType::WAYPOINT, 220.0f},
+        {FIELD_X, 16000.0, 1000.0, WaypointType::APPROACH, 110.0f},
+        {FIELD_X, 9000.0, field + 200.0, WaypointType::LAND_LINEUP, 95.0f},
+        {FIELD_X, 5000.0, field, WaypointType::LAND_TOUCHDOWN, 85.0f},
+    };
+    for (const AIRoutePoint& point : route) {
+        if (point.type != WaypointType::WAYPOINT) continue;
+        EXPECT_GT(point.z - terrain->terGetGroundHeight(point.x, point.y), 300.0) << point.x << "," << point.y;
+    }
+    int formation = -1;
+    std::vector<int> ids = CreateElement(route, field, &formation);
+    ASSERT_EQ(ids.size(), 2u);
+    FlightWatch watch = FlyElement(ids, formation);
+    ExpectCircuitFlown(watch, ids);
+    // Both landed on Kestrel Field's runway.
+    for (int id : ids) {
+        double p[3];
+        Position(id, p);
+        EXPECT_NEAR(p[0], FIELD_X, 60.0);
+        EXPECT_NEAR(p[1], 4000.0, 1300.0);
     }
 }

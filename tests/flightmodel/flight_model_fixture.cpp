@@ -76,7 +76,8 @@ bool FlightModelTest::StartMission() {
     folder->Write("Options.ini", text);
 
     if (!host) host = std::make_unique<Host>(TestHostSettingsWithout({"CTL"}));
-    if (!gfx.Register(*host) || !ctl.Register(*host) || !msn.Register(*host)) return false;
+    if (!gfx.Register(*host) || !ctl.Register(*host)) return false;
+    if (!missionLibraries && !msn.Register(*host)) return false;
     if (weatherworks) {
         std::filesystem::copy(std::filesystem::path(SOURCE_DATA) / "Environment",
                               std::filesystem::path(folder->Path()) / "Environment");
@@ -89,6 +90,7 @@ bool FlightModelTest::StartMission() {
     objects = &host->Objects();
     aircraftClass = objects->LoadObjectLibrary("Wingframe");
     if (aircraftClass == -1) return false;
+    if (missionLibraries && !missionLibraries()) return false;
     objects->objInitObjectSystem();
     return true;
 }

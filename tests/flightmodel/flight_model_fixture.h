@@ -54,6 +54,10 @@ protected:
     // Before StartMission: the sky library Weatherworks with the demo environment file (still
     // air) answers ENV in place of the fake.
     void UseWeatherworks() { weatherworks = true; }
+    // Before StartMission: no fake MSN; the loader runs once the aircraft library is loaded and
+    // before the object system starts (where the host loads the terrain and the mode library),
+    // and StartMission fails when it does.
+    void UseMissionLibraries(std::function<bool()> loader) { missionLibraries = std::move(loader); }
     // Whichever ENV the aircraft fly in.
     EnvironmentInterface& Environment() { return environment ? *environment : env; }
     // The aircraft made through OBJ; -1 when it was refused. A player's aircraft takes player control.
@@ -97,6 +101,7 @@ protected:
     FakeRenderSystem gfx;
     FakeEnvironment env;
     bool weatherworks = false;
+    std::function<bool()> missionLibraries;
     EnvironmentInterface* environment = nullptr;
     FakeControlMap ctl;
     FakeMissionControl msn;

@@ -1,10 +1,14 @@
 // The demo terrain under data/: made by the terrain tools, and loaded by the library it answers
 // the ground of its own height function.
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "tests/terrain/terrain_fixture.h"
+#include "tools/terrain/demo_targets.h"
 #include "tools/terrain/demo_terrain.h"
 
 namespace {
@@ -14,6 +18,26 @@ using Layout = terrain_tools::DemoTerrainLayout;
 std::vector<char> _Bytes(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The points of a theater file's keys ending in the suffix ("Position", "RoutePosition[..]"), each
+// with the last RouteType seen before it ("" before any).
+struct FilePoint {
+    std::string routeType;
+    double x, y;
+};
+std::vector<FilePoint> _Points(const char* text, const char* key) {
+    std::vector<FilePoint> points;
+    std::istringstream lines(text);
+    std::string line, routeType;
+    while (std::getline(lines, line)) {
+        if (line.rfind("RouteType=", 0) == 0) routeType = line.substr(10);
+        size_t equals = line.find('=');
+        if (equals == std::string::npos || line.compare(0, std::string(key).size(), key) != 0) continue;
+        FilePoint point{routeType, 0.0, 0.0};
+        if (std::sscanf(line.c_str() + equals + 1, "%lf,%lf", &point.x, &point.y) == 2) points.push_back(point);
+    }
+    return points;
 }
 
 const std::filesystem::path kCommitted = std::filesystem::path(ENGINE_SOURCE_DIR) / "data" / "Terrain" / Layout::kFolder;
@@ -78,16 +102,51 @@ TEST_F(DemoTerrain, AnswersTheGroundOfItsHeightFunction) {
 
 TEST_F(DemoTerrain, RidgeHidesTheEastFromTheRunway) {
     const double runway[3] = {Layout::kRunwayX, Layout::kRunwayY, Layout::kRunwayHeight + 10.0};
-    const double behindRidge[3] = {7800.0, Layout::kRunwayY, 150.0};
-    const double overRidge[3] = {7800.0, Layout::kRunwayY, 1500.0};
+    const double beyond = Layout::kRidgeX + 1500.0;
+    const double behindRidge[3] = {beyond, Layout::kRunwayY, m_terrain->terGetGroundHeight(beyond, Layout::kRunwayY) + 30.0};
+    const double overRidge[3] = {beyond, Layout::kRunwayY, 1500.0};
     const double plain[3] = {2600.0, 5000.0, Layout::kRunwayHeight + 25.0};
     EXPECT_EQ(m_terrain->terHasLineOfSight(runway, behindRidge), 0);
     EXPECT_EQ(m_terrain->terHasLineOfSight(runway, overRidge), 1);
     EXPECT_EQ(m_terrain->terHasLineOfSight(runway, plain), 1);
     SegmentHit hit{};
     EXPECT_EQ(m_terrain->terIntersectSegment(runway, behindRidge, &hit), 0);
-    EXPECT_GT(hit.point[0], 4000.0);
-    EXPECT_LT(hit.point[0], 7800.0);
+    EXPECT_GT(hit.point[0], Layout::kRunwayX + 1000.0);
+    EXPECT_LT(hit.point[0], beyond);
+}
+
+TEST_F(DemoTerrain, EveryAirfieldsRunwayIsFlatAndDry) {
+    for (int i = 0; i < Layout::kAirfieldCount; ++i) {
+        const terrain_tools::DemoAirfield& airfield = terrain_tools::DemoAirfieldAt(i);
+        SCOPED_TRACE(airfield.areaName);
+        double heading = airfield.heading * 3.14159265358979323846 / 180.0;
+        double height = terrain_tools::DemoAirfieldHeight(airfield);
+        for (double along = -airfield.halfLength; along <= airfield.halfLength; along += airfield.halfLength / 4.0) {
+            for (double across : {-airfield.halfWidth, 0.0, airfield.halfWidth}) {
+                double x = airfield.x + along * std::sin(heading) + across * std::cos(heading);
+                double y = airfield.y + along * std::cos(heading) - across * std::sin(heading);
+                EXPECT_EQ(m_terrain->terGetGroundHeight(x, y), height) << along << "," << across;
+                EXPECT_EQ(m_terrain->terIsWater(x, y), 0) << along << "," << across;
+            }
+        }
+    }
+}
+
+TEST_F(DemoTerrain, ShipsSailOnWaterTrucksAndTanksOnLandAndEveryPlaceIsAshore) {
+    int ships = 0, vehicles = 0;
+    for (const FilePoint& point : _Points(terrain_tools::kDemoMovement, "RoutePosition")) {
+        bool sea = point.routeType == "SHIPPING";
+        (sea ? ships : vehicles) += 1;
+        EXPECT_EQ(m_terrain->terIsWater(point.x, point.y), sea ? 1 : 0) << point.routeType << " " << point.x << "," << point.y;
+    }
+    EXPECT_GE(ships, 2);
+    EXPECT_GE(vehicles, 2);
+    std::vector<FilePoint> places = _Points(terrain_tools::kDemoTargetAreas, "Position");
+    EXPECT_EQ(places.size(), 16u);
+    for (const FilePoint& place : places) {
+        EXPECT_EQ(m_terrain->terIsWater(place.x, place.y), 0) << place.x << "," << place.y;
+        EXPECT_GT(m_terrain->terGetGroundHeight(place.x, place.y), 10.0) << place.x << "," << place.y;
+    }
 }
 
 }  // namespace

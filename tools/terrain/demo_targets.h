@@ -1,6 +1,12 @@
 // The demo terrain's target world: its target types, target areas, the airfield data of Kestrel
-// Field and the movement file with the front line and a truck route. Written beside the terrain
-// files by WriteDemoTerrain.
+// Field (the other airfields' files are made from their runways by WriteDemoTerrain) and the
+// movement file with the front line and the routes. Written beside the terrain files by
+// WriteDemoTerrain.
+//
+// Two sides: the friendly side holds the south-west (the coast, Kestrel Field, Wrenfold Field), the
+// enemy the north and north-east (Corvid Field, Ashmoor Field, the harbour in the northern bay).
+// Every airfield is at least 40 km from the other airfield of its side and from the other side's
+// targets, so a mission finds a base outside its minimum base range.
 #pragma once
 
 namespace terrain_tools {
@@ -130,10 +136,174 @@ DamagePoint=2
 StartDetectChance=100
 StartIdentifiedChance=60
 MaxVisibleDist=9000
+
+[TargetType011]
+Name=Airstrip
+FullName=Airstrip
+TargetType=MEDIUM_RUNWAY
+ModelName=runway_medium
+TargetValue=80
+DamagePoint=15
+ArmorValue=40000
+ArmorType=1
+FlatObject=TRUE
+RepairRate=15
+StartDetectChance=100
+StartIdentifiedChance=100
+MaxVisibleDist=10000
+
+[TargetType012]
+Name=CommandPost
+FullName=Command Post
+TargetType=COMMAND_BUILDING
+ModelName=command_post
+DestroyedModel=command_post_destroyed
+DestroyedEffect=BuildingFire
+TargetValue=70
+DamagePoint=3
+ArmorValue=25000
+StartDetectChance=60
+StartIdentifiedChance=30
+MaxVisibleDist=7000
+
+[TargetType013]
+Name=FuelTanks
+FullName=Fuel Tanks
+TargetType=FUEL_STORAGE
+ModelName=fuel_tanks
+DestroyedModel=fuel_tanks_destroyed
+DestroyedEffect=BuildingFire
+SecondaryChance=60
+SecondaryEffect=Explosion
+TargetValue=50
+DamagePoint=2
+ArmorValue=8000
+StartDetectChance=90
+StartIdentifiedChance=60
+MaxVisibleDist=8000
+
+[TargetType014]
+Name=AmmoDump
+FullName=Ammunition Dump
+TargetType=AMMO_STORAGE
+ModelName=ammo_dump
+DestroyedModel=ammo_dump_destroyed
+DestroyedEffect=Explosion
+SecondaryChance=80
+SecondaryEffect=Explosion
+TargetValue=60
+DamagePoint=2
+ArmorValue=12000
+StartDetectChance=70
+StartIdentifiedChance=40
+MaxVisibleDist=7000
+
+[TargetType015]
+Name=PowerStation
+FullName=Power Station
+TargetType=POWER_PLANT
+ModelName=power_station
+DamagedModel=power_station_damaged
+DestroyedModel=power_station_destroyed
+DestroyedEffect=BuildingFire
+TargetValue=80
+DamagePoint=6
+ArmorValue=30000
+StartDetectChance=100
+StartIdentifiedChance=100
+MaxVisibleDist=12000
+
+[TargetType016]
+Name=Refinery
+FullName=Oil Refinery
+TargetType=OIL_REFINERY
+ModelName=refinery
+DamagedModel=refinery_damaged
+DestroyedModel=refinery_destroyed
+DestroyedEffect=BuildingFire
+SecondaryChance=50
+SecondaryEffect=Explosion
+TargetValue=90
+DamagePoint=8
+ArmorValue=20000
+StartDetectChance=100
+StartIdentifiedChance=100
+MaxVisibleDist=12000
+
+[TargetType017]
+Name=Docks
+FullName=Docks
+TargetType=HARBOR
+ModelName=docks
+DestroyedModel=docks_destroyed
+TargetValue=70
+DamagePoint=10
+ArmorValue=30000
+ArmorType=1
+StartDetectChance=100
+StartIdentifiedChance=90
+MaxVisibleDist=10000
+
+[TargetType018]
+Name=Barracks
+FullName=Barracks
+TargetType=ARMY_BASE
+ModelName=barracks
+DestroyedModel=barracks_destroyed
+DestroyedEffect=BuildingFire
+TargetValue=40
+DamagePoint=3
+ArmorValue=15000
+StartDetectChance=80
+StartIdentifiedChance=50
+MaxVisibleDist=8000
+
+[TargetType019]
+Name=VehicleWorks
+FullName=Vehicle Works
+TargetType=VEHICLE_FACTORY
+ModelName=factory
+DamagedModel=factory_damaged
+DestroyedModel=factory_destroyed
+DestroyedEffect=BuildingFire
+TargetValue=75
+DamagePoint=8
+ArmorValue=25000
+StartDetectChance=100
+StartIdentifiedChance=80
+MaxVisibleDist=10000
+
+[TargetType020]
+Name=RadioMast
+FullName=Radio Mast
+TargetType=COMM_BUILDING
+ModelName=radio_mast
+DestroyedModel=radio_mast_destroyed
+TargetValue=35
+DamagePoint=1
+ArmorValue=5000
+StartDetectChance=90
+StartIdentifiedChance=70
+MaxVisibleDist=9000
+
+[TargetType021]
+Name=RailYard
+FullName=Rail Yard
+TargetType=RAIL_STATION
+ModelName=rail_yard
+DestroyedModel=rail_yard_destroyed
+TargetValue=45
+DamagePoint=6
+ArmorValue=20000
+ArmorType=1
+StartDetectChance=100
+StartIdentifiedChance=80
+MaxVisibleDist=9000
 )";
 
-inline constexpr const char* kDemoTargetAreas = R"(; The places of Kestrel Bay. Kestrel Field's targets after its main runway are given in the
-; runway's frame (x across, y along the runway).
+inline constexpr const char* kDemoTargetAreas = R"(; The places of Kestrel Bay. An airfield's targets after its runway are given in the runway's frame
+; (x across, y along the runway). The friendly side holds the south-west, the enemy the north and
+; north-east beyond the front line of the movement file.
 [TargetArea001]
 Name=Kestrel Field
 Position=3000,4000
@@ -157,7 +327,7 @@ Target[005].Offset=-120,900
 
 [TargetArea002]
 Name=Harrowgate
-Position=1800,6200
+Position=2400,6200
 Radius=600
 Alignment=FRIENDLY
 Location=1
@@ -170,11 +340,12 @@ Target[003].Type=Warehouse
 Target[003].Offset=160,40
 Target[003].Heading=30
 
+; The missile site in the hills guards Kestrel Field from the east.
 [TargetArea003]
 Name=Crag Point
 Position=6600,6400
 Radius=400
-Alignment=ENEMY
+Alignment=FRIENDLY
 Location=2
 Target[001].Type=TrackingRadar
 Target[001].Offset=0,0
@@ -191,12 +362,261 @@ Target[005].Offset=100,-120
 Name=Eastwatch
 Position=6800,2200
 Radius=500
-Alignment=ENEMY
+Alignment=FRIENDLY
 Location=3
 Target[001].Type=Warehouse
 Target[001].Offset=0,0
 Target[002].Type=GunPit
 Target[002].Offset=80,80
+
+; Wrenfold Field, the friendly side's forward airfield in the eastern valleys.
+[TargetArea005]
+Name=Wrenfold Field
+Position=52000,14000
+Radius=1400
+Alignment=FRIENDLY
+AirfieldDataFile=WrenfoldField.ini
+NumSquadrons=2
+Target[001].Type=Airstrip
+Target[001].Offset=0,0
+Target[001].Heading=60
+Target[002].Type=Hangar
+Target[002].Offset=200,-300
+Target[002].Heading=270
+Target[003].Type=Tower
+Target[003].Offset=180,0
+Target[004].Type=FuelTanks
+Target[004].Offset=260,200
+Target[005].Type=GunPit
+Target[005].Offset=-250,-900
+Target[006].Type=GunPit
+Target[006].Offset=250,900
+Target[007].Type=Windsock
+Target[007].Offset=-100,700
+
+; The friendly army's camp behind the front.
+[TargetArea006]
+Name=Thornbury Camp
+Position=30000,50000
+Radius=700
+Alignment=FRIENDLY
+Target[001].Type=Barracks
+Target[001].Offset=-120,60
+Target[001].Heading=90
+Target[002].Type=Barracks
+Target[002].Offset=-120,-60
+Target[002].Heading=90
+Target[003].Type=CommandPost
+Target[003].Offset=100,0
+Target[004].Type=AmmoDump
+Target[004].Offset=250,-200
+Target[005].Type=GunPit
+Target[005].Offset=0,300
+Target[006].Type=GunPit
+Target[006].Offset=0,-300
+
+[TargetArea007]
+Name=Millrace
+Position=22000,24000
+Radius=600
+Alignment=FRIENDLY
+Target[001].Type=PowerStation
+Target[001].Offset=0,0
+Target[001].Heading=20
+Target[002].Type=FuelTanks
+Target[002].Offset=200,-150
+Target[003].Type=Warehouse
+Target[003].Offset=-180,120
+Target[003].Heading=20
+
+; The friendly side's radar and missiles watching the front.
+[TargetArea008]
+Name=Beacon Hill
+Position=42000,36000
+Radius=500
+Alignment=FRIENDLY
+Target[001].Type=WarningRadar
+Target[001].Offset=0,0
+Target[002].Type=TrackingRadar
+Target[002].Offset=150,100
+Target[003].Type=MissileLauncher
+Target[003].Offset=220,160
+Target[004].Type=MissileLauncher
+Target[004].Offset=80,180
+Target[005].Type=GunPit
+Target[005].Offset=-150,-100
+Target[006].Type=RadioMast
+Target[006].Offset=-60,120
+
+; Corvid Field, the enemy's main airfield in the north.
+[TargetArea009]
+Name=Corvid Field
+Position=60000,88000
+Radius=1500
+Alignment=ENEMY
+AirfieldDataFile=CorvidField.ini
+NumSquadrons=3
+Target[001].Type=MainRunway
+Target[001].Offset=0,0
+Target[001].Heading=20
+Target[002].Type=Hangar
+Target[002].Offset=220,-400
+Target[002].Heading=270
+Target[003].Type=Hangar
+Target[003].Offset=220,-300
+Target[003].Heading=270
+Target[004].Type=Tower
+Target[004].Offset=200,0
+Target[005].Type=FuelTanks
+Target[005].Offset=300,250
+Target[006].Type=GunPit
+Target[006].Offset=-300,-800
+Target[007].Type=GunPit
+Target[007].Offset=300,800
+Target[008].Type=GunPit
+Target[008].Offset=-300,600
+Target[009].Type=Windsock
+Target[009].Offset=-100,800
+
+; Ashmoor Field, the enemy's airfield nearest the front in the east.
+[TargetArea010]
+Name=Ashmoor Field
+Position=92000,58000
+Radius=1300
+Alignment=ENEMY
+AirfieldDataFile=AshmoorField.ini
+NumSquadrons=2
+Target[001].Type=Airstrip
+Target[001].Offset=0,0
+Target[001].Heading=135
+Target[002].Type=Hangar
+Target[002].Offset=180,-300
+Target[002].Heading=270
+Target[003].Type=Tower
+Target[003].Offset=170,0
+Target[004].Type=AmmoDump
+Target[004].Offset=260,300
+Target[005].Type=GunPit
+Target[005].Offset=-250,-700
+Target[006].Type=GunPit
+Target[006].Offset=250,700
+Target[007].Type=Windsock
+Target[007].Offset=-90,600
+
+; The enemy's harbour in the northern bay; its ships sail down the coast to Gullwick.
+[TargetArea011]
+Name=Saltmere Harbour
+Position=6500,92000
+Radius=800
+Alignment=ENEMY
+Target[001].Type=Docks
+Target[001].Offset=-300,0
+Target[001].Heading=90
+Target[002].Type=Docks
+Target[002].Offset=-300,250
+Target[002].Heading=90
+Target[003].Type=Warehouse
+Target[003].Offset=0,-150
+Target[004].Type=Warehouse
+Target[004].Offset=50,150
+Target[005].Type=FuelTanks
+Target[005].Offset=250,-250
+Target[006].Type=GunPit
+Target[006].Offset=200,300
+Target[007].Type=GunPit
+Target[007].Offset=200,-400
+
+[TargetArea012]
+Name=Gullwick
+Position=6000,76000
+Radius=500
+Alignment=ENEMY
+Target[001].Type=AmmoDump
+Target[001].Offset=0,0
+Target[002].Type=Warehouse
+Target[002].Offset=150,100
+Target[002].Heading=45
+Target[003].Type=GunPit
+Target[003].Offset=-100,200
+
+; The enemy's missile site behind the front.
+[TargetArea013]
+Name=Redscar
+Position=45000,68000
+Radius=500
+Alignment=ENEMY
+Target[001].Type=WarningRadar
+Target[001].Offset=-150,-100
+Target[002].Type=TrackingRadar
+Target[002].Offset=0,0
+Target[003].Type=MissileLauncher
+Target[003].Offset=80,60
+Target[004].Type=MissileLauncher
+Target[004].Offset=-80,60
+Target[005].Type=MissileLauncher
+Target[005].Offset=0,-100
+Target[006].Type=GunPit
+Target[006].Offset=200,0
+Target[007].Type=GunPit
+Target[007].Offset=-200,0
+
+; The enemy army's camp facing Thornbury across the front.
+[TargetArea014]
+Name=Blackfen Camp
+Position=68000,56000
+Radius=700
+Alignment=ENEMY
+Target[001].Type=Barracks
+Target[001].Offset=-100,80
+Target[002].Type=Barracks
+Target[002].Offset=-100,-80
+Target[003].Type=CommandPost
+Target[003].Offset=120,0
+Target[004].Type=AmmoDump
+Target[004].Offset=300,200
+Target[005].Type=FuelTanks
+Target[005].Offset=300,-200
+Target[006].Type=GunPit
+Target[006].Offset=0,350
+Target[007].Type=GunPit
+Target[007].Offset=0,-350
+
+; The enemy's industry, supplying the front by road.
+[TargetArea015]
+Name=Dunmere
+Position=82000,82000
+Radius=1000
+Alignment=ENEMY
+Target[001].Type=Refinery
+Target[001].Offset=-300,200
+Target[002].Type=VehicleWorks
+Target[002].Offset=200,100
+Target[002].Heading=30
+Target[003].Type=PowerStation
+Target[003].Offset=0,-300
+Target[004].Type=RailYard
+Target[004].Offset=400,-250
+Target[004].Heading=90
+Target[005].Type=Warehouse
+Target[005].Offset=-200,-200
+Target[006].Type=GunPit
+Target[006].Offset=-450,0
+Target[007].Type=GunPit
+Target[007].Offset=450,0
+
+; A friendly fishing port; coasters sail to it from Harrowgate.
+[TargetArea016]
+Name=Sealholm
+Position=2600,30000
+Radius=500
+Alignment=FRIENDLY
+Target[001].Type=Docks
+Target[001].Offset=-250,0
+Target[001].Heading=90
+Target[002].Type=Warehouse
+Target[002].Offset=100,80
+Target[003].Type=FuelTanks
+Target[003].Offset=150,-120
 )";
 
 inline constexpr const char* kDemoAirfield = R"(; Kestrel Field in the frame of its main runway: x across it to the east, y along it northward.
@@ -291,15 +711,19 @@ DepthBufferCheck=TRUE
 DepthBufferWrite=FALSE
 )";
 
-inline constexpr const char* kDemoMovement = R"(; The front line of Kestrel Bay runs north-south through the hills; trucks supply Crag Point from
-; Eastwatch.
+inline constexpr const char* kDemoMovement = R"(; The front line of Kestrel Bay runs from the coast in the north-west to the east edge, the enemy
+; north of it. Ships sail the west coast (the enemy's in the northern bay, the friendly side's
+; further south); trucks supply Crag Point from Eastwatch and Blackfen Camp
+; from Dunmere; the armies of Thornbury and Blackfen meet along the front.
 [FrontLine]
 FriendlyBase=Kestrel Field
-EnemyBase=Eastwatch
-Position[001]=5000,0
-Position[002]=5200,2700
-Position[003]=4900,5400
-Position[004]=5100,8192
+EnemyBase=Corvid Field
+Position[001]=0,70000
+Position[002]=20000,65000
+Position[003]=40000,60000
+Position[004]=60000,52000
+Position[005]=80000,46000
+Position[006]=100000,40000
 StartShow=0
 EndShow=0
 
@@ -312,6 +736,46 @@ RoutePosition[002]=7000,3400
 RoutePosition[003]=6900,4600
 RoutePosition[004]=6700,5600
 RoutePosition[005]=6600,6400
+
+[Route002]
+RouteType=SHIPPING
+StartArea=Saltmere Harbour
+EndArea=Gullwick
+RoutePosition[001]=4000,91500
+RoutePosition[002]=3600,88000
+RoutePosition[003]=3000,84000
+RoutePosition[004]=2600,80000
+RoutePosition[005]=2600,76500
+
+[Route003]
+RouteType=SHIPPING
+StartArea=Harrowgate
+EndArea=Sealholm
+RoutePosition[001]=900,6400
+RoutePosition[002]=700,12000
+RoutePosition[003]=800,20000
+RoutePosition[004]=900,26000
+RoutePosition[005]=700,30000
+
+[Route004]
+RouteType=TRUCK
+StartArea=Dunmere
+EndArea=Blackfen Camp
+RoutePosition[001]=82000,82000
+RoutePosition[002]=79000,75000
+RoutePosition[003]=75000,67000
+RoutePosition[004]=71000,60000
+RoutePosition[005]=68000,56000
+
+[Route005]
+RouteType=GROUND_ATTACK
+StartArea=Blackfen Camp
+EndArea=Thornbury Camp
+RoutePosition[001]=64000,54500
+RoutePosition[002]=56000,55500
+RoutePosition[003]=48000,58000
+RoutePosition[004]=40000,59500
+RoutePosition[005]=33000,61000
 )";
 
 }  // namespace terrain_tools

@@ -26,11 +26,55 @@ double _Smoothstep(double edge0, double edge1, double x) {
     return t * t * (3.0 - 2.0 * t);
 }
 
-// How far a point lies outside the runway's rectangle (0 on it).
-double _RunwayDistance(double x, double y) {
-    double dx = std::max(std::fabs(x - Layout::kRunwayX) - Layout::kRunwayHalfWidth, 0.0);
-    double dy = std::max(std::fabs(y - Layout::kRunwayY) - Layout::kRunwayHalfLength, 0.0);
-    return std::hypot(dx, dy);
+constexpr DemoAirfield kDemoAirfields[Layout::kAirfieldCount] = {
+    {"Kestrel Field", "KestrelField.ini", Layout::kRunwayX, Layout::kRunwayY, 0.0, Layout::kRunwayHalfLength,
+     Layout::kRunwayHalfWidth, Layout::kRunwayHeight, 100.0, 500.0},
+    {"Wrenfold Field", "WrenfoldField.ini", 52000.0, 14000.0, 60.0, 1100.0, 45.0, -1.0, 200.0, 1500.0},
+    {"Corvid Field", "CorvidField.ini", 60000.0, 88000.0, 20.0, 1100.0, 45.0, -1.0, 200.0, 1500.0},
+    {"Ashmoor Field", "AshmoorField.ini", 92000.0, 58000.0, 135.0, 1000.0, 40.0, -1.0, 200.0, 1500.0},
+};
+
+// How far a point lies outside an airfield's runway rectangle (0 on it).
+double _RunwayDistance(const DemoAirfield& airfield, double x, double y) {
+    double heading = airfield.heading * kPi / 180.0;
+    double dx = x - airfield.x, dy = y - airfield.y;
+    double along = dx * std::sin(heading) + dy * std::cos(heading);
+    double across = dx * std::cos(heading) - dy * std::sin(heading);
+    double outsideAcross = std::max(std::fabs(across) - airfield.halfWidth, 0.0);
+    double outsideAlong = std::max(std::fabs(along) - airfield.halfLength, 0.0);
+    return std::hypot(outsideAcross, outsideAlong);
+}
+
+double _CoastlineShape(double y) {
+    double waves = 1600.0 + 350.0 * std::sin(2.0 * kPi * y / 5000.0) + 150.0 * std::sin(2.0 * kPi * y / 1700.0 + 1.0);
+    // North of the front the sea reaches inland into a bay.
+    return waves + 3500.0 * _Smoothstep(62000.0, 86000.0, y);
+}
+
+// The ground before the airfields are cut into it.
+double _NaturalHeight(double x, double y) {
+    double inland = x - _CoastlineShape(y);
+    if (inland <= 0.0) return 0.0;
+    double plain = Layout::kRunwayHeight * _Smoothstep(0.0, 600.0, inland);
+    // Beyond the first hills the land rolls between broad valleys and higher ground.
+    double regional = 1.0 - 0.6 * _Smoothstep(10000.0, 18000.0, std::max(x, y)) *
+                                (0.5 + 0.5 * std::sin(x / 7000.0 + 1.0) * std::sin(y / 9000.0 + 0.5));
+    double hills = 380.0 * _Smoothstep(2200.0, 4900.0, inland) * regional *
+                   (0.55 + 0.45 * std::sin(x / 610.0) * std::cos(y / 740.0));
+    double ridgeOffset = (x - Layout::kRidgeX) / 450.0;
+    double ridge = 520.0 * std::exp(-ridgeOffset * ridgeOffset) * (0.8 + 0.2 * std::sin(y / 900.0)) *
+                   (1.0 - _Smoothstep(10000.0, 16000.0, y));
+    double highX = (x - 78000.0) / 14000.0, highY = (y - 96000.0) / 10000.0;
+    double highlands = 450.0 * std::exp(-highX * highX - highY * highY);
+    return plain + hills + ridge + highlands;
+}
+
+// A tile that may touch a runway (its centre within half a tile's diagonal of the strip) is plain
+// runway ground, so no detail roughens a runway that crosses tile edges at an angle.
+bool _OnRunwayTile(double x, double y, double side) {
+    for (const DemoAirfield& airfield : kDemoAirfields)
+        if (_RunwayDistance(airfield, x, y) < side * 0.5 * std::sqrt(2.0)) return true;
+    return false;
 }
 
 bool _WriteText(const std::string& path, const std::string& text) {
@@ -57,7 +101,7 @@ TileRecord _DemoTile(const HeightFieldData& heights, uint32_t column, uint32_t r
     uint16_t orientation = static_cast<uint16_t>((column * 7 + row * 13) % 4);
     if (highest == 0) return MakeTile(WATER, 0, orientation);
     if (lowest == 0) return MakeTile(SHORE, 2, orientation);
-    if (_RunwayDistance(cx, cy) < side * 0.5) return MakeTile(RUNWAY, 0, 0);
+    if (_OnRunwayTile(cx, cy, side)) return MakeTile(RUNWAY, 0, 0);
     if (highest > 300) return MakeTile(ROCK, 2, orientation);
     return MakeTile(GRASS, 1, orientation);
 }
@@ -81,7 +125,8 @@ std::vector<uint8_t> _TextureImage(uint32_t colour, double waves) {
 std::string _DefinitionFile() {
     char text[1024];
     std::snprintf(text, sizeof text,
-                  "; The demo terrain: sea to the west, a runway on the coastal plain, hills and a ridge east.\r\n"
+                  "; The demo terrain: sea to the west, Kestrel Field on the coastal plain, hills and a ridge east,\r\n"
+                  "; highlands in the north-east and an airfield in each corner of the land.\r\n"
                   "[Terrain]\r\n"
                   "TerrainFullName=%s\r\n"
                   "DataFile=KestrelData.ini\r\n"
@@ -96,7 +141,7 @@ std::string _DefinitionFile() {
                   "Height=%g\r\n"
                   "NumZoomLevels=0\r\n"
                   "GridType=NONE\r\n"
-                  "GridScale=1000\r\n",
+                  "GridScale=10000\r\n",
                   Layout::kFullName, Layout::kSamples * Layout::kSpacing, Layout::kSamples * Layout::kSpacing);
     return text;
 }
@@ -126,7 +171,7 @@ std::string _DataFile() {
            "[HeightField]\r\n"
            "DetailScale=4.0\r\n"
            "DetailFrequency=0.5\r\n"
-           "MaxHeight=700\r\n"
+           "MaxHeight=1000\r\n"
            "MinHeight=0\r\n"
            "\r\n"
            "[NoiseTexture]\r\n"
@@ -250,6 +295,70 @@ std::string _DataFile() {
            "Color=0.35,0.35,0.35\r\n";
 }
 
+// An airfield's data file in the frame of its runway, made from the runway's size: touchdown and
+// take-off points near each end, four parking places beside the tail, four taxi points at each
+// end, edge lights every 400 m and approach lights before the tail.
+std::string _AirfieldFile(const DemoAirfield& airfield) {
+    std::string text;
+    auto line = [&](const char* format, auto... values) {
+        char buffer[160];
+        std::snprintf(buffer, sizeof buffer, format, values...);
+        text += buffer;
+        text += "\n";
+    };
+    int length = static_cast<int>(airfield.halfLength), width = static_cast<int>(airfield.halfWidth);
+    line("; %s in the frame of its runway: x across it, y along it. Generated from the runway's size.", airfield.areaName);
+    line("[Runway001]");
+    line("Heading=0");
+    line("Length=%d", length);
+    line("Width=%d", width);
+    line("Offset=0,0");
+    line("TouchDownHead=0,%d", length - 300);
+    line("TouchDownTail=0,%d", -(length - 300));
+    line("TakeOffHead=0,%d", length - 50);
+    line("TakeOffTail=0,%d", -(length - 50));
+    for (int i = 1; i <= 4; ++i) {
+        line("Parking[%02d].Heading=270", i);
+        line("Parking[%02d].Offset=%d,%d", i, width + 120, -length / 2 + 40 * (i - 1));
+    }
+    for (int i = 1; i <= 4; ++i) {
+        line("TaxiTail[%02d].Heading=0", i);
+        line("TaxiTail[%02d].Offset=%d,%d", i, width / 2, -(length - 50) + 40 * (i - 1));
+    }
+    for (int i = 1; i <= 4; ++i) {
+        line("TaxiHead[%02d].Heading=180", i);
+        line("TaxiHead[%02d].Offset=%d,%d", i, -width / 2, (length - 50) - 40 * (i - 1));
+    }
+    line("");
+    line("[LightSet001]");
+    line("LightOn=0.4");
+    line("Color=1,0.9,0.6");
+    line("Material=RunwayLight");
+    line("Height=1");
+    line("Size=1.2");
+    line("Prefix=Edge");
+    int light = 0;
+    for (int side = -1; side <= 1; side += 2)
+        for (int y = -(length / 400) * 400; y <= length; y += 400) line("Edge%02d=%d,%d", ++light, side * (width + 2), y);
+    line("");
+    line("[LightSet002]");
+    line("LightOn=0.4");
+    line("Color=1,1,1");
+    line("Material=RunwayLight");
+    line("Height=2");
+    line("Size=1.5");
+    line("Directional=TRUE");
+    line("Direction=180");
+    line("Prefix=Approach");
+    for (int i = 1; i <= 3; ++i) line("Approach%02d=0,%d", i, -length - 50 - 100 * i);
+    line("");
+    line("[RunwayLight]");
+    line("LightEnabled=FALSE");
+    line("DepthBufferCheck=TRUE");
+    line("DepthBufferWrite=FALSE");
+    return text;
+}
+
 TileObjectFile _GrassObjects() {
     TileObjectFile objects;
     double side = Layout::kTileSamples * Layout::kSpacing;
@@ -266,21 +375,27 @@ TileObjectFile _GrassObjects() {
 
 }  // namespace
 
-double DemoCoastline(double y) {
-    return 1600.0 + 350.0 * std::sin(2.0 * kPi * y / 5000.0) + 150.0 * std::sin(2.0 * kPi * y / 1700.0 + 1.0);
+const DemoAirfield& DemoAirfieldAt(int index) {
+    return kDemoAirfields[std::clamp(index, 0, Layout::kAirfieldCount - 1)];
 }
 
+double DemoAirfieldHeight(const DemoAirfield& airfield) {
+    return airfield.height >= 0.0 ? airfield.height : std::round(_NaturalHeight(airfield.x, airfield.y));
+}
+
+double DemoCoastline(double y) { return _CoastlineShape(y); }
+
 double DemoTerrainHeight(double x, double y) {
-    double inland = x - DemoCoastline(y);
-    if (inland <= 0.0) return 0.0;
-    double plain = Layout::kRunwayHeight * _Smoothstep(0.0, 600.0, inland);
-    double hills = 380.0 * _Smoothstep(3800.0, 6500.0, x) * (0.55 + 0.45 * std::sin(x / 610.0) * std::cos(y / 740.0));
-    double ridgeOffset = (x - Layout::kRidgeX) / 450.0;
-    double ridge = 520.0 * std::exp(-ridgeOffset * ridgeOffset) * (0.8 + 0.2 * std::sin(y / 900.0));
-    double height = plain + hills + ridge;
-    // The runway strip is flat, and the plain eases into it over 400 m.
-    double flatten = 1.0 - _Smoothstep(100.0, 500.0, _RunwayDistance(x, y));
-    return height + (Layout::kRunwayHeight - height) * flatten;
+    double height = _NaturalHeight(x, y);
+    if (x - DemoCoastline(y) <= 0.0) return 0.0;
+    // Each runway strip is flat, and the ground around it eases into it.
+    for (const DemoAirfield& airfield : kDemoAirfields) {
+        double outside = _RunwayDistance(airfield, x, y);
+        if (outside >= airfield.easeEnd) continue;
+        double flatten = 1.0 - _Smoothstep(airfield.flatMargin, airfield.easeEnd, outside);
+        height += (DemoAirfieldHeight(airfield) - height) * flatten;
+    }
+    return height;
 }
 
 bool WriteDemoTerrain(const std::string& terrainRoot, std::string* reason) {
@@ -338,6 +453,13 @@ bool WriteDemoTerrain(const std::string& terrainRoot, std::string* reason) {
     for (const auto& file : targetFiles) {
         if (!_WriteText(path(file[0]), file[1])) {
             *reason = "cannot write " + path(file[0]);
+            return false;
+        }
+    }
+    for (int i = 1; i < Layout::kAirfieldCount; ++i) {
+        const DemoAirfield& airfield = kDemoAirfields[i];
+        if (!_WriteText(path(airfield.dataFile), _AirfieldFile(airfield))) {
+            *reason = "cannot write " + path(airfield.dataFile);
             return false;
         }
     }
