@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "host/host.h"
+#include "host/simhost_mission.h"
 #include "host/simhost_startup.h"
 #include "interfaces/flt.h"
 #include "interfaces/ter.h"
@@ -125,7 +127,7 @@ void ApplyFlightSettings(const SimhostFlightOptions& options, HostSettings& sett
     if (options.fixedClock) settings.scriptedClock = true;
 }
 
-int RunFlight(Host& host, const SimhostFlightOptions& options, bool verbose) {
+int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMissionOptions& mission, bool verbose) {
     if (!options.run) return SIMHOST_EXIT_NORMAL;
     auto* flight = static_cast<FlightSessionInterface*>(host.Registry().Find("FLT"));
     if (!flight) {
@@ -157,27 +159,36 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, bool verbose) {
     }
 
     auto* terrain = static_cast<TerrainInterface*>(host.Registry().Find("TER"));
-    bool terrainSelected = false;
+    bool terrainListLoaded = false;
     if (!options.terrain.empty() && !terrain && verbose)
         std::fprintf(stderr, "simhost: --terrain: TER is not registered; the flight runs without a terrain\n");
-    if (!options.terrain.empty() && terrain) {
+    if ((!options.terrain.empty() || mission.Asked()) && terrain) {
         // The flight changes into its own folder: the terrain folder is given from the data root.
         std::string path = win32::CurrentFolderWindowsStyle() + "\\" + kTerrainFolder;
         terrain->terSetDataPath(path.c_str());
         terrain->terLoadTerrainList();
-        if (!terrain->terSelectTerrain(options.terrain.c_str())) {
+        terrainListLoaded = true;
+        if (!options.terrain.empty() && !terrain->terSelectTerrain(options.terrain.c_str())) {
             std::fprintf(stderr, "simhost: --terrain: no terrain called %s in %s\n", options.terrain.c_str(),
                          win32::ResolvePath(path.c_str()).c_str());
             terrain->terFreeTerrainList();
             return SIMHOST_EXIT_BAD_ARGUMENTS;
         }
-        terrainSelected = true;
     }
 
+    int prepared = PrepareMission(host, mission);
+    if (prepared != SIMHOST_EXIT_NORMAL) {
+        if (terrainListLoaded) terrain->terFreeTerrainList();
+        return prepared;
+    }
+    std::optional<SimhostMissionWatch> watch;
+    if (mission.Asked()) watch.emplace(host);
     int result = flight->fltRunFlight(options.folder.c_str(), options.startupFile.c_str());
     if (verbose)
         std::fprintf(stderr, "simhost: the flight ended (fltRunFlight returned %d) after %d control updates\n", result,
                      host.Controls().Updates());
-    if (terrainSelected) terrain->terFreeTerrainList();
+    if (watch) watch->PrintLastFrame();
+    watch.reset();
+    if (terrainListLoaded) terrain->terFreeTerrainList();
     return result == 0 ? SIMHOST_EXIT_NORMAL : SIMHOST_EXIT_FAILED;
 }

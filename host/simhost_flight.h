@@ -5,6 +5,7 @@
 
 class Host;
 struct HostSettings;
+struct SimhostMissionOptions;
 
 struct SimhostFlightOptions {
     bool run = false;
@@ -27,8 +28,10 @@ int ParseFlightArgument(int argc, const char* const* argv, int* index, SimhostFl
                         std::string& error);
 // The host settings a flight needs before the host is made.
 void ApplyFlightSettings(const SimhostFlightOptions& options, HostSettings& settings);
-// Runs the flight when one was asked for: selects the terrain, loads the control script, bounds
-// the run and calls fltRunFlight. The simhost exit code (0 also when no flight was asked for).
-int RunFlight(Host& host, const SimhostFlightOptions& options, bool verbose);
+// Runs the flight when one was asked for: loads the control script, bounds the run, reads the
+// terrain list (for --terrain, which it selects, and for a mission, whose theater selects one),
+// loads or generates the mission, and calls fltRunFlight while watching the mission's flights.
+// The simhost exit code (0 also when no flight was asked for).
+int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMissionOptions& mission, bool verbose);
 // The usage lines of the flight options.
 const char* FlightUsage();

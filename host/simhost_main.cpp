@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     if (options.window) AttachDesktop(host, options, window, sound);
     int result = LoadDeliverables(host, options);
     if (result == SIMHOST_EXIT_NORMAL && options.menus.run) result = RunMenus(host, options.menus);
-    if (result == SIMHOST_EXIT_NORMAL) result = RunFlight(host, options.flight, options.verbose);
+    if (result == SIMHOST_EXIT_NORMAL) result = RunFlight(host, options.flight, options.mission, options.verbose);
     return result;
 }
 

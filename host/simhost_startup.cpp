@@ -109,7 +109,7 @@ const char* SimhostUsage() {
     static const std::string usage =
         std::string("usage: simhost [--data DIR] [--mode Campaign|Solosortie|Netsortie|Quickfray|Netmelee] [--verbose]\n"
                     "       [--window [WIDTHxHEIGHT]] [--fullscreen]\n") +
-        FlightUsage() + MenusUsage();
+        FlightUsage() + MissionUsage() + MenusUsage();
     return usage.c_str();
 }
 
@@ -124,6 +124,7 @@ bool ParseSimhostArguments(int argc, const char* const* argv, SimhostOptions& op
             if (windowTaken > 0) continue;
             int taken = ParseMenusArgument(argc, argv, &i, options.menus, error);
             if (taken == 0) taken = ParseFlightArgument(argc, argv, &i, options.flight, error);
+            if (taken == 0) taken = ParseMissionArgument(argc, argv, &i, options.mission, error);
             if (taken < 0) return false;
             if (taken > 0) continue;
             error = std::string("unknown argument ") + argv[i];
@@ -139,7 +140,7 @@ bool ParseSimhostArguments(int argc, const char* const* argv, SimhostOptions& op
         }
         if (!rule->apply(options, value, error)) return false;
     }
-    return true;
+    return CheckMissionOptions(options.mission, options.mode, options.flight.run, error);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "host/simhost_flight.h"
 #include "host/simhost_menus.h"
+#include "host/simhost_mission.h"
 
 class Host;
 class HostDesktopSound;
@@ -29,6 +30,7 @@ struct SimhostOptions {
     bool fullScreen = false;
     SimhostFlightOptions flight;
     SimhostMenusOptions menus;
+    SimhostMissionOptions mission;
 };
 
 // Fills options from argv; false (and a message in error) on arguments simhost does not take.

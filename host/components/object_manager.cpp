@@ -422,6 +422,7 @@ void HostObjectManager::objEndFrame() {
     _BeginFrame();
     for (int id : m_libraryOrder) m_classes[id].factory->EndFrame();
     m_frameOpen = false;
+    if (m_endFrameObserver) m_endFrameObserver();
 }
 
 void HostObjectManager::_DestroyEntry(int id) {

@@ -6,9 +6,11 @@
 // other group or class name gets 1000 + its FNV-1a hash (upper-cased) modulo 1000000, moved up
 // past ids already taken in the rare case of a clash; an unknown flag name has no bit (0).
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/objects/bullet_types.h"
@@ -76,6 +78,9 @@ public:
     void objEndFrame() override;
 
     int InputEnabled() const { return m_inputEnabled; }
+    // Called at the end of every frame the object system runs (after the factories' EndFrame), so
+    // simhost can watch a flight it does not drive; empty for none.
+    void SetEndFrameObserver(std::function<void()> observer) { m_endFrameObserver = std::move(observer); }
 
     // The rounds' world: the objects (not the host's own) and, through MSN, the placed targets.
     GameObjectInterface* FirstObjectOnSegment(const double from[3], const double to[3], int shooterId, double hit[3]) override;
@@ -111,6 +116,7 @@ private:
     std::string m_roundFile = DEFAULT_ROUND_FILE;
     HostBulletTypeList m_bulletTypes;
     std::vector<BulletCreateRecord> m_rounds;
+    std::function<void()> m_endFrameObserver;
 
     // Held while the object system runs.
     RenderSystemInterface* m_gfx = nullptr;

@@ -1,0 +1,361 @@
+#include "host/simhost_mission.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "host/components/key_value_file.h"
+#include "host/components/regular_file.h"
+#include "host/host.h"
+#include "host/simhost_startup.h"
+#include "interfaces/game_object.h"
+#include "interfaces/msn.h"
+
+const std::array<const char*, 17> kMissionTypeNames = {
+    "SWEEP", "CAP",  "INTERCEPT", "ESCORT",    "STRIKE",      "CAS",      "SEAD",     "ARMED_RECON", "ANTI_SHIP",
+    "ANTI_SUB", "FAC", "RECON",   "TRANSPORT", "AIR_ASSAULT", "TRANSFER", "TRAINING", "SCRIPTED",
+};
+
+namespace {
+
+// The one mode whose msnNewMission takes a SolosortieSetup.
+constexpr const char* kSetupMode = "Solosortie";
+// Room in the set-up record's name fields, the terminator included.
+constexpr size_t kSetupNameSize = sizeof(MissionHeader::aircraftType);
+static_assert(sizeof(MissionHeader::aircraftType) == sizeof(MissionHeader::missionMap));
+
+// A name that stays a name wherever the system puts it: no folder part, no drive, no way up, no
+// control characters.
+bool _IsPlainName(const std::string& text) {
+    if (text.empty() || text.find("..") != std::string::npos) return false;
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':') return false;
+    return true;
+}
+
+// A whole decimal number from low to high, nothing else on the value.
+bool _WholeNumber(const std::string& text, long low, long high, long* out) {
+    if (text.empty()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] >= '0' && text[i] <= '9') && !(i == 0 && text[i] == '-' && text.size() > 1)) return false;
+    errno = 0;
+    long value = std::strtol(text.c_str(), nullptr, 10);
+    if (errno || value < low || value > high) return false;
+    *out = value;
+    return true;
+}
+
+// Splits "a<separator>b..." into its parts, each a whole number in its range.
+bool _NumberFields(const std::string& text, char separator, const std::vector<std::pair<long, long>>& ranges,
+                   std::vector<long>* out) {
+    out->clear();
+    size_t start = 0;
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        size_t end = i + 1 < ranges.size() ? text.find(separator, start) : text.size();
+        if (end == std::string::npos) return false;
+        long value = 0;
+        if (!_WholeNumber(text.substr(start, end - start), ranges[i].first, ranges[i].second, &value)) return false;
+        out->push_back(value);
+        start = end + 1;
+    }
+    return true;
+}
+
+struct SetupReader {
+    const std::string& shownName;
+    SolosortieSetup* setup;
+    std::string& error;
+    int line = 0;
+
+    bool Fail(const std::string& why) {
+        error = shownName + " line " + std::to_string(line) + ": " + why;
+        return false;
+    }
+    bool Name(const char* key, const std::string& value, char* field) {
+        if (!_IsPlainName(value)) return Fail(std::string(key) + " must be a plain name (no folder, drive or \"..\"), not \"" + value + "\"");
+        if (value.size() >= kSetupNameSize)
+            return Fail(std::string(key) + " is longer than " + std::to_string(kSetupNameSize - 1) + " characters");
+        std::memcpy(field, value.c_str(), value.size() + 1);
+        return true;
+    }
+    bool Choice(const char* key, const std::string& value, long low, long high, int32_t* field) {
+        long number = 0;
+        if (!_WholeNumber(value, low, high, &number))
+            return Fail(std::string(key) + " must be a whole number from " + std::to_string(low) + " to " +
+                        std::to_string(high) + ", not \"" + value + "\"");
+        *field = static_cast<int32_t>(number);
+        return true;
+    }
+    bool Type(const std::string& value) {
+        for (size_t i = 0; i < kMissionTypeNames.size(); ++i)
+            if (strcasecmp(kMissionTypeNames[i], value.c_str()) == 0) {
+                setup->header.missionType = static_cast<int32_t>(i);
+                return true;
+            }
+        return Fail("MissionType must be a mission type name (CAP, STRIKE, ...), not \"" + value + "\"");
+    }
+    // "H:MM" or "H:MM:SS".
+    bool Time(const std::string& value) {
+        std::vector<long> parts;
+        bool seconds = std::count(value.begin(), value.end(), ':') == 2;
+        std::vector<std::pair<long, long>> ranges = {{0, 23}, {0, 59}};
+        if (seconds) ranges.push_back({0, 59});
+        if (!_NumberFields(value, ':', ranges, &parts)) return Fail("StartTime must be HH:MM or HH:MM:SS, not \"" + value + "\"");
+        setup->header.startTime.hour = static_cast<int>(parts[0]);
+        setup->header.startTime.minute = static_cast<int>(parts[1]);
+        setup->header.startTime.second = seconds ? static_cast<int>(parts[2]) : 0;
+        setup->header.startTime.dayCarry = 0;
+        return true;
+    }
+    // "MM/DD/YYYY" as in mission files, or the year alone; year 0 leaves the year to the mode.
+    bool Date(const std::string& value) {
+        std::vector<long> parts;
+        if (value.find('/') == std::string::npos) {
+            long year = 0;
+            if (!_WholeNumber(value, 0, 9999, &year)) return Fail("StartDate must be MM/DD/YYYY or a year, not \"" + value + "\"");
+            setup->header.startDate = CalendarDate(static_cast<int>(year), 1, 1);
+            return true;
+        }
+        if (!_NumberFields(value, '/', {{1, 12}, {1, 31}, {0, 9999}}, &parts))
+            return Fail("StartDate must be MM/DD/YYYY or a year, not \"" + value + "\"");
+        setup->header.startDate = CalendarDate(static_cast<int>(parts[2]), static_cast<int>(parts[0]), static_cast<int>(parts[1]));
+        return true;
+    }
+};
+
+}  // namespace
+
+bool ParseSolosortieSetup(const std::string& text, const std::string& shownName, SolosortieSetup* setup,
+                          std::string& error) {
+    *setup = SolosortieSetup{};
+    std::memset(setup->header.aircraftType, 0, sizeof setup->header.aircraftType);
+    std::memset(setup->header.missionMap, 0, sizeof setup->header.missionMap);
+    setup->header.startDate = CalendarDate(0, 1, 1);
+    setup->header.summary = nullptr;
+    SetupReader reader{shownName, setup, error};
+
+    using Rule = bool (*)(SetupReader&, const std::string&);
+    static const std::map<std::string, Rule> kRules = {
+        {"AIRCRAFTTYPE", [](SetupReader& r, const std::string& v) { return r.Name("AircraftType", v, r.setup->header.aircraftType); }},
+        {"MISSIONMAP", [](SetupReader& r, const std::string& v) { return r.Name("MissionMap", v, r.setup->header.missionMap); }},
+        {"MISSIONTYPE", [](SetupReader& r, const std::string& v) { return r.Type(v); }},
+        {"STARTTIME", [](SetupReader& r, const std::string& v) { return r.Time(v); }},
+        {"STARTDATE", [](SetupReader& r, const std::string& v) { return r.Date(v); }},
+        {"STARTTIMECHOICE", [](SetupReader& r, const std::string& v) { return r.Choice("StartTimeChoice", v, 0, 8, &r.setup->startTimeChoice); }},
+        {"WEATHERCHOICE", [](SetupReader& r, const std::string& v) { return r.Choice("WeatherChoice", v, 0, 5, &r.setup->weatherChoice); }},
+        {"ENEMYAIRACTIVITY", [](SetupReader& r, const std::string& v) { return r.Choice("EnemyAirActivity", v, 0, 3, &r.setup->enemyAirActivity); }},
+        {"ENEMYAIRDEFENSEACTIVITY", [](SetupReader& r, const std::string& v) { return r.Choice("EnemyAirDefenseActivity", v, 0, 3, &r.setup->enemyAirDefenseActivity); }},
+    };
+    std::map<std::string, int> seen;
+    std::vector<std::string> lines = KeyValueFile::SplitLines(text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        reader.line = static_cast<int>(i + 1);
+        const std::string& line = lines[i];
+        if (line.empty()) continue;
+        size_t equals = line.find('=');
+        if (equals == std::string::npos) return reader.Fail("not a Key=Value line: \"" + line + "\"");
+        std::string key = KeyValueFile::Trim(line.substr(0, equals));
+        std::string value = KeyValueFile::Trim(line.substr(equals + 1));
+        std::string upper = key;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        auto rule = kRules.find(upper);
+        if (rule == kRules.end()) return reader.Fail("unknown key \"" + key + "\"");
+        if (seen.count(upper))
+            return reader.Fail(key + " given again (first on line " + std::to_string(seen[upper]) + ")");
+        seen[upper] = reader.line;
+        if (!rule->second(reader, value)) return false;
+    }
+    for (const char* required : {"AircraftType", "MissionMap", "MissionType"}) {
+        std::string upper = required;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (!seen.count(upper)) {
+            error = shownName + ": no " + required + " line";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadSolosortieSetup(const std::string& file, SolosortieSetup* setup, std::string& error) {
+    std::string text, reason;
+    if (!RegularFile::Read(file, &text, &reason)) {
+        error = RegularFile::ShownPath(file) + ": " + reason;
+        return false;
+    }
+    return ParseSolosortieSetup(text, RegularFile::ShownPath(file), setup, error);
+}
+
+const char* MissionUsage() {
+    return "       [--mission NAME | --setup FILE]   (with --mode and --flight)\n";
+}
+
+int ParseMissionArgument(int argc, const char* const* argv, int* index, SimhostMissionOptions& options,
+                         std::string& error) {
+    const char* option = argv[*index];
+    bool mission = std::strcmp(option, "--mission") == 0;
+    if (!mission && std::strcmp(option, "--setup") != 0) return 0;
+    if (*index + 1 >= argc || !*argv[*index + 1]) {
+        error = std::string(option) + (mission ? " needs a mission name" : " needs a set-up file");
+        return -1;
+    }
+    const char* value = argv[++*index];
+    if (mission) {
+        // A mission of the missions folder, as the menus offer them: a name, never a path.
+        if (!_IsPlainName(value)) {
+            error = std::string("--mission takes the plain name of a mission in missions/, not ") + value;
+            return -1;
+        }
+        options.missionFile = value;
+    } else {
+        options.setupFile = value;
+    }
+    return 1;
+}
+
+bool CheckMissionOptions(const SimhostMissionOptions& options, const std::string& mode, bool flight,
+                         std::string& error) {
+    if (!options.Asked()) return true;
+    const char* option = options.missionFile.empty() ? "--setup" : "--mission";
+    if (!options.missionFile.empty() && !options.setupFile.empty()) {
+        error = "--mission and --setup are two ways to one mission: give one";
+        return false;
+    }
+    if (mode.empty()) {
+        error = std::string(option) + " needs --mode (the mode library whose mission control flies it)";
+        return false;
+    }
+    if (!options.setupFile.empty() && mode != kSetupMode) {
+        error = std::string("--setup is read by the ") + kSetupMode + " mode, not by --mode " + mode;
+        return false;
+    }
+    if (!flight) {
+        error = std::string(option) + " needs --flight FOLDER STARTUP to fly the mission";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+const char* _MissionTypeName(int type) {
+    return type >= 0 && type < static_cast<int>(kMissionTypeNames.size()) ? kMissionTypeNames[type] : "?";
+}
+
+void _PrintMission(const char* how, const MissionRecord& mission) {
+    const MissionHeader& header = mission.header;
+    std::printf("mission %s: %s for %s over %s, %04d-%02d-%02d %02d:%02d, %d flights, %d ground groups\n", how,
+                _MissionTypeName(header.missionType), header.aircraftType, header.missionMap, header.startDate.year,
+                header.startDate.month, header.startDate.day, header.startTime.hour, header.startTime.minute,
+                mission.aircraftMissions.count, mission.groundMissions.count);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int PrepareMission(Host& host, const SimhostMissionOptions& options) {
+    if (!options.Asked()) return SIMHOST_EXIT_NORMAL;
+    const char* option = options.missionFile.empty() ? "--setup" : "--mission";
+    auto* msn = static_cast<MissionControlInterface*>(host.Registry().Find("MSN"));
+    if (!msn) {
+        std::fprintf(stderr, "simhost: %s needs a mode with a mission control, and MSN is not registered\n", option);
+        return SIMHOST_EXIT_BAD_ARGUMENTS;
+    }
+    if (!options.missionFile.empty()) {
+        if (!msn->msnLoadMission(options.missionFile.c_str())) {
+            std::fprintf(stderr, "simhost: --mission: the mission %s cannot be read from the missions folder\n",
+                         options.missionFile.c_str());
+            return SIMHOST_EXIT_BAD_ARGUMENTS;
+        }
+    } else {
+        SolosortieSetup setup;
+        std::string error;
+        if (!ReadSolosortieSetup(options.setupFile, &setup, error)) {
+            std::fprintf(stderr, "simhost: --setup: %s\n", error.c_str());
+            return SIMHOST_EXIT_BAD_ARGUMENTS;
+        }
+        msn->msnNewMission(&setup);
+    }
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    if (!mission || mission->aircraftMissions.count == 0) {
+        std::fprintf(stderr, "simhost: %s: the mission has no flights to fly\n", option);
+        return SIMHOST_EXIT_FAILED;
+    }
+    _PrintMission(options.missionFile.empty() ? "generated" : "loaded", *mission);
+    return SIMHOST_EXIT_NORMAL;
+}
+
+SimhostMissionWatch::SimhostMissionWatch(Host& host) : m_host(host) {
+    host.Objects().SetEndFrameObserver([this] { OnEndFrame(); });
+}
+
+SimhostMissionWatch::~SimhostMissionWatch() { m_host.Objects().SetEndFrameObserver(nullptr); }
+
+bool SimhostMissionWatch::_PlayerPosition(double out[3]) {
+    HostObjectManager& objects = m_host.Objects();
+    int player = objects.objGetPlayerObject();
+    if (player == -1) return false;
+    void* motion = nullptr;
+    objects.objQueryObjectInterface(player, OBJIF_MOTION, &motion);
+    if (!motion) return false;
+    static_cast<ObjectMotionInterface*>(motion)->GetPosition(out);
+    return true;
+}
+
+void SimhostMissionWatch::OnEndFrame() {
+    ++m_frames;
+    if (m_frames == 1) _PrintFlights();
+    double position[3];
+    if (!_PlayerPosition(position)) return;
+    if (!m_havePosition) {
+        std::printf("player at frame %d: x=%.1f y=%.1f altitude=%.1f m\n", m_frames, position[0], position[1], position[2]);
+        std::fflush(stdout);
+    }
+    m_havePosition = true;
+    m_lastFrame = m_frames;
+    std::memcpy(m_lastPosition, position, sizeof position);
+}
+
+void SimhostMissionWatch::PrintLastFrame() {
+    if (!m_havePosition) {
+        std::printf("player: no aircraft in %d frames\n", m_frames);
+    } else {
+        std::printf("player at frame %d: x=%.1f y=%.1f altitude=%.1f m\n", m_lastFrame, m_lastPosition[0],
+                    m_lastPosition[1], m_lastPosition[2]);
+    }
+    std::fflush(stdout);
+}
+
+void SimhostMissionWatch::_PrintFlights() {
+    auto* msn = static_cast<MissionControlInterface*>(m_host.Registry().Find("MSN"));
+    MissionRecord* mission = nullptr;
+    if (msn) msn->msnGetMission(&mission);
+    if (!mission) return;
+    HostObjectManager& objects = m_host.Objects();
+    const uint32_t friendly = static_cast<uint32_t>(objects.objGetObjectFlag("FRIENDLY"));
+    const uint32_t enemy = static_cast<uint32_t>(objects.objGetObjectFlag("ENEMY"));
+    MissionResult* record = nullptr;
+    msn->msnGetMissionResult(&record);
+    if (!record) return;
+    const MissionResult& result = *record;
+    int index = 0;
+    for (ListNode* node = mission->aircraftMissions.head; node; node = node->next, ++index) {
+        const auto* flight = static_cast<const AircraftMission*>(node->item);
+        int entry = flight->statusEntry;
+        bool created = entry >= 0 && entry < result.statusCount && result.statusEntries &&
+                       result.statusEntries[entry].formationId != -1;
+        const char* side = (flight->alignment & friendly) ? "friendly" : (flight->alignment & enemy) ? "enemy" : "neutral";
+        std::printf("flight %s: %s, %d aircraft, %s, %s%s\n", created ? "created" : "not created", flight->name,
+                    created ? result.statusEntries[entry].initialMembers : flight->size, side,
+                    _MissionTypeName(flight->missionType), index == mission->playerMission ? " (the player's)" : "");
+    }
+    std::fflush(stdout);
+}

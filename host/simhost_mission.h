@@ -1,0 +1,63 @@
+// simhost's mission: what the single-mission menus would do before a flight (load a mission file
+// or generate one from a set-up file through the mode's MSN), and the lines that show the flight
+// it became: each flight created and the player's aircraft at the first and last frame.
+#pragma once
+#include <array>
+#include <string>
+
+#include "interfaces/mission_records.h"
+
+class Host;
+
+struct SimhostMissionOptions {
+    std::string missionFile;  // --mission: a mission of the missions folder, by plain name
+    std::string setupFile;    // --setup: a set-up file, relative to the data root
+    bool Asked() const { return !missionFile.empty() || !setupFile.empty(); }
+};
+
+// Takes the mission option at argv[*index] and its value: 1 when taken, 0 when argv[*index] is not
+// a mission option, -1 with error set when its value is wrong.
+int ParseMissionArgument(int argc, const char* const* argv, int* index, SimhostMissionOptions& options,
+                         std::string& error);
+// The checks across options once all are read: a mission needs a mode whose mission control takes
+// it and a flight to fly it. False with error set.
+bool CheckMissionOptions(const SimhostMissionOptions& options, const std::string& mode, bool flight,
+                         std::string& error);
+// The usage lines of the mission options.
+const char* MissionUsage();
+
+// The set-up file (README "Single missions"): "Key=Value" lines. Every key is checked; the first
+// fault gives false with error naming the file (as shown) and the line.
+bool ParseSolosortieSetup(const std::string& text, const std::string& shownName, SolosortieSetup* setup,
+                          std::string& error);
+bool ReadSolosortieSetup(const std::string& file, SolosortieSetup* setup, std::string& error);
+
+// The mission-type names a set-up file and the printed lines use, in MissionType order.
+extern const std::array<const char*, 17> kMissionTypeNames;
+
+// Watches one flight of a mission: the flights created (printed once the first frame has run) and
+// the player's aircraft position at the first and the last frame.
+class SimhostMissionWatch {
+public:
+    explicit SimhostMissionWatch(Host& host);
+    ~SimhostMissionWatch();
+    // At the end of each frame of the flight.
+    void OnEndFrame();
+    // After the flight: the player's position at its last frame.
+    void PrintLastFrame();
+
+private:
+    void _PrintFlights();
+    bool _PlayerPosition(double out[3]);
+
+    Host& m_host;
+    int m_frames = 0;
+    bool m_havePosition = false;
+    int m_lastFrame = 0;
+    double m_lastPosition[3] = {0.0, 0.0, 0.0};
+};
+
+// Loads (--mission) or generates (--setup) the mission through MSN before the flight, and prints
+// what it holds; the mission's theater selects the terrain. The simhost exit code (0 when there
+// was nothing to do).
+int PrepareMission(Host& host, const SimhostMissionOptions& options);

@@ -1,0 +1,131 @@
+// simhost flies single missions through the Solosortie mode as the menus would hand them over:
+// the demo mission read from its file, and a strike generated from the demo set-up file. Each runs
+// headless (recording Direct3D backend) on a copy of the demo data, with the player's aircraft
+// flown by its AI pilot (ForceAIPilot), for 1800 frames of the fixed clock; simhost prints the
+// flights created and where the player's aircraft was at the first and the last frame.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/host/temporary_folder.h"
+#include "tests/support/run_simhost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMissionFrames = 1800;
+// Far above what a run takes under the sanitizers; only a hang reaches it.
+constexpr int kMissionTimeLimitSeconds = 600;
+
+struct PlayerFix {
+    int frame = -1;
+    double x = 0.0, y = 0.0, altitude = 0.0;
+};
+
+// The "player at frame N: ..." lines in the order printed.
+std::vector<PlayerFix> _PlayerFixes(const std::string& output) {
+    std::vector<PlayerFix> fixes;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        PlayerFix fix;
+        if (std::sscanf(line.c_str(), "player at frame %d: x=%lf y=%lf altitude=%lf m", &fix.frame, &fix.x, &fix.y,
+                        &fix.altitude) == 4)
+            fixes.push_back(fix);
+    }
+    return fixes;
+}
+
+// The lines simhost prints about the mission, for the test's log.
+std::string _MissionLines(const std::string& output) {
+    std::istringstream lines(output);
+    std::string line, kept;
+    while (std::getline(lines, line))
+        if (line.rfind("mission ", 0) == 0 || line.rfind("flight ", 0) == 0 || line.rfind("player ", 0) == 0)
+            kept += line + "\n";
+    return kept;
+}
+
+struct MissionCase {
+    const char* name;
+    const char* arguments;     // what hands the mission over
+    const char* missionLine;   // the start of the line saying what was loaded or generated
+    std::vector<std::string> flightLines;  // printed in this order (the start of each line)
+    const char* playerLineEnd; // how the player's flight line ends
+    double leastTravel;        // metres between the first and the last position
+};
+
+const MissionCase kMissions[] = {
+    // Two demo jets on patrol at 200 m/s for 30 s, against two propeller fighters.
+    {"DemoMission", "--mission Demo", "mission loaded: CAP for STORMWING over KESTREL, 1962-06-15 10:30, 2 flights",
+     {"flight created: COMET, 2 aircraft, friendly, CAP (the player's)", "flight created: EMBER, 2 aircraft, enemy, CAP"},
+     "friendly, CAP (the player's)", 3000.0},
+    // The mode draws the strike afresh each run (its generator is seeded from the clock): the
+    // player's flight is the one sure flight, and its start may be on the ground or in the air.
+    {"GeneratedStrike", "--setup missions/Strike.setup", "mission generated: STRIKE for Stormwing over Kestrel, 1962-", {},
+     "friendly, STRIKE (the player's)", 1.0},
+};
+
+void PrintTo(const MissionCase& c, std::ostream* out) { *out << c.name; }
+
+class SolosortieMission : public testing::TestWithParam<MissionCase> {
+protected:
+    TemporaryFolder folder;
+    fs::path root = fs::path(folder.Path()) / "data";
+
+    SolosortieMission() {
+        fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive);
+        // Every aircraft, the player's too, flies under its AI pilot.
+        std::ifstream in(root / "Options.ini");
+        std::stringstream options;
+        options << in.rdbuf();
+        if (options.str().find("ForceAIPilot") == std::string::npos)
+            std::ofstream(root / "Options.ini", std::ios::app) << "\n[MiscOptions]\nForceAIPilot=1\n";
+    }
+};
+
+TEST_P(SolosortieMission, FliesHeadlessAndShowsItsFlightsAndThePlayersPath) {
+    const MissionCase& c = GetParam();
+    if (!fs::exists(fs::path(ENGINE_LIB_DIR) / "Solosortie.so")) GTEST_SKIP() << "Solosortie is not built";
+    SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=record",
+                                      "--data '" + root.string() + "' --mode Solosortie " + c.arguments +
+                                          " --flight Flight Flight.ini --frames " + std::to_string(kMissionFrames) +
+                                          " --fixed-clock");
+    std::printf("%s", _MissionLines(run.output).c_str());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
+        EXPECT_EQ(run.output.find(report), std::string::npos) << run.output;
+
+    size_t missionLine = run.output.find(c.missionLine);
+    ASSERT_NE(missionLine, std::string::npos) << run.output;
+    size_t at = missionLine;
+    for (const std::string& flight : c.flightLines) {
+        at = run.output.find(flight, at);
+        ASSERT_NE(at, std::string::npos) << flight << "\n" << run.output;
+    }
+    // The player's flight is among those created.
+    size_t player = run.output.find(c.playerLineEnd);
+    ASSERT_NE(player, std::string::npos) << run.output;
+    size_t lineStart = run.output.rfind('\n', player);
+    EXPECT_EQ(run.output.compare(lineStart + 1, 16, "flight created: "), 0) << run.output;
+
+    std::vector<PlayerFix> fixes = _PlayerFixes(run.output);
+    ASSERT_EQ(fixes.size(), 2u) << run.output;
+    EXPECT_EQ(fixes[0].frame, 1);
+    EXPECT_EQ(fixes[1].frame, kMissionFrames);
+    double travel = std::hypot(fixes[1].x - fixes[0].x, fixes[1].y - fixes[0].y, fixes[1].altitude - fixes[0].altitude);
+    EXPECT_GE(travel, c.leastTravel) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Missions, SolosortieMission, testing::ValuesIn(kMissions),
+                         [](const testing::TestParamInfo<MissionCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
