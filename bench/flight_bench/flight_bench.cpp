@@ -121,7 +121,10 @@ struct Flight {
                               std::filesystem::copy_options::recursive);
         std::filesystem::copy_file(data / "Wingframe.ini", folder / "Wingframe.ini");
         std::filesystem::copy_file(data / "HostObjects" / "Rounds.ini", folder / "HostObjects" / "Rounds.ini");
-        std::ofstream(folder / "Options.ini") << "[GameplayOptions]\nFlightModel=2\nFuelUsage=2\n";
+        // Every aircraft here is player-flown (the full model is the player's), so with the
+        // automatic pick of the nearest hostile on, each would search all the others every step:
+        // a flight has one player. HUDDisplay=2 leaves that search out of the step measured.
+        std::ofstream(folder / "Options.ini") << "[GameplayOptions]\nFlightModel=2\nFuelUsage=2\nHUDDisplay=2\n";
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder);
 
