@@ -66,6 +66,9 @@ TEST(DemoFlightPicture, ShowsTheSkyAndTheGroundBehindTheHud) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Environment File"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("DrawMesh dropped"), std::string::npos) << run.output;
+    // The flight runs in its own folder: the sky's and the particles' textures are named from there.
+    for (const char* texture : {"SunDay.tga", "HorizonCloud", "ParticlePuff.tga", "ParticleGlow.tga"})
+        EXPECT_EQ(run.output.find(texture), std::string::npos) << texture << "\n" << run.output;
 
     ShotPixels shot = _ReadShot(folder.Path() + "/shots/Shot001.bmp");
     ASSERT_GT(shot.width, 0) << run.output;
