@@ -5,6 +5,16 @@
 #include <cstring>
 
 #include "core/shell.h"
+#include "interfaces/graphics_objects.h"
+
+static_assert(sizeof(CollisionFace) == COLLISION_FACE_FLOATS * sizeof(float),
+              "a face a model builds is read in place as a CollisionFace");
+
+void FreeCollisionMeshBuilder(CollisionMeshBuilder* builder) {
+    if (!builder) return;
+    FreeBlockMemory(builder->faces);
+    FreeBlockMemory(builder);
+}
 
 bool CollisionMeshClass::Allocate(int count) {
     Free();
@@ -21,6 +31,18 @@ void CollisionMeshClass::Free() {
     FreeBlockMemory(faces);
     faces = nullptr;
     faceCount = 0;
+}
+
+bool CollisionMeshClass::TakeFaces(CollisionMeshBuilder* builder) {
+    Free();
+    if (!builder) return false;
+    if (builder->faces && builder->faceCount > 0) {
+        faces = reinterpret_cast<CollisionFace*>(builder->faces);
+        faceCount = builder->faceCount;
+        builder->faces = nullptr;
+    }
+    FreeCollisionMeshBuilder(builder);
+    return faces != nullptr;
 }
 
 namespace {

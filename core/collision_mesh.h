@@ -3,6 +3,9 @@
 #pragma once
 
 #include "core/geometry.h"
+#include "core/shell.h"
+
+struct CollisionMeshBuilder;
 
 // Triangle PQR with its normal and the unit directions P->Q (a), P->R (b) and Q->R (c).
 struct CollisionFace {
@@ -14,8 +17,13 @@ struct CollisionFace {
     Vector3 c;
 };
 
+// Frees a collision mesh a model built (the record and its faces), whichever library built it.
+void FreeCollisionMeshBuilder(CollisionMeshBuilder* builder);
+
 class CollisionMeshClass {
 public:
+    SHELL_ALLOCATED
+
     int faceCount;
     CollisionFace* faces;  // owned; filled by the loader of the model's collision mesh file
 
@@ -29,6 +37,9 @@ public:
     bool Allocate(int count);
     // Frees the face block; count 0.
     void Free();
+    // Takes over the faces of a mesh a model built (any old block freed) and frees its record;
+    // false when it brought no faces.
+    bool TakeFaces(CollisionMeshBuilder* builder);
 
     // The segment runs from p1 (t = 0) to p0 (t = 1). The first face in stored order that the
     // segment crosses wins (not the nearest); its t goes to *fraction. A segment that only touches

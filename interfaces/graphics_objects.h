@@ -10,7 +10,6 @@
 #include <cstdint>
 
 struct MaterialRecord;
-class CollisionMeshBuilder;
 
 // Lighting and fog of a scene; the engine keeps a default one and a camera may carry its own.
 struct SceneEnvironment {
@@ -203,6 +202,16 @@ public:
     virtual int QueueUntested() = 0;
 };
 
+// The collision mesh a model builds from its coarsest level on request: one face for each triangle,
+// in the meshes' own coordinates (node transforms not applied). The record and its face block are
+// MEM blocks, so the caller frees both from whichever library holds them.
+constexpr int COLLISION_FACE_FLOATS = 18;
+struct CollisionMeshBuilder {
+    int32_t faceCount;
+    float* faces;    // faceCount x 18 floats: unit normal, a, b, unit a->b, unit a->c, unit b->c
+    float sphere[4]; // centre and radius; zero, the builder does not compute it
+};
+
 // A loaded model: a master (GFX model type), an instance of one, or a detached part. Node
 // arguments are node indices; an invalid index does nothing and answers 0, null or -1.
 class ModelClass {
@@ -273,7 +282,8 @@ public:
     // Non-zero when the model would be drawn at this squared distance (metres squared).
     virtual int IsInDrawRange(float distanceSquared) = 0;
     virtual void EnableShadow(int enabled) = 0;
-    // A collision mesh builder of the model; the caller owns it.
+    // The collision mesh of the model's coarsest level; the caller owns it and frees the record and
+    // its faces with memFree. Null when the model has no nodes or memory ran out.
     virtual CollisionMeshBuilder* BuildCollisionMesh() = 0;
     // The master this model was copied from (itself for a master).
     virtual ModelClass* GetMaster() = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/containers.h"
+#include "terrain/array_arena.h"
 #include "terrain/mesh_batches.h"
 
 class TerrainManagerClass;
@@ -155,6 +156,9 @@ private:
 
     TileLevelGrid m_levels;
     BlockMemoryClass<RingSlot> m_ringSlots;
+    // The ring slots' vertex, index, sample-offset and texture-coordinate arrays; their meshes
+    // only point at them.
+    ArrayArena m_ringArrays;
     BlockMemoryClass<uint8_t> m_ringSlotFlags;
     int32_t m_farSlotCount = 0;
     int32_t m_coarseSlotCount = 0;

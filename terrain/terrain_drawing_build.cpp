@@ -46,21 +46,45 @@ template <class Visit> void _VisitQuads(int n, int dx, int dy, Visit visit) {
     }
 }
 
+// A ring slot's mesh over arrays of the arena: the mesh object alone comes from the graphics
+// engine. Vertices start cleared (the builder writes positions and texture coordinates, the
+// frame heights and normals); indices, as the builder writes every one it counts, do not.
+DynamicMeshClass* _CreateRingMesh(RenderSystemInterface* graphics, ArrayArena* arena, int vertices, int indices,
+                                  TileMeshBuilder* builder) {
+    size_t vertexBytes = static_cast<size_t>(vertices) * 8 * sizeof(float);
+    void* vertexArray = arena->Take(vertexBytes);
+    auto* indexArray = static_cast<uint16_t*>(arena->Take(static_cast<size_t>(indices) * sizeof(uint16_t)));
+    if (!vertexArray || !indexArray) return nullptr;
+    DynamicMeshClass* mesh = graphics->gfxCreateDynamicMesh(0, 0, 1);
+    if (!mesh) return nullptr;
+    std::memset(vertexArray, 0, vertexBytes);
+    DynamicMeshRecord* record = mesh->GetRecord();
+    record->mesh.vertices = vertexArray;
+    record->mesh.indices = indexArray;
+    record->mesh.vertexCount = record->mesh.indexCount = record->mesh.primitiveCount = 0;
+    *builder = TileMeshBuilder{record, vertices, indices, 8};
+    return mesh;
+}
+
 void _FinishBounds(DynamicMeshClass* mesh, DynamicMeshRecord* record) {
     mesh->UpdateSphere();
     record->mesh.sphereRadius *= kBoundsMargin;
     record->mesh.flags = kTileMeshFlags;
 }
 
-float* _CopyTexCoords(const DynamicMeshRecord* record) {
+void _CopyTexCoordsInto(float* coords, const DynamicMeshRecord* record) {
     int count = record->mesh.vertexCount;
-    auto* coords = static_cast<float*>(AllocBlockMemory(count > 0 ? count * 2 * static_cast<int>(sizeof(float)) : 1));
-    if (!coords) return nullptr;
     const auto* vertices = static_cast<const float*>(record->mesh.vertices);
     for (int i = 0; i < count; ++i) {
         coords[2 * i] = vertices[8 * i + 6];
         coords[2 * i + 1] = vertices[8 * i + 7];
     }
+}
+
+float* _CopyTexCoords(const DynamicMeshRecord* record) {
+    int count = record->mesh.vertexCount;
+    auto* coords = static_cast<float*>(AllocBlockMemory(count > 0 ? count * 2 * static_cast<int>(sizeof(float)) : 1));
+    if (coords) _CopyTexCoordsInto(coords, record);
     return coords;
 }
 
@@ -112,7 +136,7 @@ void TerrainDrawing::_DestroyWaterMesh(DynamicMeshClass** waterMesh) {
 void TerrainDrawing::_ComputeSampleOffsets(RingSlot* slot) {
     const HeightField& heights = m_terrain.m_heightField;
     int count = slot->record->mesh.vertexCount;
-    slot->sampleOffsets = static_cast<int32_t*>(AllocBlockMemory(count > 0 ? count * 4 : 1));
+    slot->sampleOffsets = static_cast<int32_t*>(m_ringArrays.Take(static_cast<size_t>(count) * sizeof(int32_t)));
     if (!slot->sampleOffsets) return;
     const auto* vertices = static_cast<const float*>(slot->record->mesh.vertices);
     for (int i = 0; i < count; ++i) {
@@ -144,7 +168,7 @@ void TerrainDrawing::_BuildRingSlot(RingSlot* slot, int dx, int dy, int level, i
             slot->sector = -1;
     }
     TileMeshBuilder builder;
-    slot->mesh = _CreateTileMesh(m_graphics, vertices, indices, 1, &builder);
+    slot->mesh = _CreateRingMesh(m_graphics, &m_ringArrays, vertices, indices, &builder);
     if (!slot->mesh) return;
     slot->record = builder.record;
     float fn = static_cast<float>(n);
@@ -159,7 +183,9 @@ void TerrainDrawing::_BuildRingSlot(RingSlot* slot, int dx, int dy, int level, i
                   ts / fn, quadFlags, fi / fn, fj / fn);
     });
     _ComputeSampleOffsets(slot);
-    slot->baseTexCoords = _CopyTexCoords(slot->record);
+    slot->baseTexCoords =
+        static_cast<float*>(m_ringArrays.Take(static_cast<size_t>(slot->record->mesh.vertexCount) * 2 * sizeof(float)));
+    if (slot->baseTexCoords) _CopyTexCoordsInto(slot->baseTexCoords, slot->record);
     _FinishBounds(slot->mesh, slot->record);
     _ShareWithWaterMesh(slot->mesh, &slot->waterMesh);
 }
@@ -308,13 +334,18 @@ void TerrainDrawing::Release() {
     for (int i = 0; i < m_ringSlots.GetCount(); ++i) {
         RingSlot& slot = m_ringSlots[i];
         if (m_graphics) {
-            if (slot.mesh) m_graphics->gfxDestroyDynamicMesh(&slot.mesh);
+            if (slot.mesh) {
+                // Its arrays belong to the arena.
+                MeshRecord& mesh = slot.mesh->GetRecord()->mesh;
+                mesh.vertices = nullptr;
+                mesh.indices = nullptr;
+                m_graphics->gfxDestroyDynamicMesh(&slot.mesh);
+            }
             _DestroyWaterMesh(&slot.waterMesh);
         }
-        FreeBlockMemory(slot.sampleOffsets);
-        FreeBlockMemory(slot.baseTexCoords);
     }
     m_ringSlots.Free();
+    m_ringArrays.Free();
     m_slotCount = m_farSlotCount = m_coarseSlotCount = m_drawSlotCount = 0;
     for (int i = 0; i < m_detailSlots.GetCount(); ++i) {
         DetailSlot& slot = m_detailSlots[i];

@@ -2,6 +2,7 @@
 // put through everything that walks its nodes, meshes and sequences, and the clean-up between
 // inputs (models first, then the shared materials and textures they made).
 #pragma once
+#include "core/collision_mesh.h"
 #include "core/shell.h"
 #include "fuzz/support/memory_components.h"
 #include "graphics/engine/material_store.h"
@@ -35,7 +36,7 @@ inline void ExerciseModel(EngineModelClass* model) {
     float box[6], sphere[4] = {};
     model->GetBoundingBox(box);
     model->GetBoundingSphere(sphere);
-    if (CollisionMeshBuilder* builder = model->BuildCollisionMesh()) delete builder;
+    FreeCollisionMeshBuilder(model->BuildCollisionMesh());
     auto* instance = new EngineModelClass;
     instance->master = model;
     if (instance->CopyFrom(model, false)) {

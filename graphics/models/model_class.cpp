@@ -702,7 +702,7 @@ void _AddTreeFaces(CollisionMeshBuilder* builder, ModelNodeClass* first) {
     for (ModelNodeClass* n = first; n; n = n->nextSibling) chain[i++] = n;
     for (i = length - 1; i >= 0; --i) {
         ModelNodeClass* node = chain[i];
-        builder->AddMeshFaces(node->Level(node->levelCount - 1));
+        AddMeshFaces(builder, node->Level(node->levelCount - 1));
         _AddTreeFaces(builder, node->firstChild);
     }
     FreeBlockMemory(chain);
@@ -712,8 +712,10 @@ void _AddTreeFaces(CollisionMeshBuilder* builder, ModelNodeClass* first) {
 
 CollisionMeshBuilder* EngineModelClass::BuildCollisionMesh() {
     if (!root) return nullptr;
-    auto* builder = new CollisionMeshBuilder;
+    // A MEM block, not a shell object: the caller may free it from another library.
+    auto* builder = static_cast<CollisionMeshBuilder*>(AllocBlockMemory(static_cast<int>(sizeof(CollisionMeshBuilder))));
     if (!builder) return nullptr;
+    std::memset(builder, 0, sizeof *builder);
     _AddTreeFaces(builder, root);
     return builder;
 }

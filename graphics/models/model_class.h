@@ -98,7 +98,6 @@ void* DuplicateVertices(const MeshRecord* mesh);
 // Destroys a node, its siblings and children (each frees what its flags say it owns).
 void DestroyNodeTree(ModelNodeClass* node);
 
-class CollisionMeshBuilder;
 
 class EngineModelClass final : public ModelClass {
 public:
@@ -214,16 +213,6 @@ private:
     void _RemoveSubtree(ModelNodeClass* node);
 };
 
-// The collision mesh of a model's coarsest level (the caller owns it).
-class CollisionMeshBuilder {
-public:
-    SHELL_ALLOCATED
-
-    int32_t faceCount = 0;
-    float* faces = nullptr;  // 18 floats a face
-    ModelSphere sphere = {{0, 0, 0}, 0};
-
-    ~CollisionMeshBuilder();
-    // Faces of the mesh's triangles appended after those already there.
-    void AddMeshFaces(const MeshRecord* mesh);
-};
+// Faces of the mesh's triangles appended after those the builder already holds; meshes other than
+// indexed triangles of a lit or coloured vertex type add none.
+void AddMeshFaces(CollisionMeshBuilder* builder, const MeshRecord* mesh);

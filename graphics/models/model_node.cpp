@@ -139,8 +139,6 @@ void DestroyNodeTree(ModelNodeClass* node) {
     }
 }
 
-CollisionMeshBuilder::~CollisionMeshBuilder() { FreeBlockMemory(faces); }
-
 namespace {
 
 void _UnitOrKeep(float v[3]) {
@@ -151,20 +149,20 @@ void _UnitOrKeep(float v[3]) {
 
 }  // namespace
 
-void CollisionMeshBuilder::AddMeshFaces(const MeshRecord* mesh) {
-    if (!mesh || mesh->primitiveKind != 3 || mesh->vertexType < VERTEX_LIT || mesh->vertexType > VERTEX_COLOURED_UV8 ||
+void AddMeshFaces(CollisionMeshBuilder* builder, const MeshRecord* mesh) {
+    if (!builder || !mesh || mesh->primitiveKind != 3 || mesh->vertexType < VERTEX_LIT || mesh->vertexType > VERTEX_COLOURED_UV8 ||
         !mesh->vertices || !mesh->indices || mesh->primitiveCount < 1)
         return;
     int added = mesh->primitiveCount;
     if (added > mesh->indexCount / 3) added = mesh->indexCount / 3;
     if (added < 1) return;
-    constexpr int kFaceFloats = 18;
-    int total = faceCount + added;
+    constexpr int kFaceFloats = COLLISION_FACE_FLOATS;
+    int total = builder->faceCount + added;
     auto* grown = static_cast<float*>(AllocBlockMemory(total * kFaceFloats * static_cast<int>(sizeof(float))));
     if (!grown) return;
-    if (faces) std::memcpy(grown, faces, static_cast<size_t>(faceCount) * kFaceFloats * sizeof(float));
-    FreeBlockMemory(faces);
-    faces = grown;
+    if (builder->faces) std::memcpy(grown, builder->faces, static_cast<size_t>(builder->faceCount) * kFaceFloats * sizeof(float));
+    FreeBlockMemory(builder->faces);
+    builder->faces = grown;
     int stride = VertexTypeSize(mesh->vertexType);
     const auto* bytes = static_cast<const unsigned char*>(mesh->vertices);
     for (int t = 0; t < added; ++t) {
@@ -187,13 +185,13 @@ void CollisionMeshBuilder::AddMeshFaces(const MeshRecord* mesh) {
         normal[2] = e1[0] * e2[1] - e1[1] * e2[0];
         _UnitOrKeep(normal);
         _UnitOrKeep(e3);
-        float* face = faces + static_cast<size_t>(faceCount) * kFaceFloats;
+        float* face = builder->faces + static_cast<size_t>(builder->faceCount) * kFaceFloats;
         std::memcpy(face, normal, 12);
         std::memcpy(face + 3, p[0], 12);
         std::memcpy(face + 6, p[1], 12);
         std::memcpy(face + 9, e1, 12);
         std::memcpy(face + 12, e2, 12);
         std::memcpy(face + 15, e3, 12);
-        ++faceCount;
+        ++builder->faceCount;
     }
 }

@@ -371,6 +371,7 @@ private:
     int _EjectionOutcome(const MissionEvent& event, uint32_t flightAlignment);
     void _AdvanceFlights(float step);
     void _KeepNearestHostileAway();
+    const MissionStatusEntry* _HostileFlightEntry(const AircraftMission* flight, int index, const AircraftMission* own);
     void _ResetTrafficControl();
     void _DrawAirfields(CameraBaseClass* camera);
     void _DrawGrid(CameraBaseClass* camera, const CameraRecord& view);

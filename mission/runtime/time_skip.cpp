@@ -132,6 +132,16 @@ void MissionControlClass::_AdvanceFlights(float step) {
     }
 }
 
+// The status entry of a flight hostile to the player's own (the flight at index), or null.
+const MissionStatusEntry* MissionControlClass::_HostileFlightEntry(const AircraftMission* flight, int index,
+                                                                   const AircraftMission* own) {
+    const MissionResult& result = mission.result;
+    if (index == mission.playerMission || msnCompareAlignment(flight->alignment, own->alignment) != ALIGNMENT_HOSTILE)
+        return nullptr;
+    if (flight->statusEntry < 0 || flight->statusEntry >= result.statusCount) return nullptr;
+    return &result.statusEntries[flight->statusEntry];
+}
+
 bool MissionControlClass::FindNearestHostileFlight(float range) {
     nearestHostileEntry = -1;
     nearestHostileDistance = 0.0f;
@@ -144,10 +154,9 @@ bool MissionControlClass::FindNearestHostileFlight(float range) {
     int index = 0;
     for (ListNode* node = mission.aircraftMissions.head; node; node = node->next, ++index) {
         auto* flight = static_cast<AircraftMission*>(node->item);
-        if (index == mission.playerMission || msnCompareAlignment(flight->alignment, own->alignment) != ALIGNMENT_HOSTILE)
-            continue;
-        if (flight->statusEntry < 0 || flight->statusEntry >= result.statusCount) continue;
-        const MissionStatusEntry& entry = result.statusEntries[flight->statusEntry];
+        const MissionStatusEntry* hostile = _HostileFlightEntry(flight, index, own);
+        if (!hostile) continue;
+        const MissionStatusEntry& entry = *hostile;
         auto* members = _SkipInterface<FormationObjectInterface>(entry.formationId, OBJIF_FORMATION);
         auto* motion = _SkipInterface<ObjectMotionInterface>(entry.formationId, OBJIF_MOTION);
         if (!members || !motion || members->GetLiveMemberCount() < 1) continue;
@@ -175,11 +184,9 @@ bool MissionControlClass::FindEnemyNearPlayer(float range) {
     int index = 0;
     for (ListNode* node = mission.aircraftMissions.head; node; node = node->next, ++index) {
         auto* flight = static_cast<AircraftMission*>(node->item);
-        if (index == mission.playerMission || msnCompareAlignment(flight->alignment, own->alignment) != ALIGNMENT_HOSTILE)
-            continue;
-        if (flight->statusEntry < 0 || flight->statusEntry >= result.statusCount) continue;
-        auto* members =
-            _SkipInterface<FormationObjectInterface>(result.statusEntries[flight->statusEntry].formationId, OBJIF_FORMATION);
+        const MissionStatusEntry* hostile = _HostileFlightEntry(flight, index, own);
+        if (!hostile) continue;
+        auto* members = _SkipInterface<FormationObjectInterface>(hostile->formationId, OBJIF_FORMATION);
         int ids[32];
         int got = members ? members->GetMemberIds(ids) : 0;
         for (int i = 0; i < got && i < 32; ++i) {

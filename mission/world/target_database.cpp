@@ -122,6 +122,7 @@ void TargetDatabaseClass::CreateTargetModels() {
         ModelClass* master = (gfx && type.modelType >= 0) ? gfx->gfxGetModelType(type.modelType) : nullptr;
         if (type.animationSequence >= 0 && !(master && master->HasAnimation(type.animationSequence)))
             type.animationSequence = -1;
+        LoadTargetTypeCollisionMesh(&type, gfx);
     }
     for (int i = 0; i < areas.count; ++i) areas[i].PlaceTargets(onlyAssignedGetObjects, noGroundObjects);
     PopFolder();
@@ -146,7 +147,7 @@ void TargetDatabaseClass::ReleaseTargetModels() {
             if (gfx && *handle >= 0) gfx->gfxReleaseModelType(*handle);
             *handle = -1;
         }
-        type.collisionMesh = nullptr;
+        FreeTargetTypeCollisionMesh(&type);
     }
 }
 

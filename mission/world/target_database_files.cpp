@@ -298,7 +298,7 @@ void TargetDatabaseClass::Clear() {
         airfields[i].FreeLightSets();
         airfields[i].Clear();
     }
-    for (int i = 0; i < types.count; ++i) types[i].collisionMesh = nullptr;
+    for (int i = 0; i < types.count; ++i) FreeTargetTypeCollisionMesh(&types[i]);
     targets.Free();
     airfields.Free();
     types.Free();

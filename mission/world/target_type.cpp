@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/collision_mesh.h"
 #include "core/ini_file.h"
 #include "core/ini_values.h"
 #include "core/strings.h"
+#include "interfaces/gfx.h"
+#include "interfaces/graphics_objects.h"
 #include "interfaces/ground_types.h"
 #include "mission/world/mission_globals.h"
 
@@ -88,5 +91,30 @@ void ReadTargetType(TargetType* type, IniFileClass* ini, const char* section) {
     if (type->collidable)
         _ReadTypeString(ini, section, "CollisionMesh", type->collisionMeshName, sizeof type->collisionMeshName);
     type->size = 0.0f;
+    type->collisionMesh = nullptr;
+}
+
+void LoadTargetTypeCollisionMesh(TargetType* type, RenderSystemInterface* gfx) {
+    FreeTargetTypeCollisionMesh(type);
+    if (!gfx || StrIsEmpty(type->collisionMeshName)) return;
+    int modelType = gfx->gfxLoadModelType(type->collisionMeshName, nullptr, 1);
+    ModelClass* master = modelType >= 0 ? gfx->gfxGetModelType(modelType) : nullptr;
+    if (!master) return;
+    CollisionMeshBuilder* built = master->BuildCollisionMesh();
+    if (!built) return;
+    auto* mesh = new CollisionMeshClass;
+    if (!mesh) {
+        FreeCollisionMeshBuilder(built);
+        return;
+    }
+    if (!mesh->TakeFaces(built)) {
+        delete mesh;
+        return;
+    }
+    type->collisionMesh = mesh;
+}
+
+void FreeTargetTypeCollisionMesh(TargetType* type) {
+    delete type->collisionMesh;
     type->collisionMesh = nullptr;
 }

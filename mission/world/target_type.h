@@ -8,6 +8,7 @@
 
 class CollisionMeshClass;
 class IniFileClass;
+class RenderSystemInterface;
 
 // The kind of a target type (the type key TargetType); bit k of a kind mask stands for kind k.
 enum TargetKind : uint16_t {
@@ -72,3 +73,10 @@ struct TargetType {
 
 // Reads one TargetType%03d section into a zeroed record.
 void ReadTargetType(TargetType* type, IniFileClass* ini, const char* section);
+
+// Loads the model named by CollisionMesh as a model type and keeps the collision mesh its master
+// builds (any mesh the type held is freed first); the type is left without one when the name is
+// empty, the model fails to load or it has no faces.
+void LoadTargetTypeCollisionMesh(TargetType* type, RenderSystemInterface* gfx);
+// Frees the type's collision mesh; null after.
+void FreeTargetTypeCollisionMesh(TargetType* type);

@@ -305,6 +305,19 @@ int MissionGeneratorClass::AddEnemyInterceptors(int m, float t) {
 
 // -- the builders -------------------------------------------------------------------------------
 
+// When the raid a CAP or an intercept meets reaches the area: a scramble meets it at the initial
+// point's time, or late at the arrival gap; a patrol at its objective time, or the gap after it.
+float MissionGeneratorClass::_RaidTime(bool scramble, float objectiveTime, bool* late) {
+    const WaypointSettings& plan = control.waypointSettings;
+    const int a = _EnemyAir();
+    *late = false;
+    if (scramble) {
+        *late = !_LevelPasses(a);
+        return *late ? plan.arrivalTimeDifference : plan.initialPointTime;
+    }
+    return _LevelPasses(a) ? objectiveTime + plan.arrivalTimeDifference : objectiveTime;
+}
+
 void MissionGeneratorClass::_BuildSweep(AircraftMission& player) {
     const int a = _EnemyAir();
     const int defences = control.targetDatabase.GetAirDefenseLevel(player.targetArea);
@@ -333,13 +346,7 @@ void MissionGeneratorClass::_BuildCap(AircraftMission& player) {
     if (p < 0) return;
     float t = _TimeOfObjective(p);
     bool late = false;
-    float raidTime;
-    if (scramble) {
-        late = !_LevelPasses(a);
-        raidTime = late ? plan.arrivalTimeDifference : plan.initialPointTime;
-    } else {
-        raidTime = _LevelPasses(a) ? t + plan.arrivalTimeDifference : t;
-    }
+    float raidTime = _RaidTime(scramble, t, &late);
     AircraftMission raid =
         _NewFlight(MissionType::SWEEP, control.msnGetOpposingAlignment(playerAlignment), player.targetArea, p, a);
     raid.altitudeLevel = (late || !_LevelPasses(a)) ? ALTITUDE_LOW : ALTITUDE_NORMAL;
@@ -369,13 +376,7 @@ void MissionGeneratorClass::_BuildIntercept(AircraftMission& player) {
     if (p < 0) return;
     float t = _TimeOfObjective(p);
     bool late = false;
-    float raidTime;
-    if (scramble) {
-        late = !_LevelPasses(a);
-        raidTime = late ? plan.arrivalTimeDifference : plan.initialPointTime;
-    } else {
-        raidTime = _LevelPasses(a) ? t + plan.arrivalTimeDifference : t;
-    }
+    float raidTime = _RaidTime(scramble, t, &late);
 
     TargetID target = world.ChooseTargetInArea(player.targetArea, ALL_KINDS, control.minStrikeTargetValue);
     AircraftMission raid = _NewFlight(MissionType::STRIKE, control.msnGetOpposingAlignment(playerAlignment),

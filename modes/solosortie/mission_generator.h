@@ -68,6 +68,7 @@ private:
     void _BuildRecon(AircraftMission& player);
     int _AppendFlight(AircraftMission& record, int minRange, float objectiveTime);
     float _TimeOfObjective(int index);
+    float _RaidTime(bool scramble, float objectiveTime, bool* late);
     void _MoveObjectiveToTarget(int index, TargetID target);
     void _MoveObjectiveToGroup(int index, int group);
     int _AppendFac(AircraftMission& record, const double position[2], float time);

@@ -70,7 +70,7 @@ const MissionCase kMissions[] = {
      "friendly, CAP (the player's)", 3000.0},
     // The mode draws the strike afresh each run (its generator is seeded from the clock): the
     // player's flight is the one sure flight, and its start may be on the ground or in the air.
-    {"GeneratedStrike", "--setup missions/Strike.setup", "mission generated: STRIKE for Stormwing over Kestrel, 1962-", {},
+    {"GeneratedStrike", "--setup missions/Strike.setup", "mission generated: STRIKE for Stormwing over Kestrel, 1990-", {},
      "friendly, STRIKE (the player's)", 1.0},
 };
 

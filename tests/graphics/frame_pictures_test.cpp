@@ -14,10 +14,12 @@
 #include <cstring>
 #include <vector>
 
+#include "core/collision_mesh.h"
 #include "graphics/device/rasterizer.h"
 #include "interfaces/registry.h"
 #include "platform/d3d8/d3d8_testing.h"
 #include "tests/graphics/graphics_fixture.h"
+#include "tests/graphics/model_fixture.h"
 
 namespace {
 
@@ -208,6 +210,30 @@ TEST_F(RenderworksInTheHost, DrawsTheFrameAndDrawsItAgainAfterTheDeviceWasReleas
     ExpectTheFrame(PresentedFrame(), 255);
 
     scene.Destroy();
+    gfx->gfxExitGraphicsSystem();
+}
+
+TEST_F(RenderworksInTheHost, ItsCollisionMeshIsReadAndFreedByAnotherLibrary) {
+    DeviceConfig device = SmallDeviceConfig(kWidth, kHeight);
+    RenderConfig render = PlainRenderConfig();
+    ASSERT_EQ(gfx->gfxInitGraphicsSystem(&device, &render), 1);
+    WriteModel("CRATE.LOD", "lod node Body box 2 2 2");
+    int type = gfx->gfxLoadModelType("CRATE", "CRATE.LOD", 0);
+    ASSERT_GE(type, 0);
+    const long blocksBefore = host->Memory().BlocksOf("GFX");
+    CollisionMeshBuilder* built = gfx->gfxGetModelType(type)->BuildCollisionMesh();
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->faceCount, 12);
+    EXPECT_EQ(host->Memory().BlocksOf("GFX"), blocksBefore + 2);  // the record and its faces
+    // This side's own core takes the faces over and frees them, as mission code does.
+    CollisionMeshClass mesh;
+    ASSERT_TRUE(mesh.TakeFaces(built));
+    const Matrix3 quarterTurn = {{0, -1, 0, 1, 0, 0, 0, 0, 1}};
+    EXPECT_TRUE(mesh.HitSegmentTransformed(&quarterTurn, {-5, 0.5f, 0.5f}, {5, 0.5f, 0.5f}));
+    EXPECT_FALSE(mesh.HitSegmentTransformed(&quarterTurn, {-5, 0.5f, 1.5f}, {5, 0.5f, 1.5f}));
+    mesh.Free();
+    EXPECT_EQ(host->Memory().BlocksOf("GFX"), blocksBefore);
+    gfx->gfxReleaseModelType(type);
     gfx->gfxExitGraphicsSystem();
 }
 

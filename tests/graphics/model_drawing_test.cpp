@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/collision_mesh.h"
 #include "graphics/device/rasterizer.h"
 #include "graphics/models/model_animation.h"
 #include "graphics/models/model_maths.h"
@@ -158,7 +159,18 @@ TEST_F(ModelDrawing, MergesSpheresAndBuildsCollisionFacesOfTriangleMeshesOnly) {
         CollisionMeshBuilder* builder = Master(type)->BuildCollisionMesh();
         ASSERT_NE(builder, nullptr);
         EXPECT_EQ(builder->faceCount, c.faces) << "primitive kind " << c.kind;
-        delete builder;
+        // The faces serve a segment test in another library as they are: a segment through the
+        // 2 m box meets a side 1 m in (first face in stored order), one passing above misses.
+        CollisionMeshClass mesh;
+        EXPECT_EQ(mesh.TakeFaces(builder), c.faces > 0);
+        EXPECT_EQ(mesh.faceCount, c.faces);
+        if (c.faces > 0) {
+            const Matrix3 identity = {{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+            float t = -1.0f;
+            EXPECT_TRUE(mesh.HitSegmentTransformedFraction(&identity, {0, -5, 0.5f}, {0, 5, 0.5f}, &t));
+            EXPECT_TRUE(std::fabs(t - 0.4f) < 1e-6f || std::fabs(t - 0.6f) < 1e-6f) << t;
+            EXPECT_FALSE(mesh.HitSegmentTransformed(&identity, {0, -5, 1.5f}, {0, 5, 1.5f}));
+        }
         gfx->gfxReleaseModelType(type);
     }
 }

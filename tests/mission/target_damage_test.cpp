@@ -1,8 +1,13 @@
 // Targets through the year, the air-defence activity, placement with models and ground objects,
 // and damage by hits and blasts, with the theater fixture and scripted draws.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 
+#include "core/collision_mesh.h"
+#include "core/shell.h"
 #include "interfaces/material.h"
 #include "tests/mission/target_world_fixture.h"
 #include "tests/support/fake_formation.h"
@@ -192,4 +197,76 @@ TEST_F(TargetWorldTest, LookupsOfDeadOrMissingTargetsAnswerNeutrally) {
     EXPECT_TRUE(control->msnGetTargetName(MakeTargetID(KESTREL_FIELD, 0), name, sizeof name));
     EXPECT_STREQ(name, "Hangar");
     EXPECT_EQ(control->msnGetTargetAreaCount(), 4);
+}
+
+namespace {
+
+// One upright triangle in the mesh's x = 0 plane: corners 5 m either side of the origin along y
+// and an apex 8 m up, as a model would build it (a MEM record and face block).
+CollisionMeshBuilder* UprightTriangleMesh() {
+    auto* mesh = static_cast<CollisionMeshBuilder*>(AllocBlockMemory(sizeof(CollisionMeshBuilder)));
+    *mesh = CollisionMeshBuilder{};
+    mesh->faces = static_cast<float*>(AllocBlockMemory(COLLISION_FACE_FLOATS * sizeof(float)));
+    const float side = std::sqrt(25.0f + 64.0f);
+    const float face[COLLISION_FACE_FLOATS] = {1, 0, 0,  0, -5, 0,  0, 5, 0,  0, 1, 0,
+                                               0, 5 / side, 8 / side,  0, -5 / side, 8 / side};
+    std::memcpy(mesh->faces, face, sizeof face);
+    mesh->faceCount = 1;
+    return mesh;
+}
+
+}  // namespace
+
+TEST_F(TargetWorldTest, ACollisionMeshDecidesSegmentHitsInsideTheBoxUnderTheModelsOrientation) {
+    LoadTheater();
+    TargetClass* mill = World().GetTargetArea(MILLBROOK)->targets[0];
+    std::snprintf(mill->type->collisionMeshName, sizeof mill->type->collisionMeshName, "mill_col");
+    gfx.prepareModelType = [&](FakeModel& master, const char* name) {
+        if (std::string(name) == "mill_col") master.answers.Set<CollisionMeshBuilder*>("BuildCollisionMesh", UprightTriangleMesh());
+    };
+    gfx.prepareModel = [](FakeModel& model) {
+        model.hasBoundingBox = true;
+        const float box[6] = {10, 10, 8, -10, -10, 0};
+        std::copy(box, box + 6, model.boundingBox);
+    };
+    World().CreateTargetModels();
+    std::vector<std::string> loads;
+    for (const RecordedCall& call : gfx.log.Of("gfxLoadModelType"))
+        if (call.Describe().find("mill_col") != std::string::npos) loads.push_back(call.Describe());
+    EXPECT_EQ(loads, std::vector<std::string>{"gfxLoadModelType(\"mill_col\", null, 1)"});
+    ASSERT_NE(mill->type->collisionMesh, nullptr);
+    EXPECT_EQ(mill->type->collisionMesh->faceCount, 1);
+    ASSERT_NE(mill->model, nullptr);
+
+    // The model turned so that the mesh's x axis lies along the world's y axis: a segment running
+    // north crosses the triangle, one running east lies in its plane.
+    const float turned[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+    mill->model->SetOrientation(turned);
+    const TargetAreaClass* town = World().GetTargetArea(MILLBROOK);
+    const double x = town->centre[0] + mill->offsetX, y = town->centre[1] + mill->offsetY, z = mill->height + 2.0;
+    const TargetID millID = MakeTargetID(MILLBROOK, 0);
+    struct Case {
+        double east;  // metres east of the mill of a segment running north through the box
+        bool hits;    // the triangle is 3.75 m either side at 2 m up
+    } cases[] = {{0.0, true}, {3.0, true}, {6.0, false}};
+    for (const Case& c : cases) {
+        const double from[3] = {x + c.east, y - 20.0, z}, to[3] = {x + c.east, y + 20.0, z};
+        EXPECT_EQ(World().TestSegmentTargets(from, to), c.hits ? millID : NO_TARGET) << c.east;
+        double hit[3] = {0, 0, 0};
+        EXPECT_EQ(World().IntersectSegmentTargets(from, to, hit), c.hits ? millID : NO_TARGET) << c.east;
+        if (c.hits) {
+            EXPECT_NEAR(hit[0], x + c.east, 1e-3);
+            EXPECT_NEAR(hit[1], y, 1e-3);
+            EXPECT_NEAR(hit[2], z, 1e-3);
+        }
+    }
+    const double east[2][3] = {{x - 20.0, y, z}, {x + 20.0, y, z}};
+    EXPECT_EQ(World().TestSegmentTargets(east[0], east[1]), NO_TARGET);
+
+    World().ReleaseTargetModels();
+    EXPECT_EQ(mill->type->collisionMesh, nullptr);
+    // A second mission builds it again; clearing the theater frees it with the types.
+    World().CreateTargetModels();
+    EXPECT_NE(mill->type->collisionMesh, nullptr);
+    World().Clear();
 }

@@ -378,6 +378,7 @@ void FakeModel::SetPosition(const float position[3]) {
 
 void FakeModel::SetOrientation(const float m[9]) {
     log.Record("SetOrientation", CallArray(m, 9));
+    if (m) std::copy(m, m + 9, orientation);
 }
 
 void FakeModel::GetWorldPosition(double out[3]) {
@@ -386,6 +387,7 @@ void FakeModel::GetWorldPosition(double out[3]) {
 
 void FakeModel::GetOrientation(float out[9]) {
     log.Record("GetOrientation", CallArray(out, 9));
+    if (out) std::copy(orientation, orientation + 9, out);
 }
 
 void FakeModel::GetBoundingBox(float out[6]) {
@@ -638,6 +640,7 @@ int FakeRenderSystem::gfxLoadModelType(const char* name, const char* lodFile, in
     log.Record("gfxLoadModelType", name, lodFile, keepMipMaps);
     int id = answers.Next<int>("gfxLoadModelType", nextModelType);
     if (id == nextModelType) ++nextModelType;
+    if (prepareModelType && id >= 0) prepareModelType(*ModelType(id), name);
     return id;
 }
 

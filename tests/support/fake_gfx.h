@@ -139,6 +139,8 @@ public:
     // it leaves the caller's array as it was.
     bool hasBoundingBox = false;
     float boundingBox[6] = {0, 0, 0, 0, 0, 0};
+    // What SetOrientation last set; GetOrientation answers it.
+    float orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
     void SetPosition(const float position[3]) override;
     void SetOrientation(const float m[9]) override;
@@ -222,6 +224,9 @@ public:
     // Called with every model instance gfxCreateModel makes, before it is handed out (a test
     // gives instances their node materials or answers here).
     std::function<void(FakeModel&)> prepareModel;
+    // Called with the master of every model type gfxLoadModelType hands out and the name it was
+    // loaded by (a test answers BuildCollisionMesh or HasAnimation here).
+    std::function<void(FakeModel&, const char*)> prepareModelType;
     std::vector<std::vector<ColorVertex>> colorQuads;  // the vertices of each gfxAddColorQuads
     std::vector<std::vector<int>> reflectionMaps;      // the ids of each gfxSetReflectionMaps
     // gfxFindModelNode answers a name found here (any model type) before its queued answers.

@@ -153,7 +153,10 @@ TEST_F(TerrainFrame, WaterLayerExistsOnlyWithTheWaterEffect) {
         settings.waterEffect = water;
         Start(settings);
         int shared = 0;
-        for (const auto& call : m_graphics.log.Of("gfxCreateDynamicMesh")) shared += call.Int(0) == 0;
+        for (int i = 0; i < Drawing().SlotCount(); ++i) {
+            const RingSlot* slot = Drawing().Ring(i);
+            shared += slot->waterMesh && Fake(slot->waterMesh)->record.mesh.vertices == slot->record->mesh.vertices;
+        }
         EXPECT_EQ(shared, water ? Drawing().SlotCount() : 0);
         EXPECT_EQ(Drawing().Ring(0)->waterMesh != nullptr, water == 1);
         Frame(4250.0, 4250.0, 5000.0);
