@@ -26,6 +26,10 @@ std::string ToPosix(std::string path) {
 TEST(WeatherworksLibraryTest, DemoSkyLoadsEveryTextureItNamesAndAnswersAirData) {
     TemporaryFolder folder;
     std::filesystem::copy(SOURCE_DATA / "Environment", std::filesystem::path(folder.Path()) / "Environment");
+    // The flight runs in its own folder beside the environment's.
+    const std::filesystem::path flightFolder = std::filesystem::path(folder.Path()) / "Flight";
+    std::filesystem::create_directories(flightFolder);
+    std::filesystem::current_path(flightFolder);
     Host host(TestHostSettings());
     FakeRenderSystem gfx;
     gfx.cameras.push_back(std::make_unique<FakeCamera>(0));
@@ -79,7 +83,7 @@ TEST(WeatherworksLibraryTest, DemoSkyLoadsEveryTextureItNamesAndAnswersAirData) 
     int loads = 0;
     for (const RecordedCall& call : gfx.log.Of("gfxLoadTexture")) {
         std::string name = ToPosix(call.Text(0));
-        std::filesystem::path path = name.rfind("/", 0) == 0 ? std::filesystem::path(name) : std::filesystem::path(folder.Path()) / name;
+        std::filesystem::path path = name.rfind("/", 0) == 0 ? std::filesystem::path(name) : flightFolder / name;
         EXPECT_TRUE(std::filesystem::exists(path)) << call.Text(0);
         ++loads;
     }
