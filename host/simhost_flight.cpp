@@ -107,6 +107,14 @@ int ParseFlightArgument(int argc, const char* const* argv, int* index, SimhostFl
         std::error_code failure;
         std::filesystem::path folder = std::filesystem::absolute(text, failure);
         options.screenShots = failure ? std::string(text) : folder.string();
+        // The flight takes no picture into a folder it cannot enter, and says nothing: make it
+        // here, or refuse the command line with the reason.
+        std::filesystem::create_directories(options.screenShots, failure);
+        if (failure || !std::filesystem::is_directory(options.screenShots)) {
+            error = "--screenshots: the folder " + std::string(text) + " cannot be made" +
+                    (failure ? ": " + failure.message() : std::string());
+            return -1;
+        }
         return 1;
     }
     if (std::strcmp(option, "--controls") == 0 || std::strcmp(option, "--terrain") == 0) {

@@ -59,10 +59,10 @@ TEST(DemoFlightPicture, ShowsTheSkyAndTheGroundBehindTheHud) {
     std::filesystem::copy(std::string(ENGINE_SOURCE_DIR) + "/data", folder.Path() + "/data",
                           std::filesystem::copy_options::recursive);
     folder.Write("data/Flight/Picture.ctl", "3 SCREEN_SHOT\n");
-    std::filesystem::create_directories(folder.Path() + "/shots");
+    // simhost makes the screenshot folder (two levels here) when it is missing.
     SimhostRun run = RunSimhost("--data '" + folder.Path() + "/data' --verbose --flight Flight Flight.ini --frames 6 "
                                 "--fixed-clock --terrain Kestrel --controls Flight/Picture.ctl --screenshots '" +
-                                folder.Path() + "/shots'");
+                                folder.Path() + "/out/shots'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Environment File"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("DrawMesh dropped"), std::string::npos) << run.output;
@@ -70,7 +70,7 @@ TEST(DemoFlightPicture, ShowsTheSkyAndTheGroundBehindTheHud) {
     for (const char* texture : {"SunDay.tga", "HorizonCloud", "ParticlePuff.tga", "ParticleGlow.tga"})
         EXPECT_EQ(run.output.find(texture), std::string::npos) << texture << "\n" << run.output;
 
-    ShotPixels shot = _ReadShot(folder.Path() + "/shots/Shot001.bmp");
+    ShotPixels shot = _ReadShot(folder.Path() + "/out/shots/Shot001.bmp");
     ASSERT_GT(shot.width, 0) << run.output;
     // The aircraft flies level at 1200 m: sky fills the top quarter, the ground the bottom one
     // (the HUD's few lines do not count for much either way).

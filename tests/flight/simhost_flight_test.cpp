@@ -51,6 +51,7 @@ TEST_F(SimhostFlight, RefusesFlightArgumentsItCannotUse) {
         "--flight Flight Flight.ini --controls",
         "--flight Flight Flight.ini --frames 5 --controls NoSuchScript.ctl",
         "--flight Flight Flight.ini --screenshots",
+        "--flight Flight Flight.ini --frames 5 --screenshots /proc/no-folder-can-be-made-here",
     };
     for (const char* arguments : cases) {
         SimhostRun run = RunSimhost(Data() + arguments);
