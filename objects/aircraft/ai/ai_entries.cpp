@@ -109,14 +109,19 @@ void AircraftAIClass::_AwayFromTarget(const double target[3], double altitude) {
 
 // ---- Flight states ----
 
-int AircraftAIClass::EnterHold(int*) {
-    desiredAirspeed = _CruiseTrueSpeed();
-    if (state != AI_HOLD) desiredAltitude = _Altitude();
+// Plain flight at the default limits, engaged with nothing, at the AI's throttle.
+void AircraftAIClass::_CruiseDisengaged() {
     _DefaultLimits();
     engaged = 0;
     stateBusy = 0;
     normalFlight = 1;
     throttleLimit = _AIThrottle();
+}
+
+int AircraftAIClass::EnterHold(int*) {
+    desiredAirspeed = _CruiseTrueSpeed();
+    if (state != AI_HOLD) desiredAltitude = _Altitude();
+    _CruiseDisengaged();
     return 1;
 }
 
@@ -781,11 +786,7 @@ int AircraftAIClass::EnterReturn(int*) {
     desiredAirspeed = _TopTrueSpeed();
     desiredAltitude = static_cast<float>(destination[2]);
     desiredHeading = HeadingTo(destination);
-    _DefaultLimits();
-    engaged = 0;
-    stateBusy = 0;
-    normalFlight = 1;
-    throttleLimit = _AIThrottle();
+    _CruiseDisengaged();
     return 1;
 }
 

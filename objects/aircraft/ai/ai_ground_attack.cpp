@@ -119,14 +119,19 @@ void AircraftAIClass::FlyLevelBomb() {
     }
 }
 
+// A dive or a gun or rocket run whose target is gone ends (its attack counted once begun) and the
+// pilot holds; true when it did.
+bool AircraftAIClass::_RunLostItsTarget() {
+    if (targetObject || assignedTargetId != -1) return false;
+    if (attackPhase == 1) _AttackDone();
+    runActive = 0;
+    SetState(AI_HOLD);
+    return true;
+}
+
 void AircraftAIClass::FlyDiveBomb() {
     if (!unitRecord || !unitRecord->body || !aircraft) return;
-    if (!targetObject && assignedTargetId == -1) {
-        if (attackPhase == 1) _AttackDone();
-        runActive = 0;
-        SetState(AI_HOLD);
-        return;
-    }
+    if (_RunLostItsTarget()) return;
     RigidBodyClass* body = unitRecord->body;
     const BombAttackProfile& profile = _Profile(DIVE_BOMB_ATTACK);
     HoldSpeed(desiredAirspeed - unitRecord->speed);
@@ -186,12 +191,7 @@ void AircraftAIClass::FlyDiveBomb() {
 
 void AircraftAIClass::_FlyGunOrRocketRun(bool strafe) {
     if (!unitRecord || !unitRecord->body || !aircraft) return;
-    if (!targetObject && assignedTargetId == -1) {
-        if (attackPhase == 1) _AttackDone();
-        runActive = 0;
-        SetState(AI_HOLD);
-        return;
-    }
+    if (_RunLostItsTarget()) return;
     RigidBodyClass* body = unitRecord->body;
     const BombAttackProfile& profile = _Profile(strafe ? STRAFE_ATTACK : ROCKET_ATTACK);
     HoldSpeed(desiredAirspeed - unitRecord->speed);

@@ -378,6 +378,7 @@ protected:
     float _AIThrottle();
     // MaxPitchForAltitude and MaxRollForHeading.
     void _DefaultLimits();
+    void _CruiseDisengaged();
     // A control value of the aircraft (a scratch value when it has none).
     float& _Input(int index);
     float _FrameTime();
@@ -439,6 +440,7 @@ protected:
     // Rolls into the dive through VERTICAL_RECOVERY when the target lies well below the nose.
     bool _IntoTheDive(float aimAngle, float diveAngle);
     void _AttackDone();
+    bool _RunLostItsTarget();
     // The rocket and strafing passes (states 30 and 31).
     void _FlyGunOrRocketRun(bool strafe);
     void _FlyMissileRun(bool antiRadar);
