@@ -6,20 +6,9 @@
 #include "interfaces/aircraft_types.h"
 #include "mission/world/loadout.h"
 #include "tests/mission/mission_fixture.h"
+#include "tests/mission/target_world_fixture.h"
 #include "tests/support/fake_mnu.h"
 #include "tests/support/fake_weapon_types.h"
-
-// The test's weapons by index.
-class TableWeaponCatalog final : public LoadoutWeaponCatalog {
-public:
-    std::vector<LoadoutWeapon> weapons;
-    int GetWeaponCount() override { return static_cast<int>(weapons.size()); }
-    bool GetWeapon(int index, LoadoutWeapon* out) override {
-        if (index < 0 || index >= GetWeaponCount()) return false;
-        *out = weapons[static_cast<size_t>(index)];
-        return true;
-    }
-};
 
 // An aircraft type with one component holding the given stations.
 class StationedAircraft {

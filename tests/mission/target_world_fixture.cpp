@@ -80,7 +80,7 @@ void TargetWorldTest::WriteTheater() {
     folder->Write("Terrain/Demo/Movement.ini", FIXTURE_MOVEMENT);
 }
 
-void TargetWorldTest::LoadTheater(int year) {
+void TargetWorldTest::StartHostOnTheater() {
     WriteTheater();
     terrainFolder = WindowsStyleFolder(folder->Path() + "/Terrain/Demo");
     terrain.folder = terrainFolder.data();
@@ -91,6 +91,11 @@ void TargetWorldTest::LoadTheater(int year) {
     StartHost(TestHostSettingsWithout({"OBJ"}));
     ASSERT_TRUE(obj.Register(*host));
     ASSERT_TRUE(ter.Register(*host));
+}
+
+void TargetWorldTest::LoadTheater(int year) {
+    StartHostOnTheater();
+    if (HasFatalFailure()) return;
     control.reset(new EventRecordingControl);
     InitControl();
     g_Mission.gfx = &gfx;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "interfaces/ter.h"
+#include "mission/world/loadout.h"
 #include "mission/world/mission_globals.h"
 #include "tests/mission/mission_fixture.h"
 #include "tests/support/fake_gfx.h"
@@ -24,12 +25,27 @@ public:
     }
 };
 
+// Weapons by index, as a test's weapon type list names them.
+class TableWeaponCatalog final : public LoadoutWeaponCatalog {
+public:
+    std::vector<LoadoutWeapon> weapons;
+    int GetWeaponCount() override { return static_cast<int>(weapons.size()); }
+    bool GetWeapon(int index, LoadoutWeapon* out) override {
+        if (index < 0 || index >= GetWeaponCount()) return false;
+        *out = weapons[static_cast<size_t>(index)];
+        return true;
+    }
+};
+
 class TargetWorldTest : public MissionTest {
 protected:
     void SetUp() override;
     void TearDown() override;
     // Writes the theater's files (TargetAreas may be replaced before loading).
     void WriteTheater();
+    // Writes the theater, points the fake TER at it, starts the host without OBJ and registers
+    // the fake OBJ and TER.
+    void StartHostOnTheater();
     // Starts the host and the control, and loads the theater for the year.
     void LoadTheater(int year = 2000);
     EventRecordingControl* Control() { return static_cast<EventRecordingControl*>(control.get()); }

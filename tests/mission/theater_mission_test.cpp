@@ -22,18 +22,6 @@
 
 namespace {
 
-// The theater test's weapons by index, as the weapon type list names them.
-class TheaterWeaponCatalog final : public LoadoutWeaponCatalog {
-public:
-    std::vector<LoadoutWeapon> weapons;
-    int GetWeaponCount() override { return static_cast<int>(weapons.size()); }
-    bool GetWeapon(int index, LoadoutWeapon* out) override {
-        if (index < 0 || index >= GetWeaponCount()) return false;
-        *out = weapons[static_cast<size_t>(index)];
-        return true;
-    }
-};
-
 LoadoutWeapon TheaterBomb(const char* name, float weight, int firstYear) {
     LoadoutWeapon weapon{};
     weapon.name = weapon.fullName = name;
@@ -86,17 +74,8 @@ protected:
                                                   "[SEAD]\nLoadout[01].WeaponType=Bomb\n"
                                                   "[AntiRadar]\nLoadout[01].WeaponType=OldBomb\n"
                                                   "[Strike]\nLoadout[01].WeaponType=Bomb\n");
-        WriteTheater();
-        terrainFolder = WindowsStyleFolder(folder->Path() + "/Terrain/Demo");
-        terrain.folder = terrainFolder.data();
-        terrain.targetFile = targetFile;
-        terrain.targetTypeFile = targetTypeFile;
-        terrain.movementFile = movementFile;
-        ter.selected = &terrain;
-
-        StartHost(TestHostSettingsWithout({"OBJ"}));
-        ASSERT_TRUE(obj.Register(*host));
-        ASSERT_TRUE(ter.Register(*host));
+        StartHostOnTheater();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(gfx.Register(*host));
         ASSERT_TRUE(env.Register(*host));
         jet = types.AddType("Jet", "Jet Trainer");
@@ -172,7 +151,7 @@ protected:
     FakeEnvironment env;
     FakeAircraftTypeList types;
     FakeWeaponTypeList weapons;
-    TheaterWeaponCatalog catalog;
+    TableWeaponCatalog catalog;
     AircraftComponentData component;
     WeaponStationData station;
     std::vector<std::unique_ptr<FakeFormationObject>> formations;
