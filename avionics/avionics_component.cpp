@@ -224,6 +224,8 @@ int AvionicsClass::avnGetRwrTexture() { return rwr.rwrTexture; }
 int AvionicsClass::avnGetEoTexture() { return eoTexture; }
 
 void AvionicsClass::avnFreeAvionicsData() {
+    // Before a load every id is still 0, which names another library's texture.
+    if (!dataLoaded) return;
     RenderSystemInterface* gfx = g_AvionicsLibrary.gfx;
     int* textures[] = {&eoTexture, &backgroundTexture, &groundBackgroundTexture, &rangeRateCircleTexture,
                        &horizonBarTexture, &aseRadarCircleTexture, &aseHeatCircleTexture, &aimDotTexture,

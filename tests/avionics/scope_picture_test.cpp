@@ -165,3 +165,26 @@ TEST_F(AvionicsTest, ThePlainTextureCarriesTheGreenPictureOfTheSweepAndTheBlip) 
     EXPECT_EQ(pixel(avionics->previousColumn, 0)[3], 0);
     EXPECT_EQ(pixel(avionics->previousColumn, 127)[3], 0);
 }
+
+TEST_F(AvionicsTest, TheGroundMapPlotsAGroundObjectOnItsFanAndTheAirSweepLeavesItOut) {
+    StartLibrary();
+    LoadData(WithKey(PlainRadarData("GroundMapRangeSetting=1\n"), "AvailableModes", "SEARCH, TRACK, GROUND_MAP"));
+    AttachOwner();
+    owner.position[2] = 1000.0;
+    FakeUnitObject& depot = AddGroundObject(7, 0.0, 9260.0, 0.0);
+    Run(40);
+    EXPECT_EQ(avionics->contactCount, 0);  // the air sweep looks at aircraft only
+    avn->avnCommand(AVN_CMD_MODE_NEXT);
+    ASSERT_EQ(avn->avnGetRadarMode(), RADAR_GROUND_MAP);
+    ASSERT_EQ(avionics->display.modes[RADAR_GROUND_MAP].ppi, 1);
+    Run(15);  // the sweep has passed the nose
+    EXPECT_EQ(avionics->contactCount, 0);  // ground objects make no contacts
+    EXPECT_FALSE(depot.log.Has("ReceiveRadio"));
+    // Dead ahead at half range: the middle column, half way up; a return of 100 plots 0.7.
+    EXPECT_FLOAT_EQ(avionics->groundImage[64 * 128 + 64], 0.7f);
+    EXPECT_FLOAT_EQ(avionics->image[64 * 128 + 64], 0.7f);
+    EXPECT_EQ(avionics->groundImage[64 * 128 + 40], 0.0f);
+    avn->avnRender();
+    const std::vector<unsigned char>& pixels = gfx.createdTextures[avionics->plainTexture].pixels;
+    EXPECT_EQ(pixels[(64 * 128 + 64) * 4 + 1], static_cast<int>(0.7f * 255.0f));
+}
