@@ -272,7 +272,8 @@ void AvionicsClass::avnLoadAvionicsData(const char* file) {
     RadarDisplay& d = display;
     d.fadeImageIntensity = ini->GetFloat(DISPLAY_SECTION, "FadeImageIntensity", 0.0f);
     float fadeTime = ini->GetFloat(DISPLAY_SECTION, "ImageFadeTime", 1.0f);
-    d.imageFadeRate = fadeTime > 0.0f ? d.fadeImageIntensity / fadeTime : 0.0f;
+    // A fade time of 0 fades at once rather than dividing by it.
+    d.imageFadeRate = fadeTime > 0.0f ? d.fadeImageIntensity / fadeTime : (d.fadeImageIntensity > 0.0f ? 1.0e6f : 0.0f);
     float targetFadeTime = ini->GetFloat(DISPLAY_SECTION, "TargetFadeTime", 1.0f);
     d.targetFadeRate = targetFadeTime > 0.0f ? 1.0f / targetFadeTime : 1.0e6f;
     d.sweepIntensity = ini->GetFloat(DISPLAY_SECTION, "SweepIntensity", 0.7f);

@@ -1,6 +1,7 @@
 // The scope as the cockpit sees it: Renderworks loaded into the host beside Avionics draws the
 // radar picture of a contact into the scope's render target, shown on screen and read back from a
 // screenshot; and the green picture itself, read from the plain texture.
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -187,4 +188,28 @@ TEST_F(AvionicsTest, TheGroundMapPlotsAGroundObjectOnItsFanAndTheAirSweepLeavesI
     avn->avnRender();
     const std::vector<unsigned char>& pixels = gfx.createdTextures[avionics->plainTexture].pixels;
     EXPECT_EQ(pixels[(64 * 128 + 64) * 4 + 1], static_cast<int>(0.7f * 255.0f));
+}
+
+TEST_F(AvionicsTest, TerrainAvoidanceShowsGroundAboveTheClearancePlaneBeyondTheNearRows) {
+    StartLibrary();
+    LoadData(WithKey(PlainRadarData("TerrainAvoidanceRangeSetting=1\nClearanceDistance=150\n",
+                                    "[RadarDisplay]\nMapHighlightLevel=0.8\n\n[RadarDisplayTERRAIN_AVOIDANCE]\nPPI=FALSE\n"),
+                     "AvailableModes", "SEARCH, TERRAIN_AVOIDANCE"));
+    AttachOwner();
+    owner.position[2] = 1000.0;
+    avn->avnCommand(AVN_CMD_MODE_NEXT);
+    ASSERT_EQ(avn->avnGetRadarMode(), RADAR_TERRAIN_AVOIDANCE);
+    ter.answers.Set("terIntersectSegment", 0);
+    ter.answers.Set("terGetGroundHeight", 900.0);
+    Run(1);  // the sweep covers columns 1 to 7
+    // The clearance plane lies 150 m under the level beam (at 850 m): ground at 900 m stands 50 m
+    // into it. The beam starts 150 / tan 60 = 86.6 m out, within the first of 125 rows of 148 m.
+    const float value = 0.8f * std::fmin(1.0f, 50.0f * 0.01f);
+    auto at = [&](int column, int row) { return avionics->groundImage[row * 128 + column]; };
+    EXPECT_EQ(at(3, 126), 0.0f);
+    EXPECT_EQ(at(3, 125), 0.0f);
+    EXPECT_FLOAT_EQ(at(3, 124), value);
+    EXPECT_FLOAT_EQ(at(3, 1), value);
+    EXPECT_EQ(at(20, 60), 0.0f);  // not swept yet
+    EXPECT_FLOAT_EQ(avionics->image[60 * 128 + 3], value);
 }
