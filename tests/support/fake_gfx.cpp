@@ -838,6 +838,10 @@ int FakeRenderSystem::gfxGetTextureBitDepth(int textureId) {
 
 void FakeRenderSystem::gfxGetTextureSize(int textureId, int* width, int* height) {
     log.Record("gfxGetTextureSize", textureId, width, height);
+    auto size = textureSizes.find(textureId);
+    if (size == textureSizes.end()) return;
+    if (width) *width = size->second.first;
+    if (height) *height = size->second.second;
 }
 
 int FakeRenderSystem::gfxLockTexture(int textureId, void** pixels) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interfaces/gfx.h"
@@ -218,6 +219,8 @@ public:
         std::vector<unsigned char> pixels;
     };
     std::map<int, CreatedTexture> createdTextures;
+    // What gfxGetTextureSize writes for a texture id (nothing for other ids).
+    std::map<int, std::pair<int, int>> textureSizes;
     // Every vertex handed to gfxAddColorQuads, in order (the caller's array may be gone).
     std::vector<ColorVertex> colorQuadVertices;
     int nextModelType = 0;

@@ -79,6 +79,8 @@ int FakeObjectManager::objFindObject(int startId, int direction, ObjectSearchFil
     auto accept = [&](int id, GameObjectInterface* object) {
         if (!object) return false;
         if (filter && filter->flagMask && !(object->GetFlags() & filter->flagMask)) return false;
+        auto group = objectGroups.find(id);
+        if (filter && filter->groupId && group != objectGroups.end() && group->second != filter->groupId) return false;
         return !(filter && filter->callback) || filter->callback(object, id) != 0;
     };
     if (direction >= 0) {

@@ -23,6 +23,9 @@ public:
     CallAnswers answers;
     std::map<std::string, int> groupIds, classIds, flagMasks;
     std::map<int, GameObjectInterface*> objects;
+    // Groups of the objects added with one; a search with a group skips objects of another group
+    // (objects added without a group pass every group).
+    std::map<int, int> objectGroups;
     std::map<int, ObjectTypeListInterface*> typeLists;
     std::vector<CreatedObject> created;
     size_t createDataCopyBytes = 128;
@@ -31,6 +34,10 @@ public:
     bool Register(Host& host) { return RegisterFakeAs<ObjectManagerInterface>(host, "OBJ", this); }
     // Makes object findable under id (objGetObject, objQueryObjectInterface, objFindObject).
     void AddObject(int id, GameObjectInterface* object) { objects[id] = object; }
+    void AddObject(int id, GameObjectInterface* object, int groupId) {
+        objects[id] = object;
+        objectGroups[id] = groupId;
+    }
     // The copy of the index-th created object's data as a record of type T.
     template <class T> T CreatedAs(size_t index) const {
         T record{};

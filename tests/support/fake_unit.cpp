@@ -41,11 +41,13 @@ int FakeUnitObject::SetInactive(int flag) {
 
 float FakeUnitObject::GetFloatValue(int code) {
     log.Record("GetFloatValue", code);
+    if (auto found = floatValues.find(code); found != floatValues.end()) return found->second;
     return answers.Next<float>("GetFloatValue", 0.0f);
 }
 
 int FakeUnitObject::GetIntValue(int code) {
     log.Record("GetIntValue", code);
+    if (auto found = intValues.find(code); found != intValues.end()) return found->second;
     return answers.Next<int>("GetIntValue", 0);
 }
 

@@ -1,8 +1,11 @@
 // A recording game object standing for one member of a flight or ground group: answers
 // interfaces 2, 3, 4, 9 and 12 (game object, info, motion, damage, signature). Its state is plain
 // fields a test sets; GetFloatValue and GetIntValue answer from `answers` by "GetFloatValue" /
-// "GetIntValue". The signature's target position is the unit's position.
+// "GetIntValue", unless floatValues or intValues hold the code. The signature's target position is
+// the unit's position; its radar answers radarMode, radarTargetId and radarEmission.
 #pragma once
+#include <map>
+
 #include "interfaces/game_object.h"
 #include "tests/support/call_log.h"
 
@@ -34,6 +37,11 @@ public:
     int transmitting = 0;
     float noiseJamming = 0.0f;
     float deceptiveJamming = 0.0f;
+    std::map<int, float> floatValues;
+    std::map<int, int> intValues;
+    int radarMode = 0;
+    int radarTargetId = -1;
+    float radarEmission = 0.0f;
 
     // Adds the unit to the fake object manager under objectId.
     void Register(FakeObjectManager& objects, int objectId);
@@ -94,10 +102,10 @@ public:
     float GetVisualRange() override { return visualRange; }
     float GetHeatSignature(const double*) override { return 0.0f; }
     float GetRadarCrossSection(const double*) override { return radarCrossSection; }
-    float GetRadarEmission(const double*) override { return 0.0f; }
-    int GetRadarMode() override { return 0; }
-    int HasRadar() override { return 0; }
-    int GetRadarTargetId() override { return -1; }
+    float GetRadarEmission(const double*) override { return radarEmission; }
+    int GetRadarMode() override { return radarMode; }
+    int HasRadar() override { return radarMode != 0; }
+    int GetRadarTargetId() override { return radarTargetId; }
     void ReceiveRadio(int emitterId, int level) override { log.Record("ReceiveRadio", emitterId, level); }
     int MarkDetected() override { return 0; }
     bool GetDetectedPosition(double*) override { return false; }
