@@ -23,27 +23,6 @@ bool _LauncherGone(GameObjectInterface* launcher) {
 
 }  // namespace
 
-void WriteDetonationRecord(const DetonationRecord& record, uint8_t out[DETONATION_WIRE_SIZE]) {
-    std::memset(out, 0, DETONATION_WIRE_SIZE);
-    WirePutU32(out, static_cast<uint32_t>(record.kind));
-    for (int i = 0; i < 3; ++i) WirePutF64(out + 8 + 8 * i, record.position[i]);
-    for (int i = 0; i < 3; ++i) WirePutF32(out + 32 + 4 * i, record.velocity[i]);
-    WirePutU32(out + 44, static_cast<uint32_t>(record.objectId));
-}
-
-bool ReadDetonationRecord(const void* data, int size, DetonationRecord* out) {
-    if (!data || !out || size < DETONATION_WIRE_SIZE) return false;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    DetonationRecord record;
-    record.kind = static_cast<int32_t>(WireGetU32(bytes));
-    if (record.kind < DETONATION_NONE || record.kind > DETONATION_AIR) return false;
-    for (int i = 0; i < 3; ++i) record.position[i] = WireGetF64(bytes + 8 + 8 * i);
-    for (int i = 0; i < 3; ++i) record.velocity[i] = WireGetF32(bytes + 32 + 4 * i);
-    record.objectId = static_cast<int32_t>(WireGetU32(bytes + 44));
-    *out = record;
-    return true;
-}
-
 StoreObjectClass::StoreObjectClass() = default;
 
 void StoreObjectClass::GetPosition(double out[3]) { std::memcpy(out, body.position, sizeof body.position); }

@@ -23,8 +23,9 @@ namespace {
 constexpr float BLAST_ENERGY_PER_KG = 42000000.0f;
 
 void _ScaleForPlayer(WorldBlastRecord* blast) {
+    // A store without launcher is nobody's, even while the mission has no player (-1 as well).
     MissionControlInterface* msn = g_ObjectLibrary.msn;
-    if (!msn || blast->shooterId != msn->msnGetPlayerObjectId()) return;
+    if (!msn || blast->shooterId == -1 || blast->shooterId != msn->msnGetPlayerObjectId()) return;
     switch (g_MissileLibrary.weaponEffectiveness) {
     case 0:
         blast->blastEnergy *= 10.0f;
