@@ -67,11 +67,11 @@ bool MissileClass::_LauncherKnown() {
 
 void MissileClass::_WatchLauncher() {
     if (!launcher) return;
-    if (!_LauncherKnown()) {
-        launcher = nullptr;
-        return;
-    }
-    if (active && !launcher->IsActive() && !(launcher->GetFlags() & g_ObjectLibrary.flags.asleep)) launcher = nullptr;
+    bool known = _LauncherKnown();
+    if (known && (!active || launcher->IsActive() || (launcher->GetFlags() & g_ObjectLibrary.flags.asleep))) return;
+    launcher = nullptr;
+    // A store still on the carrier that has gone goes with it.
+    if (attached) active = 0;
 }
 
 void MissileClass::_Motor(float) {

@@ -7,7 +7,9 @@
 
 #include "interfaces/mission_records.h"
 #include "interfaces/store_objects.h"
+#include "objects/missile/missile_object.h"
 #include "tests/missile/missile_fixture.h"
+#include "tests/support/fake_avn.h"
 
 namespace {
 
@@ -153,4 +155,162 @@ TEST_F(MissileGuidanceTest, ARadarMissileWithoutATargetSelfDestructsAfterFiveSec
     Fly(25.5f - flown, 0.05f);
     EXPECT_TRUE(Gone(heat)) << "at its maximum flight time";
     EXPECT_EQ(Blasts().size(), 2u);
+}
+
+namespace {
+
+struct EaseCase {
+    int level;
+    float steersAfter;  // seconds, of a 1 s guidance delay
+};
+
+struct RadarCase {
+    const char* name;
+    int guidanceCode;
+    int level;
+    bool avionics;
+    bool trackTarget;
+    bool kept;
+};
+
+}  // namespace
+
+class PlayerMissileTest : public MissileGuidanceTest {
+protected:
+    MissileClass* Store(int id) {
+        void* self = nullptr;
+        objects->objQueryObjectInterface(id, OBJIF_SELF, &self);
+        return static_cast<MissileClass*>(self);
+    }
+    // The player's aircraft at the origin and an aircraft 1500 m ahead of it, both heading north.
+    void TwoAircraft(int* player, int* target) {
+        UseTestAircraft("Gunship");
+        ASSERT_TRUE(StartWithWeapons());
+        SetAxis("THROTTLE_CONTROL", 0.8f);
+        AircraftStart start;
+        start.type = "Gunship";
+        *player = CreateAircraft(start);
+        start.player = false;
+        start.position[1] = 1500.0;
+        *target = CreateAircraft(start);
+        GameObjectInterface* object = objects->objGetObject(*target);
+        object->SetFlags(object->GetFlags() | objects->objGetObjectFlag("AIR"));
+    }
+    int LaunchFrom(int launcher, const char* weapon, int target) {
+        double position[3];
+        Position(launcher, position);
+        position[1] += 20.0;
+        return Launch(weapon, position, 0.0f, 220.0f, launcher, target);
+    }
+    FakeAvionics avn;
+};
+
+TEST_F(PlayerMissileTest, APlayersHeatSeekerStartsSteeringEarlierAtTheEasierLevels) {
+    const EaseCase cases[] = {{0, 0.5f}, {1, 0.75f}, {2, 1.0f}};
+    for (const EaseCase& c : cases) {
+        SCOPED_TRACE(c.level);
+        TearDown();
+        SetUp();
+        demo.heatSeeker.guidance.GuidanceDelay = 1.0f;
+        WriteWeapons({});
+        SetOption("WeaponEffectiveness", c.level);
+        int player = -1, target = -1;
+        TwoAircraft(&player, &target);
+        int missile = LaunchFrom(player, "Emberfang", target);
+        MissileClass* store = Store(missile);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ((store->state & MISSILE_HIT_ROLLED) != 0, c.level < 2) << "the hit roll is waived";
+        while (!(store->state & MISSILE_STEERING) && store->flightTime < 2.0f) Fly(0.01f);
+        EXPECT_NEAR(store->flightTime, c.steersAfter, 0.011f);
+    }
+}
+
+TEST_F(PlayerMissileTest, ASemiActiveMissileOfThePlayerNeedsHisRadarTrackingItsTarget) {
+    const RadarCase cases[] = {
+        {"no radar", 12, 2, false, false, false},
+        {"radar tracking the target", 12, 2, true, true, true},
+        {"radar tracking another contact", 12, 2, true, false, false},
+        {"no radar at the easiest level", 12, 0, false, false, true},
+        {"active radar needs no radar", 13, 2, false, false, true},
+    };
+    for (const RadarCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        avn = FakeAvionics();
+        demo.radarMissile.guidance.GuidanceCode = c.guidanceCode;
+        WriteWeapons({});
+        SetOption("WeaponEffectiveness", c.level);
+        host = std::make_unique<Host>(TestHostSettingsWithout({"CTL"}));
+        if (c.avionics) {
+            ASSERT_TRUE(avn.Register(*host));
+        }
+        int player = -1, target = -1;
+        TwoAircraft(&player, &target);
+        avn.mode = RADAR_TRACK;
+        avn.targetId = c.trackTarget ? target : player;
+        int missile = LaunchFrom(player, "Skylance", target);
+        Fly(0.65f);
+        EXPECT_EQ(Interface<MissileGuidanceInterface>(missile, OBJIF_MISSILE_GUIDANCE)->GetTargetId(), c.kept ? target : -1);
+    }
+}
+
+TEST_F(PlayerMissileTest, AnActiveRadarMissileGuidesOnWhenItsLauncherIsGoneAndASemiActiveOneDoesNot) {
+    const RadarCase cases[] = {{"active", 13, 2, false, false, true}, {"semi-active", 11, 2, false, false, false}};
+    for (const RadarCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        demo.radarMissile.guidance.GuidanceCode = c.guidanceCode;
+        WriteWeapons({});
+        int player = -1, target = -1;
+        TwoAircraft(&player, &target);
+        // The launcher is a wingman beside the player: his radar is not asked.
+        AircraftStart start;
+        start.type = "Gunship";
+        start.player = false;
+        start.position[0] = 50.0;
+        int wingman = CreateAircraft(start);
+        int missile = LaunchFrom(wingman, "Skylance", target);
+        Fly(0.3f);
+        objects->objDeleteObject(wingman);
+        Fly(0.5f);
+        ASSERT_EQ(objects->objGetObject(wingman), nullptr);
+        EXPECT_EQ(Interface<MissileGuidanceInterface>(missile, OBJIF_MISSILE_GUIDANCE)->GetTargetId(), c.kept ? target : -1);
+    }
+}
+
+TEST_F(PlayerMissileTest, AStoreOnItsStationRidesWithItsLauncherAndGoesWithIt) {
+    int player = -1, target = -1;
+    TwoAircraft(&player, &target);
+    WeaponCreateRecord record;
+    std::memset(&record, 0, sizeof record);
+    record.typeIndex = WeaponIndex("Emberfang");
+    record.modelType = -1;
+    int id = objects->objCreateObject(weaponClass, objects->objGetGroupId("MissileGroup"), &record);
+    auto* launch = Interface<MissileLaunchInterface>(id, OBJIF_MISSILE_LAUNCH);
+    launch->SetLauncher(objects->objGetObject(target));
+    const float offset[3] = {-4.0f, 1.0f, -0.5f};
+    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const float rolled[9] = {0, 0, -1, 0, 1, 0, 1, 0, 0};
+    launch->SetLaunchOffset(offset);
+    EXPECT_EQ(launch->SetLaunchOrientation(rolled), 0);
+    EXPECT_EQ(launch->SetLaunchOrientation(identity), 1);
+    launch->SetAttached(1);
+    EXPECT_EQ(launch->GetLauncherId(), target);
+    Fly(0.5f);
+    double carrier[3], store[3];
+    float carrierM[9], storeM[9];
+    Position(target, carrier);
+    Position(id, store);
+    Interface<ObjectMotionInterface>(target, OBJIF_MOTION)->GetOrientation(carrierM);
+    Interface<ObjectMotionInterface>(id, OBJIF_MOTION)->GetOrientation(storeM);
+    for (int i = 0; i < 3; ++i) {
+        double expected = carrier[i] + carrierM[i] * offset[0] + carrierM[3 + i] * offset[1] + carrierM[6 + i] * offset[2];
+        EXPECT_NEAR(store[i], expected, 1e-3) << i;
+    }
+    for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(storeM[i], carrierM[i]);
+    objects->objDeleteObject(target);
+    Fly(0.02f);
+    EXPECT_EQ(objects->objGetObject(id), nullptr) << "a store whose carrier is gone is removed";
 }
