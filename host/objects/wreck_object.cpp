@@ -50,7 +50,7 @@ void WreckObject::UpdateVisuals(float) {
     if (!m_model || !m_gfx || !m_active) return;
     CameraBaseClass* camera = m_gfx->gfxGetCamera();
     if (!camera) return;
-    float relative[3];
+    float relative[3] = {0.0f, 0.0f, 0.0f};
     camera->ToCameraRelative(relative, m_record.position);
     float squared = relative[0] * relative[0] + relative[1] * relative[1] + relative[2] * relative[2];
     if (m_model->IsInDrawRange(squared)) m_model->SubmitAt(relative, m_record.orientation);

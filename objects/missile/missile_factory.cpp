@@ -30,6 +30,8 @@ int _ReadWeaponEffectiveness() {
 
 void MissileFactoryClass::BeginMission() {
     AcquireObjectComponents();
+    // Effects started through the shared placement show at their own size.
+    g_ObjectLibrary.placement.scale = 1.0f;
     MissileLibraryState& library = g_MissileLibrary;
     ObjectManagerInterface* obj = g_ObjectLibrary.obj;
     library.dartbodyClassId = obj ? obj->objGetClassId("Dartbody") : -1;

@@ -273,7 +273,7 @@ void MissileClass::UpdateVisuals(float) {
     if (!drawn || !model) return;
     CameraBaseClass* camera = g_ObjectLibrary.camera;
     if (!camera) return;
-    float relative[3];
+    float relative[3] = {0.0f, 0.0f, 0.0f};
     camera->ToCameraRelative(relative, body.position);
     float squared = relative[0] * relative[0] + relative[1] * relative[1] + relative[2] * relative[2];
     if (model->IsInDrawRange(squared)) model->SubmitAt(relative, body.orientation);

@@ -76,7 +76,10 @@ TEST_F(MissileFlightTest, ABombFallsToTheGroundOrBurstsAtItsFuzeHeight) {
             EXPECT_NEAR(crater.position[2], 0.0, 1e-9);
             EXPECT_NEAR(crater.position[1], Blasts()[0].position[1], 1e-6);
             EXPECT_FLOAT_EQ(crater.orientation[8], 1.0f) << "flat ground, up is up";
-            ASSERT_FALSE(pts.placements.empty());
+            // The ground-hit effect of its warhead's section started where it struck.
+            ASSERT_FALSE(pts.startHandles.empty());
+            EXPECT_NE(pts.startHandles.back(), -1);
+            EXPECT_NEAR(pts.placements.back().position[1], crater.position[1], 1e-6);
             // The crater stays for the rest of the mission.
             Fly(5.0f, 0.1f);
             EXPECT_EQ(InGroup("WreckGroup").size(), 1u);
@@ -191,4 +194,38 @@ TEST_F(MissileFlightTest, NoTimePassesForAStoreInAPausedFrameOrOnItsStation) {
     Fly(1.0f);
     Position(bomb, after);
     EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
+}
+
+TEST_F(MissileFlightTest, AUnitsWreckShowsItsModelWhereItWasLeftForTheRestOfTheMission) {
+    ASSERT_TRUE(StartWithWeapons());
+    FakeCamera camera(0);
+    gfx.currentCamera = &camera;
+    WreckCreateRecord record;
+    std::memset(&record, 0, sizeof record);
+    record.craterType = -1;
+    record.modelId = 7;
+    record.position[0] = 120.0;
+    record.position[2] = 15.0;
+    const float turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    std::memcpy(record.orientation, turned, sizeof turned);
+    int id = objects->objCreateObject(objects->objGetClassId("WreckObject"), objects->objGetGroupId("WreckGroup"), &record);
+    ASSERT_NE(id, -1);
+    ASSERT_TRUE(Wreck(id)->HasModel());
+    const double elsewhere[3] = {0.0, 0.0, 0.0};
+    Interface<ObjectMotionInterface>(id, OBJIF_MOTION)->SetPosition(elsewhere);
+    Fly(3.0f, 0.1f);
+    ASSERT_NE(objects->objGetObject(id), nullptr);
+    double where[3];
+    Position(id, where);
+    EXPECT_DOUBLE_EQ(where[0], 120.0);
+    EXPECT_DOUBLE_EQ(where[2], 15.0);
+    float forward[3];
+    Interface<ObjectMotionInterface>(id, OBJIF_MOTION)->GetForwardVector(forward);
+    EXPECT_FLOAT_EQ(forward[0], -1.0f);
+    ASSERT_EQ(gfx.models.size(), 1u);
+    EXPECT_EQ(gfx.models[0]->modelType, 7);
+    EXPECT_EQ(gfx.models[0]->log.Count("SubmitAt"), 30);
+    objects->objExitObjectSystem();
+    EXPECT_TRUE(gfx.models.empty() || gfx.log.Count("gfxDestroyModel") >= 1) << "its model goes with it";
+    objects->objInitObjectSystem();
 }

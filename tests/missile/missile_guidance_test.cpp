@@ -314,3 +314,52 @@ TEST_F(PlayerMissileTest, AStoreOnItsStationRidesWithItsLauncherAndGoesWithIt) {
     Fly(0.02f);
     EXPECT_EQ(objects->objGetObject(id), nullptr) << "a store whose carrier is gone is removed";
 }
+
+namespace {
+
+struct AspectCase {
+    const char* name;
+    uint32_t seekerFlags;
+    float targetHeading;
+    bool found;
+};
+
+}  // namespace
+
+TEST_F(PlayerMissileTest, AHeatSeekerOnItsStationSeesOnlyTheAspectsItsSeekerAllows) {
+    const AspectCase cases[] = {
+        {"rear hemisphere, tail on", 0, 0.0f, true},
+        {"rear hemisphere, head on", 0, 3.1415927f, false},
+        {"narrow rear, tail on", 0x100, 0.0f, true},
+        {"narrow rear, fifty degrees off the tail", 0x100, 0.87266463f, false},
+        {"all aspect, head on", 0x400, 3.1415927f, true},
+    };
+    for (const AspectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        demo.heatSeeker.SeekerFlags = c.seekerFlags;
+        WriteWeapons({});
+        UseTestAircraft("Gunship");
+        ASSERT_TRUE(StartWithWeapons());
+        AircraftStart start;
+        start.type = "Gunship";
+        int seeker = CreateAircraft(start);
+        start.player = false;
+        start.position[1] = 2000.0;
+        start.heading = c.targetHeading;
+        int target = CreateAircraft(start);
+        GameObjectInterface* object = objects->objGetObject(target);
+        object->SetFlags(object->GetFlags() | objects->objGetObjectFlag("AIR"));
+        int found = -1, chance = -1;
+        bool any = Weapons()->FindSeekerTarget(objects->objGetObject(seeker), WeaponIndex("Emberfang"), 0, &found, &chance);
+        EXPECT_EQ(any, c.found);
+        EXPECT_EQ(found, c.found ? target : -1);
+        if (c.found) {
+            EXPECT_GT(chance, 0);
+        }
+        EXPECT_EQ(Weapons()->CanSeekerAcquire(objects->objGetObject(seeker), WeaponIndex("Emberfang"), target), c.found);
+        EXPECT_FALSE(Weapons()->FindSeekerTarget(objects->objGetObject(seeker), WeaponIndex("Skylance"), 0, &found, &chance))
+            << "a radar missile has no heat seeker";
+    }
+}

@@ -86,7 +86,10 @@ DemoWeaponSet MakeDemoWeapons() {
     heat.guidance.SearchConeAngle = 25.0f;
     heat.guidance.TrackConeAngle = 60.0f;
     heat.guidance.SeekerRange = 9000.0f;
-    heat.guidance.AcquisitionFactor = 100.0f;
+    // A jet's heat signature already falls with the square of the distance and the search weighs it
+    // by (range / distance) squared again: a jet at full range scores about 6e-9, so this factor
+    // gives about 60 percent there and certainty inside a few kilometres.
+    heat.guidance.AcquisitionFactor = 1.0e10f;
     heat.guidance.LaunchReliability = 90.0f;
     heat.MinRange = 500.0f;
     heat.MaxRange = 9000.0f;
