@@ -77,9 +77,8 @@ bool WeaponTypeListClass::GetTypeEntry(int index, void** out) {
 }
 
 bool WeaponTypeListClass::FindTypeEntry(const char* name, void** out) {
-    int index = FindType(name);
-    WeaponRecord* record = Record(index);
-    if (out) *out = record;
+    WeaponRecord* record = Record(FindType(name));
+    if (record && out) *out = record;
     return record != nullptr;
 }
 
