@@ -10,6 +10,7 @@
 #include "host/objects/aircraft_formation.h"
 #include "host/objects/debris_object.h"
 #include "host/objects/ground_formation.h"
+#include "host/objects/wreck_object.h"
 #include "interfaces/ctl.h"
 #include "interfaces/env.h"
 #include "interfaces/gfx.h"
@@ -77,7 +78,7 @@ HostObjectManager::HostObjectManager(ComponentRegistryInterface* registry, HostM
     m_classes[SHELL_CLASS_ID] = {"ShellObject", SHELL_CLASS, nullptr, ""};
     m_classes[DEBRIS_CLASS_ID] = {"DebrisObject", DEBRIS_CLASS, nullptr, ""};
     m_classes[COUNTERMEASURE_CLASS_ID] = {"CounterMeasureObject", COUNTERMEASURE_CLASS, nullptr, ""};
-    m_classes[WRECK_CLASS_ID] = {"WreckObject", OTHER_HOST_CLASS, nullptr, ""};
+    m_classes[WRECK_CLASS_ID] = {"WreckObject", WRECK_CLASS, nullptr, ""};
     for (const NamedId& group : GROUP_IDS) m_groupIds[group.name] = group.id;
 }
 
@@ -259,6 +260,9 @@ int HostObjectManager::objCreateObject(int classId, int groupId, void* createDat
         break;
     case COUNTERMEASURE_CLASS:
         if (createData) object = new CounterMeasureObject(*static_cast<const CounterMeasureCreateRecord*>(createData));
+        break;
+    case WRECK_CLASS:
+        if (createData) object = new WreckObject(*static_cast<const WreckCreateRecord*>(createData), m_gfx);
         break;
     default: return -1;
     }

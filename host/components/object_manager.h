@@ -88,7 +88,7 @@ public:
     double SurfaceHeight(double x, double y) override;
 
 private:
-    enum HostClassKind { LIBRARY_CLASS, FORMATION_CLASS, BULLET_CLASS, SHELL_CLASS, DEBRIS_CLASS, COUNTERMEASURE_CLASS, OTHER_HOST_CLASS };
+    enum HostClassKind { LIBRARY_CLASS, FORMATION_CLASS, BULLET_CLASS, SHELL_CLASS, DEBRIS_CLASS, COUNTERMEASURE_CLASS, WRECK_CLASS, OTHER_HOST_CLASS };
     struct ObjectClass {
         std::string name;
         HostClassKind kind;

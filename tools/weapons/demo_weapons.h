@@ -1,0 +1,20 @@
+// The demo weapon set of data/Weapons: stores for the demo jets, invented and sized from first
+// principles (mass from a steel or aluminium body of the given size and its warhead, thrust from
+// the burn time and the speed gained, drag areas from a drag coefficient times the frontal area).
+#pragma once
+#include <vector>
+
+#include "interfaces/weapon_types.h"
+
+struct DemoWeaponSet {
+    MissileWeaponRecord radarMissile;  // "Skylance": active radar, medium range
+    MissileWeaponRecord heatSeeker;    // "Emberfang": infrared, rear aspect, short range
+    WarheadWeaponRecord bomb;          // "Clodhopper": 250 kg free-fall bomb
+    MissileWeaponRecord rocket;        // "Hailpip": 70 mm unguided rocket
+    PodWeaponRecord rocketPod;         // "Hailstone": pod of 19 rockets
+    FuelTankWeaponRecord dropTank;     // "DropTank1400": 1400 litre drop tank
+
+    std::vector<const WeaponRecord*> Records() const;
+};
+
+DemoWeaponSet MakeDemoWeapons();
