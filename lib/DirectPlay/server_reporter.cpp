@@ -60,8 +60,8 @@ int ServerReporter::Process() {
 }
 
 void ServerReporter::Enable(int value) {
+    Hold hold(reporterLock);
     if (value && !kitInitialised) {
-        Hold hold(reporterLock);
         if (qr::qr_init(nullptr, nullptr, kBasePort, gameName, params ? params->secretKey : nullptr, &ServerReporter::_QueryBasic,
                         &ServerReporter::_QueryInfo, &ServerReporter::_QueryRules, &ServerReporter::_QueryPlayers, this) != 0)
             std::printf("Error starting query sockets\n");

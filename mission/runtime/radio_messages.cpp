@@ -250,7 +250,27 @@ void _WindPhrases(MissionControlClass& control, RadioMessageBuilder& message, in
 
 // ---- MSN slots ----
 
-int MissionControlClass::msnLoadSpeechConcepts(const char* file) { return speechConcepts.Load(file, g_Mission.spc); }
+namespace {
+
+// The voices of the element and of every flight, drawn from the shared generator.
+void _DrawRadioVoices(MissionControlClass& control) {
+    RadioState& radio = control.radio;
+    int voices = control.speech.maxWingmanVoice;
+    radio.elementVoices[0] = static_cast<int16_t>(_RandomVoice(voices));
+    for (int i = 1; i < 4; ++i) radio.elementVoices[i] = static_cast<int16_t>(voices > 0 ? (radio.elementVoices[0] + i) % voices : 0);
+    int index = 0;
+    for (ListNode* node = control.mission.aircraftMissions.head; node; node = node->next, ++index)
+        if (MissionStatusEntry* entry = _EntryOfFlight(control, index)) entry->radioVoice = _RandomVoice(voices);
+    radio.voicesPending = 0;
+}
+
+}  // namespace
+
+int MissionControlClass::msnLoadSpeechConcepts(const char* file) {
+    int count = speechConcepts.Load(file, g_Mission.spc);
+    if (radio.voicesPending && speechConcepts.GetCount() > 0) _DrawRadioVoices(*this);
+    return count;
+}
 
 void MissionControlClass::msnFreeSpeechConcepts() { speechConcepts.Free(); }
 
@@ -719,11 +739,10 @@ void MissionControlClass::ResetSpeechState() {
         MissionType type = static_cast<MissionType>(player->missionType);
         radio.objectiveCallouts = type == MissionType::SWEEP || type == MissionType::CAP || type == MissionType::INTERCEPT;
     }
-    int voices = speech.maxWingmanVoice;
-    radio.elementVoices[0] = static_cast<int16_t>(_RandomVoice(voices));
-    for (int i = 1; i < 4; ++i) radio.elementVoices[i] = static_cast<int16_t>(voices > 0 ? (radio.elementVoices[0] + i) % voices : 0);
-    int index = 0;
-    for (ListNode* node = mission.aircraftMissions.head; node; node = node->next, ++index)
-        if (MissionStatusEntry* entry = _EntryOfFlight(*this, index)) entry->radioVoice = _RandomVoice(voices);
+    // The voices cost draws of the shared generator, which every machine of a network flight
+    // shares: they are drawn once there is something to say, that is when the concept table is
+    // there (the flight loads it right after the start).
+    if (speechConcepts.GetCount() > 0) _DrawRadioVoices(*this);
+    else radio.voicesPending = 1;
     radio.reevaluateChatter = 1;
 }

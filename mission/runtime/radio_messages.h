@@ -21,6 +21,7 @@ struct RadioState {
     uint16_t objectiveCallouts;  // the player's flight sweeps, patrols or intercepts
     uint16_t escortGunsReported;
     int16_t elementVoices[4];
+    uint16_t voicesPending;      // a mission started before the concept table was loaded
 
     // air traffic control of the player's flight
     float atcTimer;

@@ -372,3 +372,46 @@ TEST_F(RadioTest, TrafficControlCallsOnePhasePerStepAndACarrierFlightAdvancesSil
         EXPECT_EQ(control->radio.missionContacted, 1);
     }
 }
+
+TEST_F(RadioTest, VoicesAreDrawnOnceThereIsATableToSpeak) {
+    AddFlight(friendly, 2, 7);
+    AddFlight(friendly, 2, 9);
+    host->Random().Script({2.0, 1.0, 0.0});
+    Start();  // the table is there: element voice 2, then one voice per flight
+    EXPECT_EQ(control->radio.elementVoices[0], 2);
+    EXPECT_EQ(control->radio.elementVoices[1], 0);
+    EXPECT_EQ(control->mission.result.statusEntries[0].radioVoice, 1);
+    EXPECT_EQ(control->mission.result.statusEntries[1].radioVoice, 0);
+
+    // a mission that starts before the table is loaded draws nothing until the load
+    control->msnFreeSpeechConcepts();
+    host->Random().Script({1.0, 2.0, 2.0});
+    ResetOnly();
+    EXPECT_EQ(control->radio.voicesPending, 1);
+    EXPECT_EQ(control->radio.elementVoices[0], 0);
+    ASSERT_EQ(control->msnLoadSpeechConcepts("Radio.ini"), 111);
+    EXPECT_EQ(control->radio.voicesPending, 0);
+    EXPECT_EQ(control->radio.elementVoices[0], 1);
+    EXPECT_EQ(control->radio.elementVoices[3], 1);
+    EXPECT_EQ(control->mission.result.statusEntries[1].radioVoice, 2);
+}
+
+// The demo's concept table names only words the demo's speech system has.
+TEST_F(MissionTest, TheDemoConceptTableNamesWordsOfTheDemoSpeech) {
+    StartHost();
+    EnterDataFolder();
+    const std::string flight = std::string(ENGINE_SOURCE_DIR) + "/data/Flight/";
+    for (const char* name : {"Speech.ini", "RadioConcepts.ini"}) folder->Write(std::string("missiondata/") + name, TemporaryFolder::Read(flight + name));
+    HostSpeech speech;
+    speech.spcLoadSpeechSystem("Speech.ini");
+    SpeechConceptTable table;
+    ASSERT_EQ(table.Load("RadioConcepts.ini", &speech), 107);
+    for (int code = 0; code < table.GetCount(); ++code) {
+        const SpeechConcept* entry = table.Get(code);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_GE(entry->bodyCount, 1) << code;
+        for (int place = 0; place < entry->bodyCount; ++place) EXPECT_GE(entry->body[place], 0) << code;
+        bool chatter = code >= 41 && code <= 64;
+        EXPECT_EQ(entry->targetFragment >= 0, !chatter && code != 79) << code;
+    }
+}

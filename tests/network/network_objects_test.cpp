@@ -461,3 +461,36 @@ TEST_F(ReplicatedObjects, SnapshotsFromAPeerArePlacedSteeredOrIgnoredByTheirTime
     ASSERT_TRUE(UpdateUntil([&] { return replica.inactive == 1; }));
     EXPECT_EQ(a.netFindLocalObject(&ref), -1);
 }
+
+TEST_F(ReplicatedObjects, UnderLightLoadAnOwnerSendsASnapshotEveryHalfInterval) {
+    Start(4);
+    host.Clock().SetFixedStep(125);  // a step that adds up exactly in seconds
+    SessionDesc game{};
+    game.version = "";
+    game.name = "Ridge";
+    game.hostAddress = "";
+    game.password = "";
+    game.maxPlayers = 4;
+    ASSERT_TRUE(a.netHostGame(&game));
+    a.netBeginObjectSync();
+    a.netSetObjectSyncReady();
+    BarePlayer peer;
+    uint8_t info[NET_PLAYER_INFO_WIRE_SIZE];
+    NetPlayerInfo peerInfo{};
+    WriteNetPlayerInfo(peerInfo, info);
+    ASSERT_TRUE(peer.Join(a, settings, std::vector<uint8_t>(info, info + sizeof info)));
+    ReplicatedThing& owner = things[0];
+    owner.interval = 1.0f;
+    objects.AddObject(5, &owner);
+    ASSERT_TRUE(a.netRegisterObject(3, 5, 5, 0, nullptr));
+
+    std::vector<uint32_t> times;
+    ASSERT_TRUE(UpdateUntil([&] {
+        times.clear();
+        for (const auto& message : peer.Taken())
+            if (message.type == NET_MSG_OBJECT_STATE && message.payload.size() >= 8 + NET_SNAPSHOT_SIZE)
+                times.push_back(WireGetU32(message.payload.data() + 8));
+        return times.size() >= 4;
+    }));
+    for (size_t i = 1; i < times.size(); ++i) EXPECT_EQ(times[i] - times[i - 1], 500u) << i;
+}
