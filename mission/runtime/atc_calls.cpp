@@ -210,7 +210,7 @@ void MissionControlClass::UpdatePlayerFlightATC(float dt) {
                 if (facLive) msnRadioMessage(-1, -1, 35, nullptr);
                 radio.facFollowUp2 = 1;
             } else if (!radio.facDefensiveCall) {
-                if (subType == MissionSubType::CAS_DEFENSIVE && PercentChance(50) && facLive) {
+                if (subType == MissionSubType::CAS_DEFENSIVE && speechConcepts.GetCount() > 0 && PercentChance(50) && facLive) {
                     msnRadioMessage(-1, -1, 37, nullptr);
                     radio.facDefensiveCall = 1;
                 }

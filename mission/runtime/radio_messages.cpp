@@ -539,7 +539,9 @@ bool _IsEscortedFlightMember(MissionControlClass& control, int objectId) {
 }  // namespace
 
 void MissionControlClass::SpeakEvent(const MissionEvent* event) {
-    if (!radio.speechEnabled || !event) return;
+    // Without a concept table nothing could be said; the reactions' chances would only cost
+    // draws of the generator every machine of a network flight shares.
+    if (!radio.speechEnabled || !event || speechConcepts.GetCount() == 0) return;
     const int callerId = event->actor, victimId = event->second, player = playerObjectId;
     GameObjectInterface* caller = _RadioObject(callerId);
     GameObjectInterface* victim = _RadioObject(victimId);
