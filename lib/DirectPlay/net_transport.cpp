@@ -325,8 +325,17 @@ void NetTransportClass::_Receive(const dplay8::Dp8Receive& message) {
         return;
     }
     if (header.type == NET_MSG_FILE_CHECK_REPLY || header.type == NET_MSG_FILE_INFO_REPLY || header.type == NET_MSG_CHUNK ||
-        header.type == NET_MSG_CHUNK_MISSING)
-        return;  // answers consumed on arrival; no transfer is asked for here
+        header.type == NET_MSG_CHUNK_MISSING) {
+        // answers to this machine's own requests, consumed on arrival; only the host answers
+        if (message.sender == 0 || message.sender != hostPlayerId) {
+            ++refused;
+            return;
+        }
+        uint8_t payload[NET_MAX_PAYLOAD];
+        int unpacked = UnpackNetPayload(message.data + NET_MESSAGE_HEADER_SIZE, static_cast<int>(header.length), payload, NET_MAX_PAYLOAD);
+        if (unpacked == length) files.OnAnswer(header.type, payload, unpacked);
+        return;
+    }
     std::lock_guard<std::mutex> hold(lock);
     if (initialised) incoming.Store(header, message.data + NET_MESSAGE_HEADER_SIZE);
 }

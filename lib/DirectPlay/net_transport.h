@@ -14,6 +14,7 @@
 
 #include "core/shell.h"
 #include "lib/DirectPlay/message_queues.h"
+#include "lib/DirectPlay/shared_files.h"
 #include "platform/dplay8/dplay8.h"
 
 // A session as the transport hosts, searches and joins it.
@@ -81,6 +82,9 @@ public:
     // Sends what is queued, dispatches every stored record (ring 2, then ring 1), sends again.
     void PumpMessages(NetDispatch dispatch, void* context);
 
+    // The shared-file check and download of this machine; their answers are stored on arrival.
+    FileTransferState& GetFileTransfer() { return files; }
+
     int GetRefusedCount() const { return refused; }
     int GetDroppedCount() const { return incoming.GetDropped(); }
 
@@ -110,10 +114,11 @@ private:
     std::mutex lock;  // guards stores into the rings against Exit
     std::atomic<bool> initialised{false};
     uint32_t localPlayerId = 0;
-    uint32_t hostPlayerId = 0;
+    std::atomic<uint32_t> hostPlayerId{0};  // read by the peer's thread to accept answers
     int enumerationWait = 0;
     uint8_t applicationGuid[16] = {};
     std::atomic<int> refused{0};
+    FileTransferState files;
 
     // the outcome of searches, listings and connections (the peer's thread reports, the
     // caller's thread waits)

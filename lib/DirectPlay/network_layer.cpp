@@ -1,5 +1,6 @@
 #include "lib/DirectPlay/network_layer.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/shell.h"
@@ -63,9 +64,13 @@ int NetworkLayerClass::Init() {
 
 void NetworkLayerClass::Exit() {
     Hold hold(lock);
+    if (activeReporter) activeReporter->Stop();
+    activeReporter = nullptr;
     reportingMode = 0;
     netLeaveAll();
     chatLog.Free();
+    netObjects.Clear();
+    sharedFiles.Clear();
     modeMessageHandler = nullptr;
     sessionDataCallback = nullptr;
     if (transport) {
@@ -117,12 +122,36 @@ void NetworkLayerClass::_SendWord(uint32_t target, uint32_t type, uint32_t value
 
 int NetworkLayerClass::netIsAvailable() { return 1; }
 
-void NetworkLayerClass::netSetReporting(int mode, const ReportingParams*) {
+void NetworkLayerClass::netSetReporting(int mode, const ReportingParams* params) {
     Hold hold(lock);
     if (mode == reportingMode) return;
-    // no game-server reporter runs here yet: a change of mode only starts a new chat
+    if (activeReporter) activeReporter->Stop();
+    activeReporter = nullptr;
     chatLog.Reset();
     reportingMode = mode;
+    if (mode == 1) {
+        activeReporter = this;
+        activeReporter->Start(params);
+    }
+}
+
+void NetworkLayerClass::_BuildPlayersAnswer() {
+    char answer[1400] = "";
+    int count = netGetPlayerCount();
+    for (int i = 0; i < count && i < players.GetCount(); ++i) {
+        NetPlayerEntry* entry = players.Get(i);
+        if (!entry) break;
+        // a backslash in a name would start a key of its own in the answer
+        char name[64];
+        StrCopy(name, entry->info.name, sizeof name);
+        for (char* at = name; *at; ++at)
+            if (*at == '\\') *at = '/';
+        char group[256];
+        std::snprintf(group, sizeof group, "\\player_%d\\%s\\frags_%d\\%d\\deaths_%d\\%d\\skill_%d\\%d\\ping_%d\\%d\\team_%d\\%d", i, name, i, 0, i,
+                      0, i, 0, i, 0, i, static_cast<int>(entry->info.team));
+        StrAppend(answer, group, sizeof answer);
+    }
+    SetPlayersAnswer(answer);
 }
 
 void NetworkLayerClass::netGetPlayerName(char* buffer, int size) {
@@ -191,40 +220,6 @@ void NetworkLayerClass::netSetSessionDataCallback(NetSessionDataCallback callbac
     sessionDataCallback = callback;
 }
 
-void NetworkLayerClass::netBeginObjectSync() {
-    Hold hold(lock);
-    objectSyncFlag = 1;
-    if (NetPlayerEntry* own = players.Find(localPlayerId)) own->objectSync = 1;
-    _SendByte(0, NET_MSG_OBJECT_SYNC, 1);
-    _Pump();
-}
-
-void NetworkLayerClass::netEndObjectSync() {
-    Hold hold(lock);
-    objectSyncFlag = 0;
-    objectSyncReady = 0;
-    if (NetPlayerEntry* own = players.Find(localPlayerId)) own->objectSync = 0;
-    _SendByte(0, NET_MSG_OBJECT_SYNC, 0);
-    _Pump();
-}
-
-// Replication is not carried by this layer yet: nothing is registered, found or sent.
-bool NetworkLayerClass::netRegisterObject(int, int, int, int, const void*) { return false; }
-void NetworkLayerClass::netRemoveObject(int) {}
-void NetworkLayerClass::netSendObjectMessage(int, int, int, const void*) {}
-
-bool NetworkLayerClass::netGetObjectOwner(int, NetObjectRef* out) {
-    if (out) *out = NetObjectRef{0, -1};
-    return false;
-}
-
-int NetworkLayerClass::netFindLocalObject(const NetObjectRef*) { return -1; }
-
-void NetworkLayerClass::netSetObjectSyncReady() {
-    Hold hold(lock);
-    objectSyncReady = 1;
-}
-
 void NetworkLayerClass::netUpdate() {
     Hold hold(lock);
     _Pump();
@@ -233,8 +228,17 @@ void NetworkLayerClass::netUpdate() {
         if (sessionDataCallback) sessionDataCallback();
         sessionDataChanged = 0;
     }
+    if (sessionState == NET_SESSION_GAME && _IsHost() && activeReporter) {
+        _BuildPlayersAnswer();
+        activeReporter->Enable(1);
+    }
     if (objectSyncFlag) {
-        if (objectSyncReady) _Pump();
+        if (objectSyncReady) {
+            // one replica at a time, so that a burst of registrations never stalls the messages
+            while (_CreateNextReplica()) _Pump();
+            _UpdateNetObjects(clock.stepSeconds);
+            _Pump();
+        }
         for (int i = 0; i < players.GetCount(); ++i) {
             NetPlayerEntry* entry = players.Get(i);
             if (entry && entry->ownObjectLocalId == -1 && entry->ownObjectNetworkId != -1) {
@@ -319,16 +323,6 @@ float NetworkLayerClass::netGetTime() {
     return clock.stepSeconds;
 }
 
-// Shared files are not carried by this layer yet: nothing is checked or fetched.
-bool NetworkLayerClass::netCheckFile(const char*) { return false; }
-
-bool NetworkLayerClass::netDownloadFile(const char*, int* found) {
-    if (found) *found = 0;
-    return false;
-}
-
-bool NetworkLayerClass::netFetchFile(const char*) { return false; }
-
 void NetworkLayerClass::netSetSessionValue(int value) {
     Hold hold(lock);
     if (!_IsHost()) return;
@@ -363,6 +357,7 @@ void NetworkLayerClass::_Dispatch(const NetMessageHeader& header, const uint8_t*
         case dplay8::DPN_MSGID_PEER_INFO: _OnPlayerInfo(header.sender); break;
         case dplay8::DPN_MSGID_DESTROY_PLAYER: _OnPlayerGone(header.sender); break;
         case dplay8::DPN_MSGID_HOST_MIGRATE:
+            _AbortDownload();
             hostPlayerId = header.sender;
             if (transport) transport->SetHostPlayerId(header.sender);
             break;
@@ -436,12 +431,17 @@ void NetworkLayerClass::_Dispatch(const NetMessageHeader& header, const uint8_t*
     case NET_MSG_CLOCK_REPLY:
         if (hostPlayerId != 0 && sender == hostPlayerId) clock.Answer(WireGetU32(payload), WireGetU32(payload + 4));
         break;
+    case NET_MSG_FILE_CHECK:
+    case NET_MSG_FILE_INFO_REQUEST:
+    case NET_MSG_CHUNK_REQUEST: _OnFileRequest(header, payload); break;
+    case NET_MSG_OBJECT_REGISTER:
+    case NET_MSG_OBJECT_REMOVE:
     case NET_MSG_OBJECT_SYNC:
-        if (NetPlayerEntry* entry = players.Find(sender)) {
-            entry->objectSync = payload[0];
-            if (payload[0] && sender != localPlayerId) _SendWord(sender, NET_MSG_PLAYER_STATUS, static_cast<uint32_t>(ownObjectId));
-        }
-        break;
+    case NET_MSG_OBJECT_STATE:
+    case NET_MSG_OBJECT_STATE_2:
+    case NET_MSG_OBJECT_STATE_GUARANTEED:
+    case NET_MSG_OBJECT_MESSAGE:
+    case NET_MSG_OBJECT_VALUE: _OnObjectMessage(header, payload); break;
     case NET_MSG_PLAYER_STATUS:
         if (NetPlayerEntry* entry = players.Find(sender)) {
             int32_t value = static_cast<int32_t>(WireGetU32(payload));
@@ -457,6 +457,6 @@ void NetworkLayerClass::_Dispatch(const NetMessageHeader& header, const uint8_t*
     case NET_MSG_MODE_MESSAGE:
         if (modeMessageHandler) modeMessageHandler(WireGetU32(payload), payload + 4, length - 4, sender);
         break;
-    default: break;  // shared files and replicated objects are not carried here yet
+    default: break;
     }
 }

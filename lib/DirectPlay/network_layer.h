@@ -8,14 +8,18 @@
 #include "interfaces/net.h"
 #include "lib/DirectPlay/chat_log.h"
 #include "lib/DirectPlay/net_clock.h"
+#include "lib/DirectPlay/net_objects.h"
 #include "lib/DirectPlay/net_transport.h"
 #include "lib/DirectPlay/player_list.h"
+#include "lib/DirectPlay/server_reporter.h"
 
 class ObjectManagerInterface;
 class TextTableInterface;
 class FrameClockInterface;
 
-class NetworkLayerClass final : public NetworkInterface {
+// The game-server reporter is the layer's second base: hosting a game while reporting is on
+// announces it.
+class NetworkLayerClass final : public NetworkInterface, public ServerReporter {
 public:
     static constexpr int kLobbySearchWaitMs = 5000;
 
@@ -32,6 +36,8 @@ public:
 
     // Where the transport binds and searches (taken from the environment by default); before Init.
     void SetTransportSettings(const dplay8::Dp8Settings& settings) { transportSettings = settings; }
+    // The pause before a shared-file check or download is tried again (1000 ms by default).
+    void SetFileRetryWait(int milliseconds) { fileRetryWait = milliseconds; }
     // How long netEnterLobby searches before it hosts the lobby itself.
     void SetLobbySearchWait(int milliseconds) { lobbySearchWait = milliseconds; }
     // Received messages refused here (host-only types from another player, object messages
@@ -145,6 +151,36 @@ private:
     void _OnPlayerGone(uint32_t playerId);
     void _Refuse(const NetMessageHeader& header, const char* why);
 
+    // the players answer of a game-server query, built where the player list may be read
+    void _BuildPlayersAnswer();
+
+    // shared files
+    int32_t _NewRequestId();
+    static void _RelativeName(const char* path, char* out, int size);
+    template <typename Pred> bool _WaitForTransfer(Pred done);
+    int _CheckFile(int32_t requestId, uint32_t size, uint32_t stamp, const char* name);
+    int _CheckLocalFile(const char* path);
+    bool _DownloadFile(const char* path, int32_t requestId, const char* name);
+    bool _DownloadFromHost(const char* path, const char* name);
+    void _OnFileRequest(const NetMessageHeader& header, const uint8_t* payload);
+    void _AbortDownload() {
+        if (transport) transport->GetFileTransfer().Abort();
+    }
+
+    // replicated objects
+    bool _BindObject(NetObject* record);
+    static void _UnbindObject(NetObject* record);
+    void _TakeSnapshot(NetObject* record);
+    void _SendRegistration(const NetObject* record, uint32_t target);
+    void _SendPacket(uint32_t target, uint32_t type, int32_t objectId, int size, const uint8_t* bytes, uint32_t flags);
+    // Creates at most one replica whose state arrived; true when one was tried.
+    bool _CreateNextReplica();
+    void _SteerReplica(NetObject* record);
+    bool _UpdateOwned(NetObject* record);
+    void _UpdateNetObjects(float dt);
+    void _OnObjectMessage(const NetMessageHeader& header, const uint8_t* payload);
+    void _DropObjectsOf(uint32_t playerId);
+
     NetTransportClass* transport = nullptr;
     NetPlayerInfo localInfo;
     NetSessionBlock lobbyBlock;
@@ -172,12 +208,16 @@ private:
     ChatLog chatLog;
     NetClock clock;
     PlayerList players;
+    NetObjectList netObjects;
+    SharedFileList sharedFiles;
+    int fileRetryWait = 1000;
     int objectSyncFlag = 0;
     int sessionFlag = 0;
     int objectSyncReady = 0;
     int nextRequestId = 1;
     int hostValue = 0;
     int reportingMode = 0;
+    ServerReporter* activeReporter = nullptr;
 
     ObjectManagerInterface* objectManager = nullptr;
     TextTableInterface* texts = nullptr;

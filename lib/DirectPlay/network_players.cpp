@@ -258,7 +258,9 @@ void NetworkLayerClass::_OnPlayerGone(uint32_t playerId) {
         if (transport) transport->SetLocalPlayerId(0);
     }
     players.Remove(playerId);
+    _DropObjectsOf(playerId);
     if (playerId == hostPlayerId) {
+        _AbortDownload();
         hostPlayerId = 0;
         if (transport) transport->SetHostPlayerId(0);
     }

@@ -111,6 +111,7 @@ void NetworkLayerClass::netLeaveSession() {
 void NetworkLayerClass::_Leave() {
     if (objectSyncFlag) netEndObjectSync();
     _Pump();
+    _AbortDownload();
     _ClearStoredSessionDesc();
     lobbyBlock.Reset();
     gameBlock.Reset();
@@ -137,6 +138,7 @@ bool NetworkLayerClass::netHostGame(const SessionDesc* desc) {
     if (transport && transport->HostSession(gameBlock)) {
         sessionState = NET_SESSION_GAME;
         clock.Reset();
+        if (activeReporter) activeReporter->SetState(ServerReporter::STATE_OPEN_PLAYING);
     }
     _Pump();
     return sessionState == NET_SESSION_GAME;
@@ -187,6 +189,7 @@ bool NetworkLayerClass::netJoinGame(const SessionDesc* desc) {
                 sessionState = NET_SESSION_GAME;
                 storedDesc.currentPlayers = 0;
                 clock.Reset();
+                if (activeReporter) activeReporter->SetState(ServerReporter::STATE_OPEN_PLAYING);
             } else {
                 joinResult = NET_JOIN_CONNECT_FAILED;
             }
@@ -211,6 +214,7 @@ void NetworkLayerClass::netStartGame() {
     Hold hold(lock);
     if (!_IsHost()) return;
     storedDesc.sessionState = 2;
+    if (activeReporter) activeReporter->SetState(ServerReporter::STATE_CLOSED_PLAYING);
     _SendWord(0, NET_MSG_SESSION_STATE, 2);
     if (!gameBlock.description.applicationData.empty()) {
         SetSessionAppDataState(gameBlock.description.applicationData, 2);

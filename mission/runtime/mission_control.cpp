@@ -92,6 +92,8 @@ MissionControlClass::MissionControlClass() : script(this) {
 
     modeIni = nullptr;
     initialised = 0;
+    std::memset(&radio, 0, sizeof radio);
+    radio.radioCaller = radio.radioTarget = -1;
     std::memset(&waypointSettings, 0, sizeof waypointSettings);
     std::memset(&altitudes, 0, sizeof altitudes);
     std::memset(promotion, 0, sizeof promotion);
@@ -147,6 +149,7 @@ int MissionControlClass::Init() {
     InitObjectDefaults();
 
     initialised = 1;
+    radio.speechEnabled = 1;
     g_Mission.squadrons = &squadronList;
     ambientSoundId = ambientSoundChannel = -1;
     StrFree(&ambientSoundName);

@@ -10,6 +10,8 @@
 #include "interfaces/mission_records.h"
 #include "interfaces/msn.h"
 #include "mission/runtime/mission_script.h"
+#include "mission/runtime/radio_messages.h"
+#include "mission/runtime/speech_concepts.h"
 #include "mission/runtime/summary_text.h"
 #include "mission/world/formation_table.h"
 #include "mission/world/mission_settings.h"
@@ -261,8 +263,27 @@ public:
     // flights' formations) within range metres of the player's aircraft into nearEnemyObjectId
     // and nearEnemyDistance (-1 and -1 when none); true when one was found.
     bool FindEnemyNearPlayer(float range);
-    // Air traffic control of the player's flight for one frame of dt seconds.
+    // Air traffic control of the player's flight for one frame of dt seconds; also runs the
+    // radio's timers.
     void UpdatePlayerFlightATC(float dt);
+    // After a time skip: the departure calls are done, and the approach ones when the flight is
+    // already lining up.
+    void ResetATCAfterSkip();
+    // Whether the side's FAC flight is nearer than distance to point (quick estimate).
+    bool IsSideFacNear(const double point[3], float distance);
+    // The radio's reaction to a reported mission event (every event, stored or not).
+    void SpeakEvent(const MissionEvent* event);
+    // The radio and traffic control state of a new mission (at mission start).
+    void ResetSpeechState();
+    // Chatter through its pauses; true when it was sent.
+    bool PlayChatter(int code, int speakerId, int otherId);
+    // Sets a report bit of the status entry holding the object; true when it was not yet set and
+    // the entry has a live member.
+    bool MarkGroupReported(int objectId, uint16_t bit);
+    void ReportPlayerKill(int victimId);
+
+    SpeechConceptTable speechConcepts;
+    RadioState radio;
     // Mission generation steps (the modes' and the campaign's generators call them).
     void ChooseCallsignSet();
     // Name and callsign number from the mission's callsign set, which then moves on.

@@ -46,6 +46,7 @@ int MissionControlClass::msnAddEvent(const MissionEvent* event) {
         if (event->type == EVENT_OBJECT_REMOVED && event->actor == playerObjectId) playerObjectId = -1;
     }
     _ReactToEvent(event);
+    SpeakEvent(event);
     return result;
 }
 

@@ -298,6 +298,7 @@ bool MissionControlClass::msnStartMission() {
         if (!(group->flags & GROUP_CARRIER) && PercentChance(group->randomChance)) _CreateFormation(group, false);
     }
     SetUpStatusEntries();
+    ResetSpeechState();
     targetDatabase.CreateTargetModels();
     _FreeAreaStates();  // restored into the world by the campaign before the start
 

@@ -54,12 +54,8 @@ bool MissionControlClass::SkipToTime(float target) {
     return true;
 }
 
-// Air traffic control starts its calls afresh after a skip; it has none to make yet.
-void MissionControlClass::_ResetTrafficControl() {}
-
-// The tower's and the approach controller's calls to the player's flight ride on the radio
-// messages, which are not spoken yet: nothing to call.
-void MissionControlClass::UpdatePlayerFlightATC(float) {}
+// Air traffic control does not call what the skip flew past.
+void MissionControlClass::_ResetTrafficControl() { ResetATCAfterSkip(); }
 
 void MissionControlClass::_AdvanceFlights(float step) {
     MissionResult& result = mission.result;
