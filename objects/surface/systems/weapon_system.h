@@ -30,6 +30,9 @@ void WriteWeaponFireMessage(uint8_t out[WEAPON_FIRE_MESSAGE_SIZE], const WeaponF
 // False when size is below the message's (a cease-fire message needs 16 bytes, a fire 20).
 bool ReadWeaponFireMessage(const uint8_t* data, int size, bool fire, WeaponFireMessage* out);
 
+// The UnitSystemRecord flag of a ship, which fires and launches under way.
+constexpr uint32_t UNIT_SYSTEMS_SHIP = 0x100;
+
 enum WeaponIdlePattern : int16_t {
     IDLE_HOLD = 0, IDLE_FACE_VIEWER = 1, IDLE_SWEEP_LEFT = 2, IDLE_SWEEP_RIGHT = 3, IDLE_TARGET_LOST = 4,
 };
@@ -51,6 +54,9 @@ public:
     void ReceiveCeaseFireMessage(const uint8_t* data, int size);
     // Once per frame after the AI step, before the components' systems.
     void Update();
+    // aimVector = from the unit to the object, raised by the aim offset x distance and the drop of
+    // a round at 1000 m/s (x 1.2), led by the object's velocity; the distance (1.0 without object).
+    float AimAt(GameObjectInterface* object, float lead, float offset);
     // One slew step toward the desired angles; true when both axes reached them.
     bool TurretSlew();
     // The turret orientation (rows right, forward, up) of the current angles in body axes.
