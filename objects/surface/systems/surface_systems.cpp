@@ -22,13 +22,13 @@ constexpr int SOUND_KEEP_PLAYING = 4;
 ObjectSystemClass* CreateSurfaceSystem(SystemData* data, UnitState* state) {
     if (!data || !state) return nullptr;
     switch (data->systemType) {
-    case SURFACE_SYSTEM_ENGINE: return new EngineSystemClass(data, state);
-    case SURFACE_SYSTEM_GUN: return new GunSystemClass(data, state);
-    case SURFACE_SYSTEM_MISSILE: return new MissileLauncherClass(data, state);
-    case SURFACE_SYSTEM_RADAR: return new RadarSystemClass(data, state);
-    case SURFACE_SYSTEM_FLIGHT_DECK: return new FlightDeckSystemClass(data, state);
-    case SURFACE_SYSTEM_CATAPULT: return new CatapultSystemClass(data, state);
-    case SURFACE_SYSTEM_ARRESTER_CABLE: return new ArresterCableSystemClass(data, state);
+    case GROUND_SYSTEM_ENGINE: return new EngineSystemClass(data, state);
+    case GROUND_SYSTEM_GUN: return new GunSystemClass(data, state);
+    case GROUND_SYSTEM_MISSILE: return new MissileLauncherClass(data, state);
+    case GROUND_SYSTEM_RADAR: return new RadarSystemClass(data, state);
+    case GROUND_SYSTEM_FLIGHT_DECK: return new FlightDeckSystemClass(data, state);
+    case GROUND_SYSTEM_CATAPULT: return new CatapultSystemClass(data, state);
+    case GROUND_SYSTEM_ARRESTER_CABLE: return new ArresterCableSystemClass(data, state);
     default: return nullptr;
     }
 }

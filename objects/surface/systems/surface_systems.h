@@ -6,7 +6,7 @@
 #include "interfaces/pts.h"
 #include "objects/framework/object_component.h"
 #include "objects/framework/object_system.h"
-#include "objects/surface/systems/surface_system_data.h"
+#include "objects/surface/unit/ground_type_data.h"
 
 // The system of a record's kind, constructed with (record, the unit's state); null for kinds
 // without a system (FUEL_TANK, AMMO, TRACK, WHEEL, SEARCH_LIGHT, unknown) and on a failed

@@ -24,6 +24,10 @@
 
 namespace {
 
+const WeaponRecord* _WeaponRecordOf(const MissileSystemData* record) {
+    return static_cast<const WeaponRecord*>(record->weaponType);
+}
+
 // Gun sound slots of a unit: slots 2 to 4 hold the looped firing sounds of its guns.
 constexpr int FIRST_GUN_SOUND_SLOT = 2;
 constexpr int LAST_GUN_SOUND_SLOT = 4;
@@ -83,7 +87,7 @@ GunSystemClass::GunSystemClass(SystemData* systemData, UnitState* state)
         tracerPhase = static_cast<int16_t>(g_GunTracerCounter % tracerLoading);
         ++g_GunTracerCounter;
     }
-    const BulletTypeEntry* gun = record->gunType;
+    const BulletTypeEntry* gun = static_cast<const BulletTypeEntry*>(record->gunType);
     if (gun && gun->soundLooped && gun->firingSound != -1) {
         for (int slot = FIRST_GUN_SOUND_SLOT; slot <= LAST_GUN_SOUND_SLOT; ++slot) {
             UnitSoundSlot& sound = state->sounds[slot];
@@ -103,7 +107,7 @@ void GunSystemClass::_UpdateMuzzle(WeaponSystemClass* weapons) {
     weapons->TurretPivot(pivot, record->yawPivot, record->pitchOffset, weapons->pitchNodeId != -1);
     float bodyOffset[3] = {inTurret[0] + pivot[0], inTurret[1] + pivot[1], inTurret[2] + pivot[2]};
     owner->body->BodyToWorld(muzzleOffset, bodyOffset);
-    const BulletTypeEntry* gun = record->gunType;
+    const BulletTypeEntry* gun = static_cast<const BulletTypeEntry*>(record->gunType);
     ParticleEngineInterface* pts = g_ObjectLibrary.pts;
     if (!pts || gun->flashEffect == -1) return;
     ParticlePlacement placement = g_ObjectLibrary.placement;
@@ -118,7 +122,7 @@ void GunSystemClass::_UpdateMuzzle(WeaponSystemClass* weapons) {
 
 void GunSystemClass::_FireRound(WeaponSystemClass* weapons, int tracer) {
     ObjectManagerInterface* obj = g_ObjectLibrary.obj;
-    const BulletTypeEntry* gun = record->gunType;
+    const BulletTypeEntry* gun = static_cast<const BulletTypeEntry*>(record->gunType);
     if (!obj) return;
     BulletCreateRecord round = {};
     round.bulletType = record->gunTypeIndex;
@@ -131,7 +135,7 @@ void GunSystemClass::_FireRound(WeaponSystemClass* weapons, int tracer) {
 }
 
 void GunSystemClass::UpdateState() {
-    const BulletTypeEntry* gun = record->gunType;
+    const BulletTypeEntry* gun = static_cast<const BulletTypeEntry*>(record->gunType);
     WeaponSystemClass* weapons = _UnitWeapons(owner);
     if (!gun || !weapons) return;
     float dt = owner->dt;
@@ -204,7 +208,7 @@ void GunSystemClass::UpdateState() {
 }
 
 void GunSystemClass::UpdateVisuals() {
-    const BulletTypeEntry* gun = record->gunType;
+    const BulletTypeEntry* gun = static_cast<const BulletTypeEntry*>(record->gunType);
     if (!gun || !(flashTimer > 0.0f)) return;
     if (soundSlot != -1) owner->sounds[soundSlot].request = SOUND_KEEP_PLAYING;
     LightClass* light = g_ObjectLibrary.light;
@@ -221,7 +225,7 @@ void GunSystemClass::UpdateVisuals() {
 
 MissileLauncherClass::MissileLauncherClass(SystemData* systemData, UnitState* state)
     : ObjectSystemClass(systemData, state), record(static_cast<const MissileSystemData*>(systemData)) {
-    if (record->weaponType && (record->weaponType->StoreFlags & STORE_ON_RAIL)) _CreateRailMissile();
+    if (_WeaponRecordOf(record) && (_WeaponRecordOf(record)->StoreFlags & STORE_ON_RAIL)) _CreateRailMissile();
     deployPhase = 0.0f;
     deployed = record->deployAnimation == -1 ? 1 : 0;
 }
@@ -287,7 +291,7 @@ void MissileLauncherClass::UpdateState() {
         float offset[3] = {inTurret[0] + pivot[0], inTurret[1] + pivot[1], inTurret[2] + pivot[2]};
         launch->SetLaunchOffset(offset);
         launch->SetLaunchOrientation(turret);
-        bool rail = record->weaponType && (record->weaponType->StoreFlags & STORE_ON_RAIL);
+        bool rail = _WeaponRecordOf(record) && (_WeaponRecordOf(record)->StoreFlags & STORE_ON_RAIL);
         int targetId = weapons->GetTargetId();
         if (weapons->launchRequest && targetId != -1 && rail) {
             bool fire = _OwnerIsReplica(owner);
@@ -297,7 +301,7 @@ void MissileLauncherClass::UpdateState() {
                     motion->GetForwardVector(forward);
                 const float* aim = weapons->aimVector;
                 float cosine = aim[0] * forward[0] + aim[1] * forward[1] + aim[2] * forward[2];
-                const WarheadWeaponRecord* missile = WeaponRecordAsWarhead(record->weaponType);
+                const WarheadWeaponRecord* missile = WeaponRecordAsWarhead(_WeaponRecordOf(record));
                 float cone = missile ? missile->guidance.SearchConeCos : 1.0f;
                 fire = cosine > cone;
             }
@@ -341,7 +345,7 @@ void MissileLauncherClass::Launch(int targetId) {
         }
         announce.launchPlayerId = g_ObjectLibrary.net ? g_ObjectLibrary.net->netGetLocalPlayerId() : 0;
         announce.storeObjectId = missile->GetId();
-        if (record->weaponType) std::memcpy(announce.typeName, record->weaponType->Name, sizeof announce.typeName - 1);
+        if (_WeaponRecordOf(record)) std::memcpy(announce.typeName, _WeaponRecordOf(record)->Name, sizeof announce.typeName - 1);
         g_ObjectLibrary.msn->msnCreateObject(g_ObjectLibrary.missileClassId, g_ObjectLibrary.missileGroup, &announce);
     }
     _LogEvent(EVENT_WEAPON_RELEASED, _OwnerId(owner), targetId, record->weaponTypeIndex, 1, record->missileId, 0, nullptr);

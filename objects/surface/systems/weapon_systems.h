@@ -7,7 +7,7 @@
 
 #include "interfaces/pts.h"
 #include "objects/framework/object_system.h"
-#include "objects/surface/systems/surface_system_data.h"
+#include "objects/surface/unit/ground_type_data.h"
 
 class GameObjectInterface;
 class WeaponSystemClass;

@@ -1,0 +1,3 @@
+#include "objects/surface/unit/surface_library.h"
+
+SurfaceLibraryState g_SurfaceLibrary;
