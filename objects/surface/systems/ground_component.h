@@ -1,14 +1,6 @@
-// A component of a surface unit: the framework component with the surface systems built by the
-// unit system factory. (Placeholder declarations: the systems' own implementation replaces this
-// file.)
+// The component of a surface unit and the unit system factory; see surface_systems.h.
 #pragma once
-#include "objects/framework/object_component.h"
-#include "objects/surface/unit/ground_type_data.h"
-
-class GroundComponentClass : public ObjectComponentClass {
-public:
-    GroundComponentClass(GroundComponentData* data, UnitState* state);
-};
+#include "objects/surface/systems/surface_systems.h"
 
 // The system of a system record for a unit; null for kinds without a system.
-ObjectSystemClass* CreateUnitSystem(SystemData* data, UnitState* state);
+inline ObjectSystemClass* CreateUnitSystem(SystemData* data, UnitState* state) { return CreateSurfaceSystem(data, state); }
