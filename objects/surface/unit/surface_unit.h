@@ -78,6 +78,11 @@ public:
     int attackerExtra = 0;
 };
 
+// The library-wide results of the last radar return: the signal loss (a fraction, set by the
+// return and low-altitude masking functions) and the jamming power subtracted last.
+extern float g_SurfaceSignalLoss;
+extern float g_SurfaceJamming;
+
 // The last signal loss of the radar return functions in percent (0 when none).
 int GetSignalLossPercent();
 // The signal less the target's jamming power at point while it transmits (the power is kept as
