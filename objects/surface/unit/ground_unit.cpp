@@ -74,7 +74,7 @@ bool GroundUnitClass::_InitFromType(ObjectCreateRecord* record, SurfaceUnitAICla
 
     AttachAI(unitAI, GroundRecordLeader(record));
     detectSystem.Init(&unitState, &typeData->detectSystem);
-    weaponSystem.Init(&unitState, &typeData->weaponSystem);
+    weaponSystem.Init(&unitState, &typeData->weaponSystem, typeData->pitchNodeId, typeData->yawNodeId);
     return true;
 }
 
