@@ -11,7 +11,9 @@
 #include "objects/framework/rigid_body.h"
 #include "objects/framework/unit_state.h"
 #include "objects/surface/seahull/ship_motion.h"
+#include "objects/surface/seahull/naval_ai.h"
 #include "tests/surface/surface_fixture.h"
+#include "tests/surface/surface_systems_fixture.h"
 
 namespace {
 
@@ -249,6 +251,72 @@ TEST_F(ShipMotionTest, ASinkingShipSettlesByItsHullOverTheSinkTime) {
     state.dt = 0.5f;
     for (int i = 0; i < 4; ++i) motion.UpdateSinking();
     EXPECT_DOUBLE_EQ(body.position[2], -4.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The naval AI's attack run, in-process against the fakes: a ship at the origin facing +y with a
+// weapon range of 1000 m.
+class NavalAttackTest : public SurfaceSystemsTest {
+protected:
+    void SetUp() override {
+        SurfaceSystemsTest::SetUp();
+        movementData.maxRoadSpeed = movementData.maxOffRoadSpeed = 12.0f;
+        shipMotion.Init(&movementData, &state, &body, &systems, 0.0f, 0.0f);
+        systems.movement = &shipMotion;
+        naval.InitAI(&state, nullptr);
+        state.ai = &naval;
+        naval.RaiseSensorRange(1000.0f);
+        self.answers.Set("GetIntValue", static_cast<int>(LANDFIX_ROLE_WARSHIP));
+    }
+    // Attacks an object at (x, y) with the flags and role; the AI's result.
+    int Attack(double x, double y, int flags, int role) {
+        FakeUnitObject* target = AddObject(x, y, 0.0, flags);
+        target->answers.Set("GetIntValue", role);
+        detect.target = target;
+        detect.state = RADAR_LOCKED;
+        int id = target->GetId();
+        return naval.StartAttack(&id);
+    }
+
+    MovementSystemData movementData{};
+    ShipMotion shipMotion;
+    NavalUnitAIClass naval;
+};
+
+TEST_F(NavalAttackTest, AWarshipLaysAnEnemyShipAbeamByItsRange) {
+    struct Case {
+        const char* name;
+        double range;
+        int flags, role;
+        float heading, speed;
+    } cases[] = {
+        // The enemy lies to starboard (bearing pi/2): the ship turns to keep it there.
+        {"at 30 percent: 90 degrees off", 300.0, TEST_FLAG_GROUND, LANDFIX_ROLE_WARSHIP, 0.0f, 8.004f},
+        {"at 80 percent: 60 degrees off, full speed", 800.0, TEST_FLAG_GROUND, LANDFIX_ROLE_PATROL_BOAT,
+         SHIP_TEST_PI / 2.0f - 1.0471976f, 12.0f},
+        {"out of range: straight at it", 1200.0, TEST_FLAG_GROUND, LANDFIX_ROLE_WARSHIP, SHIP_TEST_PI / 2.0f, 12.0f},
+        {"an aircraft: course kept", 300.0, TEST_FLAG_AIR, LANDFIX_ROLE_WARSHIP, 0.25f, 8.004f},
+        {"a tank: course kept", 300.0, TEST_FLAG_GROUND, LANDFIX_ROLE_TANK, 0.25f, 8.004f},
+    };
+    for (const Case& c : cases) {
+        state.heading = 0.25f;
+        ASSERT_EQ(Attack(c.range, 0.0, c.flags, c.role), 1) << c.name;
+        EXPECT_NEAR(shipMotion.GetDesiredHeading(), c.heading, 1e-5f) << c.name;
+        EXPECT_NEAR(shipMotion.GetDesiredSpeed(), c.speed, 1e-3f) << c.name;
+    }
+}
+
+TEST_F(NavalAttackTest, DeckOperationsSteerTheRouteIntoTheWindAtFullSpeed) {
+    EXPECT_EQ(naval.AdjustDeckOperations(0), 0);
+    EXPECT_EQ(naval.deckOperations, -1) << "an end without a begin is counted";
+    EXPECT_EQ(naval.AdjustDeckOperations(1), 0) << "back to 0 is not under way";
+    EXPECT_EQ(naval.AdjustDeckOperations(1), 1);
+    EXPECT_EQ(naval.StartCommand2(nullptr), 1);
+    EXPECT_FLOAT_EQ(shipMotion.GetDesiredHeading(), naval.intoWindHeading);
+    EXPECT_EQ(shipMotion.GetDesiredSpeed(), 12.0f);
 }
 
 }  // namespace
