@@ -148,9 +148,9 @@ TEST_F(WeaponSystemTest, TheOwnerTellsItsReplicaWhenItFiresAndTheReplicaAimsAndF
 
     WeaponSystemClass replica;
     replica.Init(&state, &weaponData);
-    replica.ReceiveFireMessage(fire.data.data(), WEAPON_FIRE_MESSAGE_SIZE - 1);
+    replica.ReceiveFireMessage(fire.data.data() + 8, WEAPON_FIRE_MESSAGE_SIZE - 9);
     EXPECT_EQ(replica.fireRequest, 0) << "a short message is ignored";
-    replica.ReceiveFireMessage(fire.data.data(), WEAPON_FIRE_MESSAGE_SIZE);
+    replica.ReceiveFireMessage(fire.data.data() + 8, WEAPON_FIRE_MESSAGE_SIZE - 8);
     EXPECT_EQ(replica.target, target);
     EXPECT_EQ(replica.fireRequest, 1);
     EXPECT_FLOAT_EQ(replica.turretYaw, UnpackAngle(PackAngle(weapon.turretYaw)));
@@ -160,7 +160,7 @@ TEST_F(WeaponSystemTest, TheOwnerTellsItsReplicaWhenItFiresAndTheReplicaAimsAndF
     const FakeNetwork::SentMessage& cease = net.objectMessages.back();
     EXPECT_EQ(cease.code, WEAPON_CEASE_FIRE_MESSAGE);
     EXPECT_EQ(cease.data.size(), static_cast<size_t>(WEAPON_CEASE_FIRE_MESSAGE_SIZE));
-    replica.ReceiveCeaseFireMessage(cease.data.data(), static_cast<int>(cease.data.size()));
+    replica.ReceiveCeaseFireMessage(cease.data.data() + 8, static_cast<int>(cease.data.size()) - 8);
     EXPECT_EQ(replica.fireRequest, 0);
     EXPECT_EQ(replica.target, nullptr) << "a cease-fire naming no object clears the target";
 }

@@ -68,12 +68,12 @@ bool NavalUnitClass::QueryObjectInterface(ObjectInterfaceId id, void** out) {
     return GroundUnitClass::QueryObjectInterface(id, out);
 }
 
-void NavalUnitClass::_Place() {
+void NavalUnitClass::_Place(float heading) {
     TerrainInterface* ter = g_ObjectLibrary.ter;
     body.position[2] = ter ? ter->terGetBaseHeight(body.position[0], body.position[1]) : 0.0;
     float orientation[9];
     if (WorldInterface* wld = g_ObjectLibrary.wld) {
-        wld->wldGetSurfaceOrientation(body.position, unitState.heading, orientation);
+        wld->wldGetSurfaceOrientation(body.position, heading, orientation);
         body.SetOrientation(orientation);
     }
 }
@@ -84,7 +84,7 @@ void NavalUnitClass::Init(ObjectCreateRecord* record) {
     systems.movement = &motion;
     // Ships cast no shadow whatever the shadow option: the sea shows none.
     if (unitState.model) unitState.model->EnableShadow(0);
-    _Place();
+    _Place(record->heading);
     motion.Init(&typeData->movementSystem, &unitState, &body, &systems, record->speed, record->heading);
     sinking = 0;
     sinkEffectHandle = PARTICLE_HANDLE_NONE;

@@ -60,5 +60,5 @@ public:
 private:
     int _DeckCommand(int code, DeckRequest* request);
     void _PlaySinkEffect(const float velocity[3]);
-    void _Place();
+    void _Place(float heading);
 };

@@ -64,13 +64,17 @@ void WriteWeaponFireMessage(uint8_t out[WEAPON_FIRE_MESSAGE_SIZE], const WeaponF
     WirePutU16(out + 18, static_cast<uint16_t>(message.yaw));
 }
 
-bool ReadWeaponFireMessage(const uint8_t* data, int size, bool fire, WeaponFireMessage* out) {
-    if (!data || !out || size < (fire ? WEAPON_FIRE_MESSAGE_SIZE : WEAPON_CEASE_FIRE_MESSAGE_SIZE)) return false;
-    out->targetOwner = static_cast<int32_t>(WireGetU32(data + 8));
-    out->targetRemoteId = static_cast<int32_t>(WireGetU32(data + 12));
-    out->pitch = fire ? static_cast<int16_t>(WireGetU16(data + 16)) : 0;
-    out->yaw = fire ? static_cast<int16_t>(WireGetU16(data + 18)) : 0;
+bool ReadWeaponFireBody(const uint8_t* body, int size, bool fire, WeaponFireMessage* out) {
+    if (!body || !out || size < (fire ? WEAPON_FIRE_MESSAGE_SIZE : WEAPON_CEASE_FIRE_MESSAGE_SIZE) - 8) return false;
+    out->targetOwner = static_cast<int32_t>(WireGetU32(body));
+    out->targetRemoteId = static_cast<int32_t>(WireGetU32(body + 4));
+    out->pitch = fire ? static_cast<int16_t>(WireGetU16(body + 8)) : 0;
+    out->yaw = fire ? static_cast<int16_t>(WireGetU16(body + 10)) : 0;
     return true;
+}
+
+bool ReadWeaponFireMessage(const uint8_t* data, int size, bool fire, WeaponFireMessage* out) {
+    return data && size >= 8 && ReadWeaponFireBody(data + 8, size - 8, fire, out);
 }
 
 void WeaponSystemClass::Init(UnitState* unit, const WeaponSystemData* record, int pitchNode, int yawNode) {
@@ -143,7 +147,7 @@ void WeaponSystemClass::_TakeMessageTarget(const WeaponFireMessage& message) {
 
 void WeaponSystemClass::ReceiveFireMessage(const uint8_t* bytes, int size) {
     WeaponFireMessage message;
-    if (!ReadWeaponFireMessage(bytes, size, true, &message)) return;
+    if (!ReadWeaponFireBody(bytes, size, true, &message)) return;
     NetworkInterface* net = g_ObjectLibrary.net;
     NetObjectRef ref = {static_cast<uint32_t>(message.targetOwner), message.targetRemoteId};
     if (!net || net->netFindLocalObject(&ref) == -1) return;
@@ -159,7 +163,7 @@ void WeaponSystemClass::ReceiveFireMessage(const uint8_t* bytes, int size) {
 
 void WeaponSystemClass::ReceiveCeaseFireMessage(const uint8_t* bytes, int size) {
     WeaponFireMessage message;
-    if (!ReadWeaponFireMessage(bytes, size, false, &message)) return;
+    if (!ReadWeaponFireBody(bytes, size, false, &message)) return;
     _TakeMessageTarget(message);
     newOrder = burstAllowed = 1;
     fireRequest = 0;

@@ -29,6 +29,8 @@ struct WeaponFireMessage {
 void WriteWeaponFireMessage(uint8_t out[WEAPON_FIRE_MESSAGE_SIZE], const WeaponFireMessage& message);
 // False when size is below the message's (a cease-fire message needs 16 bytes, a fire 20).
 bool ReadWeaponFireMessage(const uint8_t* data, int size, bool fire, WeaponFireMessage* out);
+// The same for the bytes after the system reference (8 fewer), as the unit hands them on.
+bool ReadWeaponFireBody(const uint8_t* body, int size, bool fire, WeaponFireMessage* out);
 
 // The UnitSystemRecord flag of a ship, which fires and launches under way.
 constexpr uint32_t UNIT_SYSTEMS_SHIP = 0x100;
@@ -49,7 +51,7 @@ public:
     int GetTargetId() const;
     // delta above 0: a missile was launched; otherwise one of the unit's missiles ended.
     void MissileEvent(int delta);
-    // A replica's fire and cease-fire messages (payload bytes as received).
+    // A replica's fire and cease-fire messages: the bytes after the system reference {-1, -1}.
     void ReceiveFireMessage(const uint8_t* data, int size);
     void ReceiveCeaseFireMessage(const uint8_t* data, int size);
     // Once per frame after the AI step, before the components' systems.
