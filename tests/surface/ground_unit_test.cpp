@@ -146,3 +146,42 @@ TEST_F(GroundUnitTest, HitsWalkTheComponentsFromTheHighestDown) {
     EXPECT_EQ(tower->componentOrder[0], 1);
     EXPECT_EQ(tower->componentOrder[1], 0);
 }
+
+TEST_F(GroundUnitTest, OrdersChangeTheStateOnlyWhenItsEnterStepAccepts) {
+    LoadSite();
+    int id = Create("Landfix", Member("SENTRY", 0, 0));
+    int other = Create("Landfix", Member("SENTRY", 500, 0));
+    auto* command = Interface<ObjectCommandInterface>(id, OBJIF_COMMAND);
+    auto* signature = Interface<ObjectSignatureInterface>(id, OBJIF_SIGNATURE);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->GetTask(nullptr), 0);
+    EXPECT_EQ(signature->GetRadarMode(), 0);
+    struct Step {
+        int order, argument, result, state, radarMode;
+    };
+    // Attacking without an object is refused, yet the radar is already searching (the site has
+    // no track radar, so the track mode falls back to search); waiting for an object needs one
+    // too and switches to the sight only; the current state and values from 7 on are refused.
+    const Step steps[] = {
+        {2, -1, 0, 0, 1}, {6, -1, 0, 0, 0}, {7, other, 0, 0, 0}, {4, other, 1, 4, 1},
+        {4, other, 0, 4, 1}, {1, -1, 1, 1, 0}, {6, other, 1, 6, 0}, {0, -1, 1, 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE("order " + std::to_string(step.order) + " argument " + std::to_string(step.argument));
+        EXPECT_EQ(command->HandleOrder(step.order, step.argument), step.result);
+        EXPECT_EQ(command->GetTask(nullptr), step.state);
+        EXPECT_EQ(signature->GetRadarMode(), step.radarMode);
+    }
+}
+
+TEST_F(GroundUnitTest, AUnitWithoutLeaderOrCommanderTakesState5AtItsFirstThink) {
+    LoadSite();
+    int id = Create("Landfix", Member("SENTRY", 0, 0));
+    auto* command = Interface<ObjectCommandInterface>(id, OBJIF_COMMAND);
+    // A frame without time does nothing; the think interval is at most 4 s.
+    Run(1, 0.0f);
+    EXPECT_EQ(command->GetTask(nullptr), 0);
+    Run(90, 0.05f);
+    EXPECT_EQ(command->GetTask(nullptr), 5);
+    EXPECT_EQ(Interface<ObjectSignatureInterface>(id, OBJIF_SIGNATURE)->GetRadarMode(), 1);
+}

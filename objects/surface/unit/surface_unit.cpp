@@ -60,7 +60,7 @@ bool SurfaceUnitClass::HasRadarType() const {
 
 bool SurfaceUnitClass::IsInactive() {
     if (active && typeData && static_cast<int>(unitState.damageState) > static_cast<int>(DamageState::DESTROYED)) {
-        if (typeData->destroyedModelId != -1 && g_ObjectLibrary.obj) {
+        if (typeData->destroyedModelId != -1 && g_SurfaceLibrary.wreckClassId != -1 && g_ObjectLibrary.obj) {
             WreckCreateRecord wreck;
             wreck.craterType = -1;
             wreck.modelId = typeData->destroyedModelId;
