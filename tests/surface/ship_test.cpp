@@ -4,6 +4,7 @@
 // stopping and sinking.
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "interfaces/surface_objects.h"
 #include "interfaces/wld.h"
@@ -317,6 +318,55 @@ TEST_F(NavalAttackTest, DeckOperationsSteerTheRouteIntoTheWindAtFullSpeed) {
     EXPECT_EQ(naval.StartCommand2(nullptr), 1);
     EXPECT_FLOAT_EQ(shipMotion.GetDesiredHeading(), naval.intoWindHeading);
     EXPECT_EQ(shipMotion.GetDesiredSpeed(), 12.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's ship types (data/Landfix.ini and data/Ground) afloat in the host.
+class DemoShipTest : public SurfaceLibraryTest {
+protected:
+    void SetUp() override {
+        SurfaceLibraryTest::SetUp();
+        std::string data = std::string(ENGINE_SOURCE_DIR) + "/data";
+        std::filesystem::copy_file(data + "/Landfix.ini", folder->Path() + "/Landfix.ini",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(data + "/Ground", folder->Path() + "/Ground", std::filesystem::copy_options::recursive);
+        LoadLibraries(false);
+        ASSERT_NE(objects->LoadObjectLibrary("Seahull"), -1);
+        objects->objInitObjectSystem();
+    }
+};
+
+TEST_F(DemoShipTest, ThePatrolCraftAndTheCarrierFloatAndTheCarrierOffersItsDeck) {
+    int boat = Create("Seahull", Member("PatrolBoat", 0.0, 0.0, 30.0));
+    int carrier = Create("Seahull", Member("Carrier", 2000.0, 0.0, 30.0));
+    ASSERT_NE(boat, -1);
+    ASSERT_NE(carrier, -1);
+    Run(100, 0.05f);
+    for (int id : {boat, carrier}) {
+        double position[3];
+        Position(id, position);
+        EXPECT_EQ(position[2], 0.0) << "on the water, whatever height the record gave";
+        EXPECT_TRUE(Interface<GameObjectInterface>(id, OBJIF_GAME_OBJECT)->IsActive());
+    }
+    auto* ship = Interface<ObjectCommandInterface>(carrier, OBJIF_COMMAND);
+    DeckRequest request = {};
+    EXPECT_EQ(ship->SendCommand(DECK_COUNT_FREE_CATAPULTS, -1, &request), 1);
+    EXPECT_EQ(request.value, 2);
+    // A hook just above the deck on the aft wire catches it; one far forward of the wires catches
+    // none and the request keeps its value.
+    request.position[0] = 2000.0;
+    request.position[2] = 18.1;
+    for (auto [y, wire] : {std::pair{-97.0, 1}, std::pair{-40.0, -1}}) {
+        request.value = -1;
+        request.position[1] = y;
+        EXPECT_EQ(ship->SendCommand(DECK_CATCH_CABLE, -1, &request), 1);
+        EXPECT_EQ(request.value, wire) << y;
+    }
+    EXPECT_EQ(host->World().wldIsOverSurfaceObject(2000.0, 100.0), 1);
+    EXPECT_EQ(host->World().wldIsOverSurfaceObject(0.0, 0.0), 0) << "the patrol craft has no deck";
 }
 
 }  // namespace
