@@ -185,3 +185,25 @@ TEST_F(GroundUnitTest, AUnitWithoutLeaderOrCommanderTakesState5AtItsFirstThink) 
     EXPECT_EQ(command->GetTask(nullptr), 5);
     EXPECT_EQ(Interface<ObjectSignatureInterface>(id, OBJIF_SIGNATURE)->GetRadarMode(), 1);
 }
+
+TEST_F(GroundUnitTest, ModelsCastShadowsFromShadowDetail2AndKeepTheirComponentsInOrder) {
+    LoadSite();
+    for (int detail : {1, 2}) {
+        SCOPED_TRACE("Shadow=" + std::to_string(detail));
+        folder->Write("Options.ini", "[GraphicsOptions]\nShadow=" + std::to_string(detail) + "\n");
+        host->Options().optReloadOptions();
+        objects->objInitObjectSystem();
+        size_t before = gfx.models.size();
+        int id = Create("Landfix", Member("SENTRY", 0, 0));
+        ASSERT_NE(id, -1);
+        ASSERT_EQ(gfx.models.size(), before + 1);
+        EXPECT_EQ(gfx.models.back()->log.Last("EnableShadow").Int(0), detail >= 2 ? 1 : 0);
+    }
+    // The site's second component section is missing: it has no place in the order, and the dish,
+    // standing higher, is hit before the base.
+    GroundTypeRecord* site = Type("SENTRY");
+    EXPECT_EQ(site->componentCount, 3);
+    EXPECT_EQ(site->componentOrder[0], 2);
+    EXPECT_EQ(site->componentOrder[1], 0);
+    EXPECT_EQ(site->componentOrder[2], -1);
+}
