@@ -5,6 +5,8 @@
 
 #include "interfaces/host_objects.h"
 #include "interfaces/mission_records.h"
+#include "interfaces/store_objects.h"
+#include "interfaces/weapon_types.h"
 #include "objects/surface/systems/deck_systems.h"
 #include "objects/surface/systems/surface_systems.h"
 #include "objects/surface/systems/weapon_systems.h"
@@ -208,6 +210,133 @@ TEST_F(UnitSystemsTest, TheCatapultHoldsReadiesLaunchesAndReturns) {
     EXPECT_EQ(catapult.phase, CATAPULT_IDLE);
     EXPECT_EQ(catapult.launchMode, 0);
     EXPECT_EQ(catapult.shuttlePosition[1], 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A missile on a rail: records what its launcher tells it; its forward axis is +y.
+class RailMissileFake final : public GameObjectInterface, public MissileLaunchInterface, public MissileGuidanceInterface,
+                              public ObjectMotionInterface {
+public:
+    CallLog log;
+    int id = -1;
+    int attached = 0;
+    int target = -1;
+    GameObjectInterface* launcher = nullptr;
+
+    bool QueryObjectInterface(ObjectInterfaceId iid, void** out) override {
+        void* found = nullptr;
+        if (iid == OBJIF_GAME_OBJECT) found = static_cast<GameObjectInterface*>(this);
+        if (iid == OBJIF_MISSILE_LAUNCH) found = static_cast<MissileLaunchInterface*>(this);
+        if (iid == OBJIF_MISSILE_GUIDANCE) found = static_cast<MissileGuidanceInterface*>(this);
+        if (iid == OBJIF_MOTION) found = static_cast<ObjectMotionInterface*>(this);
+        if (out) *out = found;
+        return found != nullptr;
+    }
+    void SetId(int value) override { id = value; }
+    int GetId() override { return id; }
+    int Create(ObjectCreateRecord*) override { return 1; }
+    int Destroy() override { return 1; }
+    bool IsActive() override { return true; }
+    void SetActive(int) override {}
+    int GetFlags() override { return 0; }
+    void SetFlags(int) override {}
+    void Update(float) override {}
+    void UpdateVisuals(float) override {}
+    void UpdateSounds() override {}
+    bool IsInactive() override { return false; }
+    int SetInactive(int) override { return 0; }
+    GameObjectInterface* DeleteObject(int) override { return this; }
+    void Init(ObjectCreateRecord*) override {}
+    void Shutdown() override {}
+
+    int IsAttached() override { return attached; }
+    void SetAttached(int value) override { attached = value; log.Record("SetAttached", value); }
+    void SetLauncher(GameObjectInterface* value) override { launcher = value; }
+    int GetLauncherId() override { return launcher ? launcher->GetId() : -1; }
+    int GetRideAlong() override { return 1; }
+    void SetRideAlong(int) override {}
+    void SetLaunchOffset(const float*) override { log.Record("SetLaunchOffset"); }
+    int SetLaunchOrientation(const float*) override { return 1; }
+    void GetLaunchOffset(float*) override {}
+    void GetLaunchOrientation(float*) override {}
+    ModelClass* GetModel(ModelClass** out) override { return out ? *out = nullptr : nullptr; }
+    void SetModel(int, ModelClass*) override {}
+
+    void SetTarget(int value) override { target = value; }
+    int GetTargetId() override { return target; }
+    void ApplyJamming(int, float) override {}
+    void ApplyDecoy(int, int) override {}
+
+    void GetPosition(double out[3]) override { out[0] = out[1] = out[2] = 0.0; }
+    float* GetVelocity(float out[3]) override { out[0] = out[1] = out[2] = 0.0f; return out; }
+    void GetOrientation(float*) override {}
+    float* GetForwardVector(float out[3]) override { out[0] = 0.0f, out[1] = 1.0f, out[2] = 0.0f; return out; }
+    float* GetAngles(float out[3]) override { out[0] = out[1] = out[2] = 0.0f; return out; }
+    void SetPosition(const double*) override {}
+    void SetVelocity(const float*) override {}
+    void SetOrientation(const float*) override {}
+    void SetAngles(const float*) override {}
+};
+
+TEST_F(UnitSystemsTest, ALauncherDeploysStandingStillAndFiresInItsTurn) {
+    MissileWeaponRecord weaponRecord{};
+    std::strcpy(weaponRecord.Name, "TESTDART");
+    weaponRecord.StoreKind = STORE_MISSILE;
+    weaponRecord.StoreFlags = STORE_ON_RAIL;
+    weaponRecord.guidance.SearchConeCos = 0.9f;
+    MissileSystemData launcherData{};
+    launcherData.systemType = GROUND_SYSTEM_MISSILE;
+    launcherData.missileId = 2;
+    launcherData.weaponTypeIndex = 4;
+    launcherData.weaponType = &weaponRecord;
+    launcherData.deployAnimation = 0;
+    launcherData.deployAnimationTime = 2.0f;
+    g_ObjectLibrary.missileClassId = 7;
+    RailMissileFake missile;
+    objects.AddObject(50, &missile);
+    objects.answers.Queue("objCreateObject", {50});
+    objects.createDataCopyBytes = sizeof(WeaponCreateRecord);
+
+    MissileLauncherClass launcher(&launcherData, &state);
+    ASSERT_EQ(launcher.railMissile, &missile);
+    EXPECT_EQ(missile.attached, 1);
+    EXPECT_EQ(missile.launcher, &self);
+    EXPECT_EQ(objects.CreatedAs<WeaponCreateRecord>(0).typeIndex, 4);
+
+    FakeUnitObject* target = AddObject(0.0, 5000.0, 0.0, TEST_FLAG_AIR);
+    weapon.target = target;
+    weapon.aimVector[1] = 1.0f;
+    Step(0.5f);
+    systems.flags = 0;  // under way: the launcher stays stowed
+    for (int frame = 0; frame < 6; ++frame) {
+        weapon.launchRequest = 1;
+        launcher.UpdateState();
+    }
+    EXPECT_EQ(launcher.deployed, 0);
+    systems.flags = UNIT_SYSTEMS_STATIONARY;
+    for (int frame = 0; frame < 4; ++frame) {
+        weapon.launchRequest = 1;
+        launcher.UpdateState();
+    }
+    EXPECT_EQ(launcher.deployed, 1) << "two seconds standing still";
+    EXPECT_EQ(missile.target, -1) << "launcher 2 waits for launcher 1";
+    EXPECT_TRUE(ai.aiFlags & 0x20000);
+
+    weapon.MissileEvent(1);  // launcher 1 fired
+    weapon.launchRequest = 1;
+    launcher.UpdateState();
+    EXPECT_EQ(missile.target, target->GetId());
+    EXPECT_EQ(missile.attached, 0);
+    EXPECT_EQ(launcher.railMissile, nullptr);
+    EXPECT_EQ(weapon.launchRequest, 0);
+    ASSERT_EQ(mission.events.size(), 1u);
+    EXPECT_EQ(mission.events[0].type, static_cast<uint32_t>(EVENT_WEAPON_RELEASED));
+    EXPECT_EQ(mission.events[0].second, target->GetId());
+    EXPECT_EQ(mission.events[0].weapon, 4);
+    EXPECT_EQ(mission.events[0].reporterFlag, 2);
 }
 
 }  // namespace
