@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the demo models into data/: the two demo aircraft (Stormwing, Larkspur) with three and
 two levels of detail, shadows, paint-scheme textures and numbered decals, and the ground models
-(runway, SAM launcher, SAM radar, hangar, truck), the two cockpits with every instrument node their
+(runway, SAM launcher, SAM radar, hangar, truck, tank, flak gun, patrol craft, carrier), the two cockpits with every instrument node their
 cockpit files name and their gunsight pictures, the two seats and the pilot figure. Shapes are boxes placed from the aircraft's own
 component extents; pictures are drawn here. Usage: make_demo_models.py MODEL_TOOL [DATA_FOLDER]."""
 import math
@@ -424,6 +424,28 @@ def main():
                "node Cab parent Chassis material %d at 0 2.2 1.05 box 2.2 1.8 1.6 at 0 0 0.8\n" % OLIVE +
                "node Cargo parent Chassis material %d at 0 -1.2 1.05 box 2.3 4 1.8 at 0 0 0.9\n" % OLIVE +
                wheels + materials)
+        ground(tool, work, data, "Tank",
+               "lod node Hull material %d box 3.4 7 1.2 at 0 0 0.9\n" % OLIVE +
+               "node Turret parent Hull material %d at 0 -0.4 1.5 box 2.4 3 0.8 at 0 0 0.4\n" % OLIVE +
+               "node Barrel parent Turret material %d at 0 1.5 0.45 box 0.25 4.5 0.25 at 0 2.25 0\n" % DARK +
+               materials)
+        ground(tool, work, data, "FlakGun",
+               "lod node Mount material %d box 2.6 2.6 0.8 at 0 0 0.4\n" % OLIVE +
+               "node Turret parent Mount material %d at 0 0 0.8 box 1.4 1.4 0.9 at 0 0 0.45\n" % OLIVE +
+               "node Barrels parent Turret material %d at 0 0.3 0.7 box 0.6 2.6 0.2 at 0 1.3 0\n" % DARK +
+               materials)
+        ground(tool, work, data, "PatrolBoat",
+               "lod node Hull material %d box 7 40 6 at 0 0 1\n" % SKIN +
+               "node Bridge parent Hull material %d at 0 2 4 box 5 10 3 at 0 0 1.5\n" % SKIN +
+               "node Mast parent Bridge material %d at 0 2 3 box 0.4 0.4 4 at 0 0 2\n" % DARK +
+               "node Mount parent Hull material %d at 0 12 4 box 2.4 3 1.2 at 0 0 0.6\n" % DARK +
+               "node Barrel parent Mount material %d at 0 0.5 0.6 box 0.2 3 0.2 at 0 1.5 0\n" % DARK +
+               materials)
+        ground(tool, work, data, "Carrier",
+               "lod node Hull material %d box 40 260 28 at 0 0 4\n" % DARK +
+               "node Deck parent Hull material %d at 0 0 18 box 38 250 0.2 at 0 0 -0.1\n" % CONCRETE +
+               "node Island parent Hull material %d at 16 0 18 box 6 40 22 at 0 0 11\n" % SKIN +
+               materials)
 
 
 if __name__ == "__main__":
