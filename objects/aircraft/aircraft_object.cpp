@@ -11,6 +11,7 @@
 #include "interfaces/mission_records.h"
 #include "interfaces/msn.h"
 #include "interfaces/snd.h"
+#include "interfaces/surface_objects.h"
 #include "interfaces/ter.h"
 #include "interfaces/wld.h"
 #include "objects/aircraft/aerodynamics.h"
@@ -165,8 +166,12 @@ int AircraftClass::InitAircraft(ObjectCreateRecord* record) {
         if (deckSpot != -1) {
             flightFlags |= FLIGHT_ON_DECK_SPOT | FLIGHT_ON_GROUND | FLIGHT_AT_REST | FLIGHT_WHEEL_BRAKES;
             void* found = nullptr;
+            // The ship reads a whole deck request (the catapult in its first word, the launch mode
+            // further on): parking asks for no launch.
+            DeckRequest request = {};
+            request.value = deckSpot;
             if (carrier->QueryObjectInterface(OBJIF_COMMAND, &found) && found)
-                static_cast<ObjectCommandInterface*>(found)->SendCommand(CARRIER_PARK_ON_SPOT, id, &deckSpot);
+                static_cast<ObjectCommandInterface*>(found)->SendCommand(CARRIER_PARK_ON_SPOT, id, &request);
         }
     }
     if (!member->startsOnGround) flightFlags &= ~(FLIGHT_GEAR_DOWN | FLIGHT_HIGH_LIFT);
@@ -471,9 +476,11 @@ void AircraftClass::_UpdateCarrierDeck() {
         pilot.HandleCommand(72, -1, 0);
         return;
     }
-    double spot[3] = {body.position[0], body.position[1], body.position[2]};
-    ship->SendCommand(CARRIER_SPOT_POSITION, deckSpot, spot);
-    body.position[2] = spot[2] + type->airframe.restHeight;
+    DeckRequest spot = {};
+    spot.value = deckSpot;
+    std::memcpy(spot.position, body.position, sizeof spot.position);
+    ship->SendCommand(CARRIER_SPOT_POSITION, id, &spot);
+    body.position[2] = spot.position[2] + type->airframe.restHeight;
     if (body.angles[0] > type->airframe.restPitch) {
         float angles[3] = {type->airframe.restPitch, body.angles[1], body.angles[2]};
         body.SetAngles(angles);

@@ -812,8 +812,11 @@ int AircraftAIClass::EnterCatapult(int*) {
     if (!carrierObject) return 0;
     if (state != AI_CATAPULT)
         if (ObjectCommandInterface* carrier = AICommandOf(carrierObject)) {
+            // Launch mode 1: the catapult fires once its ready cycle has run (0 would hold it
+            // ready for good, and state 47 waits for the launch).
             DeckRequest request = {};
             request.value = deckSlot;
+            request.launchMode = 1;
             carrier->SendCommand(DECK_LAUNCH_CATAPULT, _OwnId(), &request);
         }
     _Quiet(RADAR_MODE_NONE);

@@ -1,0 +1,86 @@
+// A jet parked on a catapult of the demo carrier: Wingframe and the surface libraries loaded into
+// one host, talking through the ship's deck commands as they do in a flight.
+#include <cstring>
+#include <filesystem>
+
+#include "interfaces/member_records.h"
+#include "interfaces/surface_objects.h"
+#include "objects/aircraft/aircraft_object.h"
+#include "tests/flightmodel/flight_model_fixture.h"
+
+namespace {
+
+class CarrierDeckTest : public FlightModelTest {
+protected:
+    void SetUp() override {
+        FlightModelTest::SetUp();
+        UseDemoAircraft("Stormwing");
+        std::string data = std::string(ENGINE_SOURCE_DIR) + "/data";
+        std::filesystem::copy_file(data + "/Landfix.ini", folder->Path() + "/Landfix.ini");
+        std::filesystem::copy(data + "/Ground", folder->Path() + "/Ground", std::filesystem::copy_options::recursive);
+        UseMissionLibraries([this] {
+            return objects->LoadObjectLibrary("Landfix") != -1 && objects->LoadObjectLibrary("Seahull") != -1;
+        });
+        ASSERT_TRUE(StartMission());
+    }
+
+    int CreateCarrier() {
+        GroundMemberRecord record;
+        std::memset(static_cast<void*>(&record), 0, sizeof record);
+        std::strcpy(record.name, "FLATTOP");
+        record.position[0] = 1000.0;
+        record.typeIndex = -1;
+        record.resolveTypeByName = 1;
+        record.reserved174 = 65535;
+        std::strcpy(record.typeName, "Carrier");
+        return objects->objCreateObject(objects->objGetClassId("Seahull"), objects->objGetGroupId("SeahullGroup"), &record);
+    }
+
+    int CreateJetOnDeck(int carrier, int catapult, const double position[3]) {
+        AircraftMemberRecord record;
+        std::memset(static_cast<void*>(&record), 0, sizeof record);
+        std::strcpy(record.name, "DECKJET");
+        std::memcpy(record.position, position, sizeof record.position);
+        record.typeIndex = -1;
+        record.resolveTypeByName = 1;
+        std::strcpy(record.typeName, "Stormwing");
+        record.textureSet = 65535;
+        record.fuelPercent = 100;
+        record.ammoPercent = 100;
+        record.startsOnGround = 1;
+        record.carrier = Interface<GameObjectInterface>(carrier, OBJIF_GAME_OBJECT);
+        record.deckSpot = catapult;
+        return objects->objCreateObject(aircraftClass, objects->objGetGroupId("AircraftGroup"), &record);
+    }
+};
+
+// The jet asks the ship for its spot every frame with a deck request naming the catapult, and
+// parks without asking for a launch: it stays on the shuttle at the deck's height, the catapult
+// holds ready.
+TEST_F(CarrierDeckTest, AJetParkedOnACatapultSitsOnItsShuttleAndTheCatapultHoldsReady) {
+    int carrier = CreateCarrier();
+    ASSERT_NE(carrier, -1);
+    Fly(0.5f, 0.05f);
+    auto* ship = Interface<ObjectCommandInterface>(carrier, OBJIF_COMMAND);
+    ASSERT_NE(ship, nullptr);
+    DeckRequest request = {};
+    ASSERT_EQ(ship->SendCommand(DECK_RESERVE_CATAPULT, -1, &request), 1);
+    int catapult = request.value;
+    ASSERT_EQ(ship->SendCommand(DECK_GET_SHUTTLE, -1, &request), 1);
+    double shuttle[3] = {request.position[0], request.position[1], request.position[2]};
+
+    int jet = CreateJetOnDeck(carrier, catapult, shuttle);
+    ASSERT_NE(jet, -1);
+    Fly(5.0f, 0.05f);
+
+    double position[3];
+    Interface<ObjectMotionInterface>(jet, OBJIF_MOTION)->GetPosition(position);
+    float restHeight = AircraftObject(jet)->type->airframe.restHeight;
+    EXPECT_NEAR(position[2], shuttle[2] + restHeight, 1e-3) << "on the deck, not climbing a rest height a frame";
+    EXPECT_NEAR(position[0], shuttle[0], 0.5);
+    EXPECT_NEAR(position[1], shuttle[1], 0.5);
+    request.value = catapult;
+    EXPECT_EQ(ship->SendCommand(DECK_GET_CATAPULT_PHASE, -1, &request), 1) << "ready and holding: no launch asked";
+}
+
+}  // namespace
