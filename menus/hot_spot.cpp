@@ -87,7 +87,10 @@ void HotSpotItemClass::Update(int elapsedMs) {
             EventPending = 1;
         } else if (EventPending) {
             // A press released over the item tells the menu code once; released elsewhere, nothing.
-            if (Active && Enabled && IsMouseInside() && g_MenuManager)
+            // An item found through the hot-spot image knows the mouse is over it only from the
+            // menu's mouse-over state.
+            bool over = UseHotSpotImage ? MouseOver != 0 : IsMouseInside();
+            if (Active && Enabled && over && g_MenuManager)
                 g_MenuManager->mnuPostMessage(MNU_MSG_TO_MENU_CODE, ItemNumber);
             EventPending = 0;
         }

@@ -182,6 +182,7 @@ bool FormatButtonSection(const char* format, int number, char* out, int size) {
 }
 
 void MessageBoxClass::ReadSettings(IniFileClass* ini) {
+    Free();
     DisplayInterface* display = MenuDisplay();
     ReadBoxFrame(ini, "MessageBox", &textDesc, &left, &top, &right, &bottom, &borderSize);
     if (display) display->dspReadSurfaceStyle(&surfaceStyle, ini, "MessageBox");
@@ -297,6 +298,7 @@ void MessageBoxClass::Free() {
 EditFieldClass* InputBoxClass::EditField() const { return static_cast<EditFieldClass*>(items[ITEM_EDIT]); }
 
 void InputBoxClass::ReadSettings(IniFileClass* ini) {
+    Free();
     DisplayInterface* display = MenuDisplay();
     ReadBoxFrame(ini, "InputBox", &textDesc, &left, &top, &right, &bottom, &borderSize);
     if (display) display->dspReadSurfaceStyle(&surfaceStyle, ini, "InputBox");
