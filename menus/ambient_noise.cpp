@@ -90,7 +90,7 @@ void AmbientNoiseClass::Update(int elapsedMs) {
         if (Elapsed > NextTime) {
             Elapsed = 0;
             if (SoundCount > 0) {
-                LastSound = MenuRandomInt(SoundCount);
+                LastSound = ClampInt(MenuRandomInt(SoundCount), 0, SoundCount - 1);
                 sound->sndPlaySound(&Channel, Sounds[LastSound], 0);
             }
         }
