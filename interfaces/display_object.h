@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct DisplaySurfaceStyle;
+struct DisplayTextDesc;
 
 // An object's place and size on the screen, edges as pixels: right = left + width.
 struct DisplayRect {
@@ -40,4 +41,28 @@ public:
     virtual void SetFrame(int frame) = 0;
     // Draws the object again at once (the wait cursor before a long operation).
     virtual void Redraw() = 0;
+
+    // Drawing into a surface's own pixels, in its own coordinates (0, 0 its top-left corner).
+    // Fills the whole surface.
+    virtual void Clear(uint32_t color) { (void)color; }
+    // Fills a rectangle, right and bottom edges excluded.
+    virtual void FillRect(const DisplayRect* rect, uint32_t color) { (void)rect, (void)color; }
+    // A line width pixels wide from (x0, y0) to (x1, y1).
+    virtual void DrawLine(int x0, int y0, int x1, int y1, int width, uint32_t color) {
+        (void)x0, (void)y0, (void)x1, (void)y1, (void)width, (void)color;
+    }
+    // Draws desc's Text at its X and Y with its Flags and Color, clipped to clip (null: nothing
+    // outside the surface).
+    virtual void DrawText(const DisplayTextDesc* desc, const DisplayRect* clip) { (void)desc, (void)clip; }
+    // Width in pixels of the first count bytes of text in desc's font.
+    virtual int MeasureText(const DisplayTextDesc* desc, const char* text, int count) {
+        (void)desc, (void)text, (void)count;
+        return 0;
+    }
+    // Takes a copy of source's pixels, stretched to this object's size.
+    virtual void CopyFrom(DisplayObject* source) { (void)source; }
+    // Only this part of the object (its own coordinates) is shown, at the object's position.
+    virtual void SetSourceRect(const DisplayRect* rect) { (void)rect; }
+    // The colour that shows see-through.
+    virtual void SetColorKey(uint32_t color) { (void)color; }
 };

@@ -460,6 +460,7 @@ void MenuClass::SetActive(bool value) {
 
 void MenuClass::SetEnabled(bool value) {
     _ResetStates();
+    enabled = value;
     _ShowBackground(active != 0);
     if (cursor) cursor->SetVisible(active && hasInput);
     for (int i = 0; i < items.count; ++i) {

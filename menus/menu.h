@@ -63,9 +63,12 @@ public:
     void* GetCodeLibrary() const { return codeLibrary; }
     DisplayObject* GetBackground() const { return background; }
     int GetType() const { return type; }
+    bool IsActive() const { return active != 0; }
+    bool IsEnabled() const { return enabled != 0; }
 
 private:
     int active = 1;
+    int enabled = 1;
     int hasInput = 1;
     int type = NORMAL_MENU;
     int remember = 0;

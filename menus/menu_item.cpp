@@ -7,9 +7,50 @@
 #include "core/ini_values.h"
 #include "core/strings.h"
 #include "interfaces/dsp.h"
+#include "interfaces/inp.h"
+#include "interfaces/input_event.h"
+#include "interfaces/rnd.h"
 #include "interfaces/snd.h"
 #include "interfaces/txt.h"
 #include "menus/menu_manager.h"
+
+DisplayInterface* MenuDisplay() { return g_MenuManager ? g_MenuManager->display : nullptr; }
+InputInterface* MenuInput() { return g_MenuManager ? g_MenuManager->input : nullptr; }
+SoundInterface* MenuSound() { return g_MenuManager ? g_MenuManager->sound : nullptr; }
+
+int MenuRandomInt(int count) { return ShellRandom() ? ShellRandom()->rndGetInt(count) : 0; }
+
+bool AnswerInterface(void* answer, void** out) {
+    if (out) *out = answer;
+    return answer != nullptr;
+}
+
+void ReleaseSurface(DisplayObject** object) {
+    if (*object && MenuDisplay()) MenuDisplay()->dspReleaseSurface(object);
+    *object = nullptr;
+}
+
+void ReleaseImage(DisplayObject** object) {
+    if (*object && MenuDisplay()) MenuDisplay()->dspReleaseImage(object);
+    *object = nullptr;
+}
+
+void ShowObject(DisplayObject* object, bool shown) {
+    if (object && object->IsVisible() != shown) object->SetVisible(shown);
+}
+
+void OffsetByMenuOrigin(DisplayObject* object) {
+    if (!object) return;
+    int x = 0, y = 0;
+    object->GetPosition(&x, &y);
+    object->SetPosition(x + g_MenuOriginX, y + g_MenuOriginY);
+}
+
+bool IsLeftButton(const InputEventRecord* event) {
+    return event && event->kind == INPUT_EVENT_MOUSE_BUTTON && event->keyCode == 0;
+}
+
+bool IsPressed(const InputEventRecord* event) { return event && (event->flags & INPUT_STATE_MASK) != 0; }
 
 int g_MenuOriginX = 0;
 int g_MenuOriginY = 0;

@@ -5,10 +5,14 @@
 #include <cstdint>
 
 #include "core/shell.h"
+#include "interfaces/input_event.h"
 #include "interfaces/display_records.h"
 #include "interfaces/menu_items.h"
 
+class DisplayInterface;
 class IniFileClass;
+class InputInterface;
+class SoundInterface;
 
 // The screen position of the menu being built: every display position an item reads from its
 // section is offset by it; hit rectangles stay in menu coordinates.
@@ -118,6 +122,32 @@ public:
     DisplayObject* Label = nullptr;
     char ButtonSetting[260] = {};
 };
+
+// The colour item surfaces are cleared to where nothing is drawn: it shows see-through.
+constexpr uint32_t kMenuSeeThrough = 0x00FF00FF;
+// The bytes of text a text area or text list keeps.
+constexpr int kMenuLineTextBytes = 262144;
+
+inline int ClampInt(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
+
+// The manager's components for the items; null outside a run of the manager.
+DisplayInterface* MenuDisplay();
+InputInterface* MenuInput();
+SoundInterface* MenuSound();
+// rndGetInt of the shell's generator; 0 without one.
+int MenuRandomInt(int count);
+// The answer of an item's QueryInterface for id, written to *out (null and false when none).
+bool AnswerInterface(void* answer, void** out);
+// Releases a display object of an item through its DSP operation; nothing for null.
+void ReleaseSurface(DisplayObject** object);
+void ReleaseImage(DisplayObject** object);
+// Shows or hides an object when its visibility differs; nothing for null.
+void ShowObject(DisplayObject* object, bool shown);
+// Moves an object by the menu origin of the menu being built.
+void OffsetByMenuOrigin(DisplayObject* object);
+// A left-button event (kind 3, code 0), pressed when any of the low four state bits is set.
+bool IsLeftButton(const InputEventRecord* event);
+bool IsPressed(const InputEventRecord* event);
 
 // The label of prefix + TextSetting / TextStringID / TextPosition, or null; desc (a local record
 // when null) keeps the style and text id's text position.

@@ -12,9 +12,11 @@
 #include "interfaces/fad.h"
 #include "interfaces/fmg.h"
 #include "interfaces/inp.h"
+#include "interfaces/input_event.h"
 #include "interfaces/registry.h"
 #include "interfaces/snd.h"
 #include "interfaces/txt.h"
+#include "menus/edit_field.h"
 #include "menus/menu.h"
 #include "menus/menu_item.h"
 
@@ -188,6 +190,8 @@ bool MenuManagerClass::Start(const char* startupFile, const char* startMenu) {
         startupIni->GetString("Panelworks", "TimeDateTextFilename", "", timeDate, sizeof timeDate, 0);
         if (timeDate[0]) texts->txtLoadTimeDateText(timeDate);
     }
+    messageBox.ReadSettings(startupIni);
+    inputBox.ReadSettings(startupIni);
     if (!StrIsEmpty(startMenu)) CopyName(currentMenuName, startMenu);
     char menuName[260];
     StrCopy(menuName, currentMenuName, sizeof menuName);
@@ -200,6 +204,8 @@ void MenuManagerClass::Stop() {
     lock.Lock();
     if (waitCursor) display->dspReleaseSurface(&waitCursor);
     waitCursor = nullptr;
+    inputBox.Free();
+    messageBox.Free();
     _DestroyAllMenus();
     display->dspExitDisplay();
     if (texts) {
@@ -270,7 +276,18 @@ int MenuManagerClass::mnuPostMessage(int code, int parameter) {
 
 void MenuManagerClass::mnuInputEvent(const InputEventRecord* event) {
     if (!inputEnabled || !event) return;
-    if (currentMenu) currentMenu->InputEvent(event);
+    if (inputBox.open) {
+        inputBox.InputEvent(event);
+    } else if (messageBox.open && messageBox.kind >= 2 && messageBox.kind <= 7) {
+        messageBox.InputEvent(event);
+    } else if (messageBox.open && messageBox.kind == 1) {
+        if (event->kind == INPUT_EVENT_KEY || event->kind == INPUT_EVENT_MOUSE_BUTTON || event->kind == 5)
+            mnuCloseMessageBox();
+    } else if (messageBox.open) {
+        // Kind 0 stays until it is closed and takes every event meanwhile.
+    } else if (currentMenu) {
+        currentMenu->InputEvent(event);
+    }
 }
 
 int MenuManagerClass::mnuGetScreenSize(int* w, int* h) {
@@ -379,9 +396,86 @@ void MenuManagerClass::mnuShowMenuCursor() {
 }
 
 // The message and input boxes come with their own items; until then no box opens.
-int MenuManagerClass::mnuMessageBox(const char*, int) { return 0; }
-int MenuManagerClass::mnuCloseMessageBox() { return 0; }
-int MenuManagerClass::mnuInputBox(const char*, const char*, char*, int, const char*) { return 0; }
+void MenuManagerClass::_PrepareBox() {
+    if (messageBox.open) {
+        messageBox.Close();
+        return;
+    }
+    if (currentMenu) {
+        currentMenu->Deactivate();
+        currentMenu->ShowCursor();
+    }
+}
+
+bool MenuManagerClass::_BoxFrame(bool inputBoxShown) {
+    int ms = _FrameTime(true);
+    input->inpUpdateInput();
+    if (currentMenu) currentMenu->UpdateCursor();
+    if (inputBoxShown)
+        inputBox.Update(ms);
+    else
+        messageBox.Update(ms);
+    if (sound) sound->sndUpdateStream();
+    display->dspUpdateDisplay(ms);
+    return AppProcessMessages() != 0;
+}
+
+int MenuManagerClass::mnuMessageBox(const char* text, int kind) {
+    _PrepareBox();
+    messageBox.Open(text, kind);
+    display->dspUpdateDisplay(0);
+    display->dspFlushDisplay();
+    if (!messageBox.open) {
+        // No box could be shown: nothing to wait for, and the menu gets its input back.
+        if (currentMenu) currentMenu->Reactivate();
+        return -1;
+    }
+    if (kind < 2) return -1;
+    while (messageBox.result == -1) {
+        // A closing application answers the box as Escape would.
+        if (!_BoxFrame(false) && messageBox.result == -1) {
+            messageBox.result = 0;
+            if (kind >= 2 && kind <= 7) {
+                InputEventRecord escape{INPUT_EVENT_KEY, 0, 1, 0};
+                messageBox.InputEvent(&escape);
+            }
+        }
+    }
+    int result = messageBox.result;
+    mnuCloseMessageBox();
+    return result;
+}
+
+int MenuManagerClass::mnuCloseMessageBox() {
+    if (!messageBox.open) return 0;
+    messageBox.Close();
+    if (currentMenu) currentMenu->Reactivate();
+    display->dspUpdateDisplay(0);
+    display->dspFlushDisplay();
+    return 1;
+}
+
+int MenuManagerClass::mnuInputBox(const char* prompt, const char* initialText, char* buffer, int size,
+                                  const char* infoText) {
+    _PrepareBox();
+    inputBox.Open(prompt, initialText);
+    if (EditFieldClass* field = inputBox.EditField()) field->SetInfoText(infoText);
+    display->dspUpdateDisplay(0);
+    display->dspFlushDisplay();
+    while (!inputBox.done) {
+        if (!_BoxFrame(true)) {
+            inputBox.done = 1;
+            inputBox.accepted = 0;
+        }
+    }
+    int accepted = inputBox.accepted;
+    if (accepted && buffer) StrCopy(buffer, inputBox.text, size);
+    inputBox.Close();
+    if (currentMenu) currentMenu->Reactivate();
+    display->dspUpdateDisplay(0);
+    display->dspFlushDisplay();
+    return accepted;
+}
 
 void MenuManagerClass::mnuResetMouse() {
     MouseRect bounds{0, 0, width - 1, height - 1};

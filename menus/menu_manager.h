@@ -6,6 +6,7 @@
 #include "core/spin_lock.h"
 #include "interfaces/mnu.h"
 #include "menus/menu_queue.h"
+#include "menus/message_boxes.h"
 
 class ComponentRegistryInterface;
 class DisplayInterface;
@@ -77,6 +78,8 @@ public:
     int infoTextShown = 0;
     int helpTextShown = 0;
     MenuClass* currentMenu = nullptr;
+    InputBoxClass inputBox;
+    MessageBoxClass messageBox;
 
     // For tests and the host: the entered menus, oldest first, and the remembered names.
     int GetHistoryCount() const { return history.count; }
@@ -109,6 +112,10 @@ private:
     MenuMessageQueue queue;
 
     int _FrameTime(bool capped);
+    // Takes the input from the current menu for a box, or closes an open message box.
+    void _PrepareBox();
+    // One frame of a modal box's loop; false when the application asks to close.
+    bool _BoxFrame(bool inputBoxShown);
     void _ReadStartupSection();
     bool _EnterMenu(const char* name, bool remember);
     void _DestroyAllMenus();

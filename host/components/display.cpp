@@ -28,6 +28,30 @@ void HostDisplayObject::SetFrame(int f) {
     frame = f < 0 ? 0 : (frames > 0 && f >= frames ? frames - 1 : f);
 }
 
+void HostDisplayObject::Clear(uint32_t c) {
+    color = c;
+    drawn.clear();
+}
+
+void HostDisplayObject::DrawText(const DisplayTextDesc* desc, const DisplayRect*) {
+    if (desc && desc->Text) drawn.push_back(desc->Text);
+}
+
+int HostDisplayObject::MeasureText(const DisplayTextDesc*, const char* t, int count) {
+    int length = 0;
+    while (t && t[length] && length < count) ++length;
+    return 8 * length;
+}
+
+void HostDisplayObject::CopyFrom(DisplayObject* from) {
+    drawn.clear();
+    if (from) color = from->GetColor();
+}
+
+void HostDisplayObject::SetSourceRect(const DisplayRect* rect) {
+    if (rect) source = *rect;
+}
+
 bool ReadBitmapSize(const char* file, int* width, int* height) {
     if (!file || !file[0]) return false;
     std::FILE* in = std::fopen(win32::ResolvePath(file).c_str(), "rb");
@@ -148,12 +172,23 @@ DisplayObject* HostDisplay::dspCreateAnimation(const DisplayAnimationDesc* desc)
     object->height = height;
     object->x = desc->X;
     object->y = desc->Y;
+    object->looping = desc->LoopingAnimation != 0;
+    object->ticksPerFrame = desc->TicksPerFrame;
     return object;
 }
 
 void HostDisplay::dspReleaseSurface(DisplayObject** object) { _Release(object); }
 
-void HostDisplay::dspUpdateDisplay(int) {
+void HostDisplay::dspUpdateDisplay(int elapsedMilliseconds) {
+    for (auto& object : m_scene) {
+        // Frames of looping animations are left to SetFrame: the recording keeps what was asked.
+        if (object->kind != "animation" || !object->visible || object->looping || object->ticksPerFrame < 1) continue;
+        object->elapsed += elapsedMilliseconds > 0 ? elapsedMilliseconds : 0;
+        if (object->elapsed >= object->frames * object->ticksPerFrame) {
+            object->visible = false;
+            object->frame = 0;
+        }
+    }
     ++m_frames;
     if (onFrame) onFrame();
 }

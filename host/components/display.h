@@ -1,7 +1,8 @@
 // DSP: the host's 2-D display of the menu screens, headless. Every object it hands out lives in a
 // recorded scene (kind, position, size, visibility, order, text, colour, frame) that tests and
 // simhost read. Image sizes come from the BMP headers of their files; a label is 8 pixels a
-// character wide and its LineHeight high.
+// character wide and its LineHeight high. An animation that is not looping hides itself once its
+// frames have played.
 #pragma once
 #include <functional>
 #include <memory>
@@ -23,7 +24,17 @@ public:
     int order = 0;
     int* orderCounter = nullptr;
 
-    void SetVisible(bool on) override { visible = on; }
+    bool looping = true;    // an animation that is not looping hides itself after its last frame
+    int ticksPerFrame = 0;  // milliseconds per frame of an animation
+    int elapsed = 0;        // milliseconds the animation has played since it was shown
+    std::vector<std::string> drawn;  // texts drawn into a surface since it was last cleared
+    DisplayRect source{0, 0, 0, 0};  // the part shown; all 0: the whole object
+    uint32_t colorKey = 0;
+
+    void SetVisible(bool on) override {
+        if (on && !visible) elapsed = 0;
+        visible = on;
+    }
     bool IsVisible() override { return visible; }
     void SetPosition(int nx, int ny) override {
         x = nx;
@@ -38,6 +49,12 @@ public:
     void ApplyStyle(const DisplaySurfaceStyle* style) override;
     void SetFrame(int f) override;
     void Redraw() override {}
+    void Clear(uint32_t c) override;
+    void DrawText(const DisplayTextDesc* desc, const DisplayRect* clip) override;
+    int MeasureText(const DisplayTextDesc* desc, const char* text, int count) override;
+    void CopyFrom(DisplayObject* source) override;
+    void SetSourceRect(const DisplayRect* rect) override;
+    void SetColorKey(uint32_t c) override { colorKey = c; }
 };
 
 class HostDisplay final : public DisplayInterface {

@@ -3,6 +3,8 @@
 // MenuMessage of 1000 + n makes its next Update post MNU_MSG_GOTO_ITEM_MENU for item n. A click
 // (left button released over the item it went down on) on an item with a destination menu posts
 // the navigation: "@BACK" goes back, "@EXIT n" ends the run with n, any other name is entered.
+// At its first Update it fills the menu's empty list fields from the menus' text table.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,7 +35,10 @@ public:
         if (log) log->Record(event, number, value);
     }
     void Update() override {
-        if (!updated) _Record("Update", 0);
+        if (!updated) {
+            _Record("Update", 0);
+            _FillLists();
+        }
         updated = true;
         if (pendingGoto && menus) {
             _Record("PostGoto", pendingGoto);
@@ -50,6 +55,23 @@ public:
         _Record("InputEvent", event ? event->kind : 0);
         if (event && menus && event->kind == 3 && event->keyCode == 0 && (event->flags & 0x0F) == 0) _Click();
         return 1;
+    }
+    // Empty list fields of the menu get the texts DEMO_LIST_1, DEMO_LIST_2 ... of the menus' table.
+    void _FillLists() {
+        if (!menus) return;
+        for (int item = 1; item <= 255; ++item) {
+            void* part = nullptr;
+            if (!menus->mnuQueryItemInterface(item, MENUIF_LIST, &part) || !part) continue;
+            auto* list = static_cast<ListFieldInterface*>(part);
+            if (list->GetCount() > 0) continue;
+            for (int entry = 1; entry <= 64; ++entry) {
+                char key[32];
+                std::snprintf(key, sizeof key, "DEMO_LIST_%d", entry);
+                const char* text = menus->mnuRequestText(key);
+                if (!text) break;
+                list->AddString(text);
+            }
+        }
     }
     void _Click() {
         int item = menus->mnuGetFocusPosition();

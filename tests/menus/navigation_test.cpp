@@ -20,10 +20,10 @@ TEST_F(MenuTest, ItemNumbersStopAtTheFirstGap) {
     WriteMenus("StartMenu=Main",
                "[Main]\nBackgroundImage=main.bmp\nMenuItem001=A\nMenuItem002=B\nMenuItem004=D\n\n"
                "[A]\nMenuItemType=TEXT\nTextSetting=Plain\nTextStringID=START\n\n"
-               "[B]\nMenuItemType=SLIDER\n\n"
+               "[B]\nMenuItemType=WIDGET\n\n"
                "[D]\nMenuItemType=TEXT\nTextSetting=Plain\nTextStringID=QUIT\n");
     ASSERT_TRUE(StartRun());
-    // Item 2 is of a type without a factory here: its number is used, the item skipped.
+    // Item 2 is of an unknown type: its number is used, the item skipped.
     EXPECT_EQ(Current()->GetNumberCount(), 2);
     EXPECT_EQ(Current()->GetItemCount(), 1);
     EXPECT_NE(Current()->GetItemByNumber(1), nullptr);

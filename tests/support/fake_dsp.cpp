@@ -13,6 +13,7 @@ void FakeDisplay::dspExitDisplay() {
 
 void FakeDisplay::dspUpdateDisplay(int elapsedMilliseconds) {
     log.Record("dspUpdateDisplay", elapsedMilliseconds);
+    if (onUpdate) onUpdate(elapsedMilliseconds);
 }
 
 void FakeDisplay::dspFlushDisplay() {
@@ -33,6 +34,21 @@ void FakeDisplay::dspGetDisplaySize(int* w, int* h) {
     log.Record("dspGetDisplaySize", w, h);
     if (w) *w = width;
     if (h) *h = height;
+}
+
+void FakeDisplayObject::DrawText(const DisplayTextDesc* desc, const DisplayRect* clip) {
+    if (!desc) return;
+    log.Record("DrawText", desc->Text ? desc->Text : "", desc->X, desc->Y, static_cast<int64_t>(desc->Color),
+               desc->Flags, clip ? clip->left : 0, clip ? clip->right : 0);
+}
+
+std::vector<std::string> FakeDisplayObject::DrawnTexts() const {
+    std::vector<std::string> out;
+    for (const RecordedCall& call : log.Calls()) {
+        if (call.name == "Clear" || call.name == "CopyFrom") out.clear();
+        if (call.name == "DrawText") out.push_back(call.Text(0));
+    }
+    return out;
 }
 
 DisplayObject* FakeDisplay::Make(const char* operation) {

@@ -3,6 +3,7 @@
 // images come from the sizes a test sets per file name (100 x 100 otherwise); a label is 8 pixels
 // a character wide and its LineHeight high, placed at its description's X and Y.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -44,6 +45,26 @@ public:
     void ApplyStyle(const DisplaySurfaceStyle* style) override { log.Record("ApplyStyle", static_cast<const void*>(style)); }
     void SetFrame(int f) override { log.Record("SetFrame", f); frame = f; }
     void Redraw() override { log.Record("Redraw"); }
+    // Drawing is recorded: DrawText as (text, x, y, colour), the rest with their numbers.
+    void Clear(uint32_t c) override { log.Record("Clear", static_cast<int64_t>(c)); }
+    void FillRect(const DisplayRect* r, uint32_t c) override {
+        log.Record("FillRect", r->left, r->top, r->right, r->bottom, static_cast<int64_t>(c));
+    }
+    void DrawLine(int x0, int y0, int x1, int y1, int w, uint32_t c) override {
+        log.Record("DrawLine", x0, y0, x1, y1, w, static_cast<int64_t>(c));
+    }
+    void DrawText(const DisplayTextDesc* desc, const DisplayRect* clip) override;
+    // 8 pixels a byte, as the labels.
+    int MeasureText(const DisplayTextDesc*, const char* t, int count) override {
+        int length = 0;
+        while (t && t[length] && length < count) ++length;
+        return 8 * length;
+    }
+    void CopyFrom(DisplayObject* source) override { log.Record("CopyFrom", static_cast<const void*>(source)); }
+    void SetSourceRect(const DisplayRect* r) override { log.Record("SetSourceRect", r->left, r->top, r->right, r->bottom); }
+    void SetColorKey(uint32_t c) override { log.Record("SetColorKey", static_cast<int64_t>(c)); }
+    // The texts drawn since the surface was last cleared or copied into, oldest first.
+    std::vector<std::string> DrawnTexts() const;
 };
 
 class FakeDisplay final : public DisplayInterface {
@@ -56,6 +77,8 @@ public:
     std::vector<std::unique_ptr<FakeDisplayObject>> made;  // every object handed out, kept to the end
     std::map<std::string, std::pair<int, int>> imageSizes;  // file name -> width, height
     int frontCounter = 0;
+    // Called at each dspUpdateDisplay (a test scripts the frames of a modal loop from here).
+    std::function<void(int elapsedMilliseconds)> onUpdate;
 
     // A new recording object, or the configured answer of operation.
     DisplayObject* Make(const char* operation);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the demo menus' pictures (8-bit BMP files) into data/Menus: two backgrounds with a
-horizon gradient, the mouse cursor strip and the main menu's hot-spot map (pixel value = item
-number). Run from the repository root: tools/menu_images/make_menu_images.py"""
+horizon gradient, the mouse cursor strip, the main menu's hot-spot map (pixel value = item
+number) and the hangar's field arrows, slider pieces and crest. Run from the repository root: tools/menu_images/make_menu_images.py"""
 import os
 import struct
 
@@ -41,6 +41,34 @@ def main():
     # The main menu's hot spots: the title banner area (item 1) in the top band.
     write_bmp(os.path.join(folder, "MainSpots.bmp"), 320, 80, lambda x, y: 1 if 100 <= x < 300 and 20 <= y < 60 else 0,
               gradient_palette((0, 0, 0), (255, 255, 255)))
+    grey = gradient_palette((0, 0, 0), (255, 255, 255))
+    # The hangar's fields: a 4-frame arrow strip (normal, mouse over, open, disabled), the scroll
+    # bar's up arrow in 3 frames, the slider's track, fill and knob, and the squadron crest.
+    arrow_shades = (180, 255, 220, 90)
+    write_bmp(os.path.join(folder, "FieldArrow.bmp"), 64, 16,
+              lambda x, y: arrow_shades[x // 16] if abs((x % 16) - 8) <= (12 - y) // 2 and 4 <= y < 12 else 0, grey)
+    write_bmp(os.path.join(folder, "ScrollUp.bmp"), 48, 16,
+              lambda x, y: (180, 255, 220)[x // 16] if abs((x % 16) - 8) <= (y - 4) // 2 and 4 <= y < 12 else 0, grey)
+    write_bmp(os.path.join(folder, "SliderTrack.bmp"), 200, 12, lambda x, y: 60 if 4 <= y < 8 else 20, grey)
+    write_bmp(os.path.join(folder, "SliderFill.bmp"), 200, 12, lambda x, y: 230 if 4 <= y < 8 else 20,
+              gradient_palette((0, 0, 0), (255, 200, 80)))
+    write_bmp(os.path.join(folder, "Knob.bmp"), 12, 20, lambda x, y: 200 if 1 <= x < 11 else 0, grey)
+    write_bmp(os.path.join(folder, "KnobOver.bmp"), 12, 20, lambda x, y: 255 if 1 <= x < 11 else 0, grey)
+    # A round crest: a gold ring around a blue disc with a white chevron.
+    def crest(x, y):
+        dx, dy = x - 31.5, y - 31.5
+        r = (dx * dx + dy * dy) ** 0.5
+        if r > 31:
+            return 0
+        if r > 26:
+            return 1
+        if abs(dx) * 0.8 + 8 > -dy + 6 > abs(dx) * 0.8 - 2:
+            return 3
+        return 2
+    crest_palette = bytearray(1024)
+    for index, (r, g, b) in enumerate(((0, 0, 0), (220, 180, 60), (40, 70, 150), (240, 240, 240))):
+        crest_palette[index * 4:index * 4 + 3] = bytes((b, g, r))
+    write_bmp(os.path.join(folder, "Crest.bmp"), 64, 64, crest, crest_palette)
 
 
 if __name__ == "__main__":
