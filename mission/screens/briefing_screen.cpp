@@ -48,7 +48,7 @@ int BriefingScreenClass::InitMenuCode() {
     if (g_Mission.control) g_Mission.control->msnGetMission(&mission);
     textArea = nullptr;
     mnu->mnuQueryItemInterface(4, MENUIF_TEXTAREA, reinterpret_cast<void**>(&textArea));
-    menuIni = mnu->mnuGetMenuIni(1);
+    menuIni = mnu->mnuGetMenuIni(0);
     ShowBriefing();
     return result;
 }
