@@ -44,6 +44,7 @@ double _BriefingIniNumber(IniFileClass* ini, const char* section, const char* ke
 
 int BriefingScreenClass::InitMenuCode() {
     const int result = MenuCodeClass::InitMenuCode();
+    if (!mnu) return result;  // without the menus there is nothing to show
     mission = nullptr;
     if (g_Mission.control) g_Mission.control->msnGetMission(&mission);
     textArea = nullptr;

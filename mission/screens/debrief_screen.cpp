@@ -53,6 +53,7 @@ DebriefScreenClass::~DebriefScreenClass() = default;
 
 int DebriefScreenClass::InitMenuCode() {
     const int result = MenuCodeClass::InitMenuCode();
+    if (!mnu) return result;  // without the menus there is nothing to show
     MissionControlClass* control = g_Mission.control;
     Mission = nullptr;
     Result = nullptr;

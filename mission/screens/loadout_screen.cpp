@@ -144,6 +144,7 @@ int LoadoutScreenClass::InitMenuCode() {
     const int result = MenuCodeClass::InitMenuCode();
     for (DisplayObject*& marker : loadedMarkers) marker = nullptr;
     AcquireComponentAs(ShellRegistry(), "DSP", &g_LoadoutDsp);
+    if (!mnu) return result;  // without the menus there is nothing to show
     IniFileClass* ini = mnu->mnuGetMenuIni(1);
     quantityColumn = ini ? ini->GetInt("SupplyText", "QuantityOffset", 0) : 0;
     priceColumn = ini ? ini->GetInt("SupplyText", "PriceOffset", 0) : 0;

@@ -277,6 +277,7 @@ int PlanningMapScreenClass::InitMenuCode() {
     AcquireComponentAs(registry, "INP", &g_MapHost.inp);
     AcquireComponentAs(registry, "OPT", &g_MapHost.opt);
     if (g_MapHost.opt) g_MapHost.opt->optLendOptions(&g_MapHost.options);
+    if (!mnu) return result;  // without the menus there is nothing to show
 
     MissionControlClass* control = g_Mission.control;
     mission = nullptr;

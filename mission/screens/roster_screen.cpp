@@ -61,6 +61,7 @@ int RosterScreenClass::InputEvent(const InputEventRecord* event) {
 
 int RosterScreenClass::InitMenuCode() {
     const int result = MenuCodeClass::InitMenuCode();
+    if (!mnu) return result;  // without the menus there is nothing to show
     MissionControlClass* control = g_Mission.control;
     TextTableInterface* txt = g_Mission.txt;
     MissionRecord* mission = nullptr;
