@@ -266,3 +266,20 @@ TEST_F(DebriefTest, EventPageWritesOneTimedLineForEachEventOfTheFlight) {
                                "10:00", "e11:Lt Moss Redfield", "10:01", "e9:Lt Moss Depot", "10:01"}));
     EXPECT_TRUE(CursorWasSet(*area, 90, 20));
 }
+
+TEST_F(DebriefTest, AWeaponTheListLacksKeepsItsLineAndNothingFiredShowsTheNoShotText) {
+    FakeWeaponTypeList weapons;
+    g_Mission.weaponTypes = &weapons;
+    AddFlight(1, 10, "RAVEN");
+    names->pilotNames = {{10, "Lt Vance"}};
+    Up();
+    Log(EVENT_OBJECT_DESTROYED, 10, 50, 5);  // a kill with a weapon no list knows
+    screen->CreateStatsPage();
+    ASSERT_NE(screen->StatsPage, nullptr);
+    screen->ShowStatsPage();
+    const std::vector<std::string> row(area->lines.end() - 5, area->lines.end());
+    EXPECT_EQ(row, (std::vector<std::string>{"Lt Vance", "0", "0", "t7", "1"}));
+    // The nameless weapon's line is kept empty, so the numbers stand on the row of the pilot.
+    EXPECT_TRUE(CursorWasSet(*area, 210, 32));
+    EXPECT_EQ(area->log.Count("NewLine"), 1);
+}
