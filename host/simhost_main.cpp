@@ -36,8 +36,12 @@ int main(int argc, char** argv) {
     Host host(settings);
     if (options.window) AttachDesktop(host, options, window, sound);
     int result = LoadDeliverables(host, options);
-    if (result == SIMHOST_EXIT_NORMAL && options.menus.run) result = RunMenus(host, options.menus);
-    if (result == SIMHOST_EXIT_NORMAL) result = RunFlight(host, options.flight, options.mission, options.verbose);
+    // Without a flight, the mission asked for is the one the menus' screens show.
+    const bool menusOnMission = options.menus.run && !options.flight.run;
+    if (result == SIMHOST_EXIT_NORMAL && options.menus.run)
+        result = menusOnMission ? RunMenusOnMission(host, options.menus, options.mission) : RunMenus(host, options.menus);
+    if (result == SIMHOST_EXIT_NORMAL && !menusOnMission)
+        result = RunFlight(host, options.flight, options.mission, options.verbose);
     return result;
 }
 

@@ -9,6 +9,8 @@
 #include "host/host.h"
 #include "host/plugins/menu_code_log.h"
 #include "interfaces/mnu.h"
+#include "interfaces/ter.h"
+#include "platform/win32/paths.h"
 
 namespace {
 
@@ -83,5 +85,20 @@ int RunMenus(Host& host, const SimhostMenusOptions& options) {
         std::printf("menu-code library still loaded: %s\n", file.c_str());
     }
     std::printf("menus ended: %d\n", result);
+    return result;
+}
+
+int RunMenusOnMission(Host& host, const SimhostMenusOptions& options, const SimhostMissionOptions& mission) {
+    if (!mission.Asked()) return RunMenus(host, options);
+    // The mission's theater selects its terrain from the list, as before a flight.
+    auto* terrain = static_cast<TerrainInterface*>(host.Registry().Find("TER"));
+    if (terrain) {
+        std::string path = win32::CurrentFolderWindowsStyle() + "\\Terrain";
+        terrain->terSetDataPath(path.c_str());
+        terrain->terLoadTerrainList();
+    }
+    int result = PrepareMission(host, mission);
+    if (result == 0) result = RunMenus(host, options);
+    if (terrain) terrain->terFreeTerrainList();
     return result;
 }

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "host/simhost_mission.h"
+
 class Host;
 
 struct SimhostMenusOptions {
@@ -16,4 +18,8 @@ struct SimhostMenusOptions {
 int ParseMenusArgument(int argc, const char* const* argv, int* index, SimhostMenusOptions& options, std::string& error);
 // mnuRunMenus through MNU; its result is the exit code (1 also when MNU or the script is missing).
 int RunMenus(Host& host, const SimhostMenusOptions& options);
+// The mission screens' menus with no flight after them: the terrain list is read, the mission is
+// loaded or generated (--mission, --setup) for the screens to show, the menus run, and the list is
+// freed again. The exit code.
+int RunMenusOnMission(Host& host, const SimhostMenusOptions& options, const SimhostMissionOptions& mission);
 const char* MenusUsage();

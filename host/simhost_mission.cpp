@@ -237,7 +237,7 @@ bool CheckMissionOptions(const SimhostMissionOptions& options, const std::string
         return false;
     }
     if (!flight) {
-        error = std::string(option) + " needs --flight FOLDER STARTUP to fly the mission";
+        error = std::string(option) + " needs --flight FOLDER STARTUP to fly the mission, or --menus to show it";
         return false;
     }
     return true;

@@ -20,7 +20,7 @@ struct SimhostMissionOptions {
 int ParseMissionArgument(int argc, const char* const* argv, int* index, SimhostMissionOptions& options,
                          std::string& error);
 // The checks across options once all are read: a mission needs a mode whose mission control takes
-// it and a flight to fly it. False with error set.
+// it, and a flight to fly it or menus to show it (flight is true for either). False with error set.
 bool CheckMissionOptions(const SimhostMissionOptions& options, const std::string& mode, bool flight,
                          std::string& error);
 // The usage lines of the mission options.

@@ -140,7 +140,7 @@ bool ParseSimhostArguments(int argc, const char* const* argv, SimhostOptions& op
         }
         if (!rule->apply(options, value, error)) return false;
     }
-    return CheckMissionOptions(options.mission, options.mode, options.flight.run, error);
+    return CheckMissionOptions(options.mission, options.mode, options.flight.run || options.menus.run, error);
 }
 
 namespace {

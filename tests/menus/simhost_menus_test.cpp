@@ -23,3 +23,18 @@ TEST(SimhostMenus, MissingStartupFileEndsWith1) {
     SimhostRun run = RunSimhost("--data " ENGINE_SOURCE_DIR "/data --menus NoSuchMenus");
     EXPECT_EQ(run.exitCode, 1) << run.output;
 }
+
+TEST(SimhostMenus, TheMissionScreensShowTheLoadedMissionAndNavigateThroughItsMenus) {
+    SimhostRun run = RunSimhost("--data " ENGINE_SOURCE_DIR "/data --mode Solosortie --mission Demo --menus "
+                                "'Menus\\Screens' --input 'Menus\\ScreensInput.txt'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const char* inOrder[] = {"mission loaded: CAP for STORMWING over KESTREL", "menu background: Menus\\SubMenu.bmp",
+                             "menu background: Menus\\SubMenu.bmp", "menu background: Menus\\SubMenu.bmp",
+                             "menus ended: 0"};
+    size_t at = 0;
+    for (const char* line : inOrder) {
+        size_t found = run.output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << run.output;
+        at = found + 1;
+    }
+}

@@ -99,9 +99,10 @@ TEST_F(SolosortieLibraryTest, StartReadsTheConfigurationBeforeRegisteringAndStop
                             &MissionControlInterface::msnInitRosterMenuCode,
                             &MissionControlInterface::msnInitPlanningMapMenuCode,
                             &MissionControlInterface::msnInitLoadoutMenuCode}) {
-        MenuCodeInterface* screen = reinterpret_cast<MenuCodeInterface*>(&obj);
+        // Each slot hands out the mode's own screen; without the menus it shows nothing.
+        MenuCodeInterface* screen = nullptr;
         (msn->*slot)(&screen);
-        EXPECT_EQ(screen, nullptr);
+        EXPECT_NE(screen, nullptr);
     }
     msn->msnExitDebriefMenuCode();
     msn->msnExitBriefingMenuCode();

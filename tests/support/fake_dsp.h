@@ -22,6 +22,7 @@ public:
     int x = 0, y = 0, width = 0, height = 0;
     uint32_t color = 0;
     int frame = 0;
+    DisplayRect sourceRect{0, 0, 0, 0};  // the part last asked to show
     int order = 0;     // raised by BringToFront: the highest is drawn on top
     int* orderCounter = nullptr;
 
@@ -61,7 +62,10 @@ public:
         return 8 * length;
     }
     void CopyFrom(DisplayObject* source) override { log.Record("CopyFrom", static_cast<const void*>(source)); }
-    void SetSourceRect(const DisplayRect* r) override { log.Record("SetSourceRect", r->left, r->top, r->right, r->bottom); }
+    void SetSourceRect(const DisplayRect* r) override {
+        log.Record("SetSourceRect", r->left, r->top, r->right, r->bottom);
+        sourceRect = *r;
+    }
     void SetColorKey(uint32_t c) override { log.Record("SetColorKey", static_cast<int64_t>(c)); }
     // The texts drawn since the surface was last cleared or copied into, oldest first.
     std::vector<std::string> DrawnTexts() const;
