@@ -15,6 +15,19 @@ struct DisplayRect {
     int32_t bottom;
 };
 
+// A line through points drawn into an image or surface (DrawPolyline): points in the object's own
+// pixels, joined in order.
+struct DisplayPoint {
+    int32_t x;
+    int32_t y;
+};
+struct PolylineDesc {
+    int32_t count;              // points
+    const DisplayPoint* points;
+    int32_t thickness;          // pixels
+    uint32_t color;             // 0x00RRGGBB
+};
+
 class DisplayObject {
 public:
     // Shows or hides the object; a new image or surface starts hidden, a label as its Visible.
@@ -40,4 +53,13 @@ public:
     virtual void SetFrame(int frame) = 0;
     // Draws the object again at once (the wait cursor before a long operation).
     virtual void Redraw() = 0;
+    // The part of an image or surface shown, in its own pixels (right and bottom excluded); the
+    // part is placed at the position. An empty part shows nothing.
+    virtual void SetSourceRect(int left, int top, int right, int bottom) = 0;
+    // Fills a surface or image with one colour.
+    virtual void Fill(uint32_t color) = 0;
+    // Draws a line into an image or surface.
+    virtual void DrawPolyline(const PolylineDesc* line) = 0;
+    // The colour of an image or surface that stays see-through.
+    virtual void SetTransparentColor(uint32_t color) = 0;
 };

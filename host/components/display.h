@@ -38,6 +38,17 @@ public:
     void ApplyStyle(const DisplaySurfaceStyle* style) override;
     void SetFrame(int f) override;
     void Redraw() override {}
+    // Headless: the drawing requests are kept, not drawn.
+    void SetSourceRect(int left, int top, int right, int bottom) override { sourceRect = {left, top, right, bottom}; }
+    void Fill(uint32_t fill) override { fillColor = fill; }
+    void DrawPolyline(const PolylineDesc* line) override {
+        if (line) ++polylines;
+    }
+    void SetTransparentColor(uint32_t transparent) override { transparentColor = transparent; }
+    DisplayRect sourceRect{0, 0, 0, 0};
+    uint32_t fillColor = 0;
+    uint32_t transparentColor = 0;
+    int polylines = 0;
 };
 
 class HostDisplay final : public DisplayInterface {

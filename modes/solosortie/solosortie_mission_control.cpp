@@ -11,6 +11,7 @@
 #include "interfaces/rnd.h"
 #include "interfaces/txt.h"
 #include "mission/runtime/list_fillers.h"
+#include "mission/screens/mission_screens.h"
 #include "mission/world/mission_globals.h"
 #include "modes/solosortie/mission_generator.h"
 
@@ -56,6 +57,7 @@ int DefaultActivityLevel(int level) { return level != 0 ? level : _SolosortieDra
 
 int SolosortieMissionControlClass::Init() {
     int result = MissionControlClass::Init();
+    CreateMissionScreens(screens, MISSION_SCREENS_ALL);
     PushFolder();
     SetTerrainDataFolder();
     modeIni = new IniFileClass("Solosortie.ini", 0, 0, SOLOSORTIE_INI_EXTRA_SPACE);

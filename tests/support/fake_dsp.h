@@ -44,6 +44,25 @@ public:
     void ApplyStyle(const DisplaySurfaceStyle* style) override { log.Record("ApplyStyle", static_cast<const void*>(style)); }
     void SetFrame(int f) override { log.Record("SetFrame", f); frame = f; }
     void Redraw() override { log.Record("Redraw"); }
+    void SetSourceRect(int left, int top, int right, int bottom) override {
+        log.Record("SetSourceRect", left, top, right, bottom);
+        sourceRect = {left, top, right, bottom};
+    }
+    void Fill(uint32_t fill) override { log.Record("Fill", static_cast<int64_t>(fill)); }
+    // Records the count, thickness, colour and the points as x0, y0, x1, y1 ...
+    void DrawPolyline(const PolylineDesc* line) override {
+        std::vector<int> points;
+        for (int i = 0; line && line->points && i < line->count; ++i) {
+            points.push_back(line->points[i].x);
+            points.push_back(line->points[i].y);
+        }
+        if (line) log.Record("DrawPolyline", line->count, line->thickness, static_cast<int64_t>(line->color),
+                             CallArray(points.data(), points.size()));
+    }
+    void SetTransparentColor(uint32_t transparent) override {
+        log.Record("SetTransparentColor", static_cast<int64_t>(transparent));
+    }
+    DisplayRect sourceRect{0, 0, 0, 0};
 };
 
 class FakeDisplay final : public DisplayInterface {

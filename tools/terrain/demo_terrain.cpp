@@ -292,7 +292,22 @@ std::string _DataFile() {
            "\r\n"
            "[Texture005]\r\n"
            "Filename=runway.bmp\r\n"
-           "Color=0.35,0.35,0.35\r\n";
+           "Color=0.35,0.35,0.35\r\n"
+           "\r\n"
+           "; The briefing's signal: sender, addressee (squadron, base) and the situation sentences.\r\n"
+           "[HEADER]\r\n"
+           "From=FROM: KESTREL SECTOR OPERATIONS\r\n"
+           "To=TO: %s, %s\r\n"
+           "\r\n"
+           "[SITUATION]\r\n"
+           "Base=Southland has massed aircraft on its side of the bay.\r\n"
+           "Default=%s will keep its sector of the valley clear of the enemy.\r\n"
+           "CAS=%s will fly in support of the troops on the ground.\r\n"
+           "FriendlyOffensive1=%s is moving up on %s.\r\n"
+           "EnemyOffensive2=The enemy is pressing %s hard.\r\n"
+           "\r\n"
+           "[DefaultUnitNames]\r\n"
+           "FriendlyGround=2nd Heath Rifles\r\n";
 }
 
 // An airfield's data file in the frame of its runway, made from the runway's size: touchdown and
