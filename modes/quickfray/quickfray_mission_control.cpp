@@ -16,6 +16,7 @@
 #include "interfaces/rnd.h"
 #include "interfaces/spc.h"
 #include "mission/world/mission_globals.h"
+#include "modes/quickfray/quickfray_debrief.h"
 
 QuickfrayMissionControlClass g_QuickfrayMissionControl;
 
@@ -38,6 +39,8 @@ int QuickfrayMissionControlClass::Init() {
     PushFolder();
     SetTerrainDataFolder();
     modeIni = new IniFileClass("Quickfray.ini", 0, 0, QUICKFRAY_INI_EXTRA_SPACE);
+    // The debriefing is the mode's only screen: its table starts empty until the screen opens.
+    if (!screens[MISSION_SCREEN_DEBRIEFING]) screens[MISSION_SCREEN_DEBRIEFING] = new DebriefQuickfrayClass;
     PopFolder();
     waveCount = 0;
     chosenPlayerMission = chosenPlayerMember = 0;
