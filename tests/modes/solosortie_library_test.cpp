@@ -94,20 +94,8 @@ TEST_F(SolosortieLibraryTest, StartReadsTheConfigurationBeforeRegisteringAndStop
     EXPECT_TRUE(msn->msnCanPause());
     EXPECT_TRUE(msn->msnCanCompressTime());
     EXPECT_TRUE(msn->msnCanChangeTime());
-    using ScreenSlot = void (MissionControlInterface::*)(MenuCodeInterface**);
-    for (ScreenSlot slot : {&MissionControlInterface::msnInitDebriefMenuCode, &MissionControlInterface::msnInitBriefingMenuCode,
-                            &MissionControlInterface::msnInitRosterMenuCode,
-                            &MissionControlInterface::msnInitPlanningMapMenuCode,
-                            &MissionControlInterface::msnInitLoadoutMenuCode}) {
-        MenuCodeInterface* screen = reinterpret_cast<MenuCodeInterface*>(&obj);
-        (msn->*slot)(&screen);
-        EXPECT_EQ(screen, nullptr);
-    }
-    msn->msnExitDebriefMenuCode();
-    msn->msnExitBriefingMenuCode();
-    msn->msnExitRosterMenuCode();
-    msn->msnExitPlanningMapMenuCode();
-    msn->msnExitLoadoutMenuCode();
+    // The mode hands the framework's five screens to the menus (which open them with MNU up).
+    for (MenuCodeInterface* screen : mode->screens) EXPECT_NE(screen, nullptr);
 
     host->Registry().trail.clear();
     UnloadMode();
