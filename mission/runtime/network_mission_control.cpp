@@ -84,11 +84,15 @@ void NetworkMissionControlClass::SendPlayerData(const NetmodePlayerData& data) {
     net->netSendPlayerData(g_PlayerDataBlob);
 }
 
-void NetworkMissionControlClass::SetPlayerState(uint32_t state) {
-    NetmodePlayerData data = ReadPlayerData();
-    data.state = state;
-    SendPlayerData(data);
+void SetNetworkPlayerState(NetworkInterface* net, uint32_t state) {
+    if (!net) return;
+    std::memset(g_PlayerDataBlob, 0, sizeof g_PlayerDataBlob);
+    net->netGetPlayerData(g_PlayerDataBlob, sizeof g_PlayerDataBlob);
+    WirePutU32(g_PlayerDataBlob + 4, state);
+    net->netSendPlayerData(g_PlayerDataBlob);
 }
+
+void NetworkMissionControlClass::SetPlayerState(uint32_t state) { SetNetworkPlayerState(net, state); }
 
 void NetworkMissionControlClass::AnnouncePlayerLoss() {
     NetmodePlayerData data = ReadPlayerData();
@@ -118,11 +122,13 @@ void NetworkMissionControlClass::RelayChatToScreen() {
     if (net && net->netHasChatLines()) net->netReadChatLines(0, _ShowChatLine, 1);
 }
 
-void NetworkMissionControlClass::ReloadObjectTypes() {
+void ReloadNetworkObjectTypes() {
     if (FileManagerInterface* files = ShellFileManager()) files->fmgClearReceivedFiles(0);
     if (g_Mission.aircraftTypes) g_Mission.aircraftTypes->LoadTypeData(-1, nullptr);
     if (g_Mission.weaponTypes) g_Mission.weaponTypes->LoadTypeData();
 }
+
+void NetworkMissionControlClass::ReloadObjectTypes() { ReloadNetworkObjectTypes(); }
 
 bool NetworkMissionControlClass::RegisterAircraft(int classId, int groupId, int objectId,
                                                   const AircraftMemberRecord& record, uint32_t clearFlags,

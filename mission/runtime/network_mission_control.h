@@ -85,3 +85,7 @@ protected:
     NetworkMissionControlClass();
 };
 
+// The local player's state in his data blob, published to every peer (nothing without NET).
+void SetNetworkPlayerState(NetworkInterface* net, uint32_t state);
+// Drops the files received from a host and reads the aircraft and weapon types again.
+void ReloadNetworkObjectTypes();

@@ -23,6 +23,7 @@
 #include "interfaces/ter.h"
 #include "interfaces/weapon_types.h"
 #include "mission/world/mission_globals.h"
+#include "modes/netmelee/netmelee_debrief.h"
 
 NetmeleeMissionControlClass g_NetmeleeMissionControl;
 
@@ -67,6 +68,8 @@ const char* const kWeatherNames[] = {"RANDOM", "CLEAR", "SCATTERED", "BROKEN", "
 
 int NetmeleeMissionControlClass::Init() {
     int result = MissionControlClass::Init();
+    // The debriefing is the mode's only screen; the mode reads no configuration of its own.
+    if (!screens[MISSION_SCREEN_DEBRIEFING]) screens[MISSION_SCREEN_DEBRIEFING] = new DebriefNetmeleeClass;
     session = DogfightSessionData();
     dogfightFilePath[0] = 0;
     sessionPolls = 599;

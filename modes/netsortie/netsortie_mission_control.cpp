@@ -24,6 +24,7 @@
 #include "mission/runtime/list_fillers.h"
 #include "mission/world/mission_globals.h"
 #include "mission/world/mission_placement.h"
+#include "modes/netsortie/netsortie_debrief.h"
 
 NetsortieMissionControlClass g_NetsortieMissionControl;
 
@@ -118,6 +119,7 @@ int NetsortieMissionControlClass::Init() {
     PushFolder();
     SetTerrainDataFolder();
     modeIni = new IniFileClass("Netsortie.ini", 0, 0, NETSORTIE_INI_EXTRA_SPACE);
+    if (!screens[MISSION_SCREEN_DEBRIEFING]) screens[MISSION_SCREEN_DEBRIEFING] = new DebriefNetsortieClass;
     PopFolder();
     session = CoopSessionData();
     session.targetArea = -1;
