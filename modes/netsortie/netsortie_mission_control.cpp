@@ -241,6 +241,7 @@ void NetsortieMissionControlClass::msnNewMission(const void* step) {
         _SendSessionData();
     }
 
+    playerLossDelay = session.playerLossDelay;
     targetDatabase.MarkTargetAssigned(session.objectiveTarget);
     for (int i = 0; i < 4; ++i) {
         AircraftMission* flight = GetAircraftMission(i);
