@@ -2,6 +2,7 @@
 // set-up shared through the session data, who creates which aircraft, the events and messages
 // exchanged with the peers, and the dogfight's respawn and kill scoring.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "tests/support/fake_net.h"
 #include "tests/support/fake_obj.h"
 #include "tests/support/fake_ter.h"
+#include "tests/support/fake_weapon_types.h"
 
 namespace {
 
@@ -498,4 +500,61 @@ TEST_F(NetmeleeTest, KillsScoreByTheKillersRatingAndOnlyThePlayersOwnEventsAreLo
     AddEvent(EVENT_OBJECT_DESTROYED, 70, 82, 25);
     EXPECT_EQ(PlayerData().kills, 2);
     EXPECT_EQ(PlayerData().score, 50);
+}
+
+TEST_F(NetmeleeTest, TheLoadoutRuleKeepsGunPodsAndFlaggedMissilesOrNoStoresAtAll) {
+    folder->Write("Plover.ini", "[AirToAir]\nLoadout[01].WeaponType=Podgun\nLoadout[02].WeaponType=Dart\n"
+                                "Loadout[03].WeaponType=Plain\nLoadout[04].WeaponType=Lump\nLoadout[04].Quantity=2\n");
+    WeaponRecord pod{}, dart{}, plain{}, lump{};
+    const struct {
+        WeaponRecord* record;
+        const char* name;
+        int kind;
+        uint32_t flags;
+    } stores[] = {{&pod, "Podgun", STORE_GUN_POD, 0}, {&dart, "Dart", STORE_MISSILE, 0x1},
+                  {&plain, "Plain", STORE_MISSILE, 0}, {&lump, "Lump", STORE_BOMB, 0x1}};
+    FakeWeaponTypeList weapons;
+    for (const auto& store : stores) {
+        StrCopy(store.record->Name, store.name, sizeof store.record->Name);
+        store.record->StoreKind = store.kind;
+        store.record->StoreFlags = store.flags;
+        weapons.records.push_back(store.record);
+    }
+    obj.typeLists[obj.objGetClassId("Dartbody")] = &weapons;
+    StartDogfight(true);
+    // Type folders reach the system Windows-style.
+    std::string loadouts = folder->Path() + "/Plover.ini";
+    for (char& c : loadouts)
+        if (c == '/') c = '\\';
+    types.types[0]->loadoutPath = loadouts;
+
+    const struct {
+        const char* name;
+        int rule;
+        bool builtInGun;
+        std::vector<int> kept;  // weapon type indexes of the flight's stores, in station order
+    } rows[] = {
+        {"guns only, built-in gun: no stores at all", 0, true, {}},
+        {"guns only, no built-in gun: the gun pods", 0, false, {0}},
+        {"missiles: gun pods and flagged missiles", 1, true, {0, 1}},
+    };
+    for (const auto& row : rows) {
+        types.types[0]->entry.airframe.typeFlags = row.builtInGun ? AIRCRAFT_TYPE_BUILT_IN_GUN : 0u;
+        mode->session.loadout = row.rule;
+        mode->mission.aircraftTypeIndex = 0;
+        mode->playerAircraftType = -1;
+        ASSERT_TRUE(msn->msnStartMission()) << row.name;
+        MissionRecord* mission = nullptr;
+        msn->msnGetMission(&mission);
+        const AircraftMission* flight = mission->aircraftMissions.Get(0);
+        std::vector<int> kept;
+        for (const Loadout& store : flight->loadout)
+            if (store.weaponType >= 0) kept.push_back(store.weaponType);
+        EXPECT_EQ(kept, row.kept) << row.name;
+        if (row.rule == 0 && !kept.empty()) {
+            EXPECT_EQ(flight->loadout[0].rackType, -1) << row.name;
+            EXPECT_EQ(flight->loadout[0].quantity, 1) << row.name;
+        }
+        EXPECT_EQ(std::memcmp(flight->members[0].loadout, flight->loadout, sizeof flight->loadout), 0) << row.name;
+    }
 }
