@@ -379,6 +379,10 @@ public:
 protected:
     void _InitScreen(MissionScreen screen, MenuCodeInterface** out);
     void _ExitScreen(MissionScreen screen);
+    // One flight or ground group of a mission file's section (the modes read their own files
+    // with them); a ground group's false: no such section.
+    void _ReadAircraftMission(IniFileClass* ini, const char* section, AircraftMission* flight);
+    bool _ReadGroundMission(IniFileClass* ini, const char* section, GroundMission* group);
 
 private:
     void _ReadEventLogCapacity(IniFileClass* ini);
@@ -400,8 +404,6 @@ private:
     void _DrawFlightMarkers(CameraBaseClass* camera);
     void _ReadMissionHeader(IniFileClass* ini, MissionHeader* out);
     bool _ReadWeather(IniFileClass* ini);
-    void _ReadAircraftMission(IniFileClass* ini, const char* section, AircraftMission* flight);
-    bool _ReadGroundMission(IniFileClass* ini, const char* section, GroundMission* group);
     void _ReadLoadoutSection(AircraftMission* flight, IniFileClass* loadouts, const char* section);
     void _ChooseBaseAreas(AircraftMission* flight);
     int _FindTargetAreaByName(const char* name);

@@ -77,6 +77,15 @@ bool _OnRunwayTile(double x, double y, double side) {
     return false;
 }
 
+// The common start positions of a dogfight over the bay.
+constexpr const char* kDemoDogfight = R"(; Where dogfights over Kestrel Bay begin: map x, y of the common start position (metres). The
+; host draws one; every player's aircraft then starts on a ring around it.
+[StartPosition]
+Position001=40000,50000
+Position002=60000,45000
+Position003=50000,65000
+)";
+
 bool _WriteText(const std::string& path, const std::string& text) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
@@ -133,6 +142,7 @@ std::string _DefinitionFile() {
                   "TargetFile=KestrelTargets.ini\r\n"
                   "TargetTypeFile=KestrelTargetTypes.ini\r\n"
                   "MovementFile=KestrelMovement.ini\r\n"
+                  "DogfightFile=KestrelDogfight.ini\r\n"
                   "Longitude=-4.2\r\n"
                   "Latitude=57.6\r\n"
                   "\r\n"
@@ -464,7 +474,8 @@ bool WriteDemoTerrain(const std::string& terrainRoot, std::string* reason) {
     const char* const targetFiles[][2] = {{"KestrelTargetTypes.ini", kDemoTargetTypes},
                                           {"KestrelTargets.ini", kDemoTargetAreas},
                                           {"KestrelField.ini", kDemoAirfield},
-                                          {"KestrelMovement.ini", kDemoMovement}};
+                                          {"KestrelMovement.ini", kDemoMovement},
+                                          {"KestrelDogfight.ini", kDemoDogfight}};
     for (const auto& file : targetFiles) {
         if (!_WriteText(path(file[0]), file[1])) {
             *reason = "cannot write " + path(file[0]);

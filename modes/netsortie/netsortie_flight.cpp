@@ -1,0 +1,250 @@
+// The co-operative flight: who creates which aircraft, the player data and events shared with the
+// peers, the four flights' status kept in step and the end of every peer's flight with the host's.
+#include <cstring>
+
+#include "core/shell.h"
+#include "interfaces/aircraft_types.h"
+#include "interfaces/flt.h"
+#include "interfaces/game_object.h"
+#include "interfaces/ground_types.h"
+#include "interfaces/member_records.h"
+#include "interfaces/obj.h"
+#include "interfaces/registry.h"
+#include "mission/world/mission_globals.h"
+#include "modes/netsortie/netsortie_mission_control.h"
+
+namespace {
+
+GameObjectInterface* _LiveObject(int id) {
+    if (id == -1 || !g_Mission.obj) return nullptr;
+    GameObjectInterface* object = g_Mission.obj->objGetObject(id);
+    return object && object->IsActive() ? object : nullptr;
+}
+
+}  // namespace
+
+bool NetsortieMissionControlClass::CreatesAircraft(int flight, int member) {
+    if (flight < 0 || flight > 3 || member < 0 || member > 3) return false;
+    if (flight == mission.playerMission && member == mission.playerMember) return true;
+    const uint32_t* slots = &session.players[flight * 4];
+    if (slots[member] != 0) return false;
+    bool ownFlight = flight == mission.playerMission;
+    if (ownFlight && mission.playerMember == 0 && (slots[2] == 0 || member < 2)) return true;
+    if (ownFlight && mission.playerMember == 2 && member > 2) return true;
+    return hostFlag && slots[0] == 0;
+}
+
+int NetsortieMissionControlClass::msnCreateObject(int classId, int groupId, void* record) {
+    const MissionObjectIds& ids = g_Mission.ids;
+    if (!record) return -1;
+    if (classId == ids.missileClass) return RegisterStore(classId, groupId, record);
+    ObjectManagerInterface* obj = g_Mission.obj;
+    if (classId == ids.aircraftClass) {
+        auto* member = static_cast<AircraftMemberRecord*>(record);
+        if (!CreatesAircraft(member->flightIndex, member->memberIndex)) return -1;
+        if (net) net->netUpdate();
+        int id = obj ? obj->objCreateObject(classId, groupId, record) : -1;
+        if (net) net->netUpdate();
+        if (id == -1) return -1;
+        RegisterAircraft(classId, groupId, id, *member, 0, g_Mission.flags.asleep);
+        return id;
+    }
+    if (classId == ids.landfixClass || classId == ids.landmoverClass || classId == ids.seahullClass) {
+        if (!hostFlag) return -1;
+        auto* unit = static_cast<GroundMemberRecord*>(record);
+        unit->flags = static_cast<int>((static_cast<uint32_t>(unit->flags) & ~g_Mission.flags.asleep) | g_Mission.flags.awake);
+        int id = obj ? obj->objCreateObject(classId, groupId, record) : -1;
+        if (id == -1) return -1;
+        RegisterGroundUnit(classId, groupId, id, *unit);
+        return id;
+    }
+    return -1;
+}
+
+bool NetsortieMissionControlClass::msnStartMission() {
+    if (g_Mission.groundTypes)
+        for (int i = 0; i < g_Mission.groundTypes->GetTypeCount(); ++i) g_Mission.groundTypes->MarkTypeUsed(i);
+    hostFlag = net && net->netIsHost() ? 1 : 0;
+    if (net) net->netBeginObjectSync();
+    syncCountdown = 3;
+    MissionControlClass::msnStartMission();
+    if (net) net->netSetPlayerObject(playerObjectId);
+    rebindCountdown = 5;
+    return true;
+}
+
+void NetsortieMissionControlClass::msnBeginMission() {
+    NetmodePlayerData data = ReadPlayerData();
+    data.score = 0;
+    data.kills = data.losses = 0;
+    SendPlayerData(data);
+    killerId = -1;
+    ejected = 0;
+    for (int i = 0; i < 4; ++i) statusCaches[i] = {i, 0, 0};
+    MissionControlClass::msnBeginMission();
+}
+
+void NetsortieMissionControlClass::msnSetMissionStatus(int entry, int16_t status, int16_t value) {
+    // What is set here, by this machine or by a peer's message, is not sent again by the sync.
+    if (entry >= 0 && entry < 4) statusCaches[entry] = {entry, status, value};
+    MissionControlClass::msnSetMissionStatus(entry, status, value);
+}
+
+int NetsortieMissionControlClass::msnUpdate(float dt) {
+    if (syncCountdown > 0) {
+        --syncCountdown;
+        if (syncCountdown == 1 && net) net->netSetObjectSyncReady();
+        if (syncCountdown == 0) SetPlayerState(PLAYER_STATE_FLYING);
+    }
+    if (net) net->netUpdate();
+    if (rebindCountdown > 0 && dt > 0.0f) {
+        --rebindCountdown;
+        if (rebindCountdown == 0) {
+            _RebindRemoteAircraft();
+            if (hostFlag) {
+                std::memset(session.players, 0, sizeof session.players);
+                uint8_t wire[COOP_SESSION_DATA_WIRE_SIZE];
+                WriteCoopSessionData(session, wire);
+                if (net) net->netSendSessionData(wire);
+            }
+        }
+    }
+    RelayChatToScreen();
+    if (!active || dt <= 0.0f) return 0;
+    int result = MissionControlClass::msnUpdate(dt);
+    _SyncFlightStatus();
+    if (playerObjectId != -1 && !_LiveObject(playerObjectId)) AnnouncePlayerLoss();
+    UpdatePlayerFlightATC(dt);
+    return result;
+}
+
+void NetsortieMissionControlClass::_SyncFlightStatus() {
+    const MissionResult& result = mission.result;
+    for (int i = 0; i < 4 && i < result.statusCount && result.statusEntries; ++i) {
+        // The host speaks for every flight; a human lead for his own.
+        if (!hostFlag && !(i == mission.playerMission && mission.playerMember == 0)) continue;
+        const MissionStatusEntry& entry = result.statusEntries[i];
+        StatusCache& cache = statusCaches[i];
+        if (cache.status == entry.status && cache.value == entry.percent) continue;
+        cache = {i, entry.status, entry.percent};
+        uint8_t payload[12];
+        WirePutU32(payload + 0, static_cast<uint32_t>(i));
+        WirePutU32(payload + 4, static_cast<uint32_t>(static_cast<int32_t>(entry.status)));
+        WirePutU32(payload + 8, static_cast<uint32_t>(static_cast<int32_t>(entry.percent)));
+        if (net) net->netSendModeMessage(MODE_MSG_MISSION_STATUS, sizeof payload, payload);
+    }
+}
+
+void NetsortieMissionControlClass::_RebindRemoteAircraft() {
+    // Each flight's formation learns the members other machines created for it.
+    MissionResult& result = mission.result;
+    for (int i = 0; i < result.statusCount && result.statusEntries; ++i) {
+        MissionStatusEntry& entry = result.statusEntries[i];
+        if (entry.formationId == -1 || !g_Mission.obj) continue;
+        FormationObjectInterface* formation = nullptr;
+        g_Mission.obj->objQueryObjectInterface(entry.formationId, OBJIF_FORMATION, reinterpret_cast<void**>(&formation));
+        if (!formation) continue;
+        formation->GetMemberIds(entry.memberIds);
+        int count = formation->GetLiveMemberCount();
+        entry.liveMembers = entry.initialMembers = static_cast<int16_t>(count);
+        formation->SetGroupActive(1);
+    }
+}
+
+void NetsortieMissionControlClass::msnEndMission() {
+    if (hostFlag && net) net->netSendModeMessage(MODE_MSG_END_FLIGHT, 0, nullptr);
+    MissionControlClass::msnEndMission();
+    NetmodePlayerData data = ReadPlayerData();
+    data.score = mission.result.score;
+    SendPlayerData(data);
+    if (net) net->netEndObjectSync();
+    FlightTally tally{};
+    tally.missions = 1;
+    tally.successfulMissions = mission.result.resultCode >= 2 ? 1 : 0;
+    if (mission.playerMember >= 0 && mission.playerMember < 32) {
+        const MemberResult& own = mission.result.members[mission.playerMember];
+        tally.airKills = own.airKills;
+        tally.groundKills = own.groundKills;
+        tally.targetKills = own.targetKills;
+        tally.friendlyKills = own.friendlyKills;
+    }
+    tally.losses = data.losses;
+    tally.score = mission.result.score;
+    AddFlightToPilotRecord(tally);
+}
+
+void NetsortieMissionControlClass::_SendEvent(const MissionEvent& event) {
+    if (!net) return;
+    uint8_t payload[24];
+    WirePutU32(payload + 0, event.type);
+    WriteNetObjectRef(ReferenceOf(event.actor), payload + 4);
+    WriteNetObjectRef(ReferenceOf(event.second), payload + 12);
+    WirePutU32(payload + 20, static_cast<uint32_t>(event.weapon));
+    net->netSendModeMessage(MODE_MSG_EVENT, sizeof payload, payload);
+}
+
+int NetsortieMissionControlClass::msnAddEvent(const MissionEvent* event) {
+    if (!event) return -1;
+    bool forward = true;
+    switch (event->type) {
+    case EVENT_ROUNDS_FIRED:
+        if (event->reporterFlag != 0) SendObjectMessageForEvent(*event, OBJECT_MSG_WEAPON_FIRED);
+        break;
+    case EVENT_WEAPON_RELEASED: SendObjectMessageForEvent(*event, OBJECT_MSG_WEAPON_HIT); break;
+    case EVENT_OBJECT_DESTROYED:
+        forward = false;
+        if (event->second == playerObjectId && playerObjectId != -1) {
+            killerId = event->actor;
+            AnnouncePlayerLoss();
+        } else if (event->actor == playerObjectId && playerObjectId != -1) {
+            NetmodePlayerData data = ReadPlayerData();
+            if (data.kills < UINT16_MAX) ++data.kills;
+            SendPlayerData(data);
+        }
+        break;
+    case EVENT_TARGET_DESTROYED:
+        if (event->reporterFlag != 0) SendTargetDestroyed(*event);
+        break;
+    case EVENT_EJECTED:
+        if (event->actor == playerObjectId && playerObjectId != -1) {
+            ejected = 1;
+            AnnouncePlayerLoss();
+        }
+        break;
+    case EVENT_OBJECT_REMOVED:
+        if (event->actor == playerObjectId && playerObjectId != -1) AnnouncePlayerLoss();
+        break;
+    case EVENT_WAYPOINT_REACHED: forward = false; break;  // each machine follows its own flights
+    default: break;
+    }
+    if (forward) _SendEvent(*event);
+    return MissionControlClass::msnAddEvent(event);
+}
+
+int NetsortieMissionControlClass::msnPlaySpeechConcept(int speakerId, int otherId, int speechConcept) {
+    if (net) {
+        uint8_t payload[20];
+        WriteNetObjectRef(ReferenceOf(speakerId), payload + 0);
+        WriteNetObjectRef(ReferenceOf(otherId), payload + 8);
+        WirePutU32(payload + 16, static_cast<uint32_t>(speechConcept));
+        net->netSendModeMessage(MODE_MSG_SPEECH, sizeof payload, payload);
+    }
+    return MissionControlClass::msnPlaySpeechConcept(speakerId, otherId, speechConcept);
+}
+
+void NetsortieMissionControlClass::HandleModeMessage(uint32_t code, const void* data, int size) {
+    if (HandleSharedModeMessage(code, data, size)) return;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (code == MODE_MSG_SPEECH) {
+        if (!bytes || size < 20) return;
+        MissionControlClass::msnPlaySpeechConcept(LocalObjectOf(bytes), LocalObjectOf(bytes + 8),
+                                                  static_cast<int32_t>(WireGetU32(bytes + 16)));
+    } else if (code == MODE_MSG_END_FLIGHT) {
+        FlightSessionInterface* flight = nullptr;
+        if (ShellRegistry()) AcquireComponentAs(ShellRegistry(), "FLT", &flight);
+        if (flight) {
+            flight->fltSetExitCode(1);
+            ReleaseComponentAs(ShellRegistry(), "FLT", &flight);
+        }
+    }
+}

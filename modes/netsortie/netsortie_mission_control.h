@@ -1,0 +1,77 @@
+// The co-operative network mode's mission control: one generated mission of four flights of four,
+// two a side, each aircraft flown by a player or by the computer. The host decides the mission
+// and shares its decisions as session data; every peer rebuilds the same flights from them, and
+// each machine creates and replicates the aircraft it is responsible for.
+#pragma once
+
+#include "interfaces/netmode_records.h"
+#include "mission/runtime/network_mission_control.h"
+
+class NetsortieMissionControlClass final : public NetworkMissionControlClass {
+public:
+    // The framework's Init, the mode's configuration, NET and the mode's message handler.
+    int Init() override;
+    int Exit() override;
+    // step 1 (the lobby): the host's options into the session data and four blank flights;
+    // any other step (the flight loads): the flights built (host) or rebuilt (client).
+    void msnNewMission(const void* step) override;
+    int msnUpdate(float dt) override;
+    void msnBeginMission() override;
+    void msnEndMission() override;
+    void msnSetMissionStatus(int entry, int16_t status, int16_t value) override;
+    bool msnStartMission() override;
+    int msnCreateObject(int classId, int groupId, void* record) override;
+    int msnAddEvent(const MissionEvent* event) override;
+    int msnPlaySpeechConcept(int speakerId, int otherId, int speechConcept) override;
+
+    // A mode message of another machine.
+    void HandleModeMessage(uint32_t code, const void* data, int size);
+
+    // Whether this machine creates the aircraft of flight f, member m.
+    bool CreatesAircraft(int flight, int member);
+    // The one seed every peer draws each flight's placement with.
+    uint32_t PlacementSeed() const;
+
+    // The set-up steps.
+    void ReadCoopOptions();
+    void AppendBlankFlight();
+    void SetupCoopFlight(int index);
+    void ChooseCoopTarget();
+    void BuildCoopFlights();
+    void RebuildCoopFlights();
+    void FetchAircraftTypeFiles(int typeIndex);
+    void AssignCoopNations();
+
+    struct StatusCache {
+        int32_t entry;
+        int32_t status;
+        int32_t value;
+    };
+
+    CoopSessionData session;
+    int32_t rebindCountdown;  // updates left before the remote aircraft are attached
+    int32_t hostFlag;
+    StatusCache statusCaches[4];
+    // Session data polls: how many, and the pause between two (milliseconds).
+    int32_t preparePolls;
+    int32_t buildPolls;
+    int32_t pollPauseMs;
+
+private:
+    bool _PollSessionData(int polls);
+    void _SendSessionData();
+    void _CompleteCoopFlight(int index, AircraftMission* flight, bool asHost);
+    void _RebindRemoteAircraft();
+    void _SyncFlightStatus();
+    void _SendEvent(const MissionEvent& event);
+};
+
+// One minute of flight before the last objective waypoint (at its first leg's start when the
+// objective is waypoint 0 or 1), heading for it.
+void PlaceFlightBeforeObjective(AircraftMission* flight);
+// The kind of flight 2, 3 and 4 (index 1 to 3) for the kind of flight 1, and the flight each kind
+// engages or protects (-1: the flight keeps its own objective).
+int CoopFlightMissionType(int index, int firstKind);
+int CoopFlightObjective(int index, int kind);
+
+extern NetsortieMissionControlClass g_NetsortieMissionControl;

@@ -1,0 +1,560 @@
+// The two network modes as the host loads them, over a recording network layer: the co-operative
+// set-up shared through the session data, who creates which aircraft, the events and messages
+// exchanged with the peers, and the dogfight's respawn and kill scoring.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "interfaces/weapon_types.h"
+
+#include "modes/netmelee/netmelee_mission_control.h"
+#include "modes/netsortie/netsortie_mission_control.h"
+#include "tests/mission/mission_fixture.h"
+#include "tests/support/fake_aircraft_types.h"
+#include "tests/support/fake_flt.h"
+#include "tests/support/fake_msg.h"
+#include "tests/support/fake_net.h"
+#include "tests/support/fake_obj.h"
+#include "tests/support/fake_ter.h"
+#include "tests/support/fake_weapon_types.h"
+
+namespace {
+
+// A peer of a session: the host's components with recording OBJ, TER, NET, MSG and FLT beside
+// one network mode library.
+class NetworkModeTest : public MissionTest {
+protected:
+    void StartPeer(const char* library, bool isHost, uint32_t playerId) {
+        WriteData("MissionControl.ini", "[MissionControl]\nMaxEventLog=64\n");
+        StartHost(TestHostSettingsWithout({"OBJ", "TER", "SND", "MSG"}));
+        ASSERT_TRUE(obj.Register(*host));
+        ASSERT_TRUE(ter.Register(*host));
+        ASSERT_TRUE(net.Register(*host));
+        ASSERT_TRUE(msg.Register(*host));
+        ASSERT_TRUE(flt.Register(*host));
+        net.state = NET_SESSION_GAME;
+        net.host = isHost;
+        net.localPlayerId = playerId;
+        net.playerName = "Pilot One";
+        net.playerData.assign(24, 0);
+        ter.answers.Set("terFindTerrain", 0);
+        int plover = types.AddType("Plover", "Plover F.3");
+        types.types[plover]->entry.missionData.rating = 50;
+        types.types[plover]->entry.flightControl.cruiseSpeed = 210.0f;
+        types.AddType("Wren", "Wren T.1");
+        obj.typeLists[obj.objGetClassId("Wingframe")] = &types;
+        ASSERT_NE(host->Modules().dllLoadModule(library), 0);
+        loaded = library;
+        msn = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
+        ASSERT_NE(msn, nullptr);
+    }
+    void TearDown() override {
+        if (host && !loaded.empty()) host->Modules().dllUnloadModule(loaded.c_str());
+        MissionTest::TearDown();
+    }
+    NetmodePlayerData PlayerData() { return ReadNetmodePlayerData(net.playerData.data()); }
+    std::vector<int> ModeMessageCodes() {
+        std::vector<int> codes;
+        for (const FakeNetwork::SentMessage& sent : net.modeMessages) codes.push_back(sent.code);
+        return codes;
+    }
+    // Logs an event of the player's machine through MSN; the logged index or -1.
+    int AddEvent(uint32_t type, int actor, int second, uint16_t value = 0) {
+        MissionEvent event{};
+        event.type = type;
+        event.count = 1;
+        event.actor = actor;
+        event.second = second;
+        event.weapon = 3;
+        event.reporterFlag = value;
+        return msn->msnAddEvent(&event);
+    }
+
+    FakeObjectManager obj;
+    FakeTerrain ter;
+    FakeNetwork net;
+    FakeMessageSystem msg;
+    FakeFlightSession flt;
+    FakeAircraftTypeList types;
+    std::string loaded;
+    MissionControlInterface* msn = nullptr;
+};
+
+class NetsortieTest : public NetworkModeTest {
+protected:
+    void StartCoop(bool isHost, uint32_t playerId) {
+        StartPeer("Netsortie", isHost, playerId);
+        mode = static_cast<NetsortieMissionControlClass*>(msn);
+    }
+    // The host's decisions as a client receives them.
+    void OfferHostRecord(const CoopSessionData& record) {
+        std::vector<uint8_t> wire(COOP_SESSION_DATA_WIRE_SIZE);
+        WriteCoopSessionData(record, wire.data());
+        net.sessionData = wire;
+    }
+    NetsortieMissionControlClass* mode = nullptr;
+};
+
+CoopSessionData HostRecord() {
+    CoopSessionData record{};
+    StrCopy(record.missionMap, "Fenland", sizeof record.missionMap);
+    record.startTime.Set(9, 15, 0);
+    record.startDate = CalendarDate(1953, 5, 2);
+    record.targetArea = -1;
+    record.objectiveTarget = NO_TARGET;
+    record.missionType = static_cast<int>(MissionType::STRIKE);
+    for (int i = 0; i < 4; ++i) StrCopy(record.aircraftTypes[i], i < 2 ? "Plover" : "Wren", 64);
+    record.received = 1;
+    return record;
+}
+
+}  // namespace
+
+TEST(CoopFlights, FlightsTwoToFourTakeTheirKindAndTheFlightTheyEngageFromTheFirstFlightsKind) {
+    const struct {
+        MissionType first;
+        int kinds[4];
+        int objectives[4];  // -1: the flight keeps its own
+    } rows[] = {
+        {MissionType::SWEEP, {0, 0, 1, 1}, {2, 3, 0, 1}},
+        {MissionType::CAP, {1, 1, 0, 0}, {2, 3, 0, 1}},
+        {MissionType::INTERCEPT, {2, 2, 4, 3}, {2, 2, -1, 2}},
+        {MissionType::ESCORT, {3, 0, 2, 2}, {1, 3, 0, 0}},
+        {MissionType::STRIKE, {4, 3, 2, 2}, {-1, 0, 0, 0}},
+        {MissionType::ARMED_RECON, {7, 3, 1, 1}, {-1, 0, 0, 1}},
+        {MissionType::RECON, {11, 3, 1, 1}, {-1, 0, 0, 1}},
+        {MissionType::CAS, {5, 0, 0, 0}, {-1, 3, 0, 1}},
+    };
+    for (const auto& row : rows) {
+        for (int i = 0; i < 4; ++i) {
+            int kind = CoopFlightMissionType(i, static_cast<int>(row.first));
+            EXPECT_EQ(kind, row.kinds[i]) << static_cast<int>(row.first) << " flight " << i + 1;
+            EXPECT_EQ(CoopFlightObjective(i, kind), row.objectives[i]) << static_cast<int>(row.first) << " flight " << i + 1;
+        }
+    }
+    EXPECT_EQ(CoopFlightMissionType(2, 17), 0);
+    EXPECT_EQ(CoopFlightMissionType(3, -1), 0);
+}
+
+TEST(CoopFlights, AFlightStartsOneMinuteBeforeTheWaypointAheadOfItsObjective) {
+    struct Row {
+        const char* name;
+        int objective;      // waypoint with the objective flag, -1 none
+        float legSeconds;   // of the leg into waypoint 1, the one before the objective
+        double x;           // start
+        int startWaypoint;
+    };
+    const Row rows[] = {
+        {"two minutes' leg: halfway along it", 2, 120.0f, -5000.0, 1},
+        {"a leg shorter than a minute starts behind its beginning", 2, 40.0f, -15000.0, 1},
+        {"a leg without time starts at its beginning", 2, 0.0f, -10000.0, 1},
+        {"objective at waypoint 1: the first waypoint", 1, 120.0f, -10000.0, 0},
+        {"no objective: the first waypoint", -1, 120.0f, -10000.0, 0},
+    };
+    for (const Row& row : rows) {
+        AircraftMission flight{};
+        flight.waypointCount = 3;
+        const double xs[3] = {-10000.0, 0.0, 10000.0};
+        for (int i = 0; i < 3; ++i) {
+            flight.waypoints[i].position[0] = xs[i];
+            flight.waypoints[i].position[2] = 2000.0;
+            flight.waypoints[i].speed = 100.0f + static_cast<float>(i);
+            flight.waypoints[i].objective = i == row.objective ? 1 : 0;
+        }
+        flight.waypoints[0].arrivalTime = 300.0f;
+        flight.waypoints[1].arrivalTime = 300.0f + row.legSeconds;
+        flight.waypoints[2].arrivalTime = 900.0f;
+        PlaceFlightBeforeObjective(&flight);
+        EXPECT_NEAR(flight.startPosition[0], row.x, 1e-6) << row.name;
+        EXPECT_NEAR(flight.startPosition[1], 0.0, 1e-6) << row.name;
+        EXPECT_NEAR(flight.startPosition[2], 2000.0, 1e-6) << row.name;
+        EXPECT_EQ(flight.startWaypoint, row.startWaypoint) << row.name;
+        // Due east toward the next point: a heading of a quarter turn.
+        EXPECT_FLOAT_EQ(flight.heading, 1.5707964f) << row.name;
+        EXPECT_FLOAT_EQ(flight.speed, 100.0f + static_cast<float>(row.startWaypoint)) << row.name;
+    }
+}
+
+TEST_F(NetsortieTest, TheHostPutsItsOptionsIntoTheSessionDataAndPreparesFourBlankFlights) {
+    folder->Write("Options.ini", "[CoopMission]\nMissionMap=Nowhere\nMissionYear=1953\nContrailAlt=7500\n"
+                                 "Service1=Westmark\nService2=Ostania\nAircraftType1=Plover\nAircraftType4=Wren\n"
+                                 "Mission1=strike\n");
+    StartCoop(true, 11);
+    EXPECT_TRUE(msn->msnIsNetworkMission());
+    EXPECT_FALSE(msn->msnCanPause());
+    EXPECT_FALSE(msn->msnCanCompressTime());
+    EXPECT_FALSE(msn->msnCanChangeTime());
+    ASSERT_NE(net.modeHandler, nullptr);
+
+    ter.answers.Set("terFindTerrain", -1);
+    ter.answers.Set("terGetTerrainName", "Marshes");
+    // The mission's random value; the date (month 5, day 20); minutes, seconds and hours.
+    host->Random().Script({0, 4, 19, 30, 45, 3.5});
+    const int prepare = 1;
+    msn->msnNewMission(&prepare);
+    EXPECT_EQ(host->Random().ScriptedLeft(), 0u);
+
+    ASSERT_EQ(net.sessionData.size(), static_cast<size_t>(COOP_SESSION_DATA_WIRE_SIZE));
+    CoopSessionData shared{};
+    ReadCoopSessionData(net.sessionData.data(), &shared);
+    EXPECT_STREQ(shared.missionMap, "Marshes");
+    EXPECT_EQ(shared.startDate.year, 1953);
+    EXPECT_EQ(shared.startDate.month, 5);
+    EXPECT_EQ(shared.startDate.day, 20);
+    EXPECT_EQ(shared.startTime.hour, 10);
+    EXPECT_EQ(shared.startTime.minute, 30);
+    EXPECT_EQ(shared.startTime.second, 45);
+    EXPECT_FLOAT_EQ(shared.contrailAltitude, 7500.0f);
+    EXPECT_STREQ(shared.friendlyService, "Westmark");
+    EXPECT_STREQ(shared.enemyService, "Ostania");
+    EXPECT_STREQ(shared.aircraftTypes[0], "Plover");
+    EXPECT_STREQ(shared.aircraftTypes[1], "");
+    EXPECT_STREQ(shared.aircraftTypes[3], "Wren");
+    EXPECT_EQ(shared.missionType, static_cast<int>(MissionType::STRIKE));
+    EXPECT_EQ(shared.received, 1u);
+
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    EXPECT_EQ(mission->header.missionKind, 4u);
+    EXPECT_EQ(mission->modeSettings, &mode->session);
+    ASSERT_EQ(mission->aircraftMissions.count, 4);
+    for (int i = 0; i < 4; ++i) {
+        const AircraftMission* flight = mission->aircraftMissions.Get(i);
+        EXPECT_EQ(flight->size, 4);
+        EXPECT_EQ(flight->missionType, static_cast<uint16_t>(MissionType::CAP));
+        EXPECT_EQ(flight->loadout[31].weaponType, -1);
+        EXPECT_EQ(flight->tracerMixRatio, 6);
+    }
+    EXPECT_EQ(mode->activityLevels[2], 1);
+    EXPECT_EQ(mode->startMode, 1);
+}
+
+TEST_F(NetsortieTest, AClientRebuildsTheHostsFlightsAndFindsItsSlot) {
+    StartCoop(false, 42);
+    CoopSessionData record = HostRecord();
+    record.players[6] = 42;  // flight 2, position 3
+    record.players[4] = 7;
+    record.callsigns[1] = 0;
+    OfferHostRecord(record);
+    const int prepare = 1;
+    msn->msnNewMission(&prepare);
+    msn->msnNewMission(nullptr);
+
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    EXPECT_STREQ(mission->header.missionMap, "Fenland");
+    EXPECT_EQ(mission->header.startTime.hour, 9);
+    EXPECT_EQ(mission->playerMission, 1);
+    EXPECT_EQ(mission->playerMember, 2);
+    ASSERT_EQ(mission->aircraftMissions.count, 4);
+    const AircraftMission* escort = mission->aircraftMissions.Get(1);
+    EXPECT_EQ(escort->missionType, static_cast<uint16_t>(MissionType::ESCORT));
+    EXPECT_EQ(escort->objective, 0);
+    EXPECT_EQ(escort->typeIndex, 0);
+    EXPECT_EQ(mission->aircraftMissions.Get(2)->typeIndex, 1);
+    EXPECT_EQ(mission->aircraftMissions.Get(2)->missionType, static_cast<uint16_t>(MissionType::INTERCEPT));
+    EXPECT_EQ(escort->members[3].flightIndex, 1);
+    EXPECT_EQ(escort->members[3].memberIndex, 3);
+    // A client sends nothing of its own.
+    EXPECT_FALSE(net.log.Has("netSetSessionData"));
+}
+
+TEST_F(NetsortieTest, EachAircraftIsCreatedByOneMachine) {
+    struct Row {
+        const char* name;
+        bool isHost;
+        int playerMission, playerMember;
+        uint32_t slots[4];  // the players of flight 0
+        bool creates[4];
+    };
+    const Row rows[] = {
+        {"a human lead and a human member 2: the lead creates member 1", false, 0, 0, {5, 0, 6, 0}, {true, true, false, false}},
+        {"the member-2 machine creates member 3", false, 0, 2, {5, 0, 6, 0}, {false, false, true, true}},
+        {"a lead alone creates his whole flight", false, 0, 0, {5, 0, 0, 0}, {true, true, true, true}},
+        {"without a human lead the host creates all but the humans", true, 1, 0, {0, 0, 6, 0}, {true, true, false, true}},
+        {"a client of another flight creates none", false, 1, 0, {0, 0, 6, 0}, {false, false, false, false}},
+    };
+    StartCoop(true, 5);
+    for (const Row& row : rows) {
+        mode->hostFlag = row.isHost ? 1 : 0;
+        mode->mission.playerMission = row.playerMission;
+        mode->mission.playerMember = row.playerMember;
+        for (int i = 0; i < 4; ++i) mode->session.players[i] = row.slots[i];
+        for (int m = 0; m < 4; ++m) EXPECT_EQ(mode->CreatesAircraft(0, m), row.creates[m]) << row.name << " member " << m;
+        EXPECT_FALSE(mode->CreatesAircraft(4, 0)) << row.name;
+    }
+
+    // Created here: the aircraft goes to the peers asleep, its type resolved by name there.
+    obj.answers.Set("objCreateObject", 77);
+    mode->hostFlag = 1;
+    mode->mission.playerMission = 1;
+    mode->mission.playerMember = 0;
+    for (uint32_t& slot : mode->session.players) slot = 0;
+    AircraftMemberRecord member{};
+    member.typeIndex = 0;
+    member.flags = 0x10;
+    member.flightIndex = 0;
+    member.memberIndex = 1;
+    int aircraftClass = obj.objGetClassId("Wingframe"), group = obj.objGetGroupId("AircraftGroup");
+    EXPECT_EQ(msn->msnCreateObject(aircraftClass, group, &member), 77);
+    ASSERT_EQ(net.registrations.size(), 1u);
+    AircraftMemberRecord sent{};
+    const std::vector<uint8_t>& wire = net.registrations[0].createData;
+    ASSERT_EQ(wire.size(), AIRCRAFT_MEMBER_WIRE_SIZE + 7);
+    ASSERT_TRUE(GetAircraftMemberWire(wire.data(), wire.size(), &sent));
+    EXPECT_EQ(sent.typeIndex, -1);
+    EXPECT_EQ(sent.resolveTypeByName, 1);
+    EXPECT_STREQ(sent.typeName, "Plover");
+    EXPECT_EQ(static_cast<uint32_t>(sent.flags), 0x10u | static_cast<uint32_t>(obj.objGetObjectFlag("ASLEEP")));
+    // A store comes into being through the network layer: announced, never created here.
+    WeaponCreateRecord store{};
+    store.typeIndex = 2;
+    store.storeObjectId = 31;
+    StrCopy(store.typeName, "Dart", sizeof store.typeName);
+    size_t createdBefore = obj.created.size();
+    EXPECT_EQ(msn->msnCreateObject(obj.objGetClassId("Dartbody"), 0, &store), -1);
+    EXPECT_EQ(obj.created.size(), createdBefore);
+    ASSERT_EQ(net.registrations.size(), 2u);
+    EXPECT_EQ(net.registrations[1].objectId, 31);
+    EXPECT_EQ(net.registrations[1].createData.size(), static_cast<size_t>(WEAPON_CREATE_RECORD_WIRE_HEAD + 5));
+}
+
+TEST_F(NetsortieTest, ThePlayersLossIsAnnouncedAndEventsGoToThePeers) {
+    StartCoop(true, 5);
+    mode->playerObjectId = 40;
+    mode->playerLossDelay = 30;
+    AddEvent(EVENT_EJECTED, 40, -1);
+    EXPECT_EQ(net.chat.back().text, std::string("Pilot One has ejected!"));
+    EXPECT_EQ(PlayerData().state, PLAYER_STATE_DOWN);
+    EXPECT_EQ(PlayerData().losses, 0);  // an ejection is not a loss
+    EXPECT_FLOAT_EQ(mode->respawnCountdown, 10.0f);
+    EXPECT_EQ(mode->playerObjectId, -1);
+    EXPECT_EQ(ModeMessageCodes(), std::vector<int>{MODE_MSG_EVENT});
+
+    // Shot down by a computer-flown aircraft: crashed, the full delay, one loss.
+    mode->playerObjectId = 41;
+    AddEvent(EVENT_OBJECT_DESTROYED, 90, 41);
+    EXPECT_EQ(net.chat.back().text, std::string("Pilot One has crashed!"));
+    EXPECT_FLOAT_EQ(mode->respawnCountdown, 30.0f);
+    EXPECT_EQ(PlayerData().losses, 1);
+    // By another player's aircraft.
+    NetPlayerEntry other{};
+    StrCopy(other.info.name, "Pilot Two", sizeof other.info.name);
+    other.playerId = 8;
+    other.ownObjectLocalId = 91;
+    net.players.push_back(other);
+    mode->playerObjectId = 42;
+    AddEvent(EVENT_OBJECT_DESTROYED, 91, 42);
+    EXPECT_EQ(net.chat.back().text, std::string("Pilot One was shot down by Pilot Two!"));
+    EXPECT_EQ(PlayerData().losses, 2);
+    // A kill of the player's own counts for him; neither loss nor kill is forwarded as an event.
+    mode->playerObjectId = 43;
+    AddEvent(EVENT_OBJECT_DESTROYED, 43, 95);
+    EXPECT_EQ(PlayerData().kills, 1);
+    EXPECT_EQ(ModeMessageCodes(), std::vector<int>{MODE_MSG_EVENT});
+
+    // A target destroyed here goes out as its own message, then as an event.
+    net.modeMessages.clear();
+    AddEvent(EVENT_TARGET_DESTROYED, 43, MakeTargetID(2, 5), 1);
+    ASSERT_EQ(ModeMessageCodes(), (std::vector<int>{MODE_MSG_TARGET_DESTROYED, MODE_MSG_EVENT}));
+    ASSERT_EQ(net.modeMessages[0].data.size(), 16u);
+    EXPECT_EQ(static_cast<TargetID>(WireGetU32(net.modeMessages[0].data.data())), MakeTargetID(2, 5));
+    EXPECT_EQ(WireGetU32(net.modeMessages[0].data.data() + 4), 3u);
+}
+
+TEST_F(NetsortieTest, PeersMessagesSetTheStatusEndTheFlightAndShortOnesAreIgnored) {
+    StartCoop(false, 5);
+    const int prepare = 1;
+    OfferHostRecord(HostRecord());
+    msn->msnNewMission(&prepare);
+    msn->msnNewMission(nullptr);
+    ASSERT_TRUE(msn->msnStartMission());
+    msn->msnBeginMission();
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    ASSERT_GE(mission->result.statusCount, 4);
+
+    uint8_t status[12];
+    WirePutU32(status + 0, 2);
+    WirePutU32(status + 4, 1);
+    WirePutU32(status + 8, 75);
+    ASSERT_TRUE(net.DeliverModeMessage(MODE_MSG_MISSION_STATUS, status, 8, 9));  // short: ignored
+    EXPECT_EQ(mission->result.statusEntries[2].status, 0);
+    net.DeliverModeMessage(MODE_MSG_MISSION_STATUS, status, sizeof status, 9);
+    EXPECT_EQ(mission->result.statusEntries[2].status, 1);
+    EXPECT_EQ(mode->statusCaches[2].status, 1);
+    EXPECT_EQ(mode->statusCaches[2].value, 75);
+
+    EXPECT_EQ(flt.exitCode, 0);
+    net.DeliverModeMessage(MODE_MSG_END_FLIGHT, nullptr, 0, 9);
+    EXPECT_EQ(flt.exitCode, 1);
+}
+
+namespace {
+
+class NetmeleeTest : public NetworkModeTest {
+protected:
+    void StartDogfight(bool isHost) {
+        StartPeer("Netmelee", isHost, 5);
+        mode = static_cast<NetmeleeMissionControlClass*>(msn);
+    }
+    NetmeleeMissionControlClass* mode = nullptr;
+};
+
+}  // namespace
+
+TEST_F(NetmeleeTest, TheHostSharesItsDogfightOptionsAndBuildsAFlightOfOne) {
+    folder->Write("Options.ini", "[DogfightHost]\nMissionMap=Fenland\nStartTime=14:20\nMissionYear=1958\n"
+                                 "WeatherType=overcast\nLoadout=1\nRespawnTime=30\nRespawnDistance=5000\n"
+                                 "MinHeight=1000\nMaxHeight=3000\nHeightDeviation=200\nContrailAlt=8000\n");
+    StartDogfight(true);
+    ASSERT_EQ(net.sessionData.size(), static_cast<size_t>(DOGFIGHT_SESSION_DATA_WIRE_SIZE));
+    DogfightSessionData shared{};
+    ReadDogfightSessionData(net.sessionData.data(), &shared);
+    EXPECT_STREQ(shared.missionMap, "Fenland");
+    EXPECT_EQ(shared.startTime.hour, 14);
+    EXPECT_EQ(shared.startTime.minute, 20);
+    EXPECT_EQ(shared.missionYear, 1958);
+    EXPECT_EQ(shared.weatherType, 4);
+    EXPECT_EQ(shared.respawnTime, 30);
+    EXPECT_FLOAT_EQ(shared.respawnDistance, 5000.0f);
+    EXPECT_EQ(shared.received, 1);
+
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    EXPECT_EQ(mission->header.missionKind, 3u);
+    EXPECT_EQ(mission->header.startDate.year, 1958);
+    ASSERT_EQ(mission->aircraftMissions.count, 1);
+    const AircraftMission* flight = mission->aircraftMissions.Get(0);
+    EXPECT_EQ(flight->size, 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(flight->startPosition[2]), 1000.0f);
+    EXPECT_EQ(mission->playerMission, 0);
+    EXPECT_EQ(mission->playerMember, 0);
+}
+
+TEST_F(NetmeleeTest, ALostPlayerCountsDownAndComesBackOnTheRingAsAnEnemyToHisPeers) {
+    folder->Write("Options.ini", "[DogfightHost]\nRespawnTime=30\nRespawnDistance=5000\nMinHeight=1000\n"
+                                 "MaxHeight=3000\n");
+    StartDogfight(true);
+    mode->mission.aircraftTypeIndex = 0;  // chosen in the menus
+    ASSERT_TRUE(msn->msnStartMission());
+    msn->msnBeginMission();
+    EXPECT_FLOAT_EQ(mode->killScoreFactor, 2.0f);
+
+    // The aircraft is gone without an event: the loss is noticed on the next frame.
+    mode->playerObjectId = 50;
+    msg.shown.clear();
+    obj.answers.Set("objCreateObject", 60);
+    int frames = 0;
+    while (mode->playerObjectId != 60 && frames < 100) {
+        msn->msnUpdate(0.5f);
+        ++frames;
+    }
+    // The notice of the loss reaches this screen too, as every chat line does.
+    const std::vector<std::string> want = {"Respawn in 30 sec...", "Pilot One has crashed!",
+                                           "Respawn in 20 sec...", "Respawn in 10 sec...",
+                                           "Respawn in 9 sec...",  "Respawn in 8 sec...",  "Respawn in 7 sec...",
+                                           "Respawn in 6 sec...",  "Respawn in 5 sec...",  "Respawn in 4 sec...",
+                                           "Respawn in 3 sec...",  "Respawn in 2 sec...",  "Respawn in 1 sec..."};
+    EXPECT_EQ(msg.shown, want);
+    // The loss is seen on frame 1, which counts its first half second: frame 61 is the first
+    // below zero.
+    EXPECT_EQ(frames, 61);
+    EXPECT_EQ(PlayerData().state, PLAYER_STATE_FLYING);
+    ASSERT_FALSE(net.registrations.empty());
+    AircraftMemberRecord sent{};
+    const std::vector<uint8_t>& wire = net.registrations.back().createData;
+    ASSERT_TRUE(GetAircraftMemberWire(wire.data(), wire.size(), &sent));
+    uint32_t friendly = static_cast<uint32_t>(obj.objGetObjectFlag("FRIENDLY"));
+    uint32_t enemy = static_cast<uint32_t>(obj.objGetObjectFlag("ENEMY"));
+    EXPECT_EQ(static_cast<uint32_t>(sent.flags) & (friendly | enemy), enemy);
+    // On the ring of 5000 m around the start, at the height the type's rating of 50 gives.
+    double dx = sent.position[0] - mode->session.startPosition[0], dy = sent.position[1] - mode->session.startPosition[1];
+    EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), 5000.0, 0.01);
+    EXPECT_NEAR(sent.position[2], 2000.0, 1e-3);
+}
+
+TEST_F(NetmeleeTest, KillsScoreByTheKillersRatingAndOnlyThePlayersOwnEventsAreLogged) {
+    StartDogfight(true);
+    mode->mission.aircraftTypeIndex = 0;
+    ASSERT_TRUE(msn->msnStartMission());
+    msn->msnBeginMission();
+    mode->playerObjectId = 70;
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    int logged = mission->result.eventCount;
+
+    EXPECT_GE(AddEvent(EVENT_OBJECT_DESTROYED, 70, 80, 25), 0);
+    EXPECT_EQ(PlayerData().kills, 1);
+    EXPECT_EQ(PlayerData().score, 50);  // rating 50: twice the value
+    ASSERT_NE(mission->result.events, nullptr);
+    EXPECT_EQ(mission->result.events[mission->result.eventCount - 1].actor, 0);
+    EXPECT_EQ(AddEvent(EVENT_ROUNDS_FIRED, 81, -1), -1);
+    EXPECT_EQ(AddEvent(EVENT_TARGET_DESTROYED, 70, MakeTargetID(1, 1), 1), -1);
+    EXPECT_EQ(ModeMessageCodes(), std::vector<int>{MODE_MSG_TARGET_DESTROYED});
+    EXPECT_EQ(mission->result.eventCount, logged + 1);
+
+    // With a rating of 0 a kill scores nothing but still counts.
+    mode->killScoreFactor = 0.0f;
+    AddEvent(EVENT_OBJECT_DESTROYED, 70, 82, 25);
+    EXPECT_EQ(PlayerData().kills, 2);
+    EXPECT_EQ(PlayerData().score, 50);
+}
+
+TEST_F(NetmeleeTest, TheLoadoutRuleKeepsGunPodsAndFlaggedMissilesOrNoStoresAtAll) {
+    folder->Write("Plover.ini", "[AirToAir]\nLoadout[01].WeaponType=Podgun\nLoadout[02].WeaponType=Dart\n"
+                                "Loadout[03].WeaponType=Plain\nLoadout[04].WeaponType=Lump\nLoadout[04].Quantity=2\n");
+    WeaponRecord pod{}, dart{}, plain{}, lump{};
+    const struct {
+        WeaponRecord* record;
+        const char* name;
+        int kind;
+        uint32_t flags;
+    } stores[] = {{&pod, "Podgun", STORE_GUN_POD, 0}, {&dart, "Dart", STORE_MISSILE, 0x1},
+                  {&plain, "Plain", STORE_MISSILE, 0}, {&lump, "Lump", STORE_BOMB, 0x1}};
+    FakeWeaponTypeList weapons;
+    for (const auto& store : stores) {
+        StrCopy(store.record->Name, store.name, sizeof store.record->Name);
+        store.record->StoreKind = store.kind;
+        store.record->StoreFlags = store.flags;
+        weapons.records.push_back(store.record);
+    }
+    obj.typeLists[obj.objGetClassId("Dartbody")] = &weapons;
+    StartDogfight(true);
+    // Type folders reach the system Windows-style.
+    std::string loadouts = folder->Path() + "/Plover.ini";
+    for (char& c : loadouts)
+        if (c == '/') c = '\\';
+    types.types[0]->loadoutPath = loadouts;
+
+    const struct {
+        const char* name;
+        int rule;
+        bool builtInGun;
+        std::vector<int> kept;  // weapon type indexes of the flight's stores, in station order
+    } rows[] = {
+        {"guns only, built-in gun: no stores at all", 0, true, {}},
+        {"guns only, no built-in gun: the gun pods", 0, false, {0}},
+        {"missiles: gun pods and flagged missiles", 1, true, {0, 1}},
+    };
+    for (const auto& row : rows) {
+        types.types[0]->entry.airframe.typeFlags = row.builtInGun ? AIRCRAFT_TYPE_BUILT_IN_GUN : 0u;
+        mode->session.loadout = row.rule;
+        mode->mission.aircraftTypeIndex = 0;
+        mode->playerAircraftType = -1;
+        ASSERT_TRUE(msn->msnStartMission()) << row.name;
+        MissionRecord* mission = nullptr;
+        msn->msnGetMission(&mission);
+        const AircraftMission* flight = mission->aircraftMissions.Get(0);
+        std::vector<int> kept;
+        for (const Loadout& store : flight->loadout)
+            if (store.weaponType >= 0) kept.push_back(store.weaponType);
+        EXPECT_EQ(kept, row.kept) << row.name;
+        if (row.rule == 0 && !kept.empty()) {
+            EXPECT_EQ(flight->loadout[0].rackType, -1) << row.name;
+            EXPECT_EQ(flight->loadout[0].quantity, 1) << row.name;
+        }
+        EXPECT_EQ(std::memcmp(flight->members[0].loadout, flight->loadout, sizeof flight->loadout), 0) << row.name;
+    }
+}
