@@ -31,8 +31,8 @@ int _ShowChatLine(const ChatLine* line) {
     return 1;
 }
 
-void _AddClamped(int16_t* counter, long amount) {
-    long value = *counter + amount;
+void _AddTally(int16_t* counter, int amount) {
+    long value = static_cast<long>(*counter) + amount;
     *counter = static_cast<int16_t>(value > INT16_MAX ? INT16_MAX : (value < 0 ? 0 : value));
 }
 
@@ -236,13 +236,13 @@ void NetworkMissionControlClass::AddFlightToPilotRecord(const FlightTally& tally
     // Only a record read whole is written back, so a missing file never becomes a blank career.
     if (!LoadCurrentPilotRecord(&pilot)) return;
     PilotStatistics& stats = pilot.network;
-    _AddClamped(&stats.missions, tally.missions);
-    _AddClamped(&stats.successfulMissions, tally.successfulMissions);
-    _AddClamped(&stats.airKills, tally.airKills);
-    _AddClamped(&stats.groundKills, tally.groundKills);
-    _AddClamped(&stats.targetKills, tally.targetKills);
-    _AddClamped(&stats.friendlyKills, tally.friendlyKills);
-    _AddClamped(&stats.notReturned, tally.losses);
+    _AddTally(&stats.missions, tally.missions);
+    _AddTally(&stats.successfulMissions, tally.successfulMissions);
+    _AddTally(&stats.airKills, tally.airKills);
+    _AddTally(&stats.groundKills, tally.groundKills);
+    _AddTally(&stats.targetKills, tally.targetKills);
+    _AddTally(&stats.friendlyKills, tally.friendlyKills);
+    _AddTally(&stats.notReturned, tally.losses);
     stats.score += tally.score;
     pilot.totalScore += tally.score;
     long seconds = stats.flightSeconds + static_cast<long>(playerAliveTime > 0.0f ? std::trunc(playerAliveTime) : 0.0f);
