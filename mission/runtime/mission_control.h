@@ -383,6 +383,9 @@ protected:
     // with them); a ground group's false: no such section.
     void _ReadAircraftMission(IniFileClass* ini, const char* section, AircraftMission* flight);
     bool _ReadGroundMission(IniFileClass* ini, const char* section, GroundMission* group);
+    // The flight of the section n of "AircraftMission%03d" in a new block (type -1 until
+    // resolved); null when no block could be had.
+    AircraftMission* _ReadNewAircraftMission(IniFileClass* ini, int n);
 
 private:
     void _ReadEventLogCapacity(IniFileClass* ini);

@@ -335,6 +335,20 @@ void MissionControlClass::_ChooseBaseAreas(AircraftMission* flight) {
     }
 }
 
+AircraftMission* MissionControlClass::_ReadNewAircraftMission(IniFileClass* ini, int n) {
+    char section[32];
+    std::snprintf(section, sizeof section, "AircraftMission%03d", n);
+    auto* flight = static_cast<AircraftMission*>(AllocBlockMemory(sizeof(AircraftMission)));
+    if (!flight) {
+        DebugTrace("Unable to allocate block memory of size %d!", static_cast<int>(sizeof(AircraftMission)));
+        return nullptr;
+    }
+    std::memset(flight, 0, sizeof *flight);
+    flight->typeIndex = -1;
+    _ReadAircraftMission(ini, section, flight);
+    return flight;
+}
+
 bool MissionControlClass::_ReadGroundMission(IniFileClass* ini, const char* section, GroundMission* group) {
     if (!ini->SectionExists(section)) return false;
     char text[260];
@@ -407,16 +421,8 @@ bool MissionControlClass::msnLoadMission(const char* file) {
     int flights = ini->CountSections("AircraftMission%03d");
     int firstFac[2] = {-1, -1};  // of the FRIENDLY and of the ENEMY side
     for (int n = 1; n <= flights; ++n) {
-        char section[32];
-        std::snprintf(section, sizeof section, "AircraftMission%03d", n);
-        auto* flight = static_cast<AircraftMission*>(AllocBlockMemory(sizeof(AircraftMission)));
-        if (!flight) {
-            DebugTrace("Unable to allocate block memory of size %d!", static_cast<int>(sizeof(AircraftMission)));
-            continue;
-        }
-        std::memset(flight, 0, sizeof *flight);
-        flight->typeIndex = -1;
-        _ReadAircraftMission(ini, section, flight);
+        AircraftMission* flight = _ReadNewAircraftMission(ini, n);
+        if (!flight) continue;
         if (!mission.aircraftMissions.Append(flight)) {
             FreeBlockMemory(flight);
             continue;

@@ -9,6 +9,7 @@
 #include "interfaces/fmg.h"
 #include "interfaces/member_records.h"
 #include "interfaces/msg.h"
+#include "interfaces/ter.h"
 #include "interfaces/registry.h"
 #include "interfaces/weapon_types.h"
 #include "mission/runtime/pilot_file.h"
@@ -255,4 +256,29 @@ void NetworkMissionControlClass::AddFlightToPilotRecord(const FlightTally& tally
     std::memset(stats.aircraftType, 0, sizeof stats.aircraftType);
     StrCopy(stats.aircraftType, type ? type : "", sizeof stats.aircraftType);
     SaveCurrentPilotRecord(&pilot);
+}
+
+OptionsInterface* NetworkMissionControlClass::LendHostOptions(IniFileClass** options) {
+    OptionsInterface* opt = nullptr;
+    if (ShellRegistry()) AcquireComponentAs(ShellRegistry(), "OPT", &opt);
+    *options = nullptr;
+    if (opt) opt->optLendOptions(options);
+    return opt;
+}
+
+void NetworkMissionControlClass::ReturnHostOptions(OptionsInterface** opt, IniFileClass** options) {
+    if (!*opt) return;
+    if (*options) (*opt)->optReturnOptions(options);
+    ReleaseComponentAs(ShellRegistry(), "OPT", opt);
+}
+
+void NetworkMissionControlClass::ReadMissionMap(IniFileClass* options, const char* section, char* out, int size) {
+    char map[260] = "";
+    if (options) options->GetString(section, "MissionMap", "", map, sizeof map, 0);
+    TerrainInterface* ter = g_Mission.ter;
+    if (ter && ter->terFindTerrain(map) == -1) {
+        const char* first = ter->terGetTerrainName(0);
+        StrCopy(map, first ? first : "", sizeof map);
+    }
+    StrCopy(out, map, size);
 }

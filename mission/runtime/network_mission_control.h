@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "interfaces/net.h"
+#include "interfaces/opt.h"
 #include "interfaces/netmode_records.h"
 #include "mission/runtime/mission_control.h"
 
@@ -83,6 +84,12 @@ public:
 
 protected:
     NetworkMissionControlClass();
+    // The host's options, lent by OPT into *options (null without it); the OPT to give them back
+    // to with ReturnHostOptions.
+    static OptionsInterface* LendHostOptions(IniFileClass** options);
+    static void ReturnHostOptions(OptionsInterface** opt, IniFileClass** options);
+    // The section's MissionMap when the terrain list knows it, else the list's first terrain.
+    static void ReadMissionMap(IniFileClass* options, const char* section, char* out, int size);
 };
 
 // The local player's state in his data blob, published to every peer (nothing without NET).

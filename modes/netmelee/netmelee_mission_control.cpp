@@ -103,19 +103,10 @@ const char* NetmeleeMissionControlClass::GetDogfightFilePath() {
 }
 
 void NetmeleeMissionControlClass::_ReadHostOptions() {
-    OptionsInterface* opt = nullptr;
-    if (ShellRegistry()) AcquireComponentAs(ShellRegistry(), "OPT", &opt);
     IniFileClass* options = nullptr;
-    if (opt) opt->optLendOptions(&options);
+    OptionsInterface* opt = LendHostOptions(&options);
     const char* section = "DogfightHost";
-    char map[260] = "";
-    if (options) options->GetString(section, "MissionMap", "", map, sizeof map, 0);
-    TerrainInterface* ter = g_Mission.ter;
-    if (ter && ter->terFindTerrain(map) == -1) {
-        const char* first = ter->terGetTerrainName(0);
-        StrCopy(map, first ? first : "", sizeof map);
-    }
-    StrCopy(session.missionMap, map, sizeof session.missionMap);
+    ReadMissionMap(options, section, session.missionMap, sizeof session.missionMap);
     session.startTime.Clear();
     if (options) IniReadTime(&session.startTime, options, section, "StartTime");
     auto readInt = [&](const char* key) { return options ? options->GetInt(section, key, 0) : 0; };
@@ -136,10 +127,7 @@ void NetmeleeMissionControlClass::_ReadHostOptions() {
     session.maxHeight = readFloat("MaxHeight");
     session.heightDeviation = readFloat("HeightDeviation");
     session.contrailAltitude = readFloat("ContrailAlt");
-    if (opt) {
-        if (options) opt->optReturnOptions(&options);
-        ReleaseComponentAs(ShellRegistry(), "OPT", &opt);
-    }
+    ReturnHostOptions(&opt, &options);
 }
 
 void NetmeleeMissionControlClass::_ChooseStartPosition() {

@@ -290,19 +290,10 @@ void NetsortieMissionControlClass::msnNewMission(const void* step) {
 }
 
 void NetsortieMissionControlClass::ReadCoopOptions() {
-    OptionsInterface* opt = nullptr;
-    if (ShellRegistry()) AcquireComponentAs(ShellRegistry(), "OPT", &opt);
     IniFileClass* options = nullptr;
-    if (opt) opt->optLendOptions(&options);
+    OptionsInterface* opt = LendHostOptions(&options);
     const char* section = "CoopMission";
-    char map[260] = "";
-    if (options) options->GetString(section, "MissionMap", "", map, sizeof map, 0);
-    TerrainInterface* ter = g_Mission.ter;
-    if (ter && ter->terFindTerrain(map) == -1) {
-        const char* first = ter->terGetTerrainName(0);
-        StrCopy(map, first ? first : "", sizeof map);
-    }
-    StrCopy(session.missionMap, map, sizeof session.missionMap);
+    ReadMissionMap(options, section, session.missionMap, sizeof session.missionMap);
     session.startDate = ChooseMissionDate(options ? options->GetInt(section, "MissionYear", 0) : 0);
     session.startTime.Clear();
     session.startTime.minute = _Draw(60.0f);
@@ -321,10 +312,7 @@ void NetsortieMissionControlClass::ReadCoopOptions() {
         readText(key, session.aircraftTypes[i]);
     }
     session.missionType = options ? ReadMissionType(options, section, "Mission1") : 0;
-    if (opt) {
-        if (options) opt->optReturnOptions(&options);
-        ReleaseComponentAs(ShellRegistry(), "OPT", &opt);
-    }
+    ReturnHostOptions(&opt, &options);
 }
 
 void NetsortieMissionControlClass::AppendBlankFlight() {

@@ -60,16 +60,8 @@ void QuickfrayMissionControlClass::ReadModeMissionGroups(IniFileClass* ini) {
     if (!ini) return;
     int flights = ini->CountSections("AircraftMission%03d");
     for (int n = 1; n <= flights; ++n) {
-        char section[32];
-        std::snprintf(section, sizeof section, "AircraftMission%03d", n);
-        auto* flight = static_cast<AircraftMission*>(AllocBlockMemory(sizeof(AircraftMission)));
-        if (!flight) {
-            DebugTrace("Unable to allocate block memory of size %d!", static_cast<int>(sizeof(AircraftMission)));
-            continue;
-        }
-        std::memset(flight, 0, sizeof *flight);
-        flight->typeIndex = -1;
-        _ReadAircraftMission(ini, section, flight);
+        AircraftMission* flight = _ReadNewAircraftMission(ini, n);
+        if (!flight) continue;
         if (flight->size <= 0 || !mission.aircraftMissions.Append(flight)) FreeBlockMemory(flight);
     }
     int groups = ini->CountSections("GroundMission%03d");

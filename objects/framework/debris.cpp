@@ -42,14 +42,12 @@ void _RecordDefaults(DebrisKind& kind) {
 
 }  // namespace
 
-void ReadDebrisType(IniFileClass* ini, int index) {
-    DebrisKind& kind = g_DebrisKinds[index];
+void ReadDebrisKind(IniFileClass* ini, const char* section, DebrisKind& kind) {
     std::memset(&kind, 0, sizeof kind);
     kind.classId = kind.groupId = -1;
     kind.trailingEffects[0] = kind.trailingEffects[1] = kind.trailingEffects[2] = -1;
     kind.objectHitEffectId = kind.groundHitEffectId = kind.objectHitSoundId = kind.groundHitSoundId = -1;
     if (!ini) return;
-    const char* section = SECTIONS[index];
     ini->GetString(section, "SmokeEffect", "", kind.smokeEffect, sizeof kind.smokeEffect, 0);
     ini->GetString(section, "FireEffect", "", kind.fireEffect, sizeof kind.fireEffect, 0);
     ini->GetString(section, "ObjectHitEffect", "", kind.objectHitEffect, sizeof kind.objectHitEffect, 0);
@@ -64,6 +62,8 @@ void ReadDebrisType(IniFileClass* ini, int index) {
     kind.shrapnelChance = ini->GetInt(section, "ShrapnelChance", 0);
     kind.shrapnelCount = ini->GetInt(section, "ShrapnelCount", 0);
 }
+
+void ReadDebrisType(IniFileClass* ini, int index) { ReadDebrisKind(ini, SECTIONS[index], g_DebrisKinds[index]); }
 
 void BindDebrisType(int index) {
     DebrisKind& kind = g_DebrisKinds[index];

@@ -31,6 +31,8 @@ struct DebrisKind {
 
 extern DebrisKind g_DebrisKinds[DEBRIS_KINDS];
 
+// Reads a kind's names and numbers from a section; every id stays -1 until it is bound.
+void ReadDebrisKind(IniFileClass* ini, const char* section, DebrisKind& kind);
 void ReadDebrisType(IniFileClass* ini, int kind);
 // Class and group ids and effect and sound ids for the flight.
 void BindDebrisType(int kind);

@@ -101,7 +101,7 @@ void MissileClass::_Motor(float) {
 }
 
 void MissileClass::_DropBooster(ModelClass* booster) {
-    const BoosterDebrisKind& kind = g_MissileLibrary.booster;
+    const DebrisKind& kind = g_MissileLibrary.booster;
     const MissileWeaponRecord* missile = Missile();
     DebrisCreateRecord debris;
     std::memset(&debris, 0, sizeof debris);
@@ -130,7 +130,7 @@ void MissileClass::_DropBooster(ModelClass* booster) {
     debris.lifeTime = kind.lifeTime;
     debris.shrapnelChance = kind.shrapnelChance;
     debris.shrapnelCount = kind.shrapnelCount;
-    debris.trailingEffect = kind.smokeEffectId;
+    debris.trailingEffect = kind.trailingEffects[1];
     debris.groundHitEffect = kind.groundHitEffectId;
     debris.groundHitSound = kind.groundHitSoundId;
     debris.objectHitEffect = kind.objectHitEffectId;

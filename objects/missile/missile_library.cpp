@@ -11,34 +11,14 @@
 
 MissileLibraryState g_MissileLibrary;
 
-void ReadBoosterDebris(IniFileClass* ini) {
-    BoosterDebrisKind& kind = g_MissileLibrary.booster;
-    std::memset(&kind, 0, sizeof kind);
-    kind.classId = kind.groupId = -1;
-    kind.smokeEffectId = kind.objectHitEffectId = kind.groundHitEffectId = kind.objectHitSoundId = kind.groundHitSoundId = -1;
-    if (!ini) return;
-    const char* section = "BoosterDebris";
-    ini->GetString(section, "SmokeEffect", "", kind.smokeEffect, sizeof kind.smokeEffect, 0);
-    ini->GetString(section, "FireEffect", "", kind.fireEffect, sizeof kind.fireEffect, 0);
-    ini->GetString(section, "ObjectHitEffect", "", kind.objectHitEffect, sizeof kind.objectHitEffect, 0);
-    ini->GetString(section, "GroundHitEffect", "", kind.groundHitEffect, sizeof kind.groundHitEffect, 0);
-    ini->GetString(section, "ObjectHitSound", "", kind.objectHitSound, sizeof kind.objectHitSound, 0);
-    ini->GetString(section, "GroundHitSound", "", kind.groundHitSound, sizeof kind.groundHitSound, 0);
-    kind.velocity = ini->GetFloat(section, "Velocity", 0.0f);
-    kind.velocityDeviation = ini->GetFloat(section, "VelocityDeviation", 0.0f);
-    kind.angleRateFactor = ini->GetFloat(section, "AngleRateFactor", 0.0f);
-    kind.dragFactor = ini->GetFloat(section, "DragFactor", 0.0f);
-    kind.lifeTime = ini->GetFloat(section, "LifeTime", 0.0f);
-    kind.shrapnelChance = ini->GetInt(section, "ShrapnelChance", 0);
-    kind.shrapnelCount = ini->GetInt(section, "ShrapnelCount", 0);
-}
+void ReadBoosterDebris(IniFileClass* ini) { ReadDebrisKind(ini, "BoosterDebris", g_MissileLibrary.booster); }
 
 void BindBoosterDebris() {
-    BoosterDebrisKind& kind = g_MissileLibrary.booster;
+    DebrisKind& kind = g_MissileLibrary.booster;
     ObjectManagerInterface* obj = g_ObjectLibrary.obj;
     kind.classId = obj ? obj->objGetClassId("DebrisObject") : -1;
     kind.groupId = obj ? obj->objGetGroupId("DebrisGroup") : -1;
-    kind.smokeEffectId = LibraryEffectId(kind.smokeEffect);
+    kind.trailingEffects[1] = LibraryEffectId(kind.smokeEffect);
     kind.objectHitEffectId = LibraryEffectId(kind.objectHitEffect);
     kind.groundHitEffectId = LibraryEffectId(kind.groundHitEffect);
     kind.objectHitSoundId = LibrarySoundId(kind.objectHitSound);

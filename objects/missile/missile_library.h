@@ -3,31 +3,18 @@
 // player's weapon effectiveness, the lazily bound avionics and the booster debris kind.
 #pragma once
 #include "interfaces/host_objects.h"
+#include "objects/framework/debris.h"
 
 class AvionicsInterface;
 class IniFileClass;
-
-// The debris a burnt-out booster becomes (section BoosterDebris of "Dartbody.ini").
-struct BoosterDebrisKind {
-    char smokeEffect[64], fireEffect[64], objectHitEffect[64], groundHitEffect[64], objectHitSound[64],
-        groundHitSound[64];
-    float velocity;
-    float velocityDeviation;  // a fraction; used only in (0, 1]
-    float angleRateFactor;
-    float dragFactor;
-    float lifeTime;
-    int shrapnelChance;
-    int shrapnelCount;
-    // Bound for the flight.
-    int classId, groupId;
-    int smokeEffectId, objectHitEffectId, groundHitEffectId, objectHitSoundId, groundHitSoundId;
-};
 
 struct MissileLibraryState {
     // The folder current when the data was loaded, and the weapon data folder (absolute).
     char startFolder[260];
     char dataFolder[260];
-    BoosterDebrisKind booster;
+    // The debris a burnt-out booster becomes (section BoosterDebris of "Dartbody.ini"); its smoke
+    // is trailing effect 1.
+    DebrisKind booster;
 
     // Bound at mission start.
     int dartbodyClassId;
