@@ -239,6 +239,16 @@ void NetsortieMissionControlClass::HandleModeMessage(uint32_t code, const void* 
         if (!bytes || size < 20) return;
         MissionControlClass::msnPlaySpeechConcept(LocalObjectOf(bytes), LocalObjectOf(bytes + 8),
                                                   static_cast<int32_t>(WireGetU32(bytes + 16)));
+    } else if (code == MODE_MSG_EVENT) {
+        // A peer's event is only spoken here: each machine logs its own.
+        if (!bytes || size < 24) return;
+        MissionEvent event;
+        std::memset(&event, 0, sizeof event);
+        event.type = WireGetU32(bytes + 0);
+        event.actor = LocalObjectOf(bytes + 4);
+        event.second = LocalObjectOf(bytes + 12);
+        event.weapon = static_cast<int32_t>(WireGetU32(bytes + 20));
+        SpeakEvent(&event);
     } else if (code == MODE_MSG_END_FLIGHT) {
         FlightSessionInterface* flight = nullptr;
         if (ShellRegistry()) AcquireComponentAs(ShellRegistry(), "FLT", &flight);

@@ -386,6 +386,15 @@ TEST_F(NetsortieTest, PeersMessagesSetTheStatusEndTheFlightAndShortOnesAreIgnore
     EXPECT_EQ(mode->statusCaches[2].status, 1);
     EXPECT_EQ(mode->statusCaches[2].value, 75);
 
+    // A peer's event is spoken, never logged here; a short one is dropped.
+    int logged = mission->result.eventCount;
+    uint8_t event[24] = {};
+    WirePutU32(event + 0, EVENT_TARGET_DESTROYED);
+    WirePutU32(event + 20, 3);
+    ASSERT_TRUE(net.DeliverModeMessage(MODE_MSG_EVENT, event, 20, 9));
+    ASSERT_TRUE(net.DeliverModeMessage(MODE_MSG_EVENT, event, sizeof event, 9));
+    EXPECT_EQ(mission->result.eventCount, logged);
+
     EXPECT_EQ(flt.exitCode, 0);
     net.DeliverModeMessage(MODE_MSG_END_FLIGHT, nullptr, 0, 9);
     EXPECT_EQ(flt.exitCode, 1);
