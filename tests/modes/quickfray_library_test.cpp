@@ -64,7 +64,7 @@ const char* const kTwoFlightsAndAGroup =
     "[Quickfray]\nStartRadioDelay=10\n"
     "[AircraftMission001]\nAircraftType=Wren\nName=Lance\nSize=2\nAlignment=ENEMY\nObjectiveID=3\n"
     "[AircraftMission002]\nAircraftType=Nothing\nSize=4\n"
-    "[AircraftMission003]\nAircraftType=Wren\nName=Hawk\nSize=4\nAlignment=FRIENDLY\n"
+    "[AircraftMission003]\nAircraftType=Wren\nName=Heron\nSize=4\nAlignment=FRIENDLY\n"
     "[GroundMission001]\nName=Column\nSize=3\n"
     "[AircraftMission005]\nAircraftType=Wren\nSize=1\n";
 
@@ -100,7 +100,7 @@ TEST_F(QuickfrayLibraryTest, TheMissionTakesThePlayerFromTheOptionsAndTheFlights
     EXPECT_EQ(mission->groundMissions.count, 1);
     AircraftMission* player = mission->aircraftMissions.Get(0);
     EXPECT_STREQ(player->name, "LANCE");
-    EXPECT_STREQ(mission->aircraftMissions.Get(1)->name, "HAWK");
+    EXPECT_STREQ(mission->aircraftMissions.Get(1)->name, "HERON");
     EXPECT_EQ(player->typeIndex, 0);
     EXPECT_EQ(mode->playerAlignment, static_cast<uint32_t>(obj.objGetObjectFlag("ENEMY")));
     ASSERT_NE(mode->playerNation, nullptr);
