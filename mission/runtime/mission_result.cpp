@@ -252,12 +252,7 @@ int MissionControlClass::msnUpdatePilotRecord() {
     stats.score += result.score;
     pilot.totalScore += result.score;
     if (own.outcome != 0) _AddClamped(&stats.notReturned, 1);
-    long seconds = stats.flightSeconds + static_cast<long>(playerAliveTime > 0.0f ? std::trunc(playerAliveTime) : 0.0f);
-    long minutes = stats.flightMinutes + seconds / 60;
-    long hours = stats.flightHours + minutes / 60;
-    stats.flightSeconds = static_cast<int16_t>(seconds % 60);
-    stats.flightMinutes = static_cast<int16_t>(minutes % 60);
-    stats.flightHours = static_cast<int16_t>(hours > INT16_MAX ? INT16_MAX : hours);
+    AddFlightTime(stats, playerAliveTime);
     if (result.promotion) ++pilot.rank;
 
     if (playerNation) {

@@ -246,12 +246,7 @@ void NetworkMissionControlClass::AddFlightToPilotRecord(const FlightTally& tally
     _AddTally(&stats.notReturned, tally.losses);
     stats.score += tally.score;
     pilot.totalScore += tally.score;
-    long seconds = stats.flightSeconds + static_cast<long>(playerAliveTime > 0.0f ? std::trunc(playerAliveTime) : 0.0f);
-    long minutes = stats.flightMinutes + seconds / 60;
-    long hours = stats.flightHours + minutes / 60;
-    stats.flightSeconds = static_cast<int16_t>(seconds % 60);
-    stats.flightMinutes = static_cast<int16_t>(minutes % 60);
-    stats.flightHours = static_cast<int16_t>(hours > INT16_MAX ? INT16_MAX : hours);
+    AddFlightTime(stats, playerAliveTime);
     const char* type = g_Mission.aircraftTypes ? g_Mission.aircraftTypes->GetTypeName(playerAircraftType) : nullptr;
     std::memset(stats.aircraftType, 0, sizeof stats.aircraftType);
     StrCopy(stats.aircraftType, type ? type : "", sizeof stats.aircraftType);

@@ -1,6 +1,8 @@
 #include "mission/runtime/pilot_file.h"
 
 #include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -175,4 +177,13 @@ void GetCurrentPilotSummary(PilotRosterRecord* out) {
     _CopyNameField(out->nationName, record.nationName, sizeof out->nationName);
     _CopyNameField(out->lastName, record.lastName, sizeof out->lastName);
     _CopyNameField(out->firstName, record.firstName, sizeof out->firstName);
+}
+
+void AddFlightTime(PilotStatistics& stats, float flown) {
+    long seconds = stats.flightSeconds + static_cast<long>(flown > 0.0f ? std::trunc(flown) : 0.0f);
+    long minutes = stats.flightMinutes + seconds / 60;
+    long hours = stats.flightHours + minutes / 60;
+    stats.flightSeconds = static_cast<int16_t>(seconds % 60);
+    stats.flightMinutes = static_cast<int16_t>(minutes % 60);
+    stats.flightHours = static_cast<int16_t>(hours > INT16_MAX ? INT16_MAX : hours);
 }

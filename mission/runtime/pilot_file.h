@@ -14,6 +14,8 @@ bool LoadCurrentPilotRecord(PilotRecord* out);
 // never leaves half a record) and renews the pilot's display name in the list. Nothing is
 // written, and false returned, when no pilot section is current.
 bool SaveCurrentPilotRecord(const PilotRecord* record);
+// Adds the whole seconds of a flight to a pilot's flight time (hours held at their largest).
+void AddFlightTime(PilotStatistics& stats, float seconds);
 // The current pilot's names (each cut to size) and rank; untouched when there is no file.
 void GetCurrentPilotName(char* firstName, char* lastName, int* rank, int size);
 // The roster line of the player: rank, missions, flight hours, kills and names.

@@ -91,16 +91,23 @@ int WeaponTypeListClass::LoadTypeData() {
     return 1;
 }
 
-bool WeaponTypeListClass::FindSeekerTarget(GameObjectInterface* seeker, int index, int, int* targetId, int* chance) {
+const MissileWeaponRecord* WeaponTypeListClass::_InfraredSeekerPose(GameObjectInterface* seeker, int index,
+                                                                      double position[3], float forward[3]) {
     const MissileWeaponRecord* record = WeaponRecordAsMissile(Record(index));
-    if (!record || record->guidance.GuidanceCode != 10 || !seeker) return false;
+    if (!record || record->guidance.GuidanceCode != 10 || !seeker) return nullptr;
     ObjectMotionInterface* motion = nullptr;
     seeker->QueryObjectInterface(OBJIF_MOTION, reinterpret_cast<void**>(&motion));
-    if (!motion) return false;
-    double position[3];
-    float forward[3];
+    if (!motion) return nullptr;
     motion->GetPosition(position);
     motion->GetForwardVector(forward);
+    return record;
+}
+
+bool WeaponTypeListClass::FindSeekerTarget(GameObjectInterface* seeker, int index, int, int* targetId, int* chance) {
+    double position[3];
+    float forward[3];
+    const MissileWeaponRecord* record = _InfraredSeekerPose(seeker, index, position, forward);
+    if (!record) return false;
     SeekerSearchResult found = InfraredSearch(record, position, forward);
     if (found.targetId == -1) return false;
     if (targetId) *targetId = found.targetId;
@@ -109,15 +116,10 @@ bool WeaponTypeListClass::FindSeekerTarget(GameObjectInterface* seeker, int inde
 }
 
 bool WeaponTypeListClass::CanSeekerAcquire(GameObjectInterface* seeker, int index, int targetId) {
-    const MissileWeaponRecord* record = WeaponRecordAsMissile(Record(index));
-    if (!record || record->guidance.GuidanceCode != 10 || !seeker) return false;
-    ObjectMotionInterface* motion = nullptr;
-    seeker->QueryObjectInterface(OBJIF_MOTION, reinterpret_cast<void**>(&motion));
-    if (!motion) return false;
     double position[3];
     float forward[3];
-    motion->GetPosition(position);
-    motion->GetForwardVector(forward);
+    const MissileWeaponRecord* record = _InfraredSeekerPose(seeker, index, position, forward);
+    if (!record) return false;
     return InfraredCanAcquire(record, position, forward, targetId);
 }
 

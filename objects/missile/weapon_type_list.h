@@ -43,6 +43,10 @@ public:
     char dataFilePath[260] = {};
 
 private:
+    // An infrared missile type's seeker: its record, and where the seeker is and looks; null for
+    // any other type or a seeker without motion.
+    const MissileWeaponRecord* _InfraredSeekerPose(GameObjectInterface* seeker, int index, double position[3],
+                                                   float forward[3]);
     void _Prepare(WeaponRecord* record);
     WarheadEffectClass* _FindEffect(const char* name);
     void _AddEffectName(const char* name);
