@@ -238,7 +238,7 @@ TEST(PlanningMapTool, SetsOnlyTheMapKeysOfTheDefinition) {
         EXPECT_EQ(planning_map_tools::SetMapKeys(c.before, "TinyMap%d.bmp", 2), c.after) << c.before;
 }
 
-TEST(PlanningMapTool, DrawsATerrainsLevelsAndRefusesAFieldShorterThanItsHeader) {
+TEST(PlanningMapTool, DrawsATerrainsLevelsAndRefusesDamagedFieldsAndOutsideDataFiles) {
     TemporaryFolder temporary;
     const std::string definition = "[Terrain]\nDataFile=TinyData.ini\n[Map]\nWidth=1000\nHeight=1000\n";
     temporary.Write("Tiny/Tiny.ini", definition);
@@ -263,4 +263,11 @@ TEST(PlanningMapTool, DrawsATerrainsLevelsAndRefusesAFieldShorterThanItsHeader) 
     EXPECT_FALSE(planning_map_tools::WritePlanningMaps(temporary.Path() + "/Tiny", {{8, 4}}, &reason));
     EXPECT_NE(reason.find("damaged"), std::string::npos) << reason;
     EXPECT_EQ(TemporaryFolder::Read(temporary.Path() + "/Tiny/Tiny.ini"), definition);
+    // The data file is read from the terrain's folder only.
+    for (const char* name : {"..\\Tiny\\TinyData.ini", "/etc/hostname"}) {
+        const std::string outside = "[Terrain]\nDataFile=" + std::string(name) + "\n[Map]\nWidth=1000\nHeight=1000\n";
+        temporary.Write("Tiny/Tiny.ini", outside);
+        EXPECT_FALSE(planning_map_tools::WritePlanningMaps(temporary.Path() + "/Tiny", {{8, 4}}, &reason)) << name;
+        EXPECT_NE(reason.find("inside the terrain's folder"), std::string::npos) << reason;
+    }
 }

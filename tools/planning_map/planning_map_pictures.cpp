@@ -217,9 +217,18 @@ bool _LoadTerrain(const std::filesystem::path& folder, const std::string& name, 
     }
 
     std::string dataName = keys.Text("Terrain", "DataFile");
+    std::replace(dataName.begin(), dataName.end(), '\\', '/');
     if (!dataName.empty()) {
+        // The data file is the terrain's own: a name inside its folder, never a path out of it.
+        std::filesystem::path relative(dataName);
+        bool inside = relative.is_relative() && !relative.has_root_name();
+        for (const auto& element : relative) inside = inside && element != "..";
+        if (!inside || !relative.has_filename()) {
+            *reason = definitionPath->string() + ": DataFile must name a file inside the terrain's folder";
+            return false;
+        }
         std::vector<uint8_t> dataBytes;
-        std::filesystem::path dataPath = _FindFile(folder, dataName);
+        std::filesystem::path dataPath = _FindFile(folder / relative.parent_path(), relative.filename().string());
         if (!_ReadBytes(dataPath, &dataBytes)) {
             *reason = "cannot read " + dataPath.string();
             return false;
