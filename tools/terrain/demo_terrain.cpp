@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "tools/planning_map/planning_map_pictures.h"
 #include "tools/terrain/bitmap_files.h"
 #include "tools/terrain/demo_targets.h"
 #include "tools/terrain/terrain_formats.h"
@@ -489,7 +490,8 @@ bool WriteDemoTerrain(const std::string& terrainRoot, std::string* reason) {
             return false;
         }
     }
-    return true;
+    // The planning map's pictures, drawn from the fields just written.
+    return planning_map_tools::WritePlanningMaps(folder, planning_map_tools::DemoMapLevels(), reason);
 }
 
 }  // namespace terrain_tools

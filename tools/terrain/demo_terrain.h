@@ -47,8 +47,9 @@ double DemoTerrainHeight(double x, double y);
 // x of the coastline at y: sea west of it.
 double DemoCoastline(double y);
 
-// Writes the terrain's folder (definition, data file, .HFD, .TFD, .TOD, bitmaps and the target
-// world's files) under terrainRoot; false with a reason when a file cannot be written.
+// Writes the terrain's folder (definition, data file, .HFD, .TFD, .TOD, bitmaps, the target
+// world's files and the planning map's pictures) under terrainRoot; false with a reason when a
+// file cannot be written.
 bool WriteDemoTerrain(const std::string& terrainRoot, std::string* reason);
 
 }  // namespace terrain_tools
