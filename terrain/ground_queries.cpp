@@ -29,7 +29,9 @@ double TerrainManagerClass::terGetSampleHeight(double x, double y) {
     return m_heightField.NearestSampleHeight(x, y);
 }
 
-double TerrainManagerClass::terGetGroundHeight(double x, double y) {
+// Everything the query calls is put in line: a call chain inside it leaves fewer independent
+// queries in flight while their height samples come from memory.
+[[gnu::flatten]] double TerrainManagerClass::terGetGroundHeight(double x, double y) {
     if (_IsOutside(x, y)) return 0.0;
     return _GroundHeight(x, y, false);
 }

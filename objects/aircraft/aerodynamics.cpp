@@ -32,7 +32,18 @@ void _Cross(float out[3], const float a[3], const float b[3]) {
     std::memcpy(out, r, sizeof r);
 }
 
-// Wind-frame components (side, along, normal) into body axes with the frame's rows.
+// The rows of one component's wind frame in body axes.
+struct WindFrame {
+    float side[3];
+    float along[3];
+    float lift[3];
+};
+
+// Wind-frame components (side, along, normal) into body axes.
+inline void _WindToBody(float out[3], const float wind[3], const WindFrame& f) {
+    for (int i = 0; i < 3; ++i) out[i] = wind[0] * f.side[i] + wind[1] * f.along[i] + wind[2] * f.lift[i];
+}
+
 void _WindToBody(float out[3], const float wind[3]) {
     const AircraftFrameData& f = g_AircraftFrame;
     for (int i = 0; i < 3; ++i) out[i] = wind[0] * f.side[i] + wind[1] * f.along[i] + wind[2] * f.lift[i];
@@ -105,21 +116,27 @@ void AircraftComponentClass::_ComputeAerodynamics() {
         std::memcpy(velocity, body->bodyVelocity, sizeof velocity);
     float u = velocity[0], v = velocity[1], w = velocity[2];
 
+    // The frame is worked out in registers and published for the systems that follow.
+    WindFrame wind;
     float sideLength = std::sqrt(v * v + u * u);
-    frame.side[0] = v;
-    frame.side[1] = -u;
-    frame.side[2] = 0.0f;
+    wind.side[0] = v;
+    wind.side[1] = -u;
+    wind.side[2] = 0.0f;
     if (sideLength > SMALL_LENGTH)
-        for (float& x : frame.side) x /= sideLength;
+        for (float& x : wind.side) x /= sideLength;
     float speed = std::sqrt(u * u + v * v + w * w);
-    std::memcpy(frame.along, velocity, sizeof velocity);
+    std::memcpy(wind.along, velocity, sizeof velocity);
     if (speed > SMALL_LENGTH)
-        for (float& x : frame.along) x /= speed;
-    _Cross(frame.lift, frame.side, frame.along);
+        for (float& x : wind.along) x /= speed;
+    _Cross(wind.lift, wind.side, wind.along);
+    std::memcpy(frame.side, wind.side, sizeof wind.side);
+    std::memcpy(frame.along, wind.along, sizeof wind.along);
+    std::memcpy(frame.lift, wind.lift, sizeof wind.lift);
     frame.dynamicPressure = f->dynamicPressure;
 
+    bool root = IsRoot();
     float alpha, beta, mach, forward;
-    if (IsRoot() || full) {
+    if (root || full) {
         if (v > 1.0f && frame.level > 0) {
             alpha = std::atan2(-w, v);
             beta = std::asin(ClampValue(-1.0f, 1.0f, u / sideLength));
@@ -138,7 +155,7 @@ void AircraftComponentClass::_ComputeAerodynamics() {
         }
         mach = v * frame.inverseSpeedOfSound;
         forward = v;
-        if (IsRoot()) {
+        if (root) {
             f->angleOfAttack = alpha;
             f->sideslip = beta;
             f->mach = mach;
@@ -215,8 +232,8 @@ void AircraftComponentClass::_ComputeAerodynamics() {
     }
 
     float bodyForce[3], bodyMoment[3];
-    _WindToBody(bodyForce, force);
-    _WindToBody(bodyMoment, moment);
+    _WindToBody(bodyForce, force, wind);
+    _WindToBody(bodyMoment, moment, wind);
 
     if (aero->liftSurface) {
         if (static_cast<int>(owner->damageState) >= static_cast<int>(DamageState::DISABLED)) {
@@ -226,9 +243,9 @@ void AircraftComponentClass::_ComputeAerodynamics() {
         } else if (full && stallMeasure > 0.0f) {
             float lostLift = force[2] - (lift0 + slope * alpha) * K;
             float addedDrag = force[1] - dragBeforeStall * K;
-            float wind[3] = {0.0f, -lostLift * aero->ymac, addedDrag * aero->ymac};
+            float stallLoads[3] = {0.0f, -lostLift * aero->ymac, addedDrag * aero->ymac};
             float extra[3];
-            _WindToBody(extra, wind);
+            _WindToBody(extra, stallLoads, wind);
             for (int i = 0; i < 3; ++i) bodyMoment[i] += extra[i];
         }
     }
