@@ -43,8 +43,9 @@ char* CombinePath(const char* baseFolder, const char* path, char* out, int size)
     const char* rest = path;
 
     if (std::strchr(path, '\\')) {
-        if (!hasBase || std::strchr(path, ':')) return StrCopy(out, path, size);
-        bool first = true;
+        // A path from the root is whole already: our absolute folders begin with a backslash
+        // where a drive letter would stand.
+        if (!hasBase || std::strchr(path, ':') || path[0] == '\\') return StrCopy(out, path, size);
         for (;;) {
             const char* end = std::strchr(rest, '\\');
             size_t length = end ? static_cast<size_t>(end - rest) : std::strlen(rest);
@@ -53,12 +54,9 @@ char* CombinePath(const char* baseFolder, const char* path, char* out, int size)
                 if (baseLength > 0 && base[baseLength - 1] == '\\') --baseLength;
                 while (baseLength > 0 && base[baseLength - 1] != '\\') --baseLength;
                 if (baseLength > 0) --baseLength;
-            } else if (length == 0 && first) {
-                baseLength = 0;
             } else {
                 break;
             }
-            first = false;
             if (!end) {
                 rest += length;
                 break;

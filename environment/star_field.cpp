@@ -62,8 +62,11 @@ void StarField::Load(IniFileClass* ini) {
     char file[260] = "";
     ini->GetString("Stars", "StarDataFile", "", file, sizeof file, 0);
     if (file[0]) {
-        char path[260];
-        CombinePath(".\\", file, path, sizeof path);
+        // Joined to the current folder itself rather than to ".\": a name that climbs out of it
+        // ("..\Environment\Stars.dat" from the flight's folder) keeps its leading "..".
+        char folder[260], path[260];
+        GetWorkingDirectory(folder, sizeof folder);
+        CombinePath(folder, file, path, sizeof path);
         ReadStarFile(path);
     }
 }

@@ -109,7 +109,8 @@ void _ListNewSkins(IniFileClass* mainFile, int* validCount, const char* typeFold
     for (names.Rewind(); names.HasMore(); names.Next()) {
         const char* folder = names.GetCurrent();
         if (_IsListed(mainFile, folder, *validCount) || !ChangeFolder(folder)) continue;
-        IniFileClass* skin = new IniFileClass(SKIN_FILE, 0, 0, TEXTURE_READ_SPACE);
+        // A folder without a skin file (the cockpit's, say) is no skin: there is nothing to open.
+        IniFileClass* skin = FileExists(SKIN_FILE, 0) ? new IniFileClass(SKIN_FILE, 0, 0, TEXTURE_READ_SPACE) : nullptr;
         bool listable = skin && skin->SectionExists(SKIN_SECTION);
         if (listable && !_ReadCleanly(skin)) {
             DebugTrace("Texture set %s of %s is damaged; it is not listed!", SKIN_FILE, folder);

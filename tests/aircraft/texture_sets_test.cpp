@@ -2,6 +2,7 @@
 // skin folders into agreement, and writes a file only when its text changes.
 #include <filesystem>
 
+#include "host/components/regular_file.h"
 #include "tests/aircraft/aircraft_fixture.h"
 
 namespace fs = std::filesystem;
@@ -59,6 +60,23 @@ TEST_F(TextureSetTest, RenumbersAroundAMissingSkinAndListsANewOne) {
         EXPECT_TRUE(item.is_directory() || item.path().filename() == "Kite.ini" || item.path().filename() == "Kite.BAK" ||
                     item.path().filename() == "Data.ini")
             << item.path();
+}
+
+// A type folder holds other folders beside its skins (its cockpit); the scan for new skins must
+// not try to open a skin file that is not there.
+TEST_F(TextureSetTest, AFolderWithoutASkinFileIsNeitherListedNorOpened) {
+    folder->Write("Types/Kite/Kite.ini", SmallMainFile("Kite") + Listed(1, "First"));
+    folder->Write("Types/Kite/First/TextureSet.ini", Skin("First", "1 Sqn", "0.1"));
+    folder->Write("Types/Kite/Cockpit/KitePit.txt", "not a skin");
+    static std::vector<std::string> unreadable;
+    unreadable.clear();
+    RegularFile::SetUnreadableReporter([](const char* path, const char*) { unreadable.emplace_back(path); });
+    LoadLibrary();
+    RegularFile::SetUnreadableReporter(nullptr);
+    ASSERT_EQ(list->GetTypeCount(), 1);
+    EXPECT_EQ(TypeFile("Kite.ini").find("Cockpit"), std::string::npos);
+    EXPECT_FALSE(TypeFileExists("Cockpit/TextureSet.ini"));
+    for (const std::string& path : unreadable) EXPECT_EQ(path.find("TextureSet"), std::string::npos) << path;
 }
 
 TEST_F(TextureSetTest, ListsEachFolderOnceWhateverItsCaseAndKeepsRepeatedSections) {

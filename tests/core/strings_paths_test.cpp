@@ -91,7 +91,8 @@ TEST(Paths, CombinePathResolvesLeadingDotsAgainstTheBase) {
         {"Data", ".\\Maps\\m.ini", "Data\\Maps\\m.ini"},
         {"Data", "..\\..\\x\\y.ini", "x\\y.ini"},
         {"Data", "C:\\Games\\x.ini", "C:\\Games\\x.ini"},
-        {"Data", "\\Root\\x.ini", "Root\\x.ini"},
+        {"Data", "\\Root\\x.ini", "\\Root\\x.ini"},  // from the root: whole already
+        {"\\work\\data\\Flight", "\\work\\data\\Sky\\m.tga", "\\work\\data\\Sky\\m.tga"},
         {"Data", "Maps\\..\\m.ini", "Data\\Maps\\..\\m.ini"},  // dots after a name stay text
         {"\\srv\\data", "..\\text\\a.str", "\\srv\\text\\a.str"},
         {"Data", "", ""},

@@ -2,6 +2,7 @@
 // reflection maps.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -267,6 +268,22 @@ TEST_F(EnvironmentTest, StarFileCountsThatTheFileCannotHoldLoadNoStars) {
     folder->Write("Stars.dat", std::string("\x02\x00\x00", 3));
     ASSERT_EQ(Load(StarText("0.2")), 1);
     EXPECT_EQ(env.starField.starCount, 0);
+}
+
+// The flight loads the environment from its own folder; the star file sits in a sibling folder
+// and is named with a leading "..", which must climb out of the current folder.
+TEST_F(EnvironmentTest, StarFileNamedFromASiblingFolderIsFound) {
+    StartEnvironment();
+    std::vector<environment_tools::StarEntry> stars(2, {1.0f, 2.0f, 3.0f, {'A', 0, 0, 0}});
+    std::vector<uint8_t> bytes = environment_tools::EncodeStarFile(stars);
+    folder->Write("Sky/Stars.dat", std::string(bytes.begin(), bytes.end()));
+    folder->Write("Flight/Env.ini", WithKey(StarText("0.2"), "Stars", "StarDataFile", "..\\Sky\\Stars.dat"));
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder->Path() + "/Flight");
+    int loaded = env.envLoadEnvironmentData("Env.ini");
+    std::filesystem::current_path(previous);
+    ASSERT_EQ(loaded, 1);
+    EXPECT_EQ(env.starField.starCount, 2);
 }
 
 TEST_F(EnvironmentTest, MoonIsFullAtHalfPhaseAndHasNoTextureNearTheNewMoon) {

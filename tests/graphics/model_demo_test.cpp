@@ -2,6 +2,7 @@
 // data files name, their levels, shadows and paint schemes with numbered decals.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -85,7 +86,8 @@ TEST_F(DemoModels, AircraftCarryEveryNodeTheirDataNamesWithLevelsShadowAndScheme
         EXPECT_GT(names.size(), 20u);
         for (const std::string& node : names) EXPECT_GE(gfx->gfxFindModelNode(type, node.c_str()), 0) << node;
 
-        gfx->gfxSetDataPath(std::filesystem::current_path().c_str());
+        // The aircraft library hands its own data folder to the engine; decals are named from it.
+        gfx->gfxSetDataPath((std::filesystem::current_path() / "Aircraft").c_str());
         const int16_t numbers[4] = {7, 0, 0, 0};
         ModelClass* painted = gfx->gfxCreateModelWithTextureSet(type, 0, numbers);
         MaterialRecord* body = painted->GetNodeMaterial(painted->FindNode("Body"));
@@ -116,6 +118,39 @@ TEST_F(DemoModels, GroundModelsLoadWithoutADiagnostic) {
         gfx->gfxDestroyModel(&instance);
     }
     EXPECT_EQ(Master(radar)->HasAnimation(0), 1) << "the antenna turns";
+    EXPECT_TRUE(traces.texts.empty()) << traces.texts.front();
+}
+
+// Every model the demo terrain's target types and airfields name, in every state, is there and
+// loads; the windmill's sails turn.
+TEST_F(DemoModels, TerrainTargetModelsLoadWithoutADiagnostic) {
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data" / "Terrain" / "Kestrel", "Kestrel", fs::copy_options::recursive);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator("Kestrel")) {
+        if (entry.path().extension() != ".ini") continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            size_t equals = line.find('=');
+            if (equals == std::string::npos || line[0] == ';') continue;
+            std::string key = line.substr(0, equals);
+            if (key == "ModelName" || key == "DamagedModel" || key == "DestroyedModel" || key.rfind("Heading", 0) == 0) {
+                std::string value = line.substr(equals + 1);
+                if (!value.empty() && !std::isdigit(static_cast<unsigned char>(value[0])) && value[0] != '-') names.insert(value);
+            }
+        }
+    }
+    EXPECT_GE(names.size(), 39u);
+    for (const std::string& name : names) {
+        int type = LoadIn("Kestrel", name.c_str());
+        ASSERT_GE(type, 0) << name;
+        ModelClass* instance = gfx->gfxCreateModel(type);
+        ASSERT_NE(instance, nullptr) << name;
+        gfx->gfxDestroyModel(&instance);
+        if (name == "windmill") EXPECT_EQ(Master(type)->HasAnimation(0), 1) << "the sails turn";
+    }
     EXPECT_TRUE(traces.texts.empty()) << traces.texts.front();
 }
 

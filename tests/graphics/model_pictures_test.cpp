@@ -188,7 +188,8 @@ TEST_F(DemoPicture, TheDemoJetOnTheRunwayMatchesItsReference) {
     fs::create_directories("Aircraft");
     fs::copy(data / "Aircraft" / "Stormwing", fs::path("Aircraft") / "Stormwing", fs::copy_options::recursive);
     fs::copy(data / "Models", "Models", fs::copy_options::recursive);
-    gfx->gfxSetDataPath(fs::current_path().c_str());
+    // The aircraft library hands its own data folder to the engine; decals are named from it.
+    gfx->gfxSetDataPath((fs::current_path() / "Aircraft").c_str());
     fs::current_path("Aircraft");
     int jetType = gfx->gfxLoadModelType("Stormwing", nullptr, 1);
     fs::current_path("../Models");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -179,6 +180,23 @@ TEST_F(TextureTest, TextureListIdsAndReferences) {
     gfx->gfxReleaseAllTextures();
     EXPECT_EQ(Rasterizer()->GetDeviceTexture(empty), nullptr);
     EXPECT_EQ(gfx->gfxCreateTexture(16, 16, 1), 0);
+}
+
+// The sky names its textures from the data folder the system was handed, an absolute folder
+// that begins at the root; loading one from another folder must not lose that root.
+TEST_F(TextureTest, TextureNamedFromTheRootLoadsFromAnotherFolder) {
+    ASSERT_TRUE(Start(SmallDeviceConfig()));
+    std::filesystem::create_directories("Sky");
+    std::filesystem::create_directories("Flight");
+    WriteTga("Sky/moon.tga", 4, 4);
+    std::string rooted = std::filesystem::current_path().string() + "/Sky/moon.tga";
+    for (char& c : rooted)
+        if (c == '/') c = '\\';
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path("Flight");
+    int id = gfx->gfxLoadTexture(rooted.c_str(), 0, 1);
+    std::filesystem::current_path(previous);
+    EXPECT_NE(id, -1) << rooted;
 }
 
 TEST_F(TextureTest, PictureIsCutIntoTilesOfTheLargestTextureSide) {

@@ -1,5 +1,7 @@
 // The demo particle data, in this process and through the built Sparkfield in the host.
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "core/ini_file.h"
 #include "host/host.h"
@@ -53,6 +55,29 @@ TEST_F(DemoParticlesTest, LoadsAtEveryDetailAndAtTheHighestDropsNothing) {
         }
     }
     EXPECT_EQ(effects, engine.effectTypeCount);
+}
+
+// At the demo's own effects detail the explosion keeps every element: none names a type that
+// this detail leaves out.
+TEST_F(DemoParticlesTest, AtTheDemoDetailTheExplosionKeepsEveryElement) {
+    std::ifstream options(std::string(ENGINE_SOURCE_DIR) + "/data/Options.ini");
+    int detail = -1;
+    for (std::string line; std::getline(options, line);)
+        if (line.rfind("EffectsDetail=", 0) == 0) detail = std::atoi(line.c_str() + 14);
+    ASSERT_GE(detail, 0);
+    ASSERT_EQ(engine.ptsLoadSparkfieldData("Particles\\Sparkfield.ini", detail), 1);
+    IniFileClass ini("Particles/Effects/Explosion.ini", 0, 0, 61440);
+    int index = engine.ptsFindEffectType("AircraftExplosion");
+    ASSERT_GE(index, 0);
+    int listed = 0;
+    for (int n = 1; n <= ini.CountSections("EffectType%03d"); ++n) {
+        char section[32], name[64];
+        std::snprintf(section, sizeof section, "EffectType%03d", n);
+        ini.GetString(section, "Name", "", name, sizeof name, 0);
+        if (std::string(name) == "AircraftExplosion") listed = ini.CountKeys(section, "Element[%02d].ElementType");
+    }
+    EXPECT_GT(listed, 0);
+    EXPECT_EQ(engine.effectTypes[index].elementCount, listed);
 }
 
 TEST_F(DemoParticlesTest, TheBuiltLibraryRunsAnExplosionThroughTheHost) {

@@ -63,7 +63,11 @@ TEST(DemoTerrainData, CommittedFilesAreWhatTheToolWrites) {
         EXPECT_EQ(_Bytes(entry.path()), _Bytes(committed)) << committed;
         ++files;
     }
-    EXPECT_EQ(files, static_cast<int>(std::distance(std::filesystem::directory_iterator(kCommitted), {})));
+    // The target models beside them (.LOD) come from the model generator, not from this tool.
+    int committed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kCommitted))
+        if (entry.path().extension() != ".LOD") ++committed;
+    EXPECT_EQ(files, committed);
 }
 
 TEST_F(DemoTerrain, AnswersTheGroundOfItsHeightFunction) {

@@ -2,7 +2,8 @@
 """Writes the demo models into data/: the two demo aircraft (Stormwing, Larkspur) with three and
 two levels of detail, shadows, paint-scheme textures and numbered decals, and the ground models
 (runway, SAM launcher, SAM radar, hangar, truck, tank, flak gun, patrol craft, carrier), the two cockpits with every instrument node their
-cockpit files name and their gunsight pictures, the two seats and the pilot figure. Shapes are boxes placed from the aircraft's own
+cockpit files name and their gunsight pictures, the two seats and the pilot figure, the demo terrain's target models
+(demo_targets.py), the afterburner glow and the aircraft lights' flare. Shapes are boxes placed from the aircraft's own
 component extents; pictures are drawn here. Usage: make_demo_models.py MODEL_TOOL [DATA_FOLDER]."""
 import math
 import os
@@ -10,6 +11,8 @@ import struct
 import subprocess
 import sys
 import tempfile
+
+import demo_targets
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MATERIALS = os.path.join(HERE, "demo", "materials.ini")
@@ -333,6 +336,27 @@ def write_pictures(folder, base, damage=False):
         tga(os.path.join(folder, "SKIN_X.TGA"), 64, 64, lambda x, y: (25, 20, 18))
 
 
+def glow(core, rim, power):
+    """A round soft glow on clear, 32 x 32: core colour at the centre fading to the rim colour and to
+    nothing at the edge; power sharpens the fall."""
+    def pixel(x, y):
+        r = min(math.hypot(x - 15.5, y - 15.5) / 15.5, 1.0)
+        t = (1.0 - r) ** power
+        colour = tuple(int(round(c * t + e * (1.0 - t))) for c, e in zip(core, rim))
+        return colour + (int(round(255 * t)),)
+    return pixel
+
+
+def flare(x, y):
+    """The navigation and landing lights' sprite: a white point with a soft halo and short rays."""
+    dx, dy = abs(x - 15.5), abs(y - 15.5)
+    r = math.hypot(dx, dy) / 15.5
+    halo = max(0.0, 1.0 - r) ** 2
+    ray = max(0.0, 1.0 - r) * (1.0 if min(dx, dy) < 1.0 else 0.0)
+    a = min(1.0, halo + 0.6 * ray)
+    return (255, 255, 255, int(round(255 * a)))
+
+
 def write_numbers(folder):
     for n in range(10):
         tga(os.path.join(folder, "NUM%03d.TGA" % n), 16, 16, digit_picture(n))
@@ -359,6 +383,8 @@ def aircraft(tool, work, data, name, nodes, levels, shadow_nodes, schemes):
             os.path.join(folder, name + "3.LOD"))
     run(tool, work, name + "S", shadow_text(nodes, shadow_nodes), os.path.join(folder, name + ".SHD"))
     write_pictures(folder, (150, 150, 150), damage=True)
+    if any(n.name.endswith("AfterburnerNode") for n in nodes):
+        tga(os.path.join(folder, "afterburner.tga"), 32, 32, glow((255, 250, 230), (255, 120, 30), 1.5))
     for scheme, colour in schemes:
         skin = os.path.join(folder, scheme)
         os.makedirs(skin, exist_ok=True)
@@ -446,6 +472,11 @@ def main():
                "node Deck parent Hull material %d at 0 0 18 box 38 250 0.2 at 0 0 -0.1\n" % CONCRETE +
                "node Island parent Hull material %d at 16 0 18 box 6 40 22 at 0 0 11\n" % SKIN +
                materials)
+        targets = os.path.join(data, "Terrain", "Kestrel")
+        demo_targets.write_targets(lambda name, text, out: run(tool, work, name, text, out), work, targets,
+                                   MATERIALS)
+        # The aircraft lights' material is loaded in the folder the flight runs in.
+        tga(os.path.join(data, "Flight", "lightflare.tga"), 32, 32, flare)
 
 
 if __name__ == "__main__":
