@@ -149,7 +149,9 @@ TEST_F(DemoModels, TerrainTargetModelsLoadWithoutADiagnostic) {
         ModelClass* instance = gfx->gfxCreateModel(type);
         ASSERT_NE(instance, nullptr) << name;
         gfx->gfxDestroyModel(&instance);
-        if (name == "windmill") EXPECT_EQ(Master(type)->HasAnimation(0), 1) << "the sails turn";
+        if (name == "windmill") {
+            EXPECT_EQ(Master(type)->HasAnimation(0), 1) << "the sails turn";
+        }
     }
     EXPECT_TRUE(traces.texts.empty()) << traces.texts.front();
 }
