@@ -132,17 +132,16 @@ bool _SessionStarted(NetworkInterface* net) {
     return net->netGetSessionDesc(&desc) && desc.sessionState == 2;
 }
 
-// The co-operative lobby's slot table, as the menus fill it: each player leads a flight of his
-// own, in the order they joined (flights 1 and 2 are the friendly side), then takes the next free
-// wing position.
+// The co-operative lobby's slot table, as the menus fill it, in the order the players joined:
+// the friendly side first (flights 1 and 2), each player leading a flight of his own before the
+// next takes a wing position; then the enemy side's flights 3 and 4 the same way.
+constexpr int kCoopSeats[16] = {0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15};
+
 void _SeatCoopPlayers(MissionRecord* mission, const std::vector<NetPlayerEntry>& players) {
     if (!mission || !mission->modeSettings) return;
     auto* session = static_cast<CoopSessionData*>(mission->modeSettings);
     std::memset(session->players, 0, sizeof session->players);
-    for (size_t k = 0; k < players.size() && k < 16; ++k) {
-        size_t flight = k % 4, position = k / 4;
-        session->players[flight * 4 + position] = players[k].playerId;
-    }
+    for (size_t k = 0; k < players.size() && k < 16; ++k) session->players[kCoopSeats[k]] = players[k].playerId;
 }
 
 // The dogfight's aircraft, as the menus choose it: the named type, or the list's first.
