@@ -44,6 +44,15 @@ bool _IsPlayerName(const std::string& text) {
     return true;
 }
 
+// A name that came from another machine, as it is printed: control characters and bytes above
+// ASCII become '?', so no peer can write terminal controls into this machine's output.
+std::string _Shown(const char* name) {
+    std::string shown = name ? name : "";
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+    return shown;
+}
+
 bool _Port(const std::string& text, int* out) {
     if (text.empty() || text.size() > 5) return false;
     for (char c : text)
@@ -122,7 +131,7 @@ std::string _PlayerNames(const std::vector<NetPlayerEntry>& players) {
     std::string names;
     for (const NetPlayerEntry& entry : players) {
         if (!names.empty()) names += ", ";
-        names += entry.info.name;
+        names += _Shown(entry.info.name);
     }
     return names;
 }
@@ -320,7 +329,7 @@ int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std
         }
         char name[260] = "";
         net->netGetSessionName(name, sizeof name);
-        std::printf("session joined: %s as %s\n", name, player.c_str());
+        std::printf("session joined: %s as %s\n", _Shown(name).c_str(), player.c_str());
     }
     std::fflush(stdout);
 
@@ -361,7 +370,8 @@ int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std
         return SIMHOST_EXIT_BAD_ARGUMENTS;
     }
     if (!mission || mission->aircraftMissions.count == 0) return _Fail(net, "the network game's mission has no flights");
-    std::printf("game started: %s, %d flights\n", mission->header.missionMap, mission->aircraftMissions.count);
+    std::printf("game started: %s, %d flights\n", _Shown(mission->header.missionMap).c_str(),
+                mission->aircraftMissions.count);
     std::fflush(stdout);
     net->netSetReady(1);
     // The host flies once every player has built the mission (a joining machine's build asks the
@@ -396,7 +406,7 @@ std::string SimhostReplicaWatch::_OwnerName(int objectId) {
     NetObjectRef ref{0, -1};
     if (!net || !net->netGetObjectOwner(objectId, &ref)) return "?";
     for (const NetPlayerEntry& entry : _Players(net))
-        if (entry.playerId == ref.ownerPlayerId) return entry.info.name;
+        if (entry.playerId == ref.ownerPlayerId) return _Shown(entry.info.name);
     return "?";
 }
 
