@@ -8,6 +8,7 @@
 
 #include "host/host.h"
 #include "host/simhost_mission.h"
+#include "host/simhost_network.h"
 #include "host/simhost_startup.h"
 #include "interfaces/flt.h"
 #include "interfaces/ter.h"
@@ -135,7 +136,8 @@ void ApplyFlightSettings(const SimhostFlightOptions& options, HostSettings& sett
     if (options.fixedClock) settings.scriptedClock = true;
 }
 
-int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMissionOptions& mission, bool verbose) {
+int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMissionOptions& mission,
+              const SimhostNetworkOptions& network, const std::string& mode, bool verbose) {
     if (!options.run) return SIMHOST_EXIT_NORMAL;
     auto* flight = static_cast<FlightSessionInterface*>(host.Registry().Find("FLT"));
     if (!flight) {
@@ -170,7 +172,7 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMiss
     bool terrainListLoaded = false;
     if (!options.terrain.empty() && !terrain && verbose)
         std::fprintf(stderr, "simhost: --terrain: TER is not registered; the flight runs without a terrain\n");
-    if ((!options.terrain.empty() || mission.Asked()) && terrain) {
+    if ((!options.terrain.empty() || mission.Asked() || network.Asked()) && terrain) {
         // The flight changes into its own folder: the terrain folder is given from the data root.
         std::string path = win32::CurrentFolderWindowsStyle() + "\\" + kTerrainFolder;
         terrain->terSetDataPath(path.c_str());
@@ -184,19 +186,27 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMiss
         }
     }
 
-    int prepared = PrepareMission(host, mission);
+    int prepared = network.Asked() ? EnterNetworkGame(host, network, mode) : PrepareMission(host, mission);
     if (prepared != SIMHOST_EXIT_NORMAL) {
         if (terrainListLoaded) terrain->terFreeTerrainList();
         return prepared;
     }
     std::optional<SimhostMissionWatch> watch;
-    if (mission.Asked()) watch.emplace(host);
+    std::optional<SimhostReplicaWatch> replicas;
+    if (mission.Asked() || network.Asked()) watch.emplace(host);
+    if (network.Asked()) {
+        replicas.emplace(host);
+        watch->afterFrame = [&replicas] { replicas->OnEndFrame(); };
+    }
     int result = flight->fltRunFlight(options.folder.c_str(), options.startupFile.c_str());
     if (verbose)
         std::fprintf(stderr, "simhost: the flight ended (fltRunFlight returned %d) after %d control updates\n", result,
                      host.Controls().Updates());
     if (watch) watch->PrintLastFrame();
+    if (replicas) replicas->PrintLastFrames();
     watch.reset();
+    replicas.reset();
+    LeaveNetworkGame(host, network);
     if (terrainListLoaded) terrain->terFreeTerrainList();
     return result == 0 ? SIMHOST_EXIT_NORMAL : SIMHOST_EXIT_FAILED;
 }

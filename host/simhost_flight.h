@@ -6,6 +6,7 @@
 class Host;
 struct HostSettings;
 struct SimhostMissionOptions;
+struct SimhostNetworkOptions;
 
 struct SimhostFlightOptions {
     bool run = false;
@@ -30,8 +31,10 @@ int ParseFlightArgument(int argc, const char* const* argv, int* index, SimhostFl
 void ApplyFlightSettings(const SimhostFlightOptions& options, HostSettings& settings);
 // Runs the flight when one was asked for: loads the control script, bounds the run, reads the
 // terrain list (for --terrain, which it selects, and for a mission, whose theater selects one),
-// loads or generates the mission, and calls fltRunFlight while watching the mission's flights.
+// loads or generates the mission (or enters the network game, which builds it with the peers), and
+// calls fltRunFlight while watching the mission's flights and the other machines' replicas.
 // The simhost exit code (0 also when no flight was asked for).
-int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMissionOptions& mission, bool verbose);
+int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMissionOptions& mission,
+              const SimhostNetworkOptions& network, const std::string& mode, bool verbose);
 // The usage lines of the flight options.
 const char* FlightUsage();

@@ -1,6 +1,7 @@
 // simhost: the stand-in host application. Changes to the data root, offers the host components,
 // loads the built deliverables in start-up order, and unloads them newest first.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "host/desktop/desktop_sound.h"
@@ -35,13 +36,16 @@ int main(int argc, char** argv) {
     HostDesktopSound sound(options.verbose);
     Host host(settings);
     if (options.window) AttachDesktop(host, options, window, sound);
+    // The network layer takes its discovery ports from the environment when it loads.
+    if (std::string ports = NetworkDiscoveryPorts(options.network); !ports.empty())
+        setenv("DPLAY8_DISCOVERY_PORTS", ports.c_str(), 1);
     int result = LoadDeliverables(host, options);
     // Without a flight, the mission asked for is the one the menus' screens show.
     const bool menusOnMission = options.menus.run && !options.flight.run;
     if (result == SIMHOST_EXIT_NORMAL && options.menus.run)
         result = menusOnMission ? RunMenusOnMission(host, options.menus, options.mission) : RunMenus(host, options.menus);
     if (result == SIMHOST_EXIT_NORMAL && !menusOnMission)
-        result = RunFlight(host, options.flight, options.mission, options.verbose);
+        result = RunFlight(host, options.flight, options.mission, options.network, options.mode, options.verbose);
     return result;
 }
 

@@ -314,7 +314,9 @@ void SimhostMissionWatch::OnEndFrame() {
     ++m_frames;
     if (m_frames == 1) _PrintFlights();
     double position[3];
-    if (!_PlayerPosition(position)) return;
+    bool placed = _PlayerPosition(position);
+    if (afterFrame) afterFrame();
+    if (!placed) return;
     if (!m_havePosition) {
         std::printf("player at frame %d: x=%.1f y=%.1f altitude=%.1f m\n", m_frames, position[0], position[1], position[2]);
         std::fflush(stdout);

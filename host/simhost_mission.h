@@ -3,6 +3,7 @@
 // it became: each flight created and the player's aircraft at the first and last frame.
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 
 #include "interfaces/mission_records.h"
@@ -45,6 +46,8 @@ public:
     void OnEndFrame();
     // After the flight: the player's position at its last frame.
     void PrintLastFrame();
+    // Called at the end of each frame after this watch's own lines.
+    std::function<void()> afterFrame;
 
 private:
     void _PrintFlights();

@@ -109,7 +109,7 @@ const char* SimhostUsage() {
     static const std::string usage =
         std::string("usage: simhost [--data DIR] [--mode Campaign|Solosortie|Netsortie|Quickfray|Netmelee] [--verbose]\n"
                     "       [--window [WIDTHxHEIGHT]] [--fullscreen]\n") +
-        FlightUsage() + MissionUsage() + MenusUsage();
+        FlightUsage() + MissionUsage() + NetworkUsage() + MenusUsage();
     return usage.c_str();
 }
 
@@ -125,6 +125,7 @@ bool ParseSimhostArguments(int argc, const char* const* argv, SimhostOptions& op
             int taken = ParseMenusArgument(argc, argv, &i, options.menus, error);
             if (taken == 0) taken = ParseFlightArgument(argc, argv, &i, options.flight, error);
             if (taken == 0) taken = ParseMissionArgument(argc, argv, &i, options.mission, error);
+            if (taken == 0) taken = ParseNetworkArgument(argc, argv, &i, options.network, error);
             if (taken < 0) return false;
             if (taken > 0) continue;
             error = std::string("unknown argument ") + argv[i];
@@ -140,7 +141,8 @@ bool ParseSimhostArguments(int argc, const char* const* argv, SimhostOptions& op
         }
         if (!rule->apply(options, value, error)) return false;
     }
-    return CheckMissionOptions(options.mission, options.mode, options.flight.run || options.menus.run, error);
+    return CheckMissionOptions(options.mission, options.mode, options.flight.run || options.menus.run, error) &&
+           CheckNetworkOptions(options.network, options.mode, options.flight.run, options.mission.Asked(), error);
 }
 
 namespace {

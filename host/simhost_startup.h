@@ -7,6 +7,7 @@
 #include "host/simhost_flight.h"
 #include "host/simhost_menus.h"
 #include "host/simhost_mission.h"
+#include "host/simhost_network.h"
 
 class Host;
 class HostDesktopSound;
@@ -31,6 +32,7 @@ struct SimhostOptions {
     SimhostFlightOptions flight;
     SimhostMenusOptions menus;
     SimhostMissionOptions mission;
+    SimhostNetworkOptions network;
 };
 
 // Fills options from argv; false (and a message in error) on arguments simhost does not take.

@@ -34,12 +34,17 @@ FormationObject::FormationObject(MissionGroupRecord* group, ObjectManagerInterfa
 void FormationObject::CreateMembers() {
     int classId = -1, groupId = -1;
     _MemberClass(&classId, &groupId);
+    const bool networked = m_mission && m_mission->msnIsNetworkMission();
     for (int i = 0; i < m_memberCount; ++i) {
         ObjectCreateRecord* record = _MemberRecord(i);
         *_MemberLeader(i) = static_cast<GameObjectInterface*>(this);
         // Skill objects come with the mission record; a member record that names none takes its own.
         if (!record->ownerValue) record->ownerValue = m_group->memberSkills[i];
-        m_memberIds[i] = classId == -1 ? -1 : m_objects->objCreateObject(classId, groupId, record);
+        if (classId == -1) m_memberIds[i] = -1;
+        // A network mode decides which machine creates each member and registers it with the
+        // peers: made behind its back, a member would never appear on the other machines.
+        else if (networked) m_memberIds[i] = m_mission->msnCreateObject(classId, groupId, record);
+        else m_memberIds[i] = m_objects->objCreateObject(classId, groupId, record);
     }
     GetPosition(m_position);
     _MembersCreated();

@@ -32,6 +32,7 @@ enum NetObjectFlag : uint32_t {
     NET_OBJECT_NEW_CONTROLS = 0x04,
     NET_OBJECT_PLACED = 0x10,
     NET_OBJECT_STATE_ASKED = 0x20,
+    NET_OBJECT_RECORD_READ = 0x40,  // a replica's create data holds its class's own record
 };
 
 struct NetObject {

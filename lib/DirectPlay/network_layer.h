@@ -175,6 +175,11 @@ private:
     void _SendPacket(uint32_t target, uint32_t type, int32_t objectId, int size, const uint8_t* bytes, uint32_t flags);
     // Creates at most one replica whose state arrived; true when one was tried.
     bool _CreateNextReplica();
+    // A peer's creation record arrives in its wire form; the object classes read their own
+    // records, so an aircraft's, a ground unit's or a store's is read field by field into one
+    // (kept as the replica's create data, which the object may point into while it lives).
+    // False when the bytes do not hold the record.
+    bool _ReadCreateRecord(NetObject* record);
     void _SteerReplica(NetObject* record);
     bool _UpdateOwned(NetObject* record);
     void _UpdateNetObjects(float dt);

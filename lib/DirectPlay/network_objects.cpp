@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "core/shell.h"
+#include "interfaces/member_records.h"
 #include "interfaces/obj.h"
+#include "interfaces/weapon_types.h"
 #include "lib/DirectPlay/network_layer.h"
 
 namespace {
@@ -208,7 +210,9 @@ bool NetworkLayerClass::_CreateNextReplica() {
         if (record->own || record->localObjectId != -1 || !record->HasCreateData()) continue;
         if (record->flags & NET_OBJECT_NEW_STATE) {
             ++netObjects.creationCursor;
-            record->localObjectId = objectManager ? objectManager->objCreateObject(record->classId, record->groupId, record->createData) : -1;
+            record->localObjectId = objectManager && _ReadCreateRecord(record)
+                                        ? objectManager->objCreateObject(record->classId, record->groupId, record->createData)
+                                        : -1;
             if (record->localObjectId != -1 && _BindObject(record)) {
                 record->network->SetRemoteObject();
                 _TakeSnapshot(record);
@@ -229,6 +233,54 @@ bool NetworkLayerClass::_CreateNextReplica() {
         }
     }
     return false;
+}
+
+namespace {
+
+// Replaces a replica's create data by a record of the class's own, made from the wire bytes.
+template <typename Record, typename Reader>
+bool _ReplaceCreateData(NetObject* record, Reader read) {
+    Record* converted = static_cast<Record*>(ShellNew(sizeof(Record)));
+    if (!converted) return false;
+    std::memset(static_cast<void*>(converted), 0, sizeof(Record));
+    if (!read(converted)) {
+        ShellDelete(converted);
+        return false;
+    }
+    ShellDelete(record->createData);
+    record->createData = reinterpret_cast<uint8_t*>(converted);
+    record->createDataSize = static_cast<int>(sizeof(Record));
+    return true;
+}
+
+}  // namespace
+
+bool NetworkLayerClass::_ReadCreateRecord(NetObject* record) {
+    if (record->flags & NET_OBJECT_RECORD_READ) return true;
+    const uint8_t* bytes = record->createData;
+    const size_t size = static_cast<size_t>(record->createDataSize);
+    const int classId = record->classId;
+    bool read = true;
+    if (classId == objectManager->objGetClassId("Wingframe")) {
+        read = _ReplaceCreateData<AircraftMemberRecord>(
+            record, [&](AircraftMemberRecord* out) { return GetAircraftMemberWire(bytes, size, out); });
+    } else if (classId == objectManager->objGetClassId("Landfix") || classId == objectManager->objGetClassId("Landmover") ||
+               classId == objectManager->objGetClassId("Seahull")) {
+        read = _ReplaceCreateData<GroundMemberRecord>(
+            record, [&](GroundMemberRecord* out) { return GetGroundMemberWire(bytes, size, out); });
+    } else if (classId == objectManager->objGetClassId("Dartbody")) {
+        read = _ReplaceCreateData<WeaponCreateRecord>(
+            record, [&](WeaponCreateRecord* out) { return ReadWeaponCreateRecord(bytes, static_cast<int>(size), out); });
+    }
+    // Any other class reads the bytes as they came, zero-padded.
+    if (read) {
+        record->flags |= NET_OBJECT_RECORD_READ;
+    } else {
+        // it never will hold one: the registration is dropped at the end of the update pass
+        DebugTrace("A peer's creation record for class %d is cut short!", classId);
+        record->valid = 0;
+    }
+    return read;
 }
 
 void NetworkLayerClass::_SteerReplica(NetObject* record) {

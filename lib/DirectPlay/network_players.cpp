@@ -24,10 +24,13 @@ void NetworkLayerClass::_UpdateOwnEntry() {
     void* blob = own->info.data;
     int blobSize = own->info.dataSize;
     uint32_t id = own->info.playerId;
+    // readiness is the entry's own, set by netSetReady alone
+    int32_t ready = own->info.ready;
     own->info = localInfo;
     own->info.data = blob;
     own->info.dataSize = blobSize;
     own->info.playerId = id;
+    own->info.ready = ready;
     players.changed = true;
 }
 
@@ -218,9 +221,13 @@ void NetworkLayerClass::_OnPlayerInfo(uint32_t playerId) {
     if (NetPlayerEntry* known = players.Find(playerId)) {
         void* keptBlob = known->info.data;
         int keptSize = known->info.dataSize;
+        // Readiness travels only by NET_MSG_READY (the stored information never carries it): an
+        // update for a change of name, colour or side must not make a ready player unready.
+        int32_t keptReady = known->info.ready;
         known->info = info;
         known->info.data = keptBlob;
         known->info.dataSize = keptSize;
+        known->info.ready = keptReady;
         players.changed = true;
         return;
     }

@@ -148,6 +148,33 @@ TEST_F(FormationObjectTest, MembersAreMadeInMemberOrderAtTheirRecordsAndNameTheF
     }
 }
 
+TEST_F(FormationObjectTest, InANetworkMissionTheModeMakesTheMembersAndMayLeaveSomeToOtherMachines) {
+    // The network mode decides which machine creates each member and registers it with the
+    // peers; here it makes the lead and leaves the wingman to another machine.
+    msn.answers.Set("msnIsNetworkMission", 1);
+    msn.onCreateObject = [this](int classId, int groupId, const void* record) {
+        msn.answers.Queue("msnCreateObject", {msn.log.Count("msnCreateObject") == 1
+                                                  ? objects->objCreateObject(classId, groupId, const_cast<void*>(record))
+                                                  : -1});
+    };
+    auto flight = Flight(2, {});
+    int formation = CreateFormation(flight.get());
+    ASSERT_NE(formation, -1);
+    std::vector<RecordedCall> asked = msn.log.Of("msnCreateObject");
+    ASSERT_EQ(asked.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(asked[i].Int(0), objects->objGetClassId("Wingframe"));
+        EXPECT_EQ(asked[i].Int(1), objects->objGetGroupId("AircraftGroup"));
+        EXPECT_EQ(asked[i].Pointer(2), &flight->members[i]);
+    }
+    auto* members = Interface<FormationObjectInterface>(formation, OBJIF_FORMATION);
+    ASSERT_NE(members, nullptr);
+    int lead = members->GetMemberObjectId(0);
+    ASSERT_NE(lead, -1);
+    EXPECT_EQ(objects->ClassOf(lead), objects->objGetClassId("Wingframe"));
+    EXPECT_EQ(members->GetMemberObjectId(1), -1);
+}
+
 TEST_F(FormationObjectTest, GroundMembersComeFromTheClassTheGroupFlagsName) {
     const struct {
         uint32_t flags;

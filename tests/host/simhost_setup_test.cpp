@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 #include "host/simhost_startup.h"
@@ -130,6 +131,80 @@ TEST(SimhostSetup, MissionOptionsWithoutTheirModeOrFlightAreUsageErrors) {
         SimhostRun run = RunSimhost(c.arguments);
         EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
+    }
+}
+
+// The network game's options, read in-process: what is taken, and every value or combination
+// refused with its reason.
+bool _ParseWords(std::vector<std::string> words, SimhostOptions& options, std::string& error) {
+    words.insert(words.begin(), "simhost");
+    std::vector<const char*> argv;
+    for (const std::string& word : words) argv.push_back(word.c_str());
+    return ParseSimhostArguments(static_cast<int>(argv.size()), argv.data(), options, error);
+}
+
+TEST(SimhostNetwork, TheOptionsOfAHostAndAJoiningMachineAreTaken) {
+    SimhostOptions host, guest;
+    std::string error;
+    ASSERT_TRUE(_ParseWords({"--mode", "netmelee", "--host", "Dusk Patrol", "--players", "16", "--port", "47946",
+                             "--aircraft", "Stormwing", "--flight", "Flight", "Flight.ini"},
+                            host, error))
+        << error;
+    EXPECT_EQ(host.network.hostName, "Dusk Patrol");
+    EXPECT_EQ(host.network.players, 16);
+    EXPECT_EQ(host.network.aircraftType, "Stormwing");
+    EXPECT_EQ(NetworkDiscoveryPorts(host.network), "47946-47946");
+    ASSERT_TRUE(_ParseWords({"--mode", "Netsortie", "--join", "127.0.0.1:47946", "--player", "Merlin_2.b",
+                             "--flight", "Flight", "Flight.ini"},
+                            guest, error))
+        << error;
+    EXPECT_EQ(guest.network.joinAddress, "127.0.0.1");
+    EXPECT_EQ(guest.network.joinPort, 47946);
+    EXPECT_EQ(guest.network.playerName, "Merlin_2.b");
+    EXPECT_EQ(NetworkDiscoveryPorts(guest.network), "");
+}
+
+TEST(SimhostNetwork, WrongValuesAndCombinationsAreNamed) {
+    const std::vector<std::string> flight = {"--flight", "Flight", "Flight.ini"};
+    const std::string longName(64, 'a');
+    struct Case {
+        std::vector<std::string> words;
+        bool withFlight;
+        const char* message;
+    } cases[] = {
+        {{"--host", "Skirmish"}, true, "--host needs --mode Netsortie or --mode Netmelee"},
+        {{"--mode", "Solosortie", "--join", "127.0.0.1"}, true, "--join needs --mode Netsortie or --mode Netmelee"},
+        {{"--mode", "Netmelee", "--host", "Skirmish"}, false, "--host needs --flight"},
+        {{"--mode", "Netmelee", "--host", "Skirmish", "--join", "127.0.0.1"}, true, "give one"},
+        {{"--mode", "Netmelee", "--host", "Skirmish", "--mission", "Demo"}, true, "builds its own mission"},
+        {{"--mode", "Netmelee", "--join", "10.1.2.3"}, true, "not a loopback address"},
+        {{"--mode", "Netmelee", "--join", "localhost"}, true, "numeric address"},
+        {{"--mode", "Netmelee", "--join", "127.0.0.1:80"}, true, "--join: the port"},
+        {{"--mode", "Netmelee", "--join", "127.0.0.1:4790x"}, true, "--join: the port"},
+        {{"--mode", "Netmelee", "--join", "127.0.0.1:"}, true, "--join: the port"},
+        {{"--mode", "Netmelee", "--host", "Back\\slash"}, true, "--host needs a name"},
+        {{"--mode", "Netmelee", "--host", ""}, true, "--host needs a name"},
+        {{"--mode", "Netmelee", "--host", " Padded"}, true, "--host needs a name"},
+        {{"--mode", "Netmelee", "--host", longName}, true, "--host needs a name of 1 to 63"},
+        {{"--mode", "Netmelee", "--host", "A", "--player", "100%"}, true, "--player needs a name"},
+        {{"--mode", "Netmelee", "--host", "A", "--player"}, false, "--player needs a value"},
+        {{"--mode", "Netmelee", "--host", "A", "--players", "17"}, true, "--players needs a whole number from 1 to 16"},
+        {{"--mode", "Netmelee", "--host", "A", "--players", "0"}, true, "--players needs a whole number"},
+        {{"--mode", "Netmelee", "--host", "A", "--players", "-2"}, true, "--players needs a whole number"},
+        {{"--mode", "Netmelee", "--join", "127.0.0.1", "--players", "3"}, true, "--players goes with --host"},
+        {{"--mode", "Netmelee", "--host", "A", "--port", "99"}, true, "--port needs a whole number from 1024"},
+        {{"--mode", "Netmelee", "--host", "A", "--port", "65536"}, true, "--port needs a whole number"},
+        {{"--mode", "Netsortie", "--host", "A", "--aircraft", "Stormwing"}, true, "--aircraft goes with --mode Netmelee"},
+        {{"--mode", "Netmelee", "--host", "A", "--aircraft", "../Stormwing"}, true, "--aircraft needs the plain name"},
+        {{"--port", "47946"}, true, "go with --host or --join"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = c.words;
+        if (c.withFlight) words.insert(words.end(), flight.begin(), flight.end());
+        SimhostOptions options;
+        std::string error;
+        EXPECT_FALSE(_ParseWords(words, options, error)) << c.message;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.message << " / " << error;
     }
 }
 

@@ -6,7 +6,9 @@
 
 #include <cmath>
 
+#include "core/strings.h"
 #include "host/components/frame_clock.h"
+#include "interfaces/member_records.h"
 #include "lib/DirectPlay/net_objects.h"
 #include "tests/network/network_layer_fixture.h"
 #include "tests/support/fake_obj.h"
@@ -182,6 +184,10 @@ protected:
     }
 
     void Start(int slice) {
+        // the object classes whose peers' records arrive in wire form, with the host's ids; the
+        // tests' own classes are other ids
+        for (auto [name, id] : {std::pair{"Wingframe", 16}, {"Landfix", 17}, {"Seahull", 18}, {"Landmover", 19}, {"Dartbody", 20}})
+            objects.classIds[name] = id;
         ASSERT_TRUE(objects.Register(host));
         host.Clock().SetScripted(true);
         host.Clock().SetFixedStep(100);
@@ -493,4 +499,58 @@ TEST_F(ReplicatedObjects, UnderLightLoadAnOwnerSendsASnapshotEveryHalfInterval) 
         return times.size() >= 4;
     }));
     for (size_t i = 1; i < times.size(); ++i) EXPECT_EQ(times[i] - times[i - 1], 500u) << i;
+}
+
+TEST_F(ReplicatedObjects, APeersAircraftRecordReachesItsClassReadFieldByFieldAndAShortOneIsDropped) {
+    Start(8);  // 47932-47935: clear of the files tests' ports
+    Connect();
+    ReplicatedThing& owner = things[0];
+    ReplicatedThing& replica = things[1];
+    ReplicatedThing& shortOwner = things[2];
+    objects.AddObject(7, &owner);
+    objects.AddObject(8, &shortOwner);
+    objects.AddObject(100, &replica);
+    objects.answers.Queue("objCreateObject", {100});
+    objects.createDataCopyBytes = sizeof(AircraftMemberRecord);
+
+    AircraftMemberRecord sent{};
+    StrCopy(sent.name, "Kite", sizeof sent.name);
+    sent.position[0] = 1234.5;
+    sent.position[2] = 3000.0;
+    sent.heading = 1.5f;
+    sent.flags = 0x14221;
+    sent.typeIndex = -1;
+    sent.resolveTypeByName = 1;
+    sent.fuelPercent = 80;
+    sent.loadout[3] = Loadout{6, -1, 2, 0};
+    sent.flightIndex = 1;
+    sent.memberIndex = 2;
+    StrCopy(sent.typeName, "Plover", sizeof sent.typeName);
+    uint8_t wire[AIRCRAFT_MEMBER_WIRE_SIZE + MEMBER_TYPE_NAME_SIZE];
+    size_t size = PutAircraftMemberWire(sent, wire, sizeof wire);
+    ASSERT_GT(size, AIRCRAFT_MEMBER_WIRE_SIZE);
+    ASSERT_TRUE(a.netRegisterObject(16, 1, 7, static_cast<int>(size), wire));
+    // a record cut inside its fixed part can never make an aircraft
+    ASSERT_TRUE(a.netRegisterObject(16, 1, 8, 100, wire));
+
+    NetObjectRef ref{a.netGetLocalPlayerId(), 7}, shortRef{a.netGetLocalPlayerId(), 8};
+    ASSERT_TRUE(UpdateUntil([&] { return b.netFindLocalObject(&ref) == 100; }));
+    for (int i = 0; i < 20; ++i) Frame();
+    ASSERT_EQ(objects.created.size(), 1u) << "the short record is never handed to the class";
+    EXPECT_EQ(b.netFindLocalObject(&shortRef), -1);
+    AircraftMemberRecord got = objects.CreatedAs<AircraftMemberRecord>(0);
+    EXPECT_STREQ(got.name, "Kite");
+    EXPECT_EQ(got.position[0], 1234.5);
+    EXPECT_EQ(got.position[2], 3000.0);
+    EXPECT_EQ(got.heading, 1.5f);
+    EXPECT_EQ(got.flags, 0x14221);
+    EXPECT_EQ(got.typeIndex, -1);
+    EXPECT_EQ(got.resolveTypeByName, 1);
+    EXPECT_EQ(got.fuelPercent, 80);
+    EXPECT_EQ(got.loadout[3].weaponType, 6);
+    EXPECT_EQ(got.loadout[3].quantity, 2);
+    EXPECT_EQ(got.flightIndex, 1);
+    EXPECT_EQ(got.memberIndex, 2);
+    EXPECT_EQ(got.leader, nullptr);
+    EXPECT_STREQ(got.typeName, "Plover");
 }

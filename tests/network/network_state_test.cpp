@@ -158,6 +158,15 @@ TEST_F(NetworkLayerPair, PlayersChatAndReadinessBetweenTwoMachines) {
         };
     };
     ASSERT_TRUE(UpdateUntil([&] { return a.netEnumPlayers(seeB()) && std::strcmp(s_seen.info.name, "Larkspur II") == 0; }));
+    // ... and its readiness, here and on b itself, whose stored information says nothing of it
+    ASSERT_TRUE(UpdateUntil([&] { return b.netEnumPlayers(seeB()) && std::strcmp(s_seen.info.name, "Larkspur II") == 0; }));
+    EXPECT_EQ(s_seen.info.ready, 1);
+    b.netSetPlayerSide(2);
+    ASSERT_TRUE(UpdateUntil([&] { return a.netEnumPlayers(seeB()) && s_seen.info.team == 2; }));
+    EXPECT_EQ(s_seen.info.ready, 1);
+    EXPECT_TRUE(a.netAreAllReady());
+    EXPECT_TRUE(b.netAreAllReady());
+    ASSERT_TRUE(UpdateUntil([&] { return a.netEnumPlayers(seeB()) && std::strcmp(s_seen.info.name, "Larkspur II") == 0; }));
     ASSERT_EQ(s_seen.info.dataSize, 2);
     EXPECT_EQ(static_cast<uint8_t*>(s_seen.info.data)[0], 7);
     const uint8_t longer[4] = {1, 2, 3, 4};

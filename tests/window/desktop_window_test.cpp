@@ -223,7 +223,8 @@ TEST(DesktopWindowTest, WindowAfterSixtyFramesShowsTheHeadlessLastFrame) {
         window.Attach(host);
         host.Application().SetWindowed(true);
         result = LoadDeliverables(host, options);
-        if (result == SIMHOST_EXIT_NORMAL) result = RunFlight(host, options.flight, options.mission, false);
+        if (result == SIMHOST_EXIT_NORMAL)
+            result = RunFlight(host, options.flight, options.mission, options.network, options.mode, false);
         shown = WindowPixels(window.Window());
         window.Detach();
     }

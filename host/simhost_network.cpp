@@ -1,0 +1,450 @@
+#include "host/simhost_network.h"
+
+#include <arpa/inet.h>
+#include <strings.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "host/host.h"
+#include "host/simhost_startup.h"
+#include "interfaces/aircraft_types.h"
+#include "interfaces/game_object.h"
+#include "interfaces/msn.h"
+#include "interfaces/net.h"
+#include "interfaces/netmode_records.h"
+
+namespace {
+
+constexpr const char* kNetworkModes[] = {"Netsortie", "Netmelee"};
+// Room for a player's or a session's name where the network layer keeps it, the terminator
+// included.
+constexpr size_t kNameSize = sizeof(NetPlayerInfo::name);
+constexpr const char* kDefaultHostPlayer = "Host";
+constexpr const char* kDefaultJoiningPlayer = "Guest";
+// The modes' fields of the player data blob end at byte 20; the lobby would size it.
+constexpr int kPlayerDataSize = 24;
+constexpr int kLowestPort = 1024;
+constexpr int kHighestPort = 65535;
+// How long a wait sleeps between two looks at the network layer.
+constexpr auto kPollPause = std::chrono::milliseconds(10);
+constexpr int kJoinNoSession = 4;
+
+// A name that travels to the other machines and is shown there: letters, digits, blanks and a few
+// marks, never a control character or anything a listing or a query answer would take as syntax.
+bool _IsPlayerName(const std::string& text) {
+    if (text.empty() || text.size() >= kNameSize || text.front() == ' ' || text.back() == ' ') return false;
+    for (unsigned char c : text)
+        if (!(std::isalnum(c) || c == ' ' || c == '-' || c == '_' || c == '.')) return false;
+    return true;
+}
+
+// A name that came from another machine, as it is printed: control characters and bytes above
+// ASCII become '?', so no peer can write terminal controls into this machine's output.
+std::string _Shown(const char* name) {
+    std::string shown = name ? name : "";
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+    return shown;
+}
+
+bool _Port(const std::string& text, int* out) {
+    if (text.empty() || text.size() > 5) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value < kLowestPort || value > kHighestPort) return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+// "ADDRESS[:PORT]": a dotted IPv4 address on the loopback network (the transport binds to
+// loopback, so nothing else is reachable), and a port.
+bool _JoinAddress(const std::string& text, std::string* address, int* port, std::string& error) {
+    std::string host = text;
+    size_t colon = text.find(':');
+    if (colon != std::string::npos) {
+        host = text.substr(0, colon);
+        if (!_Port(text.substr(colon + 1), port)) {
+            error = "--join: the port must be a whole number from " + std::to_string(kLowestPort) + " to " +
+                    std::to_string(kHighestPort) + ", not \"" + text.substr(colon + 1) + "\"";
+            return false;
+        }
+    }
+    in_addr parsed{};
+    if (host.empty() || inet_pton(AF_INET, host.c_str(), &parsed) != 1) {
+        error = "--join needs ADDRESS[:PORT] with a numeric address such as 127.0.0.1, not \"" + text + "\"";
+        return false;
+    }
+    if ((ntohl(parsed.s_addr) >> 24) != 127) {
+        error = "--join: " + host + " is not a loopback address; the network layer binds to loopback only";
+        return false;
+    }
+    *address = host;
+    return true;
+}
+
+bool _IsNetworkMode(const std::string& mode) {
+    for (const char* name : kNetworkModes)
+        if (mode == name) return true;
+    return false;
+}
+
+NetworkInterface* _Net(Host& host) { return static_cast<NetworkInterface*>(host.Registry().Find("NET")); }
+
+template <typename Pred>
+bool _UpdateWithin(NetworkInterface* net, int seconds, Pred pred) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        net->netUpdate();
+        if (pred()) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(kPollPause);
+    }
+}
+
+// The players of the session in the network layer's order (the host first).
+std::vector<NetPlayerEntry> g_listed;
+int _KeepPlayer(const NetPlayerEntry* entry) {
+    if (entry) g_listed.push_back(*entry);
+    return 1;
+}
+std::vector<NetPlayerEntry> _Players(NetworkInterface* net) {
+    g_listed.clear();
+    net->netEnumPlayers(_KeepPlayer);
+    std::vector<NetPlayerEntry> players;
+    players.swap(g_listed);
+    for (NetPlayerEntry& entry : players) {
+        // the blob points into the layer's list; only the names and ids are used here
+        entry.info.data = nullptr;
+        entry.info.dataSize = 0;
+    }
+    return players;
+}
+
+std::string _PlayerNames(const std::vector<NetPlayerEntry>& players) {
+    std::string names;
+    for (const NetPlayerEntry& entry : players) {
+        if (!names.empty()) names += ", ";
+        names += _Shown(entry.info.name);
+    }
+    return names;
+}
+
+bool _SessionStarted(NetworkInterface* net) {
+    SessionDesc desc{};
+    return net->netGetSessionDesc(&desc) && desc.sessionState == 2;
+}
+
+// The co-operative lobby's slot table, as the menus fill it, in the order the players joined:
+// the friendly side first (flights 1 and 2), each player leading a flight of his own before the
+// next takes a wing position; then the enemy side's flights 3 and 4 the same way.
+constexpr int kCoopSeats[16] = {0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15};
+
+void _SeatCoopPlayers(MissionRecord* mission, const std::vector<NetPlayerEntry>& players) {
+    if (!mission || !mission->modeSettings) return;
+    auto* session = static_cast<CoopSessionData*>(mission->modeSettings);
+    std::memset(session->players, 0, sizeof session->players);
+    for (size_t k = 0; k < players.size() && k < 16; ++k) session->players[kCoopSeats[k]] = players[k].playerId;
+}
+
+// The dogfight's aircraft, as the menus choose it: the named type, or the list's first.
+bool _ChooseDogfightAircraft(Host& host, MissionRecord* mission, const std::string& name) {
+    ObjectTypeListInterface* list = nullptr;
+    HostObjectManager& objects = host.Objects();
+    objects.objGetObjectTypeList(objects.objGetClassId("Wingframe"), &list);
+    if (!list || !mission) {
+        std::fprintf(stderr, "simhost: --aircraft: there is no aircraft type list (is Wingframe built?)\n");
+        return false;
+    }
+    int index = name.empty() ? (list->GetTypeCount() > 0 ? 0 : -1) : list->FindType(name.c_str());
+    if (index < 0) {
+        std::fprintf(stderr, "simhost: --aircraft: no aircraft type called %s\n", name.empty() ? "(any)" : name.c_str());
+        return false;
+    }
+    mission->aircraftTypeIndex = index;
+    const char* chosen = list->GetTypeName(index);
+    std::printf("aircraft: %s\n", chosen ? chosen : "?");
+    return true;
+}
+
+int _Fail(NetworkInterface* net, const char* text) {
+    std::fprintf(stderr, "simhost: %s\n", text);
+    net->netLeaveAll();
+    return SIMHOST_EXIT_FAILED;
+}
+
+}  // namespace
+
+const char* NetworkUsage() {
+    return "       [--host NAME [--players N] | --join ADDRESS[:PORT]] [--port PORT] [--player NAME]\n"
+           "       [--aircraft TYPE]   (with --mode Netsortie|Netmelee and --flight)\n";
+}
+
+int ParseNetworkArgument(int argc, const char* const* argv, int* index, SimhostNetworkOptions& options,
+                         std::string& error) {
+    const std::string option = argv[*index];
+    if (option != "--host" && option != "--join" && option != "--port" && option != "--player" &&
+        option != "--players" && option != "--aircraft")
+        return 0;
+    if (*index + 1 >= argc) {
+        error = option + " needs a value";
+        return -1;
+    }
+    const std::string value = argv[++*index];
+    if (option == "--host" || option == "--player") {
+        if (!_IsPlayerName(value)) {
+            error = option + " needs a name of 1 to " + std::to_string(kNameSize - 1) +
+                    " letters, digits, blanks, '-', '_' or '.', not \"" + value + "\"";
+            return -1;
+        }
+        (option == "--host" ? options.hostName : options.playerName) = value;
+    } else if (option == "--join") {
+        if (!_JoinAddress(value, &options.joinAddress, &options.joinPort, error)) return -1;
+    } else if (option == "--port") {
+        if (!_Port(value, &options.port)) {
+            error = "--port needs a whole number from " + std::to_string(kLowestPort) + " to " +
+                    std::to_string(kHighestPort) + ", not \"" + value + "\"";
+            return -1;
+        }
+    } else if (option == "--players") {
+        int players = 0;
+        for (char c : value)
+            if (c < '0' || c > '9') players = -1;
+        if (players == 0 && !value.empty() && value.size() <= 2) players = std::atoi(value.c_str());
+        if (players < 1 || players > kMostNetworkPlayers) {
+            error = "--players needs a whole number from 1 to " + std::to_string(kMostNetworkPlayers) + ", not \"" +
+                    value + "\"";
+            return -1;
+        }
+        options.players = players;
+    } else {
+        // a type of the aircraft list, by its short name
+        if (!_IsPlayerName(value) || value.find(' ') != std::string::npos) {
+            error = "--aircraft needs the plain name of an aircraft type, not \"" + value + "\"";
+            return -1;
+        }
+        options.aircraftType = value;
+    }
+    return 1;
+}
+
+bool CheckNetworkOptions(const SimhostNetworkOptions& options, const std::string& mode, bool flight, bool mission,
+                         std::string& error) {
+    bool detail = options.port || !options.playerName.empty() || options.players || !options.aircraftType.empty();
+    if (!options.Asked()) {
+        if (detail) error = "--port, --player, --players and --aircraft go with --host or --join";
+        return !detail;
+    }
+    if (!options.hostName.empty() && !options.joinAddress.empty()) {
+        error = "--host and --join are the two ends of one game: give one";
+        return false;
+    }
+    const char* option = options.Hosting() ? "--host" : "--join";
+    if (!_IsNetworkMode(mode)) {
+        error = std::string(option) + " needs --mode Netsortie or --mode Netmelee (a network mode)";
+        return false;
+    }
+    if (!flight) {
+        error = std::string(option) + " needs --flight FOLDER STARTUP to fly the game";
+        return false;
+    }
+    if (mission) {
+        error = std::string(option) + ": a network game builds its own mission; --mission and --setup do not go with it";
+        return false;
+    }
+    if (options.players && !options.Hosting()) {
+        error = "--players goes with --host: the host decides when the game starts";
+        return false;
+    }
+    if (!options.aircraftType.empty() && mode != "Netmelee") {
+        error = "--aircraft goes with --mode Netmelee: in Netsortie the host's options give the types";
+        return false;
+    }
+    return true;
+}
+
+std::string NetworkDiscoveryPorts(const SimhostNetworkOptions& options) {
+    if (!options.Asked() || !options.port) return "";
+    return std::to_string(options.port) + "-" + std::to_string(options.port);
+}
+
+int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std::string& mode) {
+    if (!options.Asked()) return SIMHOST_EXIT_NORMAL;
+    const char* option = options.Hosting() ? "--host" : "--join";
+    NetworkInterface* net = _Net(host);
+    auto* msn = static_cast<MissionControlInterface*>(host.Registry().Find("MSN"));
+    if (!net) {
+        std::fprintf(stderr, "simhost: %s needs the network library, and NET is not registered\n", option);
+        return SIMHOST_EXIT_FAILED;
+    }
+    if (!msn || !msn->msnIsNetworkMission()) {
+        std::fprintf(stderr, "simhost: %s needs a network mode's mission control, and MSN is not one\n", option);
+        return SIMHOST_EXIT_BAD_ARGUMENTS;
+    }
+    const bool coop = mode == "Netsortie";
+    std::string player = options.playerName.empty() ? (options.Hosting() ? kDefaultHostPlayer : kDefaultJoiningPlayer)
+                                                    : options.playerName;
+    net->netSetPlayerName(player.c_str());
+    const uint8_t blob[kPlayerDataSize] = {};
+    net->netSetPlayerData(kPlayerDataSize, blob);
+
+    if (options.Hosting()) {
+        SessionDesc desc{};
+        desc.version = "";
+        desc.name = options.hostName.c_str();
+        desc.hostAddress = "";
+        desc.password = "";
+        desc.maxPlayers = kMostNetworkPlayers;
+        if (!net->netHostGame(&desc)) return _Fail(net, "--host: the game session could not be hosted");
+        std::printf("session hosted: %s by %s\n", options.hostName.c_str(), player.c_str());
+    } else {
+        std::string address = options.joinAddress;
+        int port = options.joinPort ? options.joinPort : options.port;
+        if (port) address += ":" + std::to_string(port);
+        SessionDesc desc{};
+        desc.version = "";
+        desc.name = "";
+        desc.hostAddress = address.c_str();
+        desc.password = "";
+        // A host still starting up answers nobody yet: ask again until the wait is over.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kNetworkWaitSeconds);
+        while (!net->netJoinGame(&desc)) {
+            int result = static_cast<int>(net->netGetJoinResult());
+            if (result != kJoinNoSession || std::chrono::steady_clock::now() >= until) {
+                char text[200];
+                std::snprintf(text, sizeof text, "--join: no game joined at %s (result %d: %s)", address.c_str(), result,
+                              result == 2   ? "another version"
+                              : result == 4 ? "no session answered"
+                              : result == 5 ? "the game has started"
+                              : result == 6 ? "the game is full"
+                                            : "the connection failed");
+                return _Fail(net, text);
+            }
+        }
+        char name[260] = "";
+        net->netGetSessionName(name, sizeof name);
+        std::printf("session joined: %s as %s\n", _Shown(name).c_str(), player.c_str());
+    }
+    std::fflush(stdout);
+
+    MissionRecord* mission = nullptr;
+    if (options.Hosting()) {
+        int wanted = options.players ? options.players : kDefaultNetworkPlayers;
+        // The mode's lobby step: the host shares its set-up through the session data, which every
+        // player that joins receives.
+        const int prepare = 1;
+        msn->msnNewMission(coop ? &prepare : nullptr);
+        if (!_UpdateWithin(net, kNetworkWaitSeconds, [&] { return net->netGetPlayerCount() >= wanted; })) {
+            char text[160];
+            std::snprintf(text, sizeof text, "--host: %d of %d players joined within %d s", net->netGetPlayerCount(),
+                          wanted, kNetworkWaitSeconds);
+            return _Fail(net, text);
+        }
+        std::vector<NetPlayerEntry> players = _Players(net);
+        std::printf("players: %s\n", _PlayerNames(players).c_str());
+        msn->msnGetMission(&mission);
+        if (coop) {
+            _SeatCoopPlayers(mission, players);
+            msn->msnNewMission(nullptr);
+        }
+        net->netStartGame();
+    } else {
+        // A joining machine builds once the host has started: the host's decisions are then in
+        // the session data.
+        const int prepare = 1;
+        if (coop) msn->msnNewMission(&prepare);
+        if (!_UpdateWithin(net, kNetworkWaitSeconds, [&] { return _SessionStarted(net); }))
+            return _Fail(net, "--join: the host did not start the game in time");
+        msn->msnNewMission(nullptr);
+        std::printf("players: %s\n", _PlayerNames(_Players(net)).c_str());
+        msn->msnGetMission(&mission);
+    }
+    if (!coop && !_ChooseDogfightAircraft(host, mission, options.aircraftType)) {
+        net->netLeaveAll();
+        return SIMHOST_EXIT_BAD_ARGUMENTS;
+    }
+    if (!mission || mission->aircraftMissions.count == 0) return _Fail(net, "the network game's mission has no flights");
+    std::printf("game started: %s, %d flights\n", _Shown(mission->header.missionMap).c_str(),
+                mission->aircraftMissions.count);
+    std::fflush(stdout);
+    net->netSetReady(1);
+    // The host flies once every player has built the mission (a joining machine's build asks the
+    // host about the aircraft files, which this wait answers), so the flights start together.
+    if (options.Hosting() &&
+        !_UpdateWithin(net, kNetworkWaitSeconds, [&] { return net->netAreAllReady() || net->netGetPlayerCount() < 2; }))
+        return _Fail(net, "--host: the players were not ready in time");
+    return SIMHOST_EXIT_NORMAL;
+}
+
+void LeaveNetworkGame(Host& host, const SimhostNetworkOptions& options) {
+    if (!options.Asked()) return;
+    if (NetworkInterface* net = _Net(host)) net->netLeaveAll();
+    std::printf("session left\n");
+    std::fflush(stdout);
+}
+
+// -- replicas -----------------------------------------------------------------------------------
+
+namespace {
+std::vector<int> g_replicas;
+int _KeepReplica(GameObjectInterface*, int id) {
+    g_replicas.push_back(id);
+    return 0;  // keep walking: every replica is wanted
+}
+}  // namespace
+
+SimhostReplicaWatch::SimhostReplicaWatch(Host& host) : m_host(host) {}
+
+std::string SimhostReplicaWatch::_OwnerName(int objectId) {
+    NetworkInterface* net = _Net(m_host);
+    NetObjectRef ref{0, -1};
+    if (!net || !net->netGetObjectOwner(objectId, &ref)) return "?";
+    for (const NetPlayerEntry& entry : _Players(net))
+        if (entry.playerId == ref.ownerPlayerId) return _Shown(entry.info.name);
+    return "?";
+}
+
+void SimhostReplicaWatch::OnEndFrame() {
+    ++m_frames;
+    HostObjectManager& objects = m_host.Objects();
+    ObjectSearchFilter filter{};
+    filter.groupId = objects.objGetGroupId("AircraftGroup");
+    filter.flagMask = objects.objGetObjectFlag("REMOTEOBJECT");
+    filter.callback = _KeepReplica;
+    g_replicas.clear();
+    objects.objFindObject(-1, 1, &filter);
+    std::vector<int> replicas;
+    replicas.swap(g_replicas);
+    for (int id : replicas) {
+        void* motion = nullptr;
+        objects.objQueryObjectInterface(id, OBJIF_MOTION, &motion);
+        if (!motion) continue;
+        double position[3];
+        static_cast<ObjectMotionInterface*>(motion)->GetPosition(position);
+        auto [at, fresh] = m_seen.try_emplace(id);
+        Seen& seen = at->second;
+        if (fresh) {
+            seen.owner = _OwnerName(id);
+            seen.firstFrame = m_frames;
+            std::printf("replica appeared at frame %d: %s's aircraft, x=%.1f y=%.1f altitude=%.1f m\n", m_frames,
+                        seen.owner.c_str(), position[0], position[1], position[2]);
+            std::fflush(stdout);
+        }
+        seen.lastFrame = m_frames;
+        std::memcpy(seen.last, position, sizeof position);
+    }
+}
+
+void SimhostReplicaWatch::PrintLastFrames() {
+    if (m_seen.empty()) std::printf("replicas: none in %d frames\n", m_frames);
+    for (const auto& [id, seen] : m_seen)
+        std::printf("replica last seen at frame %d: %s's aircraft, x=%.1f y=%.1f altitude=%.1f m\n", seen.lastFrame,
+                    seen.owner.c_str(), seen.last[0], seen.last[1], seen.last[2]);
+    std::fflush(stdout);
+}

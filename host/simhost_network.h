@@ -1,0 +1,71 @@
+// simhost's network game: what the multiplayer menus would do before a network mode's flight
+// (host a game session or join one, name the player, wait for the players, share the mission and
+// start), and the lines that show the other machines' aircraft as their replicas appear and move.
+#pragma once
+#include <map>
+#include <string>
+
+class Host;
+
+struct SimhostNetworkOptions {
+    std::string hostName;     // --host: the game session this machine hosts
+    std::string joinAddress;  // --join: the numeric address of the host to join (loopback)
+    int joinPort = 0;         // --join ADDRESS:PORT, else --port; 0: the discovery range
+    int port = 0;             // --port: the discovery port a host answers on; 0: the range
+    std::string playerName;   // --player: the local player's name; empty for the default
+    int players = 0;          // --players: the host starts once this many are in; 0: the default
+    std::string aircraftType; // --aircraft: the type flown in a dogfight; empty: the list's first
+    bool Asked() const { return !hostName.empty() || !joinAddress.empty(); }
+    bool Hosting() const { return !hostName.empty(); }
+};
+
+// Players a hosted game waits for unless --players says otherwise, and the most it can hold.
+constexpr int kDefaultNetworkPlayers = 2;
+constexpr int kMostNetworkPlayers = 16;
+// The longest simhost waits for a host to answer, for the players to join or for the start.
+constexpr int kNetworkWaitSeconds = 120;
+
+// Takes the network option at argv[*index] and its value: 1 when taken, 0 when argv[*index] is
+// not a network option, -1 with error set when its value is wrong.
+int ParseNetworkArgument(int argc, const char* const* argv, int* index, SimhostNetworkOptions& options,
+                         std::string& error);
+// The checks across options once all are read: a network game needs a network mode and a flight,
+// and is neither a mission file nor a set-up. False with error set.
+bool CheckNetworkOptions(const SimhostNetworkOptions& options, const std::string& mode, bool flight,
+                         bool mission, std::string& error);
+// The usage lines of the network options.
+const char* NetworkUsage();
+// The discovery ports the network layer takes when it loads ("first-last"), from --port; empty to
+// leave the layer's own.
+std::string NetworkDiscoveryPorts(const SimhostNetworkOptions& options);
+
+// Hosts or joins the game session, builds the mode's mission with the peers and starts it, as the
+// menus would before the flight; prints what it did. The simhost exit code (0 when there was
+// nothing to do).
+int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std::string& mode);
+// After the flight: leaves the session, so the peers see this machine go at once.
+void LeaveNetworkGame(Host& host, const SimhostNetworkOptions& options);
+
+// Watches the replicas of a network flight: each other machine's aircraft when it first appears
+// here and where it was at the first and the last frame it existed.
+class SimhostReplicaWatch {
+public:
+    explicit SimhostReplicaWatch(Host& host);
+    // At the end of each frame of the flight (after the mission's own watch).
+    void OnEndFrame();
+    // After the flight: each replica's last position.
+    void PrintLastFrames();
+
+private:
+    struct Seen {
+        std::string owner;
+        int firstFrame = 0;
+        int lastFrame = 0;
+        double last[3] = {0.0, 0.0, 0.0};
+    };
+    std::string _OwnerName(int objectId);
+
+    Host& m_host;
+    int m_frames = 0;
+    std::map<int, Seen> m_seen;  // by local object id
+};
