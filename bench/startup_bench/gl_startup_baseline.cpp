@@ -85,8 +85,8 @@ int main() {
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroySurface(display, pbuffer);
     eglDestroyContext(display, context);
-    eglTerminate(display);
-    eglReleaseThread();
+    // The display stays open, as the Direct3D 8 layer keeps it: terminating it unloads the driver
+    // before its last allocations are freed.
     if (pixel[0] < 128) {
         std::fprintf(stderr, "gl_startup_baseline: the triangle did not show\n");
         return 1;
