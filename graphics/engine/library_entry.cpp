@@ -2,6 +2,7 @@
 // interface as MLT.
 #include "core/shell.h"
 #include "graphics/engine/render_system.h"
+#include "graphics/models/dynamic_mesh.h"
 #include "interfaces/library_exports.h"
 #include "interfaces/registry.h"
 
@@ -21,5 +22,6 @@ ENGINE_EXPORT int ExitDLL() {
     g_RenderSystem.gfxExitGraphicsSystem();
     ShellRegistry()->UnregisterComponent("MLT");
     ShellRegistry()->UnregisterComponent("GFX");
+    ForgetDynamicMeshBlocks();
     return ExitApplicationShell("GFX");
 }

@@ -1,5 +1,6 @@
 #include "graphics/engine/render_queue.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -121,11 +122,15 @@ int MeshRenderClass::Init() {
     if (g_RenderEngine.renderConfig.shadowsAllowed && device && device->HasStencil()) {
         shadowsUsable = 1;
         edgeLimit = config.maxIndexCount > 0 ? config.maxIndexCount : 0;
-        if (casters.Allocate(CASTER_LIMIT)) {
-            for (int i = 0; i < CASTER_LIMIT; ++i) {
-                casters[i].edges = static_cast<uint16_t*>(AllocBlockMemory(edgeLimit * 2 * static_cast<int>(sizeof(uint16_t))));
-                if (!casters[i].edges) shadowsUsable = 0;
-            }
+        // Every caster's edge list in one block: only the pages the frames' casters write are ever
+        // touched, where a block per caster touched the pages around each one's header at start
+        // (a hundred megabytes of address space, a thousand page faults).
+        size_t casterBytes = static_cast<size_t>(edgeLimit) * 2 * sizeof(uint16_t);
+        size_t allBytes = casterBytes * CASTER_LIMIT;
+        if (allBytes <= static_cast<size_t>(INT_MAX) && casters.Allocate(CASTER_LIMIT))
+            casterEdges = static_cast<uint16_t*>(AllocBlockMemory(allBytes > 0 ? static_cast<int>(allBytes) : 1));
+        if (casterEdges) {
+            for (int i = 0; i < CASTER_LIMIT; ++i) casters[i].edges = casterEdges + static_cast<size_t>(i) * casterBytes / 2;
         } else {
             shadowsUsable = 0;
         }
@@ -141,7 +146,8 @@ int MeshRenderClass::Init() {
 }
 
 void MeshRenderClass::_FreeCasters() {
-    for (int i = 0; i < casters.count; ++i) FreeBlockMemory(casters[i].edges);
+    FreeBlockMemory(casterEdges);
+    casterEdges = nullptr;
     casters.Free();
     casterCount = 0;
 }

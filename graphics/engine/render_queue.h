@@ -131,6 +131,7 @@ private:
     int casterCount = 0;
     int edgeLimit = 0;
     BlockMemoryClass<ShadowCaster> casters;
+    uint16_t* casterEdges = nullptr;  // every caster's edges, one block
 
     int largestVertexCount = 0;
     int largestIndexCount = 0;

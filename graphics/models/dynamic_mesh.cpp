@@ -1,5 +1,6 @@
 #include "graphics/models/dynamic_mesh.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "graphics/device/vertex_formats.h"
@@ -7,6 +8,92 @@
 #include "graphics/engine/render_engine.h"
 #include "graphics/engine/render_queue.h"
 #include "graphics/models/mesh_helpers.h"
+
+// ---- Mesh blocks ----------------------------------------------------------------------------------
+// A mesh object is small and some callers make one per tile of a large field: one memory block
+// each would cost a header and an allocation apiece. Blocks of slots are taken as needed, their
+// slots handed out in order and reused when freed; a block is freed when its last mesh is.
+namespace {
+
+constexpr int kMeshesPerBlock = 256;
+
+struct MeshBlock;
+
+struct MeshSlot {
+    MeshBlock* block;
+    union {
+        MeshSlot* nextFree;
+        alignas(EngineDynamicMeshClass) unsigned char object[sizeof(EngineDynamicMeshClass)];
+    };
+};
+
+struct MeshBlock {
+    MeshBlock* next;  // in the list of blocks with a slot to give
+    MeshBlock* previous;
+    MeshSlot* freeSlots;
+    int used;
+    int neverUsed;  // the last slots, not handed out yet
+    MeshSlot slots[kMeshesPerBlock];
+};
+
+MeshBlock* s_blocksWithRoom = nullptr;
+
+void _Unlist(MeshBlock* block) {
+    if (block->previous) block->previous->next = block->next;
+    else s_blocksWithRoom = block->next;
+    if (block->next) block->next->previous = block->previous;
+    block->next = block->previous = nullptr;
+}
+
+void _List(MeshBlock* block) {
+    block->previous = nullptr;
+    block->next = s_blocksWithRoom;
+    if (s_blocksWithRoom) s_blocksWithRoom->previous = block;
+    s_blocksWithRoom = block;
+}
+
+bool _Full(const MeshBlock* block) { return !block->freeSlots && block->neverUsed == 0; }
+
+}  // namespace
+
+void* EngineDynamicMeshClass::operator new(size_t) noexcept {
+    MeshBlock* block = s_blocksWithRoom;
+    if (!block) {
+        block = static_cast<MeshBlock*>(AllocBlockMemory(static_cast<int>(sizeof(MeshBlock))));
+        if (!block) return nullptr;
+        block->freeSlots = nullptr;
+        block->used = 0;
+        block->neverUsed = kMeshesPerBlock;
+        _List(block);
+    }
+    MeshSlot* slot;
+    if (block->freeSlots) {
+        slot = block->freeSlots;
+        block->freeSlots = slot->nextFree;
+    } else {
+        slot = &block->slots[kMeshesPerBlock - block->neverUsed--];
+    }
+    slot->block = block;
+    ++block->used;
+    if (_Full(block)) _Unlist(block);
+    return slot->object;
+}
+
+void EngineDynamicMeshClass::operator delete(void* object) noexcept {
+    if (!object) return;
+    MeshSlot* slot = reinterpret_cast<MeshSlot*>(static_cast<unsigned char*>(object) - offsetof(MeshSlot, object));
+    MeshBlock* block = slot->block;
+    if (_Full(block)) _List(block);
+    slot->nextFree = block->freeSlots;
+    block->freeSlots = slot;
+    if (--block->used > 0) return;
+    _Unlist(block);
+    FreeBlockMemory(block);
+}
+
+void ForgetDynamicMeshBlocks() { s_blocksWithRoom = nullptr; }
+
+// ---- Meshes -----------------------------------------------------------------------------------------
 
 EngineDynamicMeshClass::EngineDynamicMeshClass() {
     std::memset(&record, 0, sizeof record);

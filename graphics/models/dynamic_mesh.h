@@ -7,7 +7,9 @@
 
 class EngineDynamicMeshClass final : public DynamicMeshClass {
 public:
-    SHELL_ALLOCATED
+    // From blocks of many meshes (a terrain makes tens of thousands); null without memory.
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* block) noexcept;
 
     EngineDynamicMeshClass();
     ~EngineDynamicMeshClass();
@@ -36,3 +38,5 @@ private:
 DynamicMeshClass* CreateDynamicMesh(int vertexCount, int indexCount, int vertexType);
 // Frees the arrays and the mesh and clears *mesh; nothing for null.
 void DestroyDynamicMesh(DynamicMeshClass** mesh);
+// Forgets the mesh blocks when the library's memory is freed as a whole at its exit.
+void ForgetDynamicMeshBlocks();

@@ -6,8 +6,8 @@
 //
 // Rows: glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE) makes row 0 of every target the top row,
 // as in Direct3D, so viewports, scissors, read-backs and texture rows need no flipping, and
-// gives Direct3D's 0..1 depth range. The flip turns the winding over; which GL front face means
-// "clockwise on the screen" is measured once when the display opens.
+// gives Direct3D's 0..1 depth range. The flip leaves facing alone (GL takes the winding as the
+// primitive has it in clip space), so GL_CW is "clockwise on the screen".
 //
 // Kept and without effect: LASTPIXEL (lines leave out their last pixel, as OpenGL draws them),
 // DITHERENABLE, EDGEANTIALIAS, CLIPPING (primitives are always clipped), MULTISAMPLEANTIALIAS,
@@ -39,7 +39,15 @@
 namespace d3d8 {
 namespace {
 
-enum BackendObjectKind : uint32_t { kNoObject = 0, kBufferObject = 1, kTextureObject = 2, kRenderbufferObject = 3 };
+// A buffer is named when it is created and given its storage when it is first written or drawn
+// from: the renderer makes a buffer of every vertex format it might draw, most never used.
+enum BackendObjectKind : uint32_t {
+    kNoObject = 0,
+    kBufferObject = 1,
+    kTextureObject = 2,
+    kRenderbufferObject = 3,
+    kBufferObjectWithoutStorage = 4,
+};
 
 const uint64_t kNever = ~0ull;
 
@@ -282,13 +290,13 @@ public:
     bool CreateBufferObject(Buffer& buffer) override {
         _MakeCurrent();
         glCreateBuffers(1, &buffer.backendName);
-        buffer.backendKind = kBufferObject;
-        glNamedBufferData(buffer.backendName, buffer.length, buffer.memory, _BufferUsage(buffer));
+        buffer.backendKind = kBufferObjectWithoutStorage;
         return glGetError() == GL_NO_ERROR;
     }
 
     void UploadBuffer(Buffer& buffer, UINT offset, UINT size, bool discard) override {
         _MakeCurrent();
+        _MakeStorage(buffer);
         // A discarding lock gives the range fresh storage where the driver can: the old contents
         // are dropped without reallocating (and clearing) the whole buffer, which a dynamic
         // buffer locked once a draw would otherwise pay every draw.
@@ -333,6 +341,7 @@ public:
         _MakeCurrent();
         switch (object.backendKind) {
             case kBufferObject:
+            case kBufferObjectWithoutStorage:
                 if (object.backendName == boundVertexBuffer)
                     boundVertexBuffer = 0;
                 if (object.backendName == boundIndexBuffer)
@@ -499,6 +508,16 @@ private:
 
     static GLenum _BufferUsage(const Buffer& buffer) {
         return (buffer.usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    }
+
+    // The storage starts as the memory copy does, all zeros, cleared where it lies rather than
+    // copied from the copy's pages (which a lock may never touch).
+    void _MakeStorage(Buffer& buffer) {
+        if (buffer.backendKind != kBufferObjectWithoutStorage)
+            return;
+        glNamedBufferData(buffer.backendName, buffer.length, nullptr, _BufferUsage(buffer));
+        glClearNamedBufferData(buffer.backendName, GL_R8UI, GL_RED_INTEGER, GL_UNSIGNED_BYTE, nullptr);
+        buffer.backendKind = kBufferObject;
     }
 
     void _CreateRenderbuffer(Surface& surface, GLenum format) {
@@ -863,6 +882,9 @@ private:
     }
 
     void _BindVertices(const DeviceState& state, const StateVersions& versions, bool indexed) {
+        if (indexed)
+            _MakeStorage(*state.indices);
+        _MakeStorage(*state.streamSource);
         if (indexed && state.indices->backendName != boundIndexBuffer) {
             glVertexArrayElementBuffer(vertexArray, state.indices->backendName);
             boundIndexBuffer = state.indices->backendName;

@@ -44,55 +44,6 @@ const EGLint kContextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
                                      EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
                                      EGL_NONE};
 
-GLuint _CompileProbe() {
-    static const char* vertexText =
-        "#version 330 core\nlayout(location = 0) in vec2 p;\nvoid main() { gl_Position = vec4(p, 0.5, 1.0); }\n";
-    static const char* fragmentText = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
-    GLuint vertex = glCreateShader(GL_VERTEX_SHADER), fragment = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(vertex, 1, &vertexText, nullptr);
-    glShaderSource(fragment, 1, &fragmentText, nullptr);
-    glCompileShader(vertex);
-    glCompileShader(fragment);
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    return program;
-}
-
-// Draws a triangle that is clockwise on the screen (top-left, top-right, bottom-left) with
-// GL_CW as the front face and back faces culled: if it shows, GL_CW is the screen's clockwise.
-unsigned int _ProbeClockwiseWinding() {
-    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-    glViewport(0, 0, 16, 16);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    GLuint program = _CompileProbe();
-    const float corners[] = {-1.0f, 1.0f, 1.0f, 1.0f, -1.0f, -1.0f};
-    GLuint array = 0, buffer = 0;
-    glGenVertexArrays(1, &array);
-    glBindVertexArray(array);
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glEnableVertexAttribArray(0);
-    glUseProgram(program);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    unsigned char pixel[4] = {};
-    glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    glUseProgram(0);
-    glDeleteProgram(program);
-    glDeleteBuffers(1, &buffer);
-    glDeleteVertexArrays(1, &array);
-    return pixel[0] > 128 ? GL_CW : GL_CCW;
-}
-
 bool _Initialise(DisplayState& state) {
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -146,7 +97,11 @@ bool _Initialise(DisplayState& state) {
         anisotropy = 1.0f;
     state.display.limits.maxTextureSize = static_cast<UINT>(size > 16384 ? 16384 : size);
     state.display.limits.maxAnisotropy = static_cast<UINT>(anisotropy < 1.0f ? 1.0f : anisotropy);
-    state.display.clockwiseOnScreen = _ProbeClockwiseWinding();
+    // GL decides a triangle's facing from its winding as the primitive has it in clip space,
+    // whatever origin glClipControl sets, so under the devices' upper-left origin a triangle
+    // clockwise on the screen is clockwise for glFrontFace: no probe draw (and no shader compiled
+    // for it) is needed to find that out.
+    state.display.clockwiseOnScreen = GL_CW;
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroySurface(display, pbuffer);
     eglDestroyContext(display, context);

@@ -163,3 +163,34 @@ TEST(BoundingBoxes, AddingAPointMovesOnlyTheCornerItLiesBeyond) {
 }
 
 }  // namespace
+
+namespace {
+
+// Mesh objects share memory blocks (a terrain makes tens of thousands): each mesh keeps its own
+// record, a freed slot is used again, and the last mesh of a block gives the block back.
+TEST_F(DynamicMeshes, ManyMeshesShareBlocksAndGiveThemBack) {
+    const long blocksBefore = TestHost()->Memory().TotalBlocks();
+    constexpr int kCount = 600;
+    std::vector<DynamicMeshClass*> meshes;
+    for (int i = 0; i < kCount; ++i) {
+        meshes.push_back(gfx->gfxCreateDynamicMesh(0, 0, 1));
+        ASSERT_NE(meshes.back(), nullptr);
+        meshes.back()->GetRecord()->mesh.sphereRadius = static_cast<float>(i);
+    }
+    EXPECT_LE(TestHost()->Memory().TotalBlocks(), blocksBefore + 3) << "600 meshes in a few blocks";
+    for (int i = 0; i < kCount; i += 2) gfx->gfxDestroyDynamicMesh(&meshes[i]);
+    for (int i = 0; i < kCount; i += 2) {
+        meshes[i] = gfx->gfxCreateDynamicMesh(0, 0, 1);
+        ASSERT_NE(meshes[i], nullptr);
+        meshes[i]->GetRecord()->mesh.sphereRadius = static_cast<float>(i);
+    }
+    EXPECT_LE(TestHost()->Memory().TotalBlocks(), blocksBefore + 3) << "freed slots are used again";
+    std::vector<DynamicMeshClass*> distinct = meshes;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    for (int i = 0; i < kCount; ++i) EXPECT_EQ(meshes[i]->GetRecord()->mesh.sphereRadius, static_cast<float>(i)) << i;
+    for (DynamicMeshClass*& mesh : meshes) gfx->gfxDestroyDynamicMesh(&mesh);
+    EXPECT_EQ(TestHost()->Memory().TotalBlocks(), blocksBefore);
+}
+
+}  // namespace
