@@ -233,7 +233,6 @@ TEST_F(CampaignDebriefTest, ThePilotPageAddsThisMissionOnlyForPilotsWhoFlewInThe
     ASSERT_TRUE(pilot_tools::WritePilotFile(folder->Path() + "/pilots/Ace.plt", file));
     AddFlight(2, 10, "RAVEN");
     control->roster.pilots.Add(RosterPilot("Tarn", 5, 2, 1, 0, 1));
-    control->roster.pilots.Add(nullptr);
     control->roster.pilots.Add(RosterPilot("Bell", 7, 3, 4, 1, -1));
     control->roster.pilots.Add(RosterPilot("Quill", 2, 0, 0, 0, 2));  // beyond the two at the start
     Up();

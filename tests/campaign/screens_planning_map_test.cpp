@@ -38,7 +38,6 @@ protected:
                       "TXT_MENU_WAYPOINT = Waypoint\nTXT_MENU_COMMAND = Command:\nTXT_MENU_ALTITUDE = Altitude\n"
                       "TXT_MENU_SPEED = Speed\nTXT_MENU_FT = ft\nTXT_MENU_KNOTS = knots\nTXT_MENU_TIMING = Time:\n"
                       "TXT_MENU_LOITER_TIME = Loiter:\n");
-        g_Mission.alignment = MissionAlignmentMasks{1, 2, 4, 7};
         control->playerAlignment = OURS;
         terrain.folder = folderPath.data();
         terrain.mapFilenameFormat = pattern.data();
@@ -71,6 +70,8 @@ protected:
         g_Mission.groundTypes = &groundTypes;
         engine = new CampaignEngineClass;
         g_CampaignEngine = engine;
+        // A mission control's construction clears the sides: they are set after the engine's.
+        g_Mission.alignment = MissionAlignmentMasks{1, 2, 4, 7};
         for (uint32_t side : {OURS, THEIRS}) {
             forceData.emplace_back();
             forceData.back().alignment = side;
@@ -348,6 +349,7 @@ TEST_F(CampaignPlanningMapTest, GroundPanelsEstimateEnemyStrengthToTheNextTenAnd
         EXPECT_EQ(lines[3], c.intelligence >= 30 ? "Type: Brick" : "Type: unknown");
     }
     enemy->intelligence = 80;
+    enemy->strength = 10;  // estimate 12 of 10: held at 100 %
     enemy->attackArea = HOME;
     EXPECT_EQ(GroundPanel(enemy), (std::vector<std::string>{"Enemy ground", "Unit: Iron Column", "Position: Vorn Ridge",
                                                             "Type: Brick", "Strength: 100 % estimated", "Remarks:",
