@@ -118,16 +118,15 @@ void CampaignLoadoutScreenClass::ExitMenuCode() {
 
 void CampaignLoadoutScreenClass::FillAircraftTypeList() {
     auto* list = _CampaignLoadoutItem<ListFieldInterface>(mnu, CAMPAIGN_LOADOUT_AIRCRAFT_LIST, MENUIF_LIST);
-    if (!mercenary) {
-        AddAircraftToList(list, &aircraftTypeIds, memberEntry ? memberEntry->typeIndex : -1);
-        return;
-    }
-    const int start = startTypes[member];
     AircraftTypeListInterface* types = g_Mission.aircraftTypes;
-    const char* startName = types && start >= 0 ? types->GetTypeFullName(start) : nullptr;
-    if (list) list->AddString(startName ? startName : "");
-    aircraftTypeIds.Append(start);
-    if (!types) return;
+    // A regular squadron's list holds the member's type; a mercenary's begins with the type the
+    // member had when the screen opened, which costs nothing to keep.
+    const int first = mercenary ? startTypes[member] : (memberEntry ? memberEntry->typeIndex : -1);
+    const char* firstName = types && first >= 0 ? types->GetTypeFullName(first) : nullptr;
+    if (list) list->AddString(firstName ? firstName : "");
+    aircraftTypeIds.Append(first);
+    if (!mercenary || !types) return;
+    const int start = first;
     const int year = mission ? mission->header.startDate.year : 0;
     struct Offer {
         std::string text;
