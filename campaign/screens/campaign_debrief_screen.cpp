@@ -274,20 +274,25 @@ void CampaignDebriefScreenClass::FormatFunds(float amount, char* out, int size) 
     if (!out || size <= 0) return;
     const char* separator = _CampaignDebriefKeyText(CAMPAIGN_DEBRIEF_TEXTS, "TXT_MENU_FUNDS_SEP");
     const char* unit = _CampaignDebriefKeyText(CAMPAIGN_DEBRIEF_TEXTS, "TXT_MENU_FUNDS_UNIT");
-    const double value = amount;
+    // Amounts beyond any sum of money the campaign keeps are held at the edge instead of
+    // overflowing the whole numbers below.
+    const double limit = 9e15;
+    double value = static_cast<double>(amount);
+    if (!(value > -limit)) value = value < 0.0 ? -limit : 0.0;
+    if (value > limit) value = limit;
     char number[CAMPAIGN_DEBRIEF_NAME_SIZE];
     if (value < 1000.0) {
-        std::snprintf(number, sizeof number, "%d", static_cast<int>(value));
+        std::snprintf(number, sizeof number, "%lld", static_cast<long long>(value));
     } else if (value < 1000000.0) {
         const double thousands = std::floor(value / 1000.0);
-        std::snprintf(number, sizeof number, "%d%s%03d", static_cast<int>(thousands), separator,
-                      static_cast<int>(value - thousands * 1000.0));
+        std::snprintf(number, sizeof number, "%lld%s%03lld", static_cast<long long>(thousands), separator,
+                      static_cast<long long>(value - thousands * 1000.0));
     } else {
         const double millions = std::floor(value / 1000000.0);
         const double rest = value - millions * 1000000.0;
         const double thousands = std::floor(rest / 1000.0);
-        std::snprintf(number, sizeof number, "%d%s%03d%s%03d", static_cast<int>(millions), separator,
-                      static_cast<int>(thousands), separator, static_cast<int>(rest - thousands * 1000.0));
+        std::snprintf(number, sizeof number, "%lld%s%03lld%s%03lld", static_cast<long long>(millions), separator,
+                      static_cast<long long>(thousands), separator, static_cast<long long>(rest - thousands * 1000.0));
     }
     std::snprintf(out, static_cast<size_t>(size), "%s%s", unit, number);
 }

@@ -138,6 +138,9 @@ TEST_F(CampaignDebriefTest, FundsAreGroupedByThousandsAfterTheUnitAndSmallOrNega
         {1000.0f, "CR1.000"},        {12345.5f, "CR12.345"},       {1005007.0f, "CR1.005.007"}, {0.0f, "CR0"},
     };
     for (const auto& [amount, text] : cases) EXPECT_EQ(Funds(amount), text) << amount;
+    // Far beyond any real sum the text stays whole numbers (no overflow).
+    EXPECT_EQ(Funds(3e38f).substr(0, 6), "CR9000");
+    EXPECT_EQ(Funds(-3e38f), "CR-9000000000000000");
     char small[6];
     screen->FormatFunds(1234567.0f, small, sizeof small);
     EXPECT_STREQ(small, "CR1.2");
