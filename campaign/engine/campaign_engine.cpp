@@ -9,6 +9,8 @@
 #include "campaign/forces/campaign_force.h"
 #include "campaign/forces/strategic_node.h"
 #include "campaign/screens/campaign_debrief_screen.h"
+#include "campaign/screens/campaign_loadout_screen.h"
+#include "campaign/screens/campaign_planning_map_screen.h"
 #include "campaign/units/campaign_unit.h"
 #include "core/folders.h"
 #include "core/ini_file.h"
@@ -49,6 +51,8 @@ CampaignEngineClass::~CampaignEngineClass() {
 int CampaignEngineClass::Init() {
     int answer = PilotMissionControlClass::Init();
     if (!screens[MISSION_SCREEN_DEBRIEFING]) screens[MISSION_SCREEN_DEBRIEFING] = new CampaignDebriefScreenClass;
+    if (!screens[MISSION_SCREEN_PLANNING_MAP]) screens[MISSION_SCREEN_PLANNING_MAP] = new CampaignPlanningMapScreenClass;
+    if (!screens[MISSION_SCREEN_LOADOUT]) screens[MISSION_SCREEN_LOADOUT] = new CampaignLoadoutScreenClass;
     // The screens the campaign has no class of its own for are the framework's.
     CreateMissionScreens(screens, MISSION_SCREENS_ALL);
     selectedName[0] = selectedFolder[0] = '\0';

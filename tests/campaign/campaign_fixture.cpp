@@ -12,19 +12,25 @@ const char* const CAMPAIGN_FIXTURE_AREAS =
     "AirfieldDataFile=Kestrel.ini\nNumSquadrons=3\n"
     "Target[001].Type=HANGAR\nTarget[001].Offset=-300,0\n"
     "Target[002].Type=RUNWAY\nTarget[002].Offset=0,0\nTarget[002].Heading=90\n"
-    "[TargetArea002]\nName=Millbrook\nPosition=40000,20000\nRadius=1000\nAlignment=ENEMY\nLocation=2\n"
+    "[TargetArea002]\nName=Millbrook\nPosition=100000,40000\nRadius=1000\nAlignment=ENEMY\nLocation=2\n"
     "Target[001].Type=MILL\nTarget[001].Offset=10,20\n"
     "Target[002].Type=GUN\nTarget[002].Offset=-50,0\n"
-    "[TargetArea003]\nName=Redoubt\nPosition=40000,60000\nRadius=500\nAlignment=ENEMY\nCarrierStation=1\n"
+    "[TargetArea003]\nName=Redoubt\nPosition=120000,110000\nRadius=500\nAlignment=ENEMY\nCarrierStation=1\n"
     "Target[001].Type=SAMRADAR\nTarget[002].Type=GUN\nTarget[002].Offset=0,40\n"
     "[TargetArea004]\nName=Farholm\nPosition=300000,20000\nRadius=500\nAlignment=ENEMY\n"
     "Target[001].Type=MILL\n"
-    "[TargetArea005]\nName=Ashford\nPosition=15000,40000\nRadius=800\nAlignment=FRIENDLY\n"
+    "[TargetArea005]\nName=Ashford\nPosition=30000,60000\nRadius=800\nAlignment=FRIENDLY\n"
     "Target[001].Type=MILL\nTarget[002].Type=GUN\nTarget[002].Offset=40,0\n"
-    "[TargetArea006]\nName=Vorn Field\nPosition=60000,20000\nRadius=2000\nAlignment=ENEMY\n"
+    "[TargetArea006]\nName=Vorn Field\nPosition=140000,20000\nRadius=2000\nAlignment=ENEMY\n"
     "AirfieldDataFile=Kestrel.ini\nNumSquadrons=3\n"
     "Target[001].Type=HANGAR\nTarget[001].Offset=-300,0\n"
     "Target[002].Type=RUNWAY\nTarget[002].Offset=0,0\nTarget[002].Heading=90\n";
+
+const char* const CAMPAIGN_FIXTURE_MOVEMENT =
+    "[FrontLine]\nFriendlyBase=Kestrel Field\nEnemyBase=Vorn Field\n"
+    "Position[001]=70000,0\nPosition[002]=70000,60000\nPosition[003]=70000,120000\n"
+    "[Route001]\nRouteType=TRUCK\nStartArea=Millbrook\nEndArea=Redoubt\n"
+    "RoutePosition[001]=100000,40000\nRoutePosition[002]=110000,80000\nRoutePosition[003]=120000,110000\n";
 
 const char* const CAMPAIGN_FIXTURE_MISSION_CONTROL =
     "[MissionControl]\nNationList=Nations.ini\nFormationFile=Formations.ini\nMaxEventLog=64\n"
@@ -81,8 +87,8 @@ const char* const CAMPAIGN_FIXTURE_DATA_INI =
     "MaxObjects=10\nExperience=50\nMorale=50\nSupply=80\n"
     "[GroundUnit002]\nUnitName=Desert Raiders\nForceID=2\nNation=Southland\nBaseArea=Millbrook\n"
     "LandfixType=Raider\nMaxObjects=10\nExperience=50\nMorale=50\nSupply=80\n"
-    "[StrategicNode001]\nArea=Ashford\nConnectTo[001].Target=Millbrook\nConnectTo[001].BasePoint=20000,30000\n"
-    "[StrategicNode002]\nArea=Millbrook\nConnectTo[001].Target=Ashford\nConnectTo[001].BasePoint=35000,25000\n";
+    "[StrategicNode001]\nArea=Ashford\nConnectTo[001].Target=Millbrook\nConnectTo[001].BasePoint=60000,50000\n"
+    "[StrategicNode002]\nArea=Millbrook\nConnectTo[001].Target=Ashford\nConnectTo[001].BasePoint=80000,50000\n";
 
 void CampaignFixtureWeapon(WeaponRecord* record, const char* name, int lot, float price) {
     std::memset(static_cast<void*>(record), 0, sizeof *record);
@@ -101,6 +107,21 @@ void CampaignTest::SetUp() {
     dataIniText = CAMPAIGN_FIXTURE_DATA_INI;
     jet = aircraft.AddType("Jet", "Jet Trainer");
     fighter = aircraft.AddType("Fighter", "Light Fighter");
+    for (int type : {jet, fighter}) {
+        FakeAircraftTypeList::Type& entry = *aircraft.types[static_cast<size_t>(type)];
+        entry.roles = 0xFFFFu;
+        AircraftMissionData& data = entry.entry.missionData;
+        data.rating = 50;
+        data.capability = AIRCRAFT_DAY_AND_NIGHT;
+        data.normalMissionRadius = 150;
+        data.maxMissionRadius = 300;
+        data.primaryRoles = data.secondaryRoles = 0xFFFFu;
+        data.serviceEndYear = 9999;
+        data.availability = 3;
+        entry.entry.flightControl.stallSpeed = 60.0f;
+        entry.entry.flightControl.cruiseSpeed = 220.0f;
+        entry.entry.flightControl.climbSpeed = 150.0f;
+    }
     tank = ground.AddType("Tank", "Northland", 0);
     enemyTank = ground.AddType("Raider", "Southland", 0);
     ship = ground.AddType("Flattop", "Northland", 13);
@@ -131,6 +152,8 @@ void CampaignTest::WriteCampaignFiles() {
     pilot_tools::WritePilotFile(PilotPath("Ace.plt"), pilot);
     WriteCampaignFile("Border.ini", mainIniText);
     WriteCampaignFile("BorderData.ini", dataIniText);
+    folder->Write("Terrain/Demo/CampaignMovement.ini", CAMPAIGN_FIXTURE_MOVEMENT);
+    std::strcpy(movementFile, "CampaignMovement.ini");
 }
 
 void CampaignTest::StartEngine() {

@@ -1,7 +1,7 @@
 // A small campaign on a small theater, for the campaign library's tests. The theater (the target
 // world fixture's four areas and two more) has a friendly airfield, Kestrel Field, an enemy one,
 // Vorn Field, the towns Millbrook (enemy) and Ashford (friendly) between them, and a front line
-// at x = 25 km. The campaign "Border Watch" (folder campaigns\Border) has two forces, FRIENDLY
+// at x = 70 km. The campaign "Border Watch" (folder campaigns\Border) has two forces, FRIENDLY
 // Northland based at Kestrel Field and ENEMY Southland based at Vorn Field, a squadron of jets
 // and a tank group each, a player-only mercenary squadron of Northland, and two linked strategic
 // nodes, Ashford and Millbrook. Northland's career units are "Lancers" (force 1, unit 1) and
@@ -17,6 +17,8 @@
 #include "tests/support/fake_ground_types.h"
 #include "tests/support/fake_weapon_types.h"
 
+// Kestrel Field lies at (10, 20) km, Ashford (30, 60), Millbrook (100, 40), Vorn Field (140, 20),
+// Redoubt (120, 110, a carrier station), Farholm (300, 20); the front line runs along x = 70 km.
 // The fixture theater's areas, in file order (the first four are the target world fixture's).
 enum CampaignFixtureArea {
     CAMPAIGN_KESTREL_FIELD = 0,

@@ -142,7 +142,7 @@ TEST_F(EngineFilesTest, TheDataFileFillsForcesUnitsAndNodes) {
     EXPECT_EQ(d.strategicNodes.data[0].connectionCount, 1);
     EXPECT_EQ(d.strategicNodes.data[0].connectedAreas[0], CAMPAIGN_MILLBROOK);
     EXPECT_EQ(d.strategicNodes.data[0].connectedAreas[1], -1);
-    EXPECT_DOUBLE_EQ(d.strategicNodes.data[0].basePoints[0].x, 20000.0);
+    EXPECT_DOUBLE_EQ(d.strategicNodes.data[0].basePoints[0].x, 60000.0);
 }
 
 TEST_F(EngineFilesTest, RecordEdgeCasesOfTheDataFile) {
