@@ -81,6 +81,10 @@ int CampaignEngineClass::Init() {
 int CampaignEngineClass::Exit() {
     ResetTurnState();
     FreeCampaignData();
+    // Everything the campaign holds goes before the library's memory owner is freed.
+    campaignRoster.Clear();
+    _EmptyWorkingFrontLine();
+    FreeTurnCaches();
     int answer = PilotMissionControlClass::Exit();
     delete mainIni;
     mainIni = nullptr;
