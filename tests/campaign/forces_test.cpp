@@ -88,8 +88,10 @@ TEST_F(ForcesTest, NodesLinkByTheirDataAndKnowTheFrontier) {
     EXPECT_TRUE(millbrook->IsFrontier());
     Vector2D point;
     ashford->GetBasePoint(0, &point);
-    EXPECT_EQ(point.x, 20000.0);
-    EXPECT_EQ(point.y, 30000.0);
+    const Vector2D& named = Engine()->definition.strategicNodes.data[0].basePoints[0];
+    EXPECT_NE(named.x, 0.0);
+    EXPECT_EQ(point.x, named.x);
+    EXPECT_EQ(point.y, named.y);
     ashford->GetBasePoint(1, &point);
     EXPECT_EQ(point.x, 0.0);
     EXPECT_EQ(point.y, 0.0);
