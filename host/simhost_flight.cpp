@@ -197,6 +197,7 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMiss
                      host.Controls().Updates());
     if (watch) watch->PrintLastFrame();
     watch.reset();
+    FinishMission(host, mission);
     if (terrainListLoaded) terrain->terFreeTerrainList();
     return result == 0 ? SIMHOST_EXIT_NORMAL : SIMHOST_EXIT_FAILED;
 }
