@@ -56,6 +56,8 @@ void CampaignCarrierUnitClass::UpdateAvailability(const CalendarDate* today) {
 int CampaignCarrierUnitClass::ComputeLosses(const CampaignStatusTable* table, int, int) {
     operational = active;
     if (!active) return 0;
+    // A carrier replenishes only when it converts: losses must not wait for that from turn to turn.
+    losses = 0;
     if (tasked) {
         if (const MissionStatusEntry* entry = _MissionEntry(table)) {
             int lost = entry->initialMembers - entry->liveMembers;

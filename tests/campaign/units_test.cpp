@@ -29,6 +29,7 @@ protected:
         ASSERT_EQ(engine->GetForceCount(), 2);
     }
     CampaignForceClass* North() { return Engine()->GetForce(0); }
+    CampaignForceClass* South() { return Engine()->GetForce(1); }
     CampaignAirUnitClass* Lancers() { return North()->GetAirUnit(0); }
     CampaignAirUnitClass* FreeWings() { return North()->GetAirUnit(1); }
     HostRandomNumbers& Random() { return host->Random(); }
@@ -432,4 +433,67 @@ TEST_F(UnitsTest, AShortOrForgedSaveBlockStopsTheLoad) {
     ASSERT_GE(file, 0);
     EXPECT_EQ(North()->Load(file), 0);
     files->fmgCloseFile(file);
+}
+
+TEST_F(UnitsTest, AGroundUnitOnLostGroundRetreatsTowardItsSideOrStopsWithNowhereToGo) {
+    BuildCampaign();
+    ASSERT_FALSE(HasFatalFailure());
+    CampaignEngineClass* engine = Engine();
+    CampaignGroundUnitClass* armour = North()->GetGroundUnit(0);
+    StrategicNodeClass* ashford = engine->FindNodeByArea(CAMPAIGN_ASHFORD);
+    armour->active = armour->operational = 1;
+    armour->strength = 10;
+    armour->supply = armour->morale = 50;
+    armour->intelligence = 10;
+    armour->OccupyNode(ashford);
+    ASSERT_EQ(armour->baseArea, CAMPAIGN_ASHFORD);
+    engine->BuildTurnCaches();
+    ASSERT_GT(engine->areaCacheCount, CAMPAIGN_ASHFORD);
+    // Ashford has fallen to the enemy; its only link leads to Millbrook, which is theirs too.
+    engine->areaAlignmentCache[CAMPAIGN_ASHFORD] = static_cast<int>(South()->GetAlignment());
+    Random().Script({5.0, 7.0, 3.0});  // intelligence, supply and morale draws
+    armour->ComputeLosses(nullptr, 0, 100);
+    EXPECT_EQ(armour->operational, 0);
+    EXPECT_EQ(armour->pendingBaseArea, -1);
+    EXPECT_EQ(armour->intelligence, 10 + 5 + 50);
+    EXPECT_EQ(armour->supply, 43);
+    EXPECT_EQ(armour->morale, 47);
+
+    // A friendly node behind Ashford (Kestrel Field) gives it somewhere to go.
+    StrategicNodeData behindRecord{};
+    behindRecord.area = CAMPAIGN_KESTREL_FIELD;
+    StrategicNodeClass behind(&behindRecord);
+    ashford->links.fixed = 0;
+    ASSERT_TRUE(ashford->links.Add(&behind));
+    armour->active = armour->operational = 1;
+    Random().Script({0.0});  // the one candidate's draw
+    armour->Retreat(1);
+    EXPECT_EQ(armour->operational, 1);
+    EXPECT_EQ(armour->pendingBaseArea, CAMPAIGN_KESTREL_FIELD);
+    engine->FreeTurnCaches();
+    armour->LeaveNode();
+}
+
+TEST_F(UnitsTest, TheWeaponStockGivesNoMoreThanItHoldsAndARefitDropsFuelTanks) {
+    bombRecord.WeaponClassBit = 0x800000;  // "Lump" stands for a fuel tank here
+    BuildCampaign();
+    ASSERT_FALSE(HasFatalFailure());
+    CampaignAirUnitClass* lancers = Lancers();
+    lancers->isPlayerUnit = 1;
+    Random().Script({2.0, 3.0});  // lots of 4 x 2 and 2 x 3 on top of 20 and 30
+    lancers->Activate();
+    ASSERT_EQ(lancers->weapons.count, 2);
+    auto* darts = static_cast<UnitWeaponItem*>(lancers->weapons.head->item);
+    auto* lumps = static_cast<UnitWeaponItem*>(lancers->weapons.tail->item);
+    EXPECT_EQ(darts->quantity, 28);
+    EXPECT_EQ(lumps->quantity, 36);
+    lancers->TakeWeapons(darts->weapon, 5);
+    EXPECT_EQ(darts->quantity, 23);
+    lancers->TakeWeapons(darts->weapon, 50);
+    EXPECT_EQ(darts->quantity, 0);
+    lancers->TakeWeapons(999, 1);  // a weapon it does not hold
+
+    lancers->ResupplyWeapons(1, 0);
+    ASSERT_EQ(lancers->weapons.count, 1);
+    EXPECT_EQ(static_cast<UnitWeaponItem*>(lancers->weapons.head->item)->weapon, darts->weapon);
 }
