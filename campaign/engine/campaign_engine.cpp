@@ -273,11 +273,7 @@ void CampaignEngineClass::StartCampaign() {
 
     ReadServiceUnitScreens();
     result.status.campaignFolder = selectedFolder;
-    if (playerUnit) {
-        const char* text = careerScreens[CST_START_TEXT];
-        if (StrIsEmpty(text)) text = definition.screens[CST_START_TEXT];
-        FormatCampaignText(text, &campaignDate);
-    }
+    if (playerUnit) FormatCampaignText(careerScreens[CST_START_TEXT], &campaignDate);
     bool ownStart = !StrIsEmpty(careerScreens[CST_START_SCREEN]);
     StrCopy(result.status.nextMovie,
             ownStart ? careerScreens[CST_START_MOVIE] : definition.screens[CST_START_MOVIE],

@@ -191,8 +191,8 @@ void CampaignEngineClass::SetupFlightStores(AircraftMission* flight, int isPlaye
     g_Loadout.mission = flight;
     g_Loadout.type = StoresTypeEntry(flight->typeIndex);
     g_Loadout.BuildStationList();
-    if (isPlayerMission && unit && flight->squadron != 0)
-        g_Loadout.SetInventory(&unit->weapons);
+    if (isPlayerMission && unit && playerUnit)
+        g_Loadout.SetInventory(&playerUnit->weapons);
     else
         g_Loadout.BuildInventory(0, 100);
     g_Loadout.FitLoadoutToInventory();

@@ -307,7 +307,7 @@ CampaignResult** CampaignEngineClass::cmpGetCampaignResult(CampaignResult** out)
     std::memset(&result.status, 0, sizeof result.status);
     result.status.campaignFolder = selectedFolder;
     int code = result.resultCode;
-    if (code != 0 && playerUnit) {
+    if (code != 0) {
         int screen = CST_END_LOSE_SCREEN;
         int text = CST_END_LOSE_TEXT;
         if (code == 1) {
@@ -320,7 +320,7 @@ CampaignResult** CampaignEngineClass::cmpGetCampaignResult(CampaignResult** out)
         StrCopy(result.status.nextScreen, careerScreens[screen], sizeof result.status.nextScreen);
         CalendarDate date = campaignDate;
         if (code >= 5) date.AddDays(static_cast<int>(definition.normalMissionRate + definition.normalMissionRateDeviation));
-        FormatCampaignText(careerScreens[text], &date);
+        if (playerUnit) FormatCampaignText(careerScreens[text], &date);
     } else if (code == 0) {
         if (playerUnit) {
             result.newUnitType = playerUnit->pendingType;

@@ -46,8 +46,15 @@ const char* const CAMPAIGN_FIXTURE_NATIONS =
     "[Nation002]\nName=Southland\nDisplayName=The South\nPlayerFlyable=true\nAlignment=ENEMY\n"
     "Formation.Fighter=Finger\n";
 
+// Finger: two flights of two elements of two aircraft (levels of 8, 4 and 2 aircraft).
 const char* const CAMPAIGN_FIXTURE_FORMATIONS =
-    "[FormationType001]\nName=Finger\nLevelSize[00]=8\nLevelSize[01]=4\nLevelSize[02]=2\n";
+    "[FormationType001]\nName=Finger\n"
+    "Level[01].Name=Group\nLevel[01].Size=2\nLevel[01].Formation[01]=Pair\n"
+    "Level[02].Name=Flight\nLevel[02].Size=2\nLevel[02].Formation[01]=Pair\n"
+    "Level[03].Name=Element\nLevel[03].Size=2\nLevel[03].Formation[01]=Pair\n"
+    "[FormationType002]\nName=Column\nLevel[01].Name=Column\nLevel[01].Size=8\nLevel[01].Formation[01]=Road\n"
+    "[Pair]\nPosition[01].Offset=0,0,0\nPosition[02].Offset=300,-150,0\n"
+    "[Road]\nPosition[01].Offset=0,0,0\nPosition[02].Offset=0,-50,0\n";
 
 const char* const CAMPAIGN_FIXTURE_MAIN_INI =
     "[CampaignData]\nCampaignName=Border Watch\nDataFile=BorderData.ini\nCampaignMap=Demo\n"

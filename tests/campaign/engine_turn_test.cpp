@@ -8,6 +8,8 @@
 #include "campaign/forces/campaign_force.h"
 #include "campaign/units/campaign_unit.h"
 #include "core/ini_file.h"
+#include "interfaces/txt.h"
+#include "mission/world/mission_globals.h"
 #include "tests/campaign/campaign_fixture.h"
 
 namespace {
@@ -161,4 +163,30 @@ TEST_F(EngineTurnTest, AFinalResultDeletesTheSaveAndStoresTheEnd) {
     EXPECT_FALSE(std::filesystem::exists(PilotPath("Border1.SAV")));
     std::string options = OptionsText();
     EXPECT_NE(options.find("LoadCampaign=FALSE"), std::string::npos) << options;
+}
+
+TEST_F(EngineTurnTest, APlayerLostInTheFlightEndsTheCampaignWithTheLoseTextDatedLater) {
+    WriteCampaignFile("Lose.txt", "Lost on #D");
+    StartCampaign();
+    ASSERT_FALSE(HasFatalFailure());
+    CampaignEngineClass* engine = Engine();
+    engine->ClearMission();
+    engine->mission.aircraftMissions.Append(NewFlight(2));
+    engine->mission.playerMission = 0;
+    engine->mission.playerMember = 0;
+    engine->mission.result.members[0].outcome = 4;
+    engine->campaignDate = CalendarDate(2000, 6, 10);
+    CampaignResult* result = nullptr;
+    engine->cmpGetCampaignResult(&result);
+    EXPECT_EQ(result->resultCode, 5);
+    EXPECT_STREQ(result->status.nextScreen, "LoseScreen");
+    // NormalMissionRate 1 + NormalMissionRateDeviation 1: two days on.
+    CalendarDate later(2000, 6, 12);
+    char date[256] = "";
+    ASSERT_NE(g_Mission.txt, nullptr);
+    g_Mission.txt->txtFormatDate(&later, date, sizeof date, 6);
+    EXPECT_EQ(std::string(result->status.text), std::string("Lost on ") + date);
+    engine->mission.result.members[0].outcome = 2;
+    engine->cmpGetCampaignResult(&result);
+    EXPECT_EQ(result->resultCode, 7);
 }
