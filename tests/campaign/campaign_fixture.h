@@ -11,6 +11,8 @@
 #include <string>
 
 #include "campaign/engine/campaign_engine.h"
+#include "campaign/forces/campaign_force.h"
+#include "campaign/units/campaign_unit.h"
 #include "interfaces/cpe.h"
 #include "tests/mission/target_world_fixture.h"
 #include "tests/support/fake_aircraft_types.h"

@@ -24,6 +24,13 @@ protected:
         Engine()->cmpSetSaveName("Border1");
         Engine()->cmpStartNewCamapign(&setup);
     }
+    // A 16-bit counter of the pilot file.
+    int PilotCounter(size_t offset) {
+        std::ifstream in(PilotPath("Ace.plt"), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.size() < offset + 2) return -1;
+        return static_cast<unsigned char>(bytes[offset]) | (static_cast<unsigned char>(bytes[offset + 1]) << 8);
+    }
     std::string OptionsText() {
         std::ifstream in(folder->Path() + "/Options.ini");
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -59,6 +66,7 @@ TEST_F(EngineTurnTest, ANewCampaignStartsWithTheCareerUnitAndItsScreens) {
     // Career texts the unit does not name come from the campaign.
     EXPECT_STREQ(engine->careerScreens[CST_BASE_SCREEN], "BaseScreen");
     EXPECT_STREQ(engine->careerScreens[CST_END_WIN_TEXT], "Win.txt");
+    EXPECT_EQ(PilotCounter(340), 1);  // campaigns started
 }
 
 TEST_F(EngineTurnTest, AnUnknownCareerUnitFallsBackToTheFirstForcesFirstSquadron) {
@@ -161,6 +169,7 @@ TEST_F(EngineTurnTest, AFinalResultDeletesTheSaveAndStoresTheEnd) {
     EXPECT_STREQ(result->status.nextScreen, "StallScreen");
     engine->cmpUpdateCampaign();
     EXPECT_FALSE(std::filesystem::exists(PilotPath("Border1.SAV")));
+    EXPECT_EQ(PilotCounter(342), 1);  // a stalled campaign counts as finished
     std::string options = OptionsText();
     EXPECT_NE(options.find("LoadCampaign=FALSE"), std::string::npos) << options;
 }
@@ -189,4 +198,28 @@ TEST_F(EngineTurnTest, APlayerLostInTheFlightEndsTheCampaignWithTheLoseTextDated
     engine->mission.result.members[0].outcome = 2;
     engine->cmpGetCampaignResult(&result);
     EXPECT_EQ(result->resultCode, 7);
+}
+
+TEST_F(EngineTurnTest, LessThanTwoDaysMovesTheClockTwoOrMoreStartANewDay) {
+    StartCampaign();
+    ASSERT_FALSE(HasFatalFailure());
+    CampaignEngineClass* engine = Engine();
+    engine->initiativeForce = nullptr;
+    engine->definition.normalMissionRateDeviation = 0.0f;
+    engine->setup.pace = 1;
+    engine->definition.normalMissionRate = 1.5f;
+    engine->campaignDate = CalendarDate(2000, 6, 1);
+    engine->timeOfDay.Set(10, 0, 0);
+    engine->dayStart = 1;
+    engine->cmpUpdateCampaign();
+    EXPECT_EQ(engine->dayStart, 0);
+    EXPECT_EQ(engine->timeOfDay.hour, 22);
+    EXPECT_EQ(engine->campaignDate.day, 2);
+
+    engine->definition.normalMissionRate = 2.0f;
+    engine->weatherState = 3;
+    engine->cmpUpdateCampaign();
+    EXPECT_EQ(engine->dayStart, 1);
+    EXPECT_EQ(engine->weatherState, 0);
+    EXPECT_EQ(engine->campaignDate.day, 4);
 }
