@@ -88,7 +88,9 @@ bool AirUnitAppendWeapon(ListClass<UnitWeaponItem>& list, int weapon, int quanti
 }  // namespace
 
 void CampaignAirUnitClass::_FillWeaponsFromRecord() {
-    if (!airData) return;
+    // A squadron that entered service during the opening days is activated again when the
+    // campaign starts: its stock is issued once, or it would hold every weapon twice.
+    if (!airData || weapons.count > 0) return;
     for (const UnitSupplyPair& pair : airData->supplies) {
         if (pair.weaponType == -1 || pair.quantity <= 0) continue;
         // A weapon the list does not know has no lot to add.

@@ -492,6 +492,9 @@ TEST_F(UnitsTest, TheWeaponStockGivesNoMoreThanItHoldsAndARefitDropsFuelTanks) {
     lancers->TakeWeapons(darts->weapon, 50);
     EXPECT_EQ(darts->quantity, 0);
     lancers->TakeWeapons(999, 1);  // a weapon it does not hold
+    // Activated again (the campaign's start after the opening days), it is not issued twice.
+    lancers->Activate();
+    EXPECT_EQ(lancers->weapons.count, 2);
 
     lancers->ResupplyWeapons(1, 0);
     ASSERT_EQ(lancers->weapons.count, 1);
