@@ -315,3 +315,64 @@ TEST_F(TaskingTest, AGroundAttackSizesTheAttackersAndTheDefendersGroups) {
     attacker->LeaveNode();
     defender->LeaveNode();
 }
+
+TEST_F(TaskingTest, FlightSizesFollowTheFormationsElements) {
+    BuildCampaign();
+    ASSERT_FALSE(HasFatalFailure());
+    AircraftMission* flight = NewFlight(2);
+    flight->typeIndex = jet;
+    flight->nationId = static_cast<uint16_t>(Engine()->nations.FindNationId("Northland"));
+    Engine()->SetNationFormation(flight);
+    const int base = Engine()->formations.GetBaseSize(flight->formationType);
+    ASSERT_GE(base, 2);
+    struct Case {
+        int size;
+        std::initializer_list<double> draws;  // each a chance's draw: 0 comes true, 99 fails
+        int after;
+    };
+    const Case cases[] = {
+        {2, {}, 2},
+        {2 * base + 1, {0.0}, base},
+        {2 * base + 1, {99.0}, 2 * base},
+        {4 * base + 1, {0.0}, 2 * base},
+        {4 * base + 1, {99.0, 0.0}, 3 * base},
+        {4 * base + 1, {99.0, 99.0}, 4 * base},
+    };
+    for (const Case& c : cases) {
+        flight->size = static_cast<int16_t>(c.size);
+        Random().Script(c.draws);
+        Engine()->_AdjustFlightSize(flight);
+        EXPECT_EQ(flight->size, c.after) << c.size;
+        EXPECT_EQ(Random().ScriptedLeft(), 0u);
+    }
+    FreeFlight(flight);
+}
+
+TEST_F(TaskingTest, ThePlayersMissionOfTheTurnIsATypeHisSquadronMayFly) {
+    BuildCampaign();
+    ASSERT_FALSE(HasFatalFailure());
+    Activate(North());
+    Activate(South());
+    // The squadron flies reconnaissance only.
+    AirUnitData& record = Engine()->definition.airUnits.data[0];
+    for (uint16_t& chance : record.missionChance) chance = 0;
+    record.missionChance[static_cast<int>(MissionType::RECON)] = 100;
+    CampaignAirUnitClass* lancers = Lancers();
+    lancers->isPlayerUnit = 1;
+    lancers->baseArea = CAMPAIGN_KESTREL_FIELD;
+    Engine()->playerUnit = lancers;
+    Engine()->BuildTurnCaches();
+    Engine()->_TaskPlayerMissionOfTurn();
+    Engine()->FreeTurnCaches();
+    ASSERT_EQ(lancers->tasked, 1);
+    AircraftMission* own = Flight(lancers->missionIndex);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->missionType, static_cast<uint16_t>(MissionType::RECON));
+    EXPECT_EQ(own->objective, own->targetArea);
+    EXPECT_NE(own->targetArea, -1);
+    // A reconnaissance flight looks at the other side.
+    EXPECT_EQ(Engine()->msnCompareAlignment(Engine()->targetDatabase.GetTargetAreaAlignment(own->targetArea),
+                                            lancers->GetAlignment()),
+              ALIGNMENT_HOSTILE);
+    EXPECT_EQ(own->size, 2);
+}
