@@ -8,6 +8,7 @@
 
 #include "campaign/engine/campaign_engine.h"
 #include "campaign/screens/campaign_planning_map_screen.h"
+#include "campaign/units/campaign_unit.h"
 #include "core/ini_file.h"
 #include "host/components/folders.h"
 #include "interfaces/mnu.h"
