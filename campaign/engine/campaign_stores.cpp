@@ -227,10 +227,14 @@ void CampaignEngineClass::BuyFlightStores(AircraftMission* flight) {
             ReadDefaultLoadout(flight);
             flight->typeIndex = own;
         }
+        // The loadout of one aircraft, fitted to (and taken from) the lent stock.
+        int16_t flightSize = flight->size;
+        flight->size = 1;
         g_Loadout.type = StoresTypeEntry(type);
         g_Loadout.BuildStationList();
         g_Loadout.FitLoadoutToInventory();
         g_Loadout.ClearStationList();
+        flight->size = flightSize;
         std::memcpy(member.loadout, flight->loadout, sizeof flight->loadout);
         float cost = 0.0f;
         for (const Loadout& entry : member.loadout)
@@ -238,8 +242,6 @@ void CampaignEngineClass::BuyFlightStores(AircraftMission* flight) {
         if (total + cost >= budget) break;
         ++count;
         total += cost;
-        for (const Loadout& entry : member.loadout)
-            if (entry.weaponType >= 0 && entry.quantity > 0) g_Loadout.TakeFromInventory(entry.weaponType, entry.quantity);
     }
     g_Loadout.ClearInventory();
     if (count < 2) {

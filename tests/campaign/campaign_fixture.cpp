@@ -61,7 +61,7 @@ const char* const CAMPAIGN_FIXTURE_MAIN_INI =
     "Service001=Northland\nService002=Southland\n"
     "[NorthlandUnit001]\nUnitName=Lancers\nStartDate=20000601\nDescFile=Lancers.txt\nForceID=1\nUnitID=1\n"
     "StartText=LancersStart.txt\nStartScreen=LancersScreen\nStartMovie=LancersMovie\n"
-    "[NorthlandUnit002]\nUnitName=Free Wings\nStartDate=20000601\nDescFile=FreeWings.txt\nForceID=1\nUnitID=3\n"
+    "[NorthlandUnit002]\nUnitName=Free Wings\nStartDate=20000601\nDescFile=FreeWings.txt\nForceID=1\nUnitID=2\n"
     "[SouthlandUnit001]\nUnitName=Vipers\nStartDate=20000601\nForceID=2\nUnitID=1\n";
 
 const char* const CAMPAIGN_FIXTURE_DATA_INI =
@@ -89,7 +89,7 @@ const char* const CAMPAIGN_FIXTURE_DATA_INI =
     "MaxAircraft=12\nMaxPilots=12\nExperience=50\nMorale=50\nSupply=80\nIntelligence=20\n"
     "[AirUnit003]\nUnitName=Free Wings\nForceID=1\nNation=Northland\nBaseArea=Kestrel Field\nAircraftType=Jet\n"
     "MaxAircraft=4\nMaxPilots=4\nMercenaryUnit=1\nPlayerOnly=1\nStartingFunds=1000\nExperience=50\nMorale=50\n"
-    "Supply=80\nSupply[001].WeaponType=Lump\nSupply[001].Quantity=10\n"
+    "Supply=80\nSupply[001].WeaponType=Lump\nSupply[001].Quantity=40\n"
     "[GroundUnit001]\nUnitName=First Armour\nForceID=1\nNation=Northland\nBaseArea=Ashford\nLandfixType=Tank\n"
     "MaxObjects=10\nExperience=50\nMorale=50\nSupply=80\n"
     "[GroundUnit002]\nUnitName=Desert Raiders\nForceID=2\nNation=Southland\nBaseArea=Millbrook\n"

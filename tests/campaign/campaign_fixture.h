@@ -5,7 +5,7 @@
 // Northland based at Kestrel Field and ENEMY Southland based at Vorn Field, a squadron of jets
 // and a tank group each, a player-only mercenary squadron of Northland, and two linked strategic
 // nodes, Ashford and Millbrook. Northland's career units are "Lancers" (force 1, unit 1) and
-// "Free Wings" (force 1, unit 3). The host's OBJ and TER are the recording fakes; the aircraft,
+// "Free Wings" (force 1, unit 2). The host's OBJ and TER are the recording fakes; the aircraft,
 // ground and weapon type lists are fakes the test may extend before StartEngine.
 #pragma once
 #include <string>

@@ -74,7 +74,7 @@ TEST_F(EngineFilesTest, ServicesAndCareerUnitsComeFromTheSelectedMainIni) {
     int unit = 0;
     EXPECT_TRUE(Engine()->GetServiceUnitIds(North(), "free wings", &force, &unit));
     EXPECT_EQ(force, 0);
-    EXPECT_EQ(unit, 2);
+    EXPECT_EQ(unit, 1);
     EXPECT_FALSE(Engine()->GetServiceUnitIds(North(), "Nobody", &force, &unit));
     EXPECT_EQ(force, -1);
     EXPECT_EQ(unit, -1);

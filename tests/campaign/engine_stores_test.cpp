@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "campaign/units/campaign_unit.h"
+#include "interfaces/aircraft_types.h"
 #include "mission/world/loadout.h"
 #include "tests/campaign/campaign_fixture.h"
 
@@ -109,4 +110,79 @@ TEST_F(EngineStoresTest, FiredAndLostStoresLeaveTheSquadronsStock) {
     outcome.eventCursor = outcome.eventCapacity = 0;
     EXPECT_EQ(WeaponStock(0), darts - 2 - 1);
     EXPECT_EQ(WeaponStock(1), lumps - 3);
+}
+
+namespace {
+
+class EngineMercenaryStoresTest : public EngineStoresTest {
+protected:
+    void SetUp() override {
+        CampaignTest::SetUp();
+        AircraftTypeEntry& entry = aircraft.types[static_cast<size_t>(jet)]->entry;
+        entry.airframe.componentCount = 1;
+        entry.airframe.components = &component;
+        std::memset(static_cast<void*>(&station), 0, sizeof station);
+        station.systemType = SYSTEM_WEAPON_STATION;
+        station.stationIndex = 0;
+        station.stationGroup = 0;
+        station.allowedWeaponClass = 0xFFFFFFFFu;
+        station.attachmentType = 0xFFFFFFFFu;
+        station.numWeapons = 32;
+        station.loadLimit = 100000.0f;
+        component.systemEntries.Add(&station);
+        for (const char* name : {"Dart", "Lump"}) {
+            LoadoutWeapon weapon{};
+            weapon.name = weapon.fullName = name;
+            weapon.classBit = 0x1;
+            weapon.attachment = 0x1;
+            weapon.weight = 100.0f;
+            catalog.weapons.push_back(weapon);
+        }
+        g_Loadout.catalog = &catalog;
+        StartEngine();
+        if (HasFatalFailure()) return;
+        Engine()->cmpLoadCampaignList();
+        CampaignSetup setup = FixtureSetup("Northland", "Free Wings");
+        Engine()->cmpStartNewCamapign(&setup);
+        Engine()->ClearMission();
+    }
+    void TearDown() override {
+        g_Loadout.catalog = nullptr;
+        EngineStoresTest::TearDown();
+        component.systemEntries.Free();
+    }
+    AircraftComponentData component{};
+    WeaponStationData station;
+    TableWeaponCatalog catalog;
+};
+
+}  // namespace
+
+TEST_F(EngineMercenaryStoresTest, AMercenaryBuysWithinHalfItsFundsAndFliesAtLeastAPair) {
+    CampaignEngineClass* engine = Engine();
+    ASSERT_NE(engine->playerUnit, nullptr);
+    ASSERT_TRUE(engine->playerUnit->IsMercenary());
+    ASSERT_FLOAT_EQ(engine->playerUnit->GetFunds(), 1000.0f);
+    struct Case {
+        int lumps, wantSize;
+        float wantCost;
+    } cases[] = {
+        {4, 2, 400.0f},  // 200 a jet: two (400 < 500), a third would reach 600
+        {6, 2, 0.0f},    // 300 a jet: one (300 < 500, 600 >= 500), so a pair with nothing
+        {2, 4, 400.0f},  // 100 a jet: all four
+    };
+    for (const Case& c : cases) {
+        engine->ClearMission();
+        AircraftMission* flight = AddFlight(MissionType::STRIKE, jet, 4, -1, 1);
+        for (int i = 0; i < 4; ++i) flight->members[i].typeIndex = jet;
+        flight->loadout[0] = Loadout{1, -1, static_cast<uint16_t>(c.lumps), 0};
+        engine->mission.playerMission = 0;
+        engine->storesCost = -1.0f;
+        engine->SetupFlightStores(flight, 1, engine->playerUnit);
+        EXPECT_EQ(flight->size, c.wantSize) << c.lumps << " lumps";
+        EXPECT_FLOAT_EQ(engine->storesCost, c.wantCost) << c.lumps << " lumps";
+        if (c.wantCost == 0.0f) {
+            EXPECT_EQ(flight->loadout[0].weaponType, -1);
+        }
+    }
 }
