@@ -224,3 +224,32 @@ TEST_F(ForcesTest, AUnitWithoutAPathWeighsMoreToHoldANodeThanOneHopAway) {
     Random().Script({});
     first->LeaveNode();
 }
+
+TEST_F(ForcesTest, ASquadronsBaseIsAFieldOfItsSideWithRoomFartherFromOrNearerToTheFront) {
+    BuildCampaign();
+    ASSERT_FALSE(HasFatalFailure());
+    CampaignEngineClass* engine = Engine();
+    engine->BuildTurnCaches();
+    ASSERT_NE(engine->airfieldUnitCounts, nullptr);
+    const uint32_t north = North()->GetAlignment(), south = South()->GetAlignment();
+    int kestrel = engine->targetDatabase.FindAirfieldOfArea(CAMPAIGN_KESTREL_FIELD);
+    ASSERT_GE(kestrel, 0);
+    EXPECT_EQ(engine->GetAreaRelation(CAMPAIGN_KESTREL_FIELD, north), ALIGNMENT_SAME_SIDE);
+    EXPECT_EQ(engine->GetAreaRelation(CAMPAIGN_VORN_FIELD, north), ALIGNMENT_HOSTILE);
+    EXPECT_EQ(engine->GetAreaAlignment(-1), 0u);
+
+    // Away from the front with no origin: each side's own field.
+    engine->airfieldUnitCounts[kestrel] = 0;
+    EXPECT_EQ(engine->ChooseBaseArea(north, 0, -1, 1), CAMPAIGN_KESTREL_FIELD);
+    EXPECT_EQ(engine->ChooseBaseArea(south, 0, -1, 1), CAMPAIGN_VORN_FIELD);
+    // Nothing of its side lies nearer the front than its only field.
+    EXPECT_EQ(engine->ChooseBaseArea(north, 0, CAMPAIGN_KESTREL_FIELD, 0), -1);
+    // A full field takes no squadron by the front rule, but any room is found with a weight of 1.
+    engine->airfieldUnitCounts[kestrel] = 3;
+    EXPECT_EQ(engine->ChooseBaseArea(north, 0, -1, 1), -1);
+    EXPECT_EQ(engine->ChooseAnyBaseArea(north, 0), CAMPAIGN_KESTREL_FIELD);
+    // No field at all is big enough for a type that needs more than the largest base.
+    EXPECT_EQ(engine->ChooseAnyBaseArea(north, 3), -1);
+    engine->FreeTurnCaches();
+    EXPECT_EQ(engine->GetAreaAlignment(CAMPAIGN_KESTREL_FIELD), 0u);
+}
