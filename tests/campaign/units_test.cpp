@@ -3,6 +3,7 @@
 // forces' blocks of a save.
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "campaign/forces/campaign_force.h"
 #include "campaign/forces/strategic_node.h"
@@ -499,4 +500,60 @@ TEST_F(UnitsTest, TheWeaponStockGivesNoMoreThanItHoldsAndARefitDropsFuelTanks) {
     lancers->ResupplyWeapons(1, 0);
     ASSERT_EQ(lancers->weapons.count, 1);
     EXPECT_EQ(static_cast<UnitWeaponItem*>(lancers->weapons.head->item)->weapon, darts->weapon);
+}
+
+TEST_F(UnitsTest, AGroundUnitAdvancesToAFriendlyNodeNearerTheFrontAndSwapsWithAWeakerHolder) {
+    dataIniText +=
+        "[GroundUnit003]\nUnitName=Second Armour\nForceID=1\nNation=Northland\nBaseArea=Kestrel Field\n"
+        "LandfixType=Tank\nMaxObjects=10\nExperience=50\nMorale=50\nSupply=80\n";
+    BuildCampaign();
+    ASSERT_FALSE(HasFatalFailure());
+    CampaignEngineClass* engine = Engine();
+    TargetDatabaseClass& world = engine->targetDatabase;
+    // Of the two Northland areas, the one nearer the front is where the advance goes.
+    int near = CAMPAIGN_ASHFORD, far = CAMPAIGN_KESTREL_FIELD;
+    if (world.GetFrontLineDistanceKm(near) > world.GetFrontLineDistanceKm(far)) std::swap(near, far);
+    ASSERT_LT(world.GetFrontLineDistanceKm(near), world.GetFrontLineDistanceKm(far));
+    StrategicNodeData records[2]{};
+    records[0].area = far;
+    records[1].area = near;
+    StrategicNodeClass farNode(&records[0]), nearNode(&records[1]);
+    farNode.links.Add(&nearNode);
+    nearNode.links.Add(&farNode);
+
+    CampaignGroundUnitClass* mover = North()->GetGroundUnit(0);
+    CampaignGroundUnitClass* holder = North()->GetGroundUnit(1);
+    mover->active = mover->operational = 1;
+    mover->strength = 10;
+    mover->supply = mover->morale = 100;
+    mover->baseArea = far;
+    mover->OccupyNode(&farNode);
+    engine->BuildTurnCaches();
+
+    // An empty node weighs the mover's power, 10; the draw picks it and the chance of 10 comes true.
+    Random().Script({0.0, 0.0});
+    mover->ComputeLosses(nullptr, 0, 100);
+    EXPECT_EQ(mover->pendingBaseArea, near);
+    EXPECT_EQ(Random().ScriptedLeft(), 0u);
+
+    // Held by a weaker unit (power 5), the node weighs 10 - 5 and the two swap places.
+    mover->pendingBaseArea = -1;
+    holder->active = holder->operational = 1;
+    holder->strength = 10;
+    holder->supply = 50;
+    holder->baseArea = near;
+    holder->OccupyNode(&nearNode);
+    Random().Script({0.0, 0.0});
+    mover->ComputeLosses(nullptr, 0, 100);
+    EXPECT_EQ(mover->pendingBaseArea, near);
+    EXPECT_EQ(holder->pendingBaseArea, far);
+
+    // A holder as strong as the mover is not attacked by an advance.
+    mover->pendingBaseArea = holder->pendingBaseArea = -1;
+    holder->supply = 100;
+    mover->ComputeLosses(nullptr, 0, 100);
+    EXPECT_EQ(mover->pendingBaseArea, -1);
+    engine->FreeTurnCaches();
+    mover->LeaveNode();
+    holder->LeaveNode();
 }
