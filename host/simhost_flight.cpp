@@ -206,6 +206,7 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMiss
     if (replicas) replicas->PrintLastFrames();
     watch.reset();
     replicas.reset();
+    FinishMission(host, mission);
     LeaveNetworkGame(host, network);
     if (terrainListLoaded) terrain->terFreeTerrainList();
     return result == 0 ? SIMHOST_EXIT_NORMAL : SIMHOST_EXIT_FAILED;

@@ -12,10 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/containers.h"
 #include "host/components/key_value_file.h"
 #include "host/components/regular_file.h"
 #include "host/host.h"
 #include "host/simhost_startup.h"
+#include "interfaces/campaign_records.h"
+#include "interfaces/cpe.h"
 #include "interfaces/game_object.h"
 #include "interfaces/msn.h"
 
@@ -28,6 +31,10 @@ namespace {
 
 // The one mode whose msnNewMission takes a SolosortieSetup.
 constexpr const char* kSetupMode = "Solosortie";
+// The one mode that runs campaigns.
+constexpr const char* kCampaignMode = "Campaign";
+// The campaign save simhost's campaign writes after its turn (in the pilot folder).
+constexpr const char* kCampaignSaveName = "Simhost";
 // Room in the set-up record's name fields, the terminator included.
 constexpr size_t kSetupNameSize = sizeof(MissionHeader::aircraftType);
 static_assert(sizeof(MissionHeader::aircraftType) == sizeof(MissionHeader::missionMap));
@@ -194,12 +201,25 @@ bool ReadSolosortieSetup(const std::string& file, SolosortieSetup* setup, std::s
 }
 
 const char* MissionUsage() {
-    return "       [--mission NAME | --setup FILE]   (with --mode and --flight)\n";
+    return "       [--mission NAME | --setup FILE]   (with --mode and --flight)\n"
+           "       [--campaign NAME --service NATION --unit NAME]   (with --mode Campaign and --flight)\n";
 }
 
 int ParseMissionArgument(int argc, const char* const* argv, int* index, SimhostMissionOptions& options,
                          std::string& error) {
     const char* option = argv[*index];
+    std::string* campaignValue = std::strcmp(option, "--campaign") == 0  ? &options.campaign
+                                 : std::strcmp(option, "--service") == 0 ? &options.service
+                                 : std::strcmp(option, "--unit") == 0    ? &options.unit
+                                                                         : nullptr;
+    if (campaignValue) {
+        if (*index + 1 >= argc || !*argv[*index + 1]) {
+            error = std::string(option) + " needs a name";
+            return -1;
+        }
+        *campaignValue = argv[++*index];
+        return 1;
+    }
     bool mission = std::strcmp(option, "--mission") == 0;
     if (!mission && std::strcmp(option, "--setup") != 0) return 0;
     if (*index + 1 >= argc || !*argv[*index + 1]) {
@@ -222,6 +242,25 @@ int ParseMissionArgument(int argc, const char* const* argv, int* index, SimhostM
 
 bool CheckMissionOptions(const SimhostMissionOptions& options, const std::string& mode, bool flight,
                          std::string& error) {
+    if (!options.campaign.empty() || !options.service.empty() || !options.unit.empty()) {
+        if (options.campaign.empty() || options.service.empty() || options.unit.empty()) {
+            error = "--campaign, --service and --unit go together: the campaign, its service and its career unit";
+            return false;
+        }
+        if (!options.missionFile.empty() || !options.setupFile.empty()) {
+            error = "--campaign builds its own mission: give no --mission or --setup with it";
+            return false;
+        }
+        if (mode != kCampaignMode) {
+            error = std::string("--campaign needs --mode ") + kCampaignMode;
+            return false;
+        }
+        if (!flight) {
+            error = "--campaign needs --flight FOLDER STARTUP to fly the campaign's mission, or --menus to show it";
+            return false;
+        }
+        return true;
+    }
     if (!options.Asked()) return true;
     const char* option = options.missionFile.empty() ? "--setup" : "--mission";
     if (!options.missionFile.empty() && !options.setupFile.empty()) {
@@ -260,8 +299,78 @@ void _PrintMission(const char* how, const MissionRecord& mission) {
 
 }  // namespace
 
+namespace {
+
+void _CopyText(char* out, size_t size, const std::string& text) {
+    std::snprintf(out, size, "%s", text.c_str());
+}
+
+// A new campaign through CPE as the campaign menus start one, and its first mission.
+int _StartCampaign(Host& host, const SimhostMissionOptions& options) {
+    auto* cpe = static_cast<CampaignEngineInterface*>(host.Registry().Find("CPE"));
+    if (!cpe) {
+        std::fprintf(stderr, "simhost: --campaign needs the campaign engine, and CPE is not registered\n");
+        return SIMHOST_EXIT_BAD_ARGUMENTS;
+    }
+    cpe->cmpLoadCampaignList();
+    StringBufferClass names;
+    names.Allocate(64 * 260);
+    cpe->cmpGetCampaignNames(&names);
+    bool found = false;
+    for (names.Rewind(); names.HasMore(); names.Next())
+        if (strcasecmp(names.GetCurrent(), options.campaign.c_str()) == 0) found = true;
+    if (!found) {
+        std::fprintf(stderr, "simhost: --campaign: no campaign called %s in the campaigns folder\n",
+                     options.campaign.c_str());
+        return SIMHOST_EXIT_BAD_ARGUMENTS;
+    }
+    CampaignSetup setup;
+    std::memset(&setup, 0, sizeof setup);
+    _CopyText(setup.menuText, sizeof setup.menuText, options.campaign);
+    _CopyText(setup.campaignName, sizeof setup.campaignName, options.campaign);
+    _CopyText(setup.serviceName, sizeof setup.serviceName, options.service);
+    _CopyText(setup.careerUnitName, sizeof setup.careerUnitName, options.unit);
+    setup.difficulty = 1;
+    setup.pace = 1;
+    setup.startStrengthMode = 2;
+    setup.weaponSupplyMode = 1;
+    cpe->cmpSetSaveName(kCampaignSaveName);
+    cpe->cmpStartNewCamapign(&setup);
+    cpe->cmpCreateNextMission();
+    return SIMHOST_EXIT_NORMAL;
+}
+
+}  // namespace
+
+void FinishMission(Host& host, const SimhostMissionOptions& options) {
+    if (options.campaign.empty()) return;
+    auto* cpe = static_cast<CampaignEngineInterface*>(host.Registry().Find("CPE"));
+    if (!cpe) return;
+    CampaignResult* result = nullptr;
+    cpe->cmpGetCampaignResult(&result);
+    if (!result) return;
+    int code = result->resultCode;
+    cpe->cmpUpdateCampaign();
+    std::printf("campaign turn: result %d, next screen %s; the campaign saved as %s\n", code,
+                result->status.nextScreen, kCampaignSaveName);
+    std::fflush(stdout);
+}
+
 int PrepareMission(Host& host, const SimhostMissionOptions& options) {
     if (!options.Asked()) return SIMHOST_EXIT_NORMAL;
+    if (!options.campaign.empty()) {
+        int started = _StartCampaign(host, options);
+        if (started != SIMHOST_EXIT_NORMAL) return started;
+        auto* msn = static_cast<MissionControlInterface*>(host.Registry().Find("MSN"));
+        MissionRecord* mission = nullptr;
+        if (msn) msn->msnGetMission(&mission);
+        if (!mission || mission->aircraftMissions.count == 0) {
+            std::fprintf(stderr, "simhost: --campaign: the campaign's mission has no flights to fly\n");
+            return SIMHOST_EXIT_FAILED;
+        }
+        _PrintMission("of the campaign", *mission);
+        return SIMHOST_EXIT_NORMAL;
+    }
     const char* option = options.missionFile.empty() ? "--setup" : "--mission";
     auto* msn = static_cast<MissionControlInterface*>(host.Registry().Find("MSN"));
     if (!msn) {

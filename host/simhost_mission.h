@@ -13,7 +13,12 @@ class Host;
 struct SimhostMissionOptions {
     std::string missionFile;  // --mission: a mission of the missions folder, by plain name
     std::string setupFile;    // --setup: a set-up file, relative to the data root
-    bool Asked() const { return !missionFile.empty() || !setupFile.empty(); }
+    // --campaign NAME --service NATION --unit NAME: a new campaign of the campaigns folder, whose
+    // first mission is flown and whose turn is run after the flight.
+    std::string campaign;
+    std::string service;
+    std::string unit;
+    bool Asked() const { return !missionFile.empty() || !setupFile.empty() || !campaign.empty(); }
 };
 
 // Takes the mission option at argv[*index] and its value: 1 when taken, 0 when argv[*index] is not
@@ -64,3 +69,6 @@ private:
 // what it holds; the mission's theater selects the terrain. The simhost exit code (0 when there
 // was nothing to do).
 int PrepareMission(Host& host, const SimhostMissionOptions& options);
+// After the flight of a campaign's mission: the campaign evaluates it and runs its turn, and the
+// result and the new campaign date are printed.
+void FinishMission(Host& host, const SimhostMissionOptions& options);

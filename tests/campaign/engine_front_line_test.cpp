@@ -1,0 +1,116 @@
+// The front line: a captured area bends the working line towards it, the bent line decides who
+// holds the areas, and the opening run that ends before its first step only sets the date.
+#include <cmath>
+
+#include "campaign/forces/campaign_force.h"
+#include "campaign/units/campaign_unit.h"
+#include "tests/campaign/campaign_fixture.h"
+
+namespace {
+
+class EngineFrontLineTest : public CampaignTest {
+protected:
+    void SetUp() override {
+        CampaignTest::SetUp();
+        StartEngine();
+        if (HasFatalFailure()) return;
+        Engine()->cmpLoadCampaignList();
+        CampaignSetup setup = FixtureSetup();
+        Engine()->cmpStartNewCamapign(&setup);
+        Engine()->initiativeForce = static_cast<CampaignForceClass*>(Engine()->forces.Get(0));
+        friendly = static_cast<uint32_t>(obj.objGetObjectFlag("FRIENDLY"));
+        enemy = static_cast<uint32_t>(obj.objGetObjectFlag("ENEMY"));
+        TargetDatabaseClass& world = Engine()->targetDatabase;
+        for (int i = 0; i < world.GetTargetAreaCount(); ++i)
+            world.SetTargetAreaAlignment(i, i == CAMPAIGN_KESTREL_FIELD || i == CAMPAIGN_ASHFORD ? friendly : enemy);
+    }
+    std::vector<Vector2D> Working() {
+        std::vector<Vector2D> points;
+        ListClass<Vector2D>& line = Engine()->workingFrontLine;
+        for (line.Rewind(); Vector2D* point = line.GetCurrent(); line.Next()) points.push_back(*point);
+        return points;
+    }
+    uint32_t friendly = 0;
+    uint32_t enemy = 0;
+};
+
+}  // namespace
+
+TEST_F(EngineFrontLineTest, ACaptureBendsTheLineOnTheAttackersSideOnlyAndTheLineMovesTheAreas) {
+    CampaignEngineClass* engine = Engine();
+    engine->BuildTurnCaches();
+    // Millbrook's only neighbour, Ashford, is friendly: the line is pulled to Millbrook itself.
+    engine->CaptureArea(CAMPAIGN_MILLBROOK);
+    std::vector<Vector2D> points = Working();
+    ASSERT_EQ(points.size(), 3u);
+    // The nearest point, (70, 60) km, moves onto Millbrook.
+    EXPECT_DOUBLE_EQ(points[1].x, 100000.0);
+    EXPECT_DOUBLE_EQ(points[1].y, 40000.0);
+    // (70, 0) would move to where the segment from Kestrel Field no longer crosses the line: it stays.
+    EXPECT_DOUBLE_EQ(points[0].x, 70000.0);
+    EXPECT_DOUBLE_EQ(points[0].y, 0.0);
+    // (70, 120) moves by (30, -20) km x (1 - 3600 / 5200).
+    double weight = 1.0 - 3600.0 / 5200.0;
+    EXPECT_NEAR(points[2].x, 70000.0 + 30000.0 * weight, 1e-6);
+    EXPECT_NEAR(points[2].y, 120000.0 - 20000.0 * weight, 1e-6);
+    // Areas on Kestrel Field's side of the bent line take its side; the others keep theirs.
+    EXPECT_EQ(static_cast<uint32_t>(engine->areaAlignmentCache[CAMPAIGN_ASHFORD]), friendly);
+    EXPECT_EQ(static_cast<uint32_t>(engine->areaAlignmentCache[CAMPAIGN_FARHOLM]), enemy);
+    EXPECT_EQ(static_cast<uint32_t>(engine->areaAlignmentCache[CAMPAIGN_VORN_FIELD]), enemy);
+    engine->FreeTurnCaches();
+
+    // The theater line is untouched until the turn applies the working one.
+    EXPECT_DOUBLE_EQ(engine->targetDatabase.displayedFrontLine[2], 70000.0);
+    engine->ApplyFrontLine();
+    EXPECT_DOUBLE_EQ(engine->targetDatabase.displayedFrontLine[2], 100000.0);
+    EXPECT_EQ(engine->targetDatabase.GetTargetAreaAlignment(CAMPAIGN_FARHOLM), enemy);
+    EXPECT_EQ(engine->targetDatabase.GetTargetAreaAlignment(CAMPAIGN_ASHFORD), friendly);
+    EXPECT_EQ(engine->targetDatabase.GetTargetAreaAlignment(CAMPAIGN_KESTREL_FIELD), friendly);
+}
+
+TEST_F(EngineFrontLineTest, ATwoPointLineMovesEveryPointInReachButHandsNoAreaOver) {
+    CampaignEngineClass* engine = Engine();
+    engine->targetDatabase.displayedCount = 2;  // (70, 0) and (70, 60) km
+    engine->BuildTurnCaches();
+    engine->CaptureArea(CAMPAIGN_MILLBROOK);
+    std::vector<Vector2D> points = Working();
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_DOUBLE_EQ(points[1].x, 100000.0);
+    // (70, 0) is within reach and moves although the move takes it across nothing.
+    EXPECT_GT(points[0].x, 70000.0);
+    EXPECT_EQ(static_cast<uint32_t>(engine->areaAlignmentCache[CAMPAIGN_FARHOLM]), enemy);
+    EXPECT_EQ(static_cast<uint32_t>(engine->areaAlignmentCache[CAMPAIGN_MILLBROOK]), enemy);
+    engine->FreeTurnCaches();
+    engine->ApplyFrontLine();
+    EXPECT_EQ(engine->targetDatabase.GetTargetAreaAlignment(CAMPAIGN_MILLBROOK), enemy);
+    engine->targetDatabase.displayedCount = 3;
+}
+
+TEST_F(EngineFrontLineTest, AWorkingLineOfAnotherLengthLeavesTheTheaterLineButStillSetsTheSides) {
+    CampaignEngineClass* engine = Engine();
+    auto* point = static_cast<Vector2D*>(ShellNew(sizeof(Vector2D)));
+    point->x = 1.0;
+    point->y = 2.0;
+    engine->workingFrontLine.Append(point);
+    engine->targetDatabase.SetTargetAreaAlignment(CAMPAIGN_ASHFORD, enemy);
+    engine->ApplyFrontLine();
+    EXPECT_DOUBLE_EQ(engine->targetDatabase.displayedFrontLine[0], 70000.0);
+    EXPECT_EQ(engine->targetDatabase.GetTargetAreaAlignment(CAMPAIGN_ASHFORD), friendly);
+}
+
+TEST_F(EngineFrontLineTest, AnOpeningRunShorterThanOneStepOnlySetsTheDate) {
+    CampaignEngineClass* engine = Engine();
+    engine->campaignDate = CalendarDate(2000, 6, 1);
+    CalendarDate until(2000, 6, 1);
+    engine->RunOpeningDays(&until);
+    EXPECT_EQ(engine->campaignDate.day, 1);
+    engine->campaignDate = CalendarDate(2000, 6, 5);
+    engine->RunOpeningDays(&until);  // already past: nothing happens
+    EXPECT_EQ(engine->campaignDate.day, 5);
+    // A run of a few days ends after its last date and leaves no turn cache behind.
+    engine->campaignDate = CalendarDate(2000, 6, 1);
+    CalendarDate later(2000, 6, 4);
+    engine->RunOpeningDays(&later);
+    EXPECT_TRUE(engine->campaignDate.IsAfter(later));
+    EXPECT_EQ(engine->areaAlignmentCache, nullptr);
+}
