@@ -82,6 +82,27 @@ int CampaignFilesGroundType(IniFileClass* ini, const char* section, const char* 
     return g_Mission.groundTypes && !StrIsEmpty(name) ? g_Mission.groundTypes->FindType(name) : -1;
 }
 
+// The upgrades of a FIXED unit (at most 8): each Upgrade[NN]. stem's Type by the unit's type
+// list, its Date (or Year) and, for squadrons, its Texture.
+void CampaignFilesReadUpgrades(IniFileClass* ini, const char* section, UnitData* unit,
+                               int (*findType)(IniFileClass*, const char*, const char*),
+                               char (*textures)[CAMPAIGN_TEXT]) {
+    int upgrades = ini->CountKeys(section, "Upgrade[%02d].Type");
+    if (upgrades > 8) upgrades = 8;
+    for (int n = 0; n < upgrades; ++n) {
+        char stem[32];
+        std::snprintf(stem, sizeof stem, "Upgrade[%02d].", n + 1);
+        char key[48];
+        std::snprintf(key, sizeof key, "%sType", stem);
+        unit->upgradeTypes[n] = findType(ini, section, key);
+        unit->upgradeDates[n] = CampaignFilesDateOrYear(ini, section, stem);
+        if (textures) {
+            std::snprintf(key, sizeof key, "%sTexture", stem);
+            ini->GetString(section, key, "", textures[n], CAMPAIGN_TEXT, 0);
+        }
+    }
+}
+
 uint32_t CampaignFilesAlignment(IniFileClass* ini, const char* section) {
     char word[64] = "";
     ini->GetString(section, "Alignment", "", word, sizeof word, 0);
@@ -446,20 +467,8 @@ void CampaignFilesReadAirUnit(MissionControlClass* control, IniFileClass* ini, c
                            : 0;
         air->missionChance[type] = static_cast<uint16_t>(ini->GetInt(section, key, fallback));
     }
-    if (air->unit.upgradeType == SELECTION_FIXED) {
-        int upgrades = ini->CountKeys(section, "Upgrade[%02d].Type");
-        if (upgrades > 8) upgrades = 8;
-        for (int n = 0; n < upgrades; ++n) {
-            char stem[32];
-            std::snprintf(stem, sizeof stem, "Upgrade[%02d].", n + 1);
-            char key[48];
-            std::snprintf(key, sizeof key, "%sType", stem);
-            air->unit.upgradeTypes[n] = CampaignFilesAircraftType(ini, section, key);
-            air->unit.upgradeDates[n] = CampaignFilesDateOrYear(ini, section, stem);
-            std::snprintf(key, sizeof key, "%sTexture", stem);
-            ini->GetString(section, key, "", air->upgradeTextures[n], CAMPAIGN_TEXT, 0);
-        }
-    }
+    if (air->unit.upgradeType == SELECTION_FIXED)
+        CampaignFilesReadUpgrades(ini, section, &air->unit, CampaignFilesAircraftType, air->upgradeTextures);
     for (UnitSupplyPair& pair : air->supplies) {
         pair.weaponType = -1;
         pair.quantity = 0;
@@ -500,18 +509,8 @@ void CampaignFilesReadGroundUnit(MissionControlClass* control, IniFileClass* ini
     unit->groundType = CampaignFilesGroundType(ini, section, "LandfixType");
     unit->unit.maxCount = ini->GetInt(section, "MaxObjects", 0);
     unit->unit.startCount = ini->GetInt(section, "StartObjects", unit->unit.maxCount);
-    if (unit->unit.upgradeType == SELECTION_FIXED) {
-        int upgrades = ini->CountKeys(section, "Upgrade[%02d].Type");
-        if (upgrades > 8) upgrades = 8;
-        for (int n = 0; n < upgrades; ++n) {
-            char stem[32];
-            std::snprintf(stem, sizeof stem, "Upgrade[%02d].", n + 1);
-            char key[48];
-            std::snprintf(key, sizeof key, "%sType", stem);
-            unit->unit.upgradeTypes[n] = CampaignFilesGroundType(ini, section, key);
-            unit->unit.upgradeDates[n] = CampaignFilesDateOrYear(ini, section, stem);
-        }
-    }
+    if (unit->unit.upgradeType == SELECTION_FIXED)
+        CampaignFilesReadUpgrades(ini, section, &unit->unit, CampaignFilesGroundType, nullptr);
 }
 
 void CampaignFilesReadCarrierUnit(MissionControlClass* control, IniFileClass* ini, const char* section,

@@ -26,6 +26,21 @@ AircraftMission* BuilderNewFlight() {
     return flight;
 }
 
+// A new flight of the turn's chosen area, numbered after the flights already built.
+AircraftMission* BuilderTaskedFlight(CampaignEngineClass* engine, uint16_t missionType, uint32_t objective,
+                                     uint16_t size, int16_t nationPreference) {
+    AircraftMission* flight = BuilderNewFlight();
+    if (!flight) return nullptr;
+    flight->targetArea = engine->chosenTargetArea;
+    flight->statusEntry = static_cast<int16_t>(engine->mission.aircraftMissions.count);
+    flight->nationId = static_cast<uint16_t>(nationPreference);
+    flight->missionType = missionType;
+    flight->objective = static_cast<int32_t>(objective);
+    flight->randomChance = 100;
+    flight->size = static_cast<int16_t>(size);
+    return flight;
+}
+
 GroundMission* BuilderNewGroup() {
     auto* group = static_cast<GroundMission*>(AllocBlockMemory(static_cast<int>(sizeof(GroundMission))));
     if (group) std::memset(static_cast<void*>(group), 0, sizeof(GroundMission));
@@ -92,15 +107,8 @@ static void BuilderPlanFlight(CampaignEngineClass* engine, AircraftMission* flig
 int CampaignEngineClass::_TaskPlayerMission(uint16_t missionType, uint32_t objective, uint16_t size, int checkChance,
                                             int16_t nationPreference) {
     if (!playerUnit) return -1;
-    AircraftMission* flight = BuilderNewFlight();
+    AircraftMission* flight = BuilderTaskedFlight(this, missionType, objective, size, nationPreference);
     if (!flight) return -1;
-    flight->targetArea = chosenTargetArea;
-    flight->statusEntry = static_cast<int16_t>(mission.aircraftMissions.count);
-    flight->nationId = static_cast<uint16_t>(nationPreference);
-    flight->missionType = missionType;
-    flight->objective = static_cast<int32_t>(objective);
-    flight->randomChance = 100;
-    flight->size = static_cast<int16_t>(size);
     if (checkChance &&
         !PercentChance(playerUnit->GetMissionWeight(flight, &mission.header.startTime, &mission.aircraftMissions))) {
         FreeBlockMemory(flight);
@@ -125,15 +133,8 @@ int CampaignEngineClass::_TaskPlayerMission(uint16_t missionType, uint32_t objec
 int CampaignEngineClass::_TaskAirMission(CampaignForceClass* force, uint16_t missionType, uint32_t objective,
                                          uint16_t size, int16_t nationPreference) {
     if (!force) return -1;
-    AircraftMission* flight = BuilderNewFlight();
+    AircraftMission* flight = BuilderTaskedFlight(this, missionType, objective, size, nationPreference);
     if (!flight) return -1;
-    flight->targetArea = chosenTargetArea;
-    flight->statusEntry = static_cast<int16_t>(mission.aircraftMissions.count);
-    flight->nationId = static_cast<uint16_t>(nationPreference);
-    flight->missionType = missionType;
-    flight->objective = static_cast<int32_t>(objective);
-    flight->randomChance = 100;
-    flight->size = static_cast<int16_t>(size);
     if (!force->ChooseSquadronForMission(flight, &mission.header.startTime, &mission.aircraftMissions)) {
         FreeBlockMemory(flight);
         return -1;
