@@ -67,6 +67,14 @@ void CampaignSaveEnterPilotFolder() {
     if (!StrIsEmpty(pilots)) ChangeFolder(pilots);
 }
 
+// Opens a save of the pilot folder for reading (the folder restored); -1 when it cannot.
+int CampaignSaveOpen(FileManagerInterface* files, const char* name) {
+    CampaignSaveEnterPilotFolder();
+    int file = files->fmgOpenFile(name, 0);
+    PopFolder();
+    return file;
+}
+
 }  // namespace
 
 void CampaignEngineClass::_SaveFileName(const char* name, char* out, int size) {
@@ -132,9 +140,7 @@ void CampaignEngineClass::cmpLoadCampaign(const char* fileName) {
     if (!files || StrIsEmpty(fileName)) return;
     char name[SAVE_TEXT];
     _SaveFileName(fileName, name, sizeof name);
-    CampaignSaveEnterPilotFolder();
-    int file = files->fmgOpenFile(name, 0);
-    PopFolder();
+    int file = CampaignSaveOpen(files, name);
     if (file == -1) return;
     _ReadSave(file);
     files->fmgCloseFile(file);
@@ -201,9 +207,7 @@ void CampaignEngineClass::cmpReadSaveHeader(const char* fileName, CampaignSetup*
     if (!files || !out || StrIsEmpty(fileName)) return;
     char name[SAVE_TEXT];
     _SaveFileName(fileName, name, sizeof name);
-    CampaignSaveEnterPilotFolder();
-    int file = files->fmgOpenFile(name, 0);
-    PopFolder();
+    int file = CampaignSaveOpen(files, name);
     if (file == -1) return;
     CampaignSaveReadSetup(file, out);
     files->fmgCloseFile(file);

@@ -359,7 +359,7 @@ void UnitClass::Freeze() {
     std::memset(body.angularVelocity, 0, sizeof body.angularVelocity);
 }
 
-void UnitClass::Explode() {
+void UnitClass::_BlowUpComponents() {
     unitState.stateFlags |= UNIT_BURNING;
     for (int i = 0; i < components.count; ++i) {
         ObjectComponentClass* component = GetComponent(i);
@@ -371,6 +371,10 @@ void UnitClass::Explode() {
         size = rootComponent->GetEffectSize();
     }
     PlayExplosionEffect(&unitState, size);
+}
+
+void UnitClass::Explode() {
+    _BlowUpComponents();
     if (!_IsReplica()) {
         unitState.damageState = DamageState::REMOVED;
         if (_IsOwningCopy()) SendObjectMessage(id, MESSAGE_EXPLODED, nullptr, 0);

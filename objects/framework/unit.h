@@ -190,6 +190,9 @@ public:
 protected:
     bool _IsReplica();
     bool _IsOwningCopy();
+    // Sets the unit burning, destroys every live component with its explosion (the root last) and
+    // plays the explosion effect at the root's size.
+    void _BlowUpComponents();
     // The component destroyed without explosion when it is no longer live or attached.
     void _DropComponent(int index, ObjectComponentClass* component);
     void _PlaySlot(UnitSoundSlot& slot);

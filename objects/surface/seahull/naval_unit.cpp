@@ -148,17 +148,7 @@ void NavalUnitClass::Update(float dt) {
 void NavalUnitClass::Explode() {
     if (IsCarrier()) return;
     if (!sinking) {
-        unitState.stateFlags |= UNIT_BURNING;
-        for (int i = 0; i < components.count; ++i) {
-            ObjectComponentClass* component = GetComponent(i);
-            if (component != rootComponent && component->IsActive()) component->Destroy(1, 0);
-        }
-        float size = 1.0f;
-        if (rootComponent) {
-            rootComponent->Destroy(1, 0);
-            size = rootComponent->GetEffectSize();
-        }
-        PlayExplosionEffect(&unitState, size);
+        _BlowUpComponents();
         const float still[3] = {0.0f, 0.0f, 0.0f};
         motion.sinkDepth = 0.0f;
         _PlaySinkEffect(still);

@@ -375,13 +375,8 @@ void DetectSystemClass::VisualSearch() {
     float range = SightRange();
     ObjectManagerInterface* obj = g_ObjectLibrary.obj;
     if (range <= 0.0f || !obj) return;
+    _BeginVisualSearch(range);
     VisualSearchState& s = g_VisualSearch;
-    s.unitId = owner->self ? owner->self->GetId() : -1;
-    s.bestId = -1;
-    s.bestDistanceSquared = 0.0f;
-    s.minimumAltitude = data->visualMinimumAlt;
-    s.rangeSquared = range * range;
-    SightPosition(s.sightPosition);
     ObjectSearchFilter filter = {};
     filter.groupId = (data->flags & 0x1) ? g_ObjectLibrary.aircraftGroup : g_ObjectLibrary.landfixGroup;
     filter.flagMask = _OpposingMask(owner->self);
@@ -393,11 +388,7 @@ void DetectSystemClass::VisualSearch() {
         _ReportContact(target, EVENT_IDENTIFIED, g_ObjectLibrary.flags.detected | g_ObjectLibrary.flags.identified);
 }
 
-bool DetectSystemClass::CanSee(GameObjectInterface* object) {
-    if (!object) return false;
-    if (object == target && (state == RADAR_ACQUIRE || state == RADAR_LOCKED || linkedUnit)) return true;
-    float range = SightRange();
-    if (range <= 0.0f) return false;
+void DetectSystemClass::_BeginVisualSearch(float range) {
     VisualSearchState& s = g_VisualSearch;
     s.unitId = owner->self ? owner->self->GetId() : -1;
     s.bestId = -1;
@@ -405,6 +396,14 @@ bool DetectSystemClass::CanSee(GameObjectInterface* object) {
     s.minimumAltitude = data->visualMinimumAlt;
     s.rangeSquared = range * range;
     SightPosition(s.sightPosition);
+}
+
+bool DetectSystemClass::CanSee(GameObjectInterface* object) {
+    if (!object) return false;
+    if (object == target && (state == RADAR_ACQUIRE || state == RADAR_LOCKED || linkedUnit)) return true;
+    float range = SightRange();
+    if (range <= 0.0f) return false;
+    _BeginVisualSearch(range);
     return _VisualCandidate(object, object->GetId()) != 0;
 }
 

@@ -62,4 +62,6 @@ private:
     void _ReportContact(GameObjectInterface* contact, int eventType, int addFlags);
     bool _IsReplica() const;
     bool _ClutterNearby(float p);
+    // Starts a sight search of the given range from this unit's eyes.
+    void _BeginVisualSearch(float range);
 };
