@@ -195,6 +195,10 @@ TEST_F(DecisionTest, TerrainClearance) {
         {"low during a run", 100.0f, 0, DamageState::NONE, 1, 0},
         {"low and disabled", 100.0f, 1, DamageState::DISABLED, 1, 0},
     };
+    // The aircraft flies over the middle of a terrain.
+    terrain.answers.Set("terGetTerrainWidth", 100000.0f);
+    terrain.answers.Set("terGetTerrainLength", 100000.0f);
+    own.body.position[0] = own.body.position[1] = 50000.0;
     for (const ClearanceCase& c : cases) {
         SCOPED_TRACE(c.name);
         pilot.state = AI_ROUTE;
@@ -208,6 +212,44 @@ TEST_F(DecisionTest, TerrainClearance) {
         if (c.pullsUp) {
             EXPECT_EQ(pilot.engaged, 0);
         }
+    }
+}
+
+struct EdgeClearanceCase {
+    const char* name;
+    double x, y;       // flying north at 200 m/s, 2000 m above the ground
+    int terrainClear;  // the terrain's answer for the stretch over it
+    int terrainAsked;
+    int pullsUp;
+};
+
+// The terrain takes every line that leaves it as blocked: only the stretch over it is asked of
+// it, and beyond its edge the line need only stay above the flat ground at height 0.
+TEST_F(DecisionTest, TerrainClearanceAtTheTerrainsEdge) {
+    const EdgeClearanceCase cases[] = {
+        {"over the terrain with a ridge ahead", 10000.0, 10000.0, 0, 1, 1},
+        {"over the terrain with the way ahead clear", 10000.0, 10000.0, 1, 1, 0},
+        {"beyond the west edge", -5000.0, 10000.0, 0, 0, 0},
+        {"beyond the north edge", 10000.0, 25000.0, 0, 0, 0},
+        {"flying out over the edge with a ridge before it", 10000.0, 19900.0, 0, 1, 1},
+        {"flying out over the edge with nothing before it", 10000.0, 19900.0, 1, 1, 0},
+        {"flying in over the edge toward a ridge", 10000.0, -100.0, 0, 1, 1},
+    };
+    terrain.answers.Set("terGetTerrainWidth", 20000.0f);
+    terrain.answers.Set("terGetTerrainLength", 20000.0f);
+    for (const EdgeClearanceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        pilot.state = AI_ROUTE;
+        pilot.normalFlight = 1;
+        own.unitState.damageState = DamageState::NONE;
+        own.flight.heightAboveGround = 2000.0f;
+        own.body.position[0] = c.x;
+        own.body.position[1] = c.y;
+        terrain.answers.Set("terHasLineOfSight", c.terrainClear);
+        terrain.log.Clear();
+        EXPECT_EQ(pilot.CheckGroundClearance(), c.pullsUp);
+        EXPECT_EQ(pilot.state == AI_TERRAIN_PULLUP, c.pullsUp == 1);
+        EXPECT_EQ(terrain.log.Count("terHasLineOfSight"), c.terrainAsked);
     }
 }
 

@@ -90,3 +90,41 @@ TEST_F(ThinkCycleTest, ThePlayersTextsTakeOnlyTheOneValueTheyMayHoldAndShowAnyOt
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(messages.shown, (std::vector<std::string>{"Leg %d %n%s", "Heading for 2%", std::string("Target ") + name}));
 }
+
+// Below the clearance height on the approach the pilot pulls up; once clear, the think cycle
+// gives it the approach again (the approach task's state), never a plain hold.
+TEST_F(ThinkCycleTest, APilotPulledUpOnTheApproachFliesTheApproachAgain) {
+    Start();
+    // Over the flat ground the approach to a holding point at 150 m takes the pilot below 166 m.
+    std::vector<AIRoutePoint> route = {
+        {0.0, 5000.0, 300.0, WaypointType::WAYPOINT, 200.0f},
+        {0.0, 20000.0, 150.0, WaypointType::APPROACH, 110.0f},
+        {0.0, 30000.0, 150.0, WaypointType::LAND_LINEUP, 95.0f},
+        {0.0, 35000.0, 0.0, WaypointType::LAND_TOUCHDOWN, 85.0f},
+    };
+    auto flight = Flight({AIMemberStart{0.0, 0.0, 250.0, 0.0f, 150.0f, false}}, route);
+    std::vector<int> ids;
+    int formation = CreateFlight(flight.get(), &ids);
+    ASSERT_NE(formation, -1);
+    ASSERT_EQ(ids.size(), 1u);
+    Interface<ObjectCommandInterface>(formation, OBJIF_COMMAND)->SetWaypointIndex(1);
+    AircraftAIClass& pilot = Pilot(ids[0]);
+    bool approaching = false;
+    int pullUps = 0, returns = 0, holds = 0, last = -1;
+    Fly(40.0f, 0.02f, [&](float) {
+        if (pilot.state == AI_APPROACH) approaching = true;
+        if (!approaching) return;
+        if (pilot.state == AI_TERRAIN_PULLUP && last != AI_TERRAIN_PULLUP) ++pullUps;
+        if (pilot.state == AI_APPROACH && last == AI_TERRAIN_PULLUP) {
+            ++returns;
+            EXPECT_EQ(pilot.savedState, AI_APPROACH);
+            EXPECT_EQ(pilot.task, TASK_APPROACH);
+        }
+        if (pilot.state != AI_APPROACH && pilot.state != AI_TERRAIN_PULLUP) ++holds;
+        last = pilot.state;
+    });
+    ASSERT_TRUE(approaching);
+    EXPECT_GE(pullUps, 1);
+    EXPECT_GE(returns, 1);
+    EXPECT_EQ(holds, 0);
+}

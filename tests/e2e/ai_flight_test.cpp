@@ -224,9 +224,8 @@ TEST_F(AIFlightOverTheDemoTerrainTest, TwoJetsTakeOffFromKestrelFieldTurnOverThe
     ASSERT_EQ(terrain->terGetGroundHeight(FIELD_X, 3000.0), field);
     EXPECT_FLOAT_EQ(mission->msnGetRunwayHeadingAtPoint(runwayPoint), 0.0f);
     // North off the runway along the coastal plain (the wingman joins), a turn east of north
-    // toward the wooded hills, then the approach turns round over them (east, inside the terrain:
-    // beyond its edge the ground cannot be seen and the pilots would pull up for good) and comes
-    // back south down the runway's line to land on it southward. The approach is flown high
+    // toward the wooded hills, then the approach turns round over them (east, inside the terrain)
+    // and comes back south down the runway's line to land on it southward. The approach is flown high
     // enough that a pilot waiting its turn to land circles clear of the hills east of the field,
     // and the lineup point high enough that no terrain pull-up interrupts the final.
     std::vector<AIRoutePoint> route = {
@@ -253,5 +252,56 @@ TEST_F(AIFlightOverTheDemoTerrainTest, TwoJetsTakeOffFromKestrelFieldTurnOverThe
         Position(id, p);
         EXPECT_NEAR(p[0], FIELD_X, 60.0);
         EXPECT_NEAR(p[1], 4000.0, 1300.0);
+    }
+}
+
+// Beyond the terrain's north edge (the host's world reaches farther), Earthworks takes every
+// look-ahead line as blocked; the pilots still fly their routes there at route height instead
+// of climbing away for good: one flight starts beyond the edge, the other flies out over it.
+TEST_F(AIFlightOverTheDemoTerrainTest, PilotsBeyondTheTerrainsEdgeFlyTheirRoutesAtRouteHeight) {
+    Start();
+    ASSERT_TRUE(mission->msnLoadMission("Circuit"));
+    ASSERT_TRUE(mission->msnStartMission());
+    missionStarted = true;
+    const double edge = terrain->terGetTerrainLength();
+    ASSERT_GT(edge, 0.0);
+    std::vector<std::unique_ptr<AircraftMission>> flights;
+    std::vector<int> jets;
+    const std::vector<std::vector<AIRoutePoint>> routes = {
+        {{12000.0, edge + 15000.0, 900.0}, {60000.0, edge + 15000.0, 900.0}, {90000.0, edge + 15000.0, 900.0}},
+        {{20000.0, edge + 12000.0, 900.0}, {70000.0, edge + 12000.0, 900.0}, {90000.0, edge + 12000.0, 900.0}},
+    };
+    const AIMemberStart starts[2] = {{10000.0, edge + 4000.0, 900.0, 0.0f, 200.0f, false},
+                                     {20000.0, edge - 8000.0, 900.0, 0.0f, 200.0f, false}};
+    EXPECT_LT(terrain->terGetGroundHeight(starts[1].x, starts[1].y), 400.0);
+    for (int f = 0; f < 2; ++f) {
+        flights.push_back(Flight({starts[f]}, routes[f]));
+        std::vector<int> ids;
+        ASSERT_NE(CreateFlight(flights.back().get(), &ids), -1);
+        ASSERT_EQ(ids.size(), 1u);
+        jets.push_back(ids[0]);
+    }
+    // A minute to settle on the route (the second crosses the edge in it), then a minute watched.
+    float time = 0.0f;
+    float highest[2] = {0.0f, 0.0f};
+    int pullingUp[2] = {0, 0};
+    while (time < 120.0f) {
+        Fly(FLIGHT_DT, FLIGHT_DT);
+        time += FLIGHT_DT;
+        for (int f = 0; f < 2; ++f) {
+            ASSERT_TRUE(Alive(jets[f]));
+            if (time < 60.0f) continue;
+            double p[3];
+            Position(jets[f], p);
+            EXPECT_GE(p[1], edge) << f;
+            highest[f] = std::fmax(highest[f], static_cast<float>(p[2]));
+            if (Pilot(jets[f]).state == AI_TERRAIN_PULLUP) ++pullingUp[f];
+        }
+    }
+    for (int f = 0; f < 2; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(pullingUp[f], 0);
+        EXPECT_EQ(Pilot(jets[f]).state, AI_ROUTE);
+        EXPECT_LT(highest[f], 1200.0f);
     }
 }

@@ -1,5 +1,6 @@
 // The engagement decisions: which manoeuvre against an air target, which run against a ground
 // target, whether a threat or a radar contact is worth it, and when the terrain forces a pull-up.
+#include <algorithm>
 #include <cmath>
 
 #include "core/chance.h"
@@ -23,6 +24,46 @@ constexpr float CLEARANCE_HEIGHT = 166.0f;
 constexpr int AIRCRAFT_FLAG_NO_ENGAGE_COMMAND = 0x40;
 
 bool _IsSurfaceAirDefence(int role) { return role >= LANDFIX_ROLE_MOBILE_AAA && role <= LANDFIX_ROLE_SAM_RADAR; }
+
+// Whether the ground leaves the look-ahead line free. The terrain answers every line with an end
+// beyond its edge as blocked, although the only ground out there is the flat ground at height 0
+// that its height queries give: taken as it stands, that answer would keep a pilot beyond the
+// edge pulling up for as long as it flies there. So the part of the line over the terrain is
+// asked of the terrain, and the rest must stay above height 0.
+bool _LookAheadIsClear(TerrainInterface* ter, const double from[3], const double to[3]) {
+    double width = ter->terGetTerrainWidth(), length = ter->terGetTerrainLength();
+    auto inside = [&](const double p[3]) { return p[0] >= 0.0 && p[0] < width && p[1] >= 0.0 && p[1] < length; };
+    if (inside(from) && inside(to)) return ter->terHasLineOfSight(from, to) != 0;
+    // Height is linear along the line: above 0 at both ends, above 0 all along.
+    if (!(from[2] > 0.0 && to[2] > 0.0)) return false;
+    if (width <= 0.0 || length <= 0.0) return true;
+    // The stretch of the line over the terrain, as fractions t0..t1 of it.
+    double t0 = 0.0, t1 = 1.0;
+    const double bounds[2] = {width, length};
+    for (int axis = 0; axis < 2; ++axis) {
+        double d = to[axis] - from[axis];
+        if (d == 0.0) {
+            if (from[axis] < 0.0 || from[axis] >= bounds[axis]) return true;
+            continue;
+        }
+        double a = (0.0 - from[axis]) / d, b = (bounds[axis] - from[axis]) / d;
+        if (a > b) std::swap(a, b);
+        t0 = std::fmax(t0, a);
+        t1 = std::fmin(t1, b);
+    }
+    if (t0 >= t1) return true;
+    // Its ends, held a millimetre inside the edge so that the terrain takes them as its own.
+    double near[3], far[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        near[axis] = from[axis] + t0 * (to[axis] - from[axis]);
+        far[axis] = from[axis] + t1 * (to[axis] - from[axis]);
+    }
+    for (int axis = 0; axis < 2; ++axis) {
+        near[axis] = std::fmin(std::fmax(near[axis], 0.0), bounds[axis] - 0.001);
+        far[axis] = std::fmin(std::fmax(far[axis], 0.0), bounds[axis] - 0.001);
+    }
+    return ter->terHasLineOfSight(near, far) != 0;
+}
 
 }  // namespace
 
@@ -321,7 +362,7 @@ int AircraftAIClass::CheckGroundClearance() {
         double to[3];
         for (int i = 0; i < 3; ++i) to[i] = from[i] + static_cast<double>(body->velocity[i]) * lookAhead;
         TerrainInterface* ter = g_ObjectLibrary.ter;
-        if (!ter || ter->terHasLineOfSight(from, to)) return 0;
+        if (!ter || _LookAheadIsClear(ter, from, to)) return 0;
     }
     engaged = 0;
     SetState(AI_TERRAIN_PULLUP);
