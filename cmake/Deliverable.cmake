@@ -100,3 +100,28 @@ function(add_builtin PART)
   add_library(engine_${PART}_static STATIC $<TARGET_OBJECTS:engine_${PART}>)
   target_link_libraries(engine_${PART}_static PUBLIC engine_${PART}_headers engine_interfaces)
 endfunction()
+
+# engine_optimise_hot(TARGET... [FAT]): the code every aircraft step runs, compiled at -O3 and
+# optimised across its files at link time (one partition, so the whole library is seen at once),
+# in optimised builds only; a sanitized or fuzz build compiles it as everything else. Neither
+# changes a result: there is no fast-math, and -ffp-contract=off reaches the link-time compile with
+# each function. FAT keeps machine code beside the intermediate code in the objects, for the
+# libraries and programs that link them without link-time optimisation. A module target gets the
+# link options, an object library the compile options.
+function(engine_optimise_hot)
+  cmake_parse_arguments(H "FAT" "" "" ${ARGN})
+  if(ENGINE_SANITIZE OR ENGINE_FUZZ OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+    return()
+  endif()
+  foreach(target IN LISTS H_UNPARSED_ARGUMENTS)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "OBJECT_LIBRARY")
+      target_compile_options(${target} PRIVATE -O3 -flto=auto -flto-partition=one)
+      if(H_FAT)
+        target_compile_options(${target} PRIVATE -ffat-lto-objects)
+      endif()
+    else()
+      target_link_options(${target} PRIVATE -O3 -flto=auto -flto-partition=one)
+    endif()
+  endforeach()
+endfunction()
