@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -206,7 +207,9 @@ TEST_F(NightSkyPicture, TheDemoNightShowsStarsAndItsNoonNone) {
     ASSERT_EQ(night.height, kSkyHeight);
     // A star stands well clear of the dark sky around it.
     const int lift = 64;
-    EXPECT_GE(CountPointsOfLight(night, lift), 20);
+    const int stars = CountPointsOfLight(night, lift);
+    std::printf("points of light: %d at midnight\n", stars);
+    EXPECT_GE(stars, 20);
     const SkyPicture noon = DrawSkyAt(12);
     ASSERT_EQ(noon.width, kSkyWidth);
     EXPECT_EQ(CountPointsOfLight(noon, lift), 0);
