@@ -122,11 +122,9 @@ TEST(DemoSounds, EveryFileOfTheSoundListIsAPlayableWave) {
     ASSERT_TRUE(list);
     int files = 0;
     std::string line;
-    bool words = true;  // the words are above the first section and in [Concepts]
     while (std::getline(list, line)) {
-        if (!line.empty() && line[0] == '[') words = line.rfind("[Concepts]", 0) == 0;
         size_t equals = line.find('=');
-        if (!words || line.empty() || line[0] == ';' || line[0] == '[' || equals == std::string::npos) continue;
+        if (line.empty() || line[0] == ';' || line[0] == '[' || equals == std::string::npos) continue;
         std::string file = line.substr(equals + 1);
         file = file.substr(file.find_first_not_of(' '));
         file = file.substr(0, file.find(','));
