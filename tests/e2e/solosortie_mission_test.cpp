@@ -73,7 +73,8 @@ struct MissionCase {
     std::vector<std::string> flightLines;  // printed in this order (the start of each line)
     const char* playerLineEnd; // how the player's flight line ends
     double leastTravel;        // metres between the first and the last position
-    size_t leastRadioMessages; // the mission's radio talks to the player's flight
+    size_t leastRadioMessages; // the mission's radio talks to the player's flight (a generated
+                               // mission's calls depend on what was drawn)
 };
 
 const MissionCase kMissions[] = {
@@ -84,7 +85,7 @@ const MissionCase kMissions[] = {
     // The mode draws the strike afresh each run (its generator is seeded from the clock): the
     // player's flight is the one sure flight, and its start may be on the ground or in the air.
     {"GeneratedStrike", "--setup missions/Strike.setup", "mission generated: STRIKE for Stormwing over Kestrel, 1990-", {},
-     "friendly, STRIKE (the player's)", 1.0, 1},
+     "friendly, STRIKE (the player's)", 1.0, 0},
 };
 
 void PrintTo(const MissionCase& c, std::ostream* out) { *out << c.name; }
