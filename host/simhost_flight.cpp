@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "host/components/speech.h"
 #include "host/host.h"
 #include "host/simhost_mission.h"
 #include "host/simhost_network.h"
@@ -42,6 +43,14 @@ bool _PositiveSeconds(const char* text, float* out) {
     if (!*text || *end || !(value > 0.0) || value > 1.0e7) return false;
     *out = static_cast<float>(value);
     return true;
+}
+
+// Headless the radio is not heard: the messages the host's speech was given are shown instead.
+void _PrintRadio(Host& host) {
+    const std::vector<HostSpeech::Message>& messages = host.Speech().Messages();
+    for (const HostSpeech::Message& message : messages)
+        std::printf("radio at speech update %d, voice %d: %s\n", message.update, message.voice, message.said.c_str());
+    if (!messages.empty()) std::printf("radio: %zu messages\n", messages.size());
 }
 
 }  // namespace
@@ -202,6 +211,7 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMiss
     if (verbose)
         std::fprintf(stderr, "simhost: the flight ended (fltRunFlight returned %d) after %d control updates\n", result,
                      host.Controls().Updates());
+    _PrintRadio(host);
     if (watch) watch->PrintLastFrame();
     if (replicas) replicas->PrintLastFrames();
     watch.reset();

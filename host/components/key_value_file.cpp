@@ -27,19 +27,22 @@ bool EqualNoCase(const std::string& a, const char* b) {
     return i == a.size() && !b[i];
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
+namespace {
+
+// The trimmed lines of a text, comments and blank lines emptied; section headers kept when asked.
+std::vector<std::string> _Lines(const std::string& text, bool keepHeaders) {
     std::vector<std::string> lines;
     std::istringstream stream(text);
     std::string line;
     while (std::getline(stream, line)) {
         line = Trim(line);
-        if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') line.clear();
+        if (line.empty() || line[0] == ';' || line[0] == '#' || (line[0] == '[' && !keepHeaders)) line.clear();
         lines.push_back(line);
     }
     return lines;
 }
 
-std::vector<std::string> ReadLines(const char* name, std::string* reason) {
+std::vector<std::string> _ReadLines(const char* name, bool keepHeaders, std::string* reason) {
     if (!name || !*name) return {};
     std::string path = win32::ResolvePath(name), text, why;
     if (!RegularFile::Read(path, &text, &why)) {
@@ -48,14 +51,25 @@ std::vector<std::string> ReadLines(const char* name, std::string* reason) {
         if (reason) *reason = shown + ": " + why;
         return {};
     }
-    return SplitLines(text);
+    return _Lines(text, keepHeaders);
 }
 
-std::vector<Entry> ReadEntries(const char* name) {
+// The name inside a "[name]" header line, trimmed; the rest of the line after ']' is ignored.
+std::string _SectionName(const std::string& header) {
+    size_t close = header.find(']');
+    return Trim(header.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+}
+
+std::vector<Entry> _Entries(const std::vector<std::string>& lines, const char* section) {
     std::vector<Entry> entries;
-    std::vector<std::string> lines = ReadLines(name);
+    bool inside = true;  // the lines above the first header belong to every reader
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
+        if (lines[i][0] == '[') {
+            inside = section && EqualNoCase(_SectionName(lines[i]), section);
+            continue;
+        }
+        if (!inside) continue;
         Entry entry;
         size_t equals = lines[i].find('=');
         entry.key = Trim(lines[i].substr(0, equals));
@@ -64,6 +78,18 @@ std::vector<Entry> ReadEntries(const char* name) {
         if (!entry.key.empty()) entries.push_back(entry);
     }
     return entries;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(const std::string& text) { return _Lines(text, false); }
+
+std::vector<std::string> ReadLines(const char* name, std::string* reason) { return _ReadLines(name, false, reason); }
+
+std::vector<Entry> ReadEntries(const char* name) { return _Entries(ReadLines(name), nullptr); }
+
+std::vector<Entry> ReadSectionEntries(const char* name, const char* section) {
+    return _Entries(_ReadLines(name, true, nullptr), section);
 }
 
 }  // namespace KeyValueFile

@@ -22,6 +22,9 @@ std::vector<std::string> ReadLines(const char* name, std::string* reason = nullp
 std::vector<std::string> SplitLines(const std::string& text);
 // The entries of ReadLines split at their first '='.
 std::vector<Entry> ReadEntries(const char* name);
+// The entries of one section only (its name in any letter case), with those above the first
+// section header: a file that other readers share keeps its other sections to itself.
+std::vector<Entry> ReadSectionEntries(const char* name, const char* section);
 
 std::string Trim(const std::string& text);
 bool EqualNoCase(const std::string& a, const char* b);

@@ -3,11 +3,17 @@
 #include "host/components/key_value_file.h"
 #include "host/components/sound.h"
 
+namespace {
+// The section of the speech system file that holds the words; the file's other sections belong
+// to other readers (the mission's radio message table shares the file).
+constexpr const char* kWordSection = "Concepts";
+}  // namespace
+
 void HostSpeech::spcLoadSpeechSystem(const char* file) {
     m_file = file ? file : "";
     m_concepts.clear();
     m_conceptFiles.clear();
-    for (const KeyValueFile::Entry& entry : KeyValueFile::ReadEntries(file)) {
+    for (const KeyValueFile::Entry& entry : KeyValueFile::ReadSectionEntries(file, kWordSection)) {
         m_concepts.push_back(entry.key);
         m_conceptFiles.push_back(entry.value);
     }
@@ -54,6 +60,14 @@ void HostSpeech::spcAddConcept(int conceptId, int variant) {
 void HostSpeech::spcEndMessage() {
     if (!m_open) return;
     m_open = false;
+    m_building.update = m_updates;
+    // Named now: the names go when the speech system is unloaded, and a run is read after it.
+    for (size_t i = 0; i + 1 < m_building.concepts.size(); i += 2) {
+        int id = m_building.concepts[i], variant = m_building.concepts[i + 1];
+        if (!m_building.said.empty()) m_building.said += ' ';
+        m_building.said += id >= 0 && static_cast<size_t>(id) < m_concepts.size() ? m_concepts[static_cast<size_t>(id)] : "?";
+        if (variant >= 0) m_building.said += "/" + std::to_string(variant);
+    }
     m_queue.push_back(m_building);
     if (m_messages.size() < kMessagesKept) m_messages.push_back(m_building);
 }

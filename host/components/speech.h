@@ -1,8 +1,10 @@
 // SPC: radio messages are queued and every message is kept so a run can be inspected. Headless
 // each is "spoken" in one frame; with a sound output its parts are heard in order on one voice,
-// a message after the one before it. The speech system file lists the concepts, one per line
-// ("Name" or "Name = sound file"); a concept's id is its position in the list, and a concept with
-// no sound file is passed over when heard.
+// a message after the one before it. The speech system file lists the concepts in its [Concepts]
+// section (and above its first section header), one per line ("Name" or "Name = sound file"); a
+// concept's id is its position in the list, and a concept with no sound file is passed over when
+// heard. Every other section is left to the file's other readers: the flight hands the same file
+// to the mission, whose radio message table is its Concept001, Concept002, ... sections.
 #pragma once
 #include <deque>
 #include <string>
@@ -29,6 +31,8 @@ public:
         int partCount = 0;
         int voice = 0;
         std::vector<int> concepts;  // concept id and variant, in pairs
+        int update = 0;             // the speech updates before it was queued (about its frame)
+        std::string said;           // the concepts by name, "/n" after one with a variant n
     };
 
     // The output and the one voice (its channel) that speech is heard on; null: headless.

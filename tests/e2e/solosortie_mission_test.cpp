@@ -2,7 +2,8 @@
 // the demo mission read from its file, and a strike generated from the demo set-up file. Each runs
 // headless (recording Direct3D backend) on a copy of the demo data, with the player's aircraft
 // flown by its AI pilot (ForceAIPilot), for 1800 frames of the fixed clock; simhost prints the
-// flights created and where the player's aircraft was at the first and the last frame.
+// flights created, where the player's aircraft was at the first and the last frame, and what the
+// radio said.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -49,9 +50,20 @@ std::string _MissionLines(const std::string& output) {
     std::istringstream lines(output);
     std::string line, kept;
     while (std::getline(lines, line))
-        if (line.rfind("mission ", 0) == 0 || line.rfind("flight ", 0) == 0 || line.rfind("player ", 0) == 0)
+        if (line.rfind("mission ", 0) == 0 || line.rfind("flight ", 0) == 0 || line.rfind("player ", 0) == 0 ||
+            line.rfind("radio", 0) == 0)
             kept += line + "\n";
     return kept;
+}
+
+// The radio messages the host's speech was given, as simhost prints them after the flight.
+std::vector<std::string> _RadioMessages(const std::string& output) {
+    std::istringstream lines(output);
+    std::string line;
+    std::vector<std::string> messages;
+    while (std::getline(lines, line))
+        if (line.rfind("radio at speech update ", 0) == 0) messages.push_back(line);
+    return messages;
 }
 
 struct MissionCase {
@@ -61,17 +73,19 @@ struct MissionCase {
     std::vector<std::string> flightLines;  // printed in this order (the start of each line)
     const char* playerLineEnd; // how the player's flight line ends
     double leastTravel;        // metres between the first and the last position
+    size_t leastRadioMessages; // the mission's radio talks to the player's flight (a generated
+                               // mission's calls depend on what was drawn)
 };
 
 const MissionCase kMissions[] = {
     // Two demo jets on patrol at 200 m/s for 30 s, against two propeller fighters.
     {"DemoMission", "--mission Demo", "mission loaded: CAP for STORMWING over KESTREL, 1962-06-15 10:30, 2 flights",
      {"flight created: COMET, 2 aircraft, friendly, CAP (the player's)", "flight created: EMBER, 2 aircraft, enemy, CAP"},
-     "friendly, CAP (the player's)", 3000.0},
+     "friendly, CAP (the player's)", 3000.0, 5},
     // The mode draws the strike afresh each run (its generator is seeded from the clock): the
     // player's flight is the one sure flight, and its start may be on the ground or in the air.
     {"GeneratedStrike", "--setup missions/Strike.setup", "mission generated: STRIKE for Stormwing over Kestrel, 1990-", {},
-     "friendly, STRIKE (the player's)", 1.0},
+     "friendly, STRIKE (the player's)", 1.0, 0},
 };
 
 void PrintTo(const MissionCase& c, std::ostream* out) { *out << c.name; }
@@ -123,6 +137,21 @@ TEST_P(SolosortieMission, FliesHeadlessAndShowsItsFlightsAndThePlayersPath) {
     EXPECT_EQ(fixes[1].frame, kMissionFrames);
     double travel = std::hypot(fixes[1].x - fixes[0].x, fixes[1].y - fixes[0].y, fixes[1].altitude - fixes[0].altitude);
     EXPECT_GE(travel, c.leastTravel) << run.output;
+
+    // The radio speaks: the mission's message table and the host's words come from the one
+    // speech file, and every message says some of the demo's words.
+    std::vector<std::string> radio = _RadioMessages(run.output);
+    EXPECT_GE(radio.size(), c.leastRadioMessages) << run.output;
+    for (const std::string& message : radio) {
+        size_t words = message.find(": ");
+        ASSERT_NE(words, std::string::npos) << message;
+        bool named = false;
+        for (const char* word : {"Acknowledged", "Engaging", "Returning"})
+            named = named || message.find(word, words) != std::string::npos;
+        EXPECT_TRUE(named) << message;
+    }
+    if (!radio.empty())
+        EXPECT_NE(run.output.find("radio: " + std::to_string(radio.size()) + " messages\n"), std::string::npos) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Missions, SolosortieMission, testing::ValuesIn(kMissions),

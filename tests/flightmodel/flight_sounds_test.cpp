@@ -150,9 +150,11 @@ TEST(DemoSounds, EverySpeechConceptNamesAWordTheToolMakes) {
     std::vector<sound_tools::DemoSound> words = sound_tools::MakeDemoSpeech();
     size_t named = 0;
     std::string line;
+    bool inWords = true;  // the words are above the first section and in [Concepts]
     while (std::getline(list, line)) {
+        if (!line.empty() && line[0] == '[') inWords = line.rfind("[Concepts]", 0) == 0;
         size_t equals = line.find('=');
-        if (line.empty() || line[0] == ';' || line[0] == '[' || equals == std::string::npos) continue;
+        if (!inWords || line.empty() || line[0] == ';' || line[0] == '[' || equals == std::string::npos) continue;
         std::string file = line.substr(line.find_first_not_of(' ', equals + 1));
         ASSERT_EQ(file.rfind("Speech\\", 0), 0u) << line;
         auto word = std::find_if(words.begin(), words.end(),

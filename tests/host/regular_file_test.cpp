@@ -14,6 +14,7 @@
 #include "host/components/file_manager.h"
 #include "host/components/key_value_file.h"
 #include "host/components/regular_file.h"
+#include "host/components/speech.h"
 #include "host/components/text_tables.h"
 #include "host/host.h"
 #include "tests/host/temporary_folder.h"
@@ -107,3 +108,23 @@ TEST(DebugChannel, ForwardsTracesUnderTheOwnerCodeOnlyWhenEnabled) {
 }
 
 }  // namespace
+
+// The speech system file is shared: the host's speech takes its words from above the first
+// section and from [Concepts] (in any letter case), and leaves the radio message sections and
+// any other section to their readers.
+TEST(HostSpeechFile, WordsComeFromTheirOwnSectionAndTheOtherSectionsAreLeftAlone) {
+    TemporaryFolder folder;
+    folder.Write("Speech.ini",
+                 "; the words\nLoose = Speech\\loose.wav\n[concepts]\nFirst = Speech\\first.wav\nSilent\n"
+                 "[Concept001]\nTargetFragmentID=First\nBodyFragment001=Second\n"
+                 "[Elsewhere]\nStray = Speech\\stray.wav\n"
+                 "[ Concepts ]\nSecond = Speech\\second.wav\n");
+    HostSpeech speech;
+    speech.spcLoadSpeechSystem("Speech.ini");
+    EXPECT_EQ(speech.Concepts(), (std::vector<std::string>{"Loose", "First", "Silent", "Second"}));
+    EXPECT_EQ(speech.ConceptFiles(),
+              (std::vector<std::string>{"Speech\\loose.wav", "Speech\\first.wav", "", "Speech\\second.wav"}));
+    EXPECT_EQ(speech.spcGetConceptId("second"), 3);
+    for (const char* other : {"TargetFragmentID", "BodyFragment001", "Stray", "Concept001"})
+        EXPECT_EQ(speech.spcGetConceptId(other), -1) << other;
+}

@@ -396,16 +396,18 @@ TEST_F(RadioTest, VoicesAreDrawnOnceThereIsATableToSpeak) {
     EXPECT_EQ(control->mission.result.statusEntries[1].radioVoice, 2);
 }
 
-// The demo's concept table names only words the demo's speech system has.
+// The demo's one speech file serves both readers, as the flight hands it to both: the host's
+// speech takes only its words, and the concept table in it names only those words.
 TEST_F(MissionTest, TheDemoConceptTableNamesWordsOfTheDemoSpeech) {
     StartHost();
     EnterDataFolder();
     const std::string flight = std::string(ENGINE_SOURCE_DIR) + "/data/Flight/";
-    for (const char* name : {"Speech.ini", "RadioConcepts.ini"}) folder->Write(std::string("missiondata/") + name, TemporaryFolder::Read(flight + name));
+    folder->Write("missiondata/Speech.ini", TemporaryFolder::Read(flight + "Speech.ini"));
     HostSpeech speech;
     speech.spcLoadSpeechSystem("Speech.ini");
+    EXPECT_EQ(speech.Concepts(), (std::vector<std::string>{"Acknowledged", "Engaging", "Returning"}));
     SpeechConceptTable table;
-    ASSERT_EQ(table.Load("RadioConcepts.ini", &speech), 107);
+    ASSERT_EQ(table.Load("Speech.ini", &speech), 107);
     for (int code = 0; code < table.GetCount(); ++code) {
         const SpeechConcept* entry = table.Get(code);
         ASSERT_NE(entry, nullptr);

@@ -117,7 +117,17 @@ bool ParseStarList(const std::string& text, std::vector<StarEntry>* out, std::st
 }
 
 std::vector<StarEntry> GenerateStarField(int count, uint32_t seed) {
-    static const char classes[] = "OBAFGKM";
+    // The share of each spectral class among stars the eye sees (in per mille): mostly the hot
+    // white ones, which are bright from far away, and the many orange giants.
+    static const struct {
+        char spectralClass;
+        uint32_t perMille;
+    } classes[] = {{'O', 5}, {'B', 175}, {'A', 220}, {'F', 150}, {'G', 130}, {'K', 270}, {'M', 50}};
+    // Each step of a magnitude fainter holds about 2.5 times as many stars (10 to the power 0.4):
+    // a handful of bright ones, most at the edge of sight. The magnitude is drawn by inverting the
+    // share of stars brighter than it.
+    const double brightest = -1.5, faintest = 6.0;
+    const double low = std::pow(10.0, 0.4 * brightest), high = std::pow(10.0, 0.4 * faintest);
     SeededSequence random(seed);
     std::vector<StarEntry> stars;
     for (int i = 0; i < count; ++i) {
@@ -125,9 +135,14 @@ std::vector<StarEntry> GenerateStarField(int count, uint32_t seed) {
         star.firstAngle = random.Unit() * 360.0f;
         // Uniform over the sphere: the sine of the second angle is uniform.
         star.secondAngle = std::asin(2.0f * random.Unit() - 1.0f) * 57.29578f;
-        float u = random.Unit();
-        star.magnitude = -1.0f + 7.0f * std::sqrt(u);
-        star.spectralClass[0] = classes[random.Next() % 7];
+        double u = random.Unit();
+        star.magnitude = static_cast<float>(std::log10(low + u * (high - low)) / 0.4);
+        uint32_t pick = random.Next() % 1000;
+        for (const auto& entry : classes) {
+            star.spectralClass[0] = entry.spectralClass;
+            if (pick < entry.perMille) break;
+            pick -= entry.perMille;
+        }
         stars.push_back(star);
     }
     return stars;
@@ -151,13 +166,17 @@ std::vector<uint8_t> EncodeTarga(int width, int height, const std::vector<uint8_
     return out;
 }
 
+// Enough that a clear night shows a few dozen stars in any view.
+constexpr int kDemoStarCount = 2400;
+
 bool WriteDemoSky(const std::string& folder) {
     bool ok = true;
     auto write = [&](const std::string& name, int width, int height, const Shader& shade) {
         ok = _WriteFile(folder + "/" + name, EncodeTarga(width, height, _Image(width, height, shade))) && ok;
     };
-    ok = _WriteFile(folder + "/Stars.dat", EncodeStarFile(GenerateStarField(400, 20240611u))) && ok;
-    write("Star.tga", 8, 8, _Spot(1.0f, 1.0f, 1.0f, 1.5f));
+    ok = _WriteFile(folder + "/Stars.dat", EncodeStarFile(GenerateStarField(kDemoStarCount, 20240611u))) && ok;
+    // A star fills most of its small square: a bright core with a soft rim.
+    write("Star.tga", 16, 16, _Spot(1.0f, 1.0f, 1.0f, 0.5f));
     write("SunDay.tga", 32, 32, _Spot(1.0f, 0.98f, 0.9f, 0.6f));
     write("SunFlare.tga", 32, 32, _Spot(1.0f, 0.95f, 0.8f, 2.5f));
     write("TwilightFlare.tga", 32, 32, _Spot(1.0f, 0.6f, 0.3f, 2.0f));

@@ -21,8 +21,9 @@ std::vector<uint8_t> EncodeStarFile(const std::vector<StarEntry>& stars);
 // One star a line: "first second magnitude class"; blank lines and lines from ';' or '#' are
 // skipped. False (with the line number in error) for a line that does not read.
 bool ParseStarList(const std::string& text, std::vector<StarEntry>* out, std::string* error);
-// count stars spread over the sphere, magnitudes -1..6 (more faint than bright), classes O..M;
-// the same seed gives the same field on every machine.
+// count stars spread over the sphere, magnitudes -1.5..6 (about 2.5 times as many with each
+// magnitude fainter), classes O..M weighted as the eye sees them; the same seed gives the same
+// field on every machine.
 std::vector<StarEntry> GenerateStarField(int count, uint32_t seed);
 
 // An uncompressed 32-bit TGA; rgba holds width x height x 4 bytes, rows from the top.
