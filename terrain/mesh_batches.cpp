@@ -19,14 +19,44 @@ int _VertexBytes(int vertexType) {
     }
 }
 
+// Destroys the batch's mesh (when graphics is null, the engine is gone and the mesh is only
+// forgotten) and frees the arrays, which are the batch's own.
+void _DestroyBatchMesh(RenderSystemInterface* graphics, MeshBatch* batch) {
+    if (batch->mesh && graphics) {
+        MeshRecord& record = batch->mesh->GetRecord()->mesh;
+        record.vertices = nullptr;
+        record.indices = nullptr;
+        graphics->gfxDestroyDynamicMesh(&batch->mesh);
+    }
+    batch->mesh = nullptr;
+    FreeBlockMemory(batch->vertexArray);
+    FreeBlockMemory(batch->indexArray);
+    batch->vertexArray = nullptr;
+    batch->indexArray = nullptr;
+}
+
+// The arrays are taken here rather than by the graphics engine, which would clear all of them
+// (some megabytes of pages a frame never reaches) at once.
 void _MakeBatchMesh(RenderSystemInterface* graphics, MeshBatch* batch, int vertexCapacity, int indexCapacity) {
     batch->vertexCapacity = vertexCapacity;
     batch->indexCapacity = indexCapacity;
     batch->dropWhenFull = 0;
-    batch->mesh = graphics ? graphics->gfxCreateDynamicMesh(vertexCapacity, indexCapacity, kLargestVertexType) : nullptr;
+    batch->clearedVertexBytes = batch->clearedIndices = 0;
+    batch->vertexArray = nullptr;
+    batch->indexArray = nullptr;
+    batch->mesh = graphics ? graphics->gfxCreateDynamicMesh(0, 0, kLargestVertexType) : nullptr;
     batch->record = nullptr;
     if (!batch->mesh) return;
+    if (vertexCapacity > 0) batch->vertexArray = AllocBlockMemory(vertexCapacity * _VertexBytes(kLargestVertexType));
+    if (indexCapacity > 0)
+        batch->indexArray = static_cast<uint16_t*>(AllocBlockMemory(indexCapacity * static_cast<int>(sizeof(uint16_t))));
+    if ((vertexCapacity > 0 && !batch->vertexArray) || (indexCapacity > 0 && !batch->indexArray)) {
+        _DestroyBatchMesh(graphics, batch);
+        return;
+    }
     DynamicMeshRecord* record = batch->mesh->GetRecord();
+    record->mesh.vertices = batch->vertexArray;
+    record->mesh.indices = batch->indexArray;
     record->mesh.flags = MESH_SPHERE_UNORIENTED | MESH_DRAW_BEFORE_MODELS;
     record->mesh.sphereRadius = kNeverCulledRadius;
     record->mesh.vertexCount = record->mesh.indexCount = record->mesh.primitiveCount = 0;
@@ -48,6 +78,20 @@ bool _HoldsSomething(const MeshBatch* batch) {
 void _Empty(MeshBatch* batch) {
     MeshRecord& mesh = batch->record->mesh;
     mesh.vertexCount = mesh.indexCount = mesh.primitiveCount = 0;
+}
+
+// Clears the arrays' bytes from where the last clearing stopped up to the ends given.
+void _ClearUpTo(MeshBatch* batch, const MeshRecord& mesh, int vertexBytes, int indices) {
+    if (vertexBytes > batch->clearedVertexBytes && mesh.vertices) {
+        std::memset(static_cast<unsigned char*>(mesh.vertices) + batch->clearedVertexBytes, 0,
+                    static_cast<size_t>(vertexBytes - batch->clearedVertexBytes));
+        batch->clearedVertexBytes = vertexBytes;
+    }
+    if (indices > batch->clearedIndices && mesh.indices) {
+        std::memset(mesh.indices + batch->clearedIndices, 0,
+                    static_cast<size_t>(indices - batch->clearedIndices) * sizeof(uint16_t));
+        batch->clearedIndices = indices;
+    }
 }
 
 bool _Fits(const MeshBatch* batch, const MeshRecord& source) {
@@ -135,6 +179,7 @@ void MeshBatchSet::AppendToMeshBatch(MeshBatch* batch, DynamicMeshClass* source)
     target.material = s.material;
     int first = target.vertexCount;
     int targetBytes = _VertexBytes(target.vertexType);
+    _ClearUpTo(batch, target, (first + s.vertexCount) * targetBytes, target.indexCount + s.indexCount);
     auto* to = static_cast<unsigned char*>(target.vertices) + static_cast<size_t>(first) * targetBytes;
     const auto* from = static_cast<const unsigned char*>(s.vertices);
     if (s.vertexCount > 0 && to && from) {
@@ -160,16 +205,17 @@ void MeshBatchSet::AppendToMeshBatch(MeshBatch* batch, DynamicMeshClass* source)
 void MeshBatchSet::Release(RenderSystemInterface* graphics) {
     FreeBlockMemory(started);
     started = nullptr;
-    if (overlay.mesh && graphics) graphics->gfxDestroyDynamicMesh(&overlay.mesh);
+    _DestroyBatchMesh(graphics, &overlay);
     overlay = MeshBatch{};
-    for (int i = 0; i < batches.GetCount(); ++i)
-        if (batches[i].mesh && graphics) graphics->gfxDestroyDynamicMesh(&batches[i].mesh);
+    for (int i = 0; i < batches.GetCount(); ++i) _DestroyBatchMesh(graphics, &batches[i]);
     batches.Free();
     batches.index = -1;
     batchCount = 0;
 }
 
 void MeshBatchSet::_FreeArrays() {
+    _DestroyBatchMesh(nullptr, &overlay);
+    for (int i = 0; i < batches.GetCount(); ++i) _DestroyBatchMesh(nullptr, &batches[i]);
     FreeBlockMemory(started);
     started = nullptr;
     batches.Free();

@@ -16,6 +16,12 @@ struct MeshBatch {
     int32_t dropWhenFull;  // 1: a mesh that does not fit is left out; 0: the full batch is sent first
     DynamicMeshClass* mesh;
     DynamicMeshRecord* record;  // fetched when the batch is started
+    // The mesh's arrays are the batch's own and start as zeros; they are cleared up to the
+    // furthest byte a sending has reached, as a frame rarely fills more than a part of them.
+    void* vertexArray;
+    uint16_t* indexArray;
+    int32_t clearedVertexBytes;
+    int32_t clearedIndices;
 };
 
 class MeshBatchSet {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/desktop/desktop_sdl.h"
 #include "platform/win32/paths.h"
 
 namespace {
@@ -17,15 +18,19 @@ HostDesktopSound::HostDesktopSound(bool verbose) : m_verbose(verbose) {}
 
 HostDesktopSound::~HostDesktopSound() {
     if (m_device) {
-        SDL_CloseAudioDevice(m_device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_sdl->CloseAudioDevice(m_device);
+        m_sdl->QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
 bool HostDesktopSound::Open() {
     if (m_device) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (m_verbose) std::fprintf(stderr, "simhost: no sound: SDL audio cannot start (%s)\n", SDL_GetError());
+    if (!_LoadSdl()) {
+        if (m_verbose) std::fprintf(stderr, "simhost: no sound: SDL audio cannot start (%s)\n", DesktopSdlError());
+        return false;
+    }
+    if (m_sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (m_verbose) std::fprintf(stderr, "simhost: no sound: SDL audio cannot start (%s)\n", m_sdl->GetError());
         return false;
     }
     SDL_AudioSpec wanted{};
@@ -36,14 +41,14 @@ bool HostDesktopSound::Open() {
     wanted.callback = _Callback;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
-    m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    m_device = m_sdl->OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (m_device == 0) {
-        if (m_verbose) std::fprintf(stderr, "simhost: no sound: the audio device cannot be opened (%s)\n", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (m_verbose) std::fprintf(stderr, "simhost: no sound: the audio device cannot be opened (%s)\n", m_sdl->GetError());
+        m_sdl->QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     m_rate = obtained.freq;
-    SDL_PauseAudioDevice(m_device, 0);
+    m_sdl->PauseAudioDevice(m_device, 0);
     return true;
 }
 
@@ -119,29 +124,29 @@ HostDesktopSound::Samples HostDesktopSound::_Load(const std::string& file) {
     SDL_AudioSpec spec{};
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (file.empty() || !SDL_LoadWAV(path.c_str(), &spec, &data, &bytes)) {
+    if (file.empty() || !_LoadSdl() || !m_sdl->LoadWAV(path.c_str(), &spec, &data, &bytes)) {
         if (m_verbose)
             std::fprintf(stderr, "simhost: sound %s cannot be played (%s); it stays silent\n", file.c_str(),
-                         file.empty() ? "no file" : SDL_GetError());
+                         file.empty() ? "no file" : (m_sdl ? m_sdl->GetError() : DesktopSdlError()));
         m_loaded[file] = samples;
         return samples;
     }
     SDL_AudioCVT convert;
-    if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, m_rate) < 0) {
+    if (m_sdl->BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, m_rate) < 0) {
         if (m_verbose)
             std::fprintf(stderr, "simhost: sound %s is in a format that cannot be played (%s)\n", file.c_str(),
-                         SDL_GetError());
-        SDL_FreeWAV(data);
+                         m_sdl->GetError());
+        m_sdl->FreeWAV(data);
         m_loaded[file] = samples;
         return samples;
     }
     std::vector<Uint8> buffer(static_cast<size_t>(bytes) * static_cast<size_t>(convert.len_mult) + 16);
     if (bytes > 0) std::memcpy(buffer.data(), data, bytes);
-    SDL_FreeWAV(data);
+    m_sdl->FreeWAV(data);
     convert.buf = buffer.data();
     convert.len = static_cast<int>(bytes);
-    if (convert.needed && SDL_ConvertAudio(&convert) != 0) {
-        if (m_verbose) std::fprintf(stderr, "simhost: sound %s cannot be converted (%s)\n", file.c_str(), SDL_GetError());
+    if (convert.needed && m_sdl->ConvertAudio(&convert) != 0) {
+        if (m_verbose) std::fprintf(stderr, "simhost: sound %s cannot be converted (%s)\n", file.c_str(), m_sdl->GetError());
         m_loaded[file] = samples;
         return samples;
     }
@@ -161,9 +166,14 @@ void HostDesktopSound::_Callback(void* self, Uint8* stream, int bytes) {
 }
 
 void HostDesktopSound::_Lock() {
-    if (m_device) SDL_LockAudioDevice(m_device);
+    if (m_device) m_sdl->LockAudioDevice(m_device);
 }
 
 void HostDesktopSound::_Unlock() {
-    if (m_device) SDL_UnlockAudioDevice(m_device);
+    if (m_device) m_sdl->UnlockAudioDevice(m_device);
+}
+
+bool HostDesktopSound::_LoadSdl() {
+    if (!m_sdl) m_sdl = OpenDesktopSdl();
+    return m_sdl != nullptr;
 }

@@ -11,6 +11,8 @@
 
 #include "host/components/sound.h"
 
+struct DesktopSdl;
+
 class HostDesktopSound final : public SoundOutput {
 public:
     // Voices SND mixes at once.
@@ -53,11 +55,13 @@ private:
     };
 
     bool m_verbose;
+    const DesktopSdl* m_sdl = nullptr;  // set once SDL is loaded
     SDL_AudioDeviceID m_device = 0;
     int m_rate = kDefaultRate;
     Voice m_voices[kChannelCount + 1];
     std::map<std::string, Samples> m_loaded;
 
+    bool _LoadSdl();
     Samples _Load(const std::string& file);
     static void _Callback(void* self, Uint8* stream, int bytes);
     void _Lock();

@@ -3,38 +3,45 @@
 #include <cstdio>
 
 #include "host/desktop/desktop_keys.h"
+#include "host/desktop/desktop_sdl.h"
 #include "host/host.h"
 
 HostDesktopWindow::HostDesktopWindow(bool verbose) : m_verbose(verbose) {}
 
 HostDesktopWindow::~HostDesktopWindow() {
     Detach();
-    for (SDL_Joystick* joystick : m_joysticks) SDL_JoystickClose(joystick);
+    for (SDL_Joystick* joystick : m_joysticks) m_sdl->JoystickClose(joystick);
     m_joysticks.clear();
-    if (m_window) SDL_DestroyWindow(m_window);
-    if (m_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (m_inputStarted) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+    if (m_window) m_sdl->DestroyWindow(m_window);
+    if (m_videoStarted) m_sdl->QuitSubSystem(SDL_INIT_VIDEO);
+    if (m_inputStarted) m_sdl->QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
 }
 
 bool HostDesktopWindow::Open(int width, int height, bool fullScreen) {
     if (m_window) return true;
     // Frames arrive as pixels from the surfaceless context; the window shows them through the
     // window system's own image calls, never a second GL context beside ours.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!_LoadSdl()) {
         if (m_verbose)
             std::fprintf(stderr, "simhost: --window: no display to open a window on (%s); running headless\n",
-                         SDL_GetError());
+                         DesktopSdlError());
+        return false;
+    }
+    m_sdl->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (m_sdl->InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (m_verbose)
+            std::fprintf(stderr, "simhost: --window: no display to open a window on (%s); running headless\n",
+                         m_sdl->GetError());
         return false;
     }
     m_videoStarted = true;
     Uint32 flags = fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    m_window = SDL_CreateWindow("simhost", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    m_window = m_sdl->CreateWindow("simhost", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!m_window) {
         if (m_verbose)
             std::fprintf(stderr, "simhost: --window: the window cannot be opened (%s); running headless\n",
-                         SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                         m_sdl->GetError());
+        m_sdl->QuitSubSystem(SDL_INIT_VIDEO);
         m_videoStarted = false;
         return false;
     }
@@ -46,13 +53,17 @@ bool HostDesktopWindow::Open(int width, int height, bool fullScreen) {
 
 bool HostDesktopWindow::OpenInputDevices() {
     if (m_inputStarted) return true;
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
-        if (m_verbose) std::fprintf(stderr, "simhost: no joystick support (%s)\n", SDL_GetError());
+    if (!_LoadSdl()) {
+        if (m_verbose) std::fprintf(stderr, "simhost: no joystick support (%s)\n", DesktopSdlError());
+        return false;
+    }
+    if (m_sdl->InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
+        if (m_verbose) std::fprintf(stderr, "simhost: no joystick support (%s)\n", m_sdl->GetError());
         return false;
     }
     m_inputStarted = true;
     // Devices present now; later ones announce themselves with a device-added event.
-    for (int index = 0; index < SDL_NumJoysticks(); ++index) _OpenJoystick(index);
+    for (int index = 0; index < m_sdl->NumJoysticks(); ++index) _OpenJoystick(index);
     return true;
 }
 
@@ -68,17 +79,19 @@ void HostDesktopWindow::Detach() {
 
 bool HostDesktopWindow::PumpMessages() {
     bool open = true;
+    if (!_LoadSdl()) return open;
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (m_sdl->PollEvent(&event))
         if (!HandleEvent(event)) open = false;
     return open;
 }
 
 bool HostDesktopWindow::HandleEvent(const SDL_Event& event) {
+    if (!_LoadSdl()) return true;
     switch (event.type) {
     case SDL_QUIT: return false;
     case SDL_WINDOWEVENT:
-        if (m_window && event.window.windowID != SDL_GetWindowID(m_window)) break;
+        if (m_window && event.window.windowID != m_sdl->GetWindowID(m_window)) break;
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
         if (m_host && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) m_host->Application().SetActive(false);
         if (m_host && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) m_host->Application().SetActive(true);
@@ -92,7 +105,7 @@ bool HostDesktopWindow::HandleEvent(const SDL_Event& event) {
         m_mouseAxes[2] += event.wheel.y;
         if (m_host) {
             m_host->Input().SetMouseAxis(2, m_mouseAxes[2]);
-            int modifiers = DesktopKeyModifiers(static_cast<Uint16>(SDL_GetModState()));
+            int modifiers = DesktopKeyModifiers(static_cast<Uint16>(m_sdl->GetModState()));
             m_host->Input().InjectEvent(InputEventRecord{INPUT_EVENT_MOUSE_AXIS, 0, 2, modifiers});
         }
         break;
@@ -114,30 +127,30 @@ bool HostDesktopWindow::HandleEvent(const SDL_Event& event) {
 
 void HostDesktopWindow::PlaceFullScreen(int x, int y, int width, int height) {
     if (!m_window) return;
-    SDL_SetWindowPosition(m_window, x, y);
-    SDL_SetWindowSize(m_window, width, height);
+    m_sdl->SetWindowPosition(m_window, x, y);
+    m_sdl->SetWindowSize(m_window, width, height);
 }
 
 void HostDesktopWindow::RestoreWindow() {
     if (!m_window) return;
-    SDL_SetWindowFullscreen(m_window, 0);
-    SDL_SetWindowSize(m_window, m_windowedWidth, m_windowedHeight);
+    m_sdl->SetWindowFullscreen(m_window, 0);
+    m_sdl->SetWindowSize(m_window, m_windowedWidth, m_windowedHeight);
 }
 
 void HostDesktopWindow::_OpenJoystick(int deviceIndex) {
-    SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    SDL_JoystickID instance = m_sdl->JoystickGetDeviceInstanceID(deviceIndex);
     for (SDL_Joystick* joystick : m_joysticks)
-        if (SDL_JoystickInstanceID(joystick) == instance) return;
-    if (SDL_Joystick* joystick = SDL_JoystickOpen(deviceIndex)) {
+        if (m_sdl->JoystickInstanceID(joystick) == instance) return;
+    if (SDL_Joystick* joystick = m_sdl->JoystickOpen(deviceIndex)) {
         m_joysticks.push_back(joystick);
-        if (m_verbose) std::fprintf(stderr, "simhost: joystick %s\n", SDL_JoystickName(joystick));
+        if (m_verbose) std::fprintf(stderr, "simhost: joystick %s\n", m_sdl->JoystickName(joystick));
     }
 }
 
 void HostDesktopWindow::_CloseJoystick(SDL_JoystickID instance) {
     for (size_t i = 0; i < m_joysticks.size(); ++i)
-        if (SDL_JoystickInstanceID(m_joysticks[i]) == instance) {
-            SDL_JoystickClose(m_joysticks[i]);
+        if (m_sdl->JoystickInstanceID(m_joysticks[i]) == instance) {
+            m_sdl->JoystickClose(m_joysticks[i]);
             m_joysticks.erase(m_joysticks.begin() + static_cast<long>(i));
             return;
         }
@@ -160,7 +173,7 @@ void HostDesktopWindow::_MouseButton(const SDL_MouseButtonEvent& button, bool do
                                                                                        : -1;
     if (index < 0) return;
     m_host->Input().SetMouseButton(index, down);
-    int modifiers = DesktopKeyModifiers(static_cast<Uint16>(SDL_GetModState()));
+    int modifiers = DesktopKeyModifiers(static_cast<Uint16>(m_sdl->GetModState()));
     m_host->Input().SetMousePosition(button.x, button.y);
     m_host->Input().InjectEvent(InputEventRecord{INPUT_EVENT_MOUSE_BUTTON, 0, index, (down ? 1 : 0) | modifiers});
 }
@@ -172,7 +185,12 @@ void HostDesktopWindow::_MouseMotion(const SDL_MouseMotionEvent& motion) {
     m_host->Input().SetMouseAxis(0, m_mouseAxes[0]);
     m_host->Input().SetMouseAxis(1, m_mouseAxes[1]);
     m_host->Input().SetMousePosition(motion.x, motion.y);
-    int modifiers = DesktopKeyModifiers(static_cast<Uint16>(SDL_GetModState()));
+    int modifiers = DesktopKeyModifiers(static_cast<Uint16>(m_sdl->GetModState()));
     if (motion.xrel != 0) m_host->Input().InjectEvent(InputEventRecord{INPUT_EVENT_MOUSE_AXIS, 0, 0, modifiers});
     if (motion.yrel != 0) m_host->Input().InjectEvent(InputEventRecord{INPUT_EVENT_MOUSE_AXIS, 0, 1, modifiers});
+}
+
+bool HostDesktopWindow::_LoadSdl() {
+    if (!m_sdl) m_sdl = OpenDesktopSdl();
+    return m_sdl != nullptr;
 }

@@ -11,6 +11,7 @@
 #include "host/components/application.h"
 
 class Host;
+struct DesktopSdl;
 
 class HostDesktopWindow final : public ApplicationWindow {
 public:
@@ -45,6 +46,7 @@ public:
 
 private:
     bool m_verbose;
+    const DesktopSdl* m_sdl = nullptr;  // set once SDL is loaded
     bool m_videoStarted = false;
     bool m_inputStarted = false;
     SDL_Window* m_window = nullptr;
@@ -54,6 +56,7 @@ private:
     int m_windowedWidth = 0;
     int m_windowedHeight = 0;
 
+    bool _LoadSdl();
     void _OpenJoystick(int deviceIndex);
     void _CloseJoystick(SDL_JoystickID instance);
     void _Key(const SDL_KeyboardEvent& key, bool down);

@@ -328,7 +328,7 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
     *buffer = nullptr;
     if (length == 0 || pool > D3DPOOL_SYSTEMMEM)
         return LogCall(call, D3DERR_INVALIDCALL);
-    BYTE* memory = static_cast<BYTE*>(std::calloc(length, 1));
+    BYTE* memory = AllocateBufferMemory(length);
     if (!memory)
         return LogCall(call, E_OUTOFMEMORY);
     VertexBuffer* created = new VertexBuffer(this, pool, length, usage, fvf, memory);
@@ -351,7 +351,7 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3
     *buffer = nullptr;
     if (length == 0 || pool > D3DPOOL_SYSTEMMEM || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
         return LogCall(call, D3DERR_INVALIDCALL);
-    BYTE* memory = static_cast<BYTE*>(std::calloc(length, 1));
+    BYTE* memory = AllocateBufferMemory(length);
     if (!memory)
         return LogCall(call, E_OUTOFMEMORY);
     IndexBuffer* created = new IndexBuffer(this, pool, length, usage, format, memory);

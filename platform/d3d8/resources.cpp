@@ -1,5 +1,7 @@
 #include "platform/d3d8/resources.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 
 #include "platform/d3d8/call_log.h"
@@ -60,10 +62,29 @@ void DeviceObject::_FreeIfUnused() {
 
 // ---- Buffers -------------------------------------------------------------------------------------
 
+namespace {
+// A buffer this large gets pages of its own, zero until written: the renderer makes large
+// dynamic buffers of which a frame writes a part, and some it never locks at all, so clearing
+// them from the heap would touch megabytes at start for nothing.
+constexpr UINT kMappedBufferBytes = 64 * 1024;
+}  // namespace
+
+BYTE* AllocateBufferMemory(UINT length) {
+    if (length < kMappedBufferBytes)
+        return static_cast<BYTE*>(std::calloc(length, 1));
+    void* pages = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return pages == MAP_FAILED ? nullptr : static_cast<BYTE*>(pages);
+}
+
 Buffer::Buffer(Device* device, D3DPOOL pool, std::string name, UINT length, DWORD usage, BYTE* memory)
     : DeviceObject(device, pool, std::move(name), 1, true), length(length), usage(usage), memory(memory) {}
 
-Buffer::~Buffer() { std::free(memory); }
+Buffer::~Buffer() {
+    if (length < kMappedBufferBytes)
+        std::free(memory);
+    else if (memory)
+        munmap(memory, length);
+}
 
 HRESULT Buffer::LockRange(UINT offset, UINT size, BYTE** data, DWORD flags) {
     auto call = [=, this] {

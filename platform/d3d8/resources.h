@@ -50,6 +50,9 @@ private:
     const bool counted;
 };
 
+// A buffer's memory copy, all zeros; null when there is no memory. The buffer frees it.
+BYTE* AllocateBufferMemory(UINT length);
+
 // Memory shared by vertex and index buffers, with the lock that guards its range.
 class Buffer : public DeviceObject {
 public:

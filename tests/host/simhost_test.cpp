@@ -37,6 +37,17 @@ TEST(Simhost, ExitCodesForItsArguments) {
     EXPECT_NE(RunSimhost("--bogus").output.find("usage:"), std::string::npos);
 }
 
+// The window library and the thirty it brings are loaded only for a window or sound: a headless
+// run, which loads every deliverable, never maps it.
+TEST(Simhost, AHeadlessRunNeverLoadsTheWindowLibrary) {
+    TemporaryFolder folder;
+    std::filesystem::create_directories(folder.Path() + "/data");
+    SimhostRun run = RunSimhost("--data '" + folder.Path() + "/data'", "LD_DEBUG=files");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.output.find("Renderworks.so"), std::string::npos) << "the deliverables were not loaded";
+    EXPECT_EQ(run.output.find("libSDL2"), std::string::npos);
+}
+
 // A mode asked for on the command line that is not built is said without --verbose.
 TEST(Simhost, AModeThatIsNotBuiltIsNamedWithoutVerbose) {
     if (std::filesystem::exists(std::string(ENGINE_LIB_DIR) + "/Campaign.so")) GTEST_SKIP() << "Campaign is built";

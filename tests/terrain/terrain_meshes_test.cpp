@@ -233,6 +233,30 @@ TEST_F(MeshBatches, SourceLargerThanTheBatchIsLeftOutEvenFromAnEmptyBatch) {
     set.Release(&m_graphics);
 }
 
+TEST_F(MeshBatches, ShorterVerticesLeaveTheBatchsSecondTexturePairAtZeroOnDirtyMemory) {
+    // Fresh blocks are filled with a pattern, so a batch that relied on the allocator for zeros
+    // would show it in the bytes a 32-byte source does not write.
+    m_host->Memory().FillNewBlocks("HOST");
+    MeshBatchSet set;
+    set.Create(&m_graphics, 1, 100, 300);
+    m_host->Memory().FillNewBlocks(nullptr);
+    DynamicMeshClass* quad = Quad(&m_grass);
+    const float offset[3] = {0, 0, 0};
+    set.Begin(2, offset);
+    set.Append(0, quad);
+    set.Append(0, quad);
+    const MeshRecord& mesh = set.batches[0].record->mesh;
+    ASSERT_EQ(mesh.vertexCount, 8);
+    const auto* vertices = static_cast<const float*>(mesh.vertices);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(vertices[10 * i], static_cast<float>(i % 4));
+        EXPECT_EQ(vertices[10 * i + 8], 0.0f);
+        EXPECT_EQ(vertices[10 * i + 9], 0.0f);
+    }
+    EXPECT_EQ(mesh.indices[6], 4);
+    set.Release(&m_graphics);
+}
+
 TEST_F(MeshBatches, OverlayDropsWhatDoesNotFitAndGoesToTheFrameList) {
     MeshBatchSet set;
     set.Create(&m_graphics, 1, 10, 100);
