@@ -159,4 +159,8 @@ public:
     virtual void netSetSessionValue(int value) = 0;
     // In a session: true when the host's session value is non-zero.
     virtual bool netGetSessionValue() = 0;
+    // In a session: the player id of the machine that hosts it (the local id on the host; it
+    // follows a host migration), 0 outside one or while no host is known. Does not pump, so a
+    // mode message handler may ask it about the message it is handling.
+    virtual uint32_t netGetHostPlayerId() = 0;
 };

@@ -338,6 +338,11 @@ bool NetworkLayerClass::netGetSessionValue() {
     return hostValue != 0;
 }
 
+uint32_t NetworkLayerClass::netGetHostPlayerId() {
+    Hold hold(lock);
+    return _InSession() ? hostPlayerId : 0;
+}
+
 // ---- received records ----
 
 void NetworkLayerClass::_DispatchRecord(void* context, const NetMessageHeader& header, const uint8_t* payload) {

@@ -112,6 +112,7 @@ public:
     bool netFetchFile(const char* path) override;
     void netSetSessionValue(int value) override;
     bool netGetSessionValue() override;
+    uint32_t netGetHostPlayerId() override;
 
 private:
     // Every operation holds the layer's recursive lock for its whole run.

@@ -1,7 +1,10 @@
 #include "mission/runtime/network_mission_control.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "core/shell.h"
 #include "core/strings.h"
@@ -19,6 +22,9 @@ namespace {
 
 // The lobby sizes the blob; it travels in one message, so it never holds more than this.
 uint8_t g_PlayerDataBlob[NET_MAX_PAYLOAD];
+
+// The pause between two looks for the host's session data: about one frame of the lobby screens.
+constexpr std::chrono::milliseconds kSessionDataLookPause(10);
 
 int _ShowChatLine(const ChatLine* line) {
     MessageSystemInterface* msg = g_Mission.msg;
@@ -59,6 +65,43 @@ bool NetworkMissionControlClass::InSession() {
     SessionDesc desc;
     std::memset(&desc, 0, sizeof desc);
     return net && net->netGetSessionDesc(&desc);
+}
+
+bool NetworkMissionControlClass::FromSessionHost(uint32_t senderPlayerId) {
+    return net && senderPlayerId != 0 && senderPlayerId == net->netGetHostPlayerId();
+}
+
+bool NetworkMissionControlClass::WaitForHostSessionData(uint8_t* wire, int size, bool (*complete)(const uint8_t*),
+                                                        int waitMs) {
+    if (!net || !wire || size <= 0 || !complete || !InSession()) return false;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(waitMs > 0 ? waitMs : 0);
+    for (;;) {
+        // The pump takes in what the host sent; a blob read without one could be stale forever.
+        net->netUpdate();
+        if (net->netGetSessionData(wire, size) == size && complete(wire)) return true;
+        const Clock::time_point now = Clock::now();
+        if (now >= until || !InSession()) return false;
+        std::this_thread::sleep_for(std::min<Clock::duration>(kSessionDataLookPause, until - now));
+    }
+}
+
+void NetworkMissionControlClass::ShowNetworkFailure(const char* text) {
+    if (!text) return;
+    DebugTrace("%s", text);
+    // In the lobby the flight's MSG is not held: take it for the message.
+    MessageSystemInterface* msg = g_Mission.msg;
+    bool borrowed = false;
+    if (!msg && ShellRegistry()) {
+        AcquireComponentAs(ShellRegistry(), "MSG", &msg);
+        borrowed = msg != nullptr;
+    }
+    if (msg) msg->msgShowMessage(msg, "%s", text);
+    if (borrowed) ReleaseComponentAs(ShellRegistry(), "MSG", &msg);
+}
+
+void NetworkMissionControlClass::RefuseModeMessage(const char* mode, uint32_t code, uint32_t senderPlayerId) {
+    DebugTrace("%s: mode message %u from player %u refused: not one its sender may send", mode, code, senderPlayerId);
 }
 
 void NetworkMissionControlClass::msnDestroyObject(int objectId) {

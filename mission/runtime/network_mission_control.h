@@ -31,6 +31,17 @@ public:
 
     // Whether this machine is in a lobby or game session (outside one no host will answer).
     bool InSession();
+    // Whether a message came from the machine hosting the session. What only the host may send
+    // is acted on only then; on the host that is this machine itself, so a peer's copy is not.
+    bool FromSessionHost(uint32_t senderPlayerId);
+    // Waits until the host's session data is here: size bytes that complete() accepts, copied into
+    // wire. The session is pumped between looks, so the copy is taken as soon as it arrives;
+    // gives up after waitMs (one look for 0) or when the session is gone. True when it came.
+    bool WaitForHostSessionData(uint8_t* wire, int size, bool (*complete)(const uint8_t* wire), int waitMs);
+    // A network game that cannot go on: traced and shown to the player as a message.
+    void ShowNetworkFailure(const char* text);
+    // A peer's mode message that its sender may not send: traced (the caller drops it).
+    void RefuseModeMessage(const char* mode, uint32_t code, uint32_t senderPlayerId);
 
     // The local player's data blob: read, and published to every peer.
     NetmodePlayerData ReadPlayerData();

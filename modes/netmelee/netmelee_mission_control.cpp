@@ -1,10 +1,8 @@
 #include "modes/netmelee/netmelee_mission_control.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "core/folders.h"
 #include "core/ini_file.h"
@@ -35,8 +33,8 @@ constexpr float EJECTION_RESPAWN_LIMIT = 10.0f;
 
 NetmeleeMissionControlClass* g_DogfightControl = nullptr;
 
-void _DogfightModeMessageHandler(uint32_t code, const void* data, int size, uint32_t) {
-    if (g_DogfightControl) g_DogfightControl->HandleModeMessage(code, data, size);
+void _DogfightModeMessageHandler(uint32_t code, const void* data, int size, uint32_t senderPlayerId) {
+    if (g_DogfightControl) g_DogfightControl->HandleModeMessage(code, data, size, senderPlayerId);
 }
 
 float _DrawFloat(float range) {
@@ -62,6 +60,15 @@ GameObjectInterface* _LiveObject(int id) {
     return object && object->IsActive() ? object : nullptr;
 }
 
+// 599 looks 100 ms apart: about a minute.
+constexpr int kSessionWaitMs = 59900;
+
+bool _CompleteDogfightRecord(const uint8_t* wire) {
+    DogfightSessionData record;
+    ReadDogfightSessionData(wire, &record);
+    return record.received == 1;
+}
+
 const char* const kWeatherNames[] = {"RANDOM", "CLEAR", "SCATTERED", "BROKEN", "OVERCAST", "INCLEMENT"};
 
 }  // namespace
@@ -72,8 +79,7 @@ int NetmeleeMissionControlClass::Init() {
     if (!screens[MISSION_SCREEN_DEBRIEFING]) screens[MISSION_SCREEN_DEBRIEFING] = new DebriefNetmeleeClass;
     session = DogfightSessionData();
     dogfightFilePath[0] = 0;
-    sessionPolls = 599;
-    pollPauseMs = 100;
+    sessionWaitMs = kSessionWaitMs;
     ownAircraft = -1;
     AcquireNetwork(_DogfightModeMessageHandler);
     g_DogfightControl = this;
@@ -158,12 +164,10 @@ void NetmeleeMissionControlClass::msnNewMission(const void* argument) {
     bool fetched = false;
     if (net && !net->netIsHost() && InSession()) {
         uint8_t wire[DOGFIGHT_SESSION_DATA_WIRE_SIZE];
-        for (int i = 0; i < sessionPolls && session.received != 1; ++i) {
-            if (pollPauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pollPauseMs));
-            if (net->netGetSessionData(wire, sizeof wire) == DOGFIGHT_SESSION_DATA_WIRE_SIZE)
-                ReadDogfightSessionData(wire, &session);
+        if (WaitForHostSessionData(wire, sizeof wire, _CompleteDogfightRecord, sessionWaitMs)) {
+            ReadDogfightSessionData(wire, &session);
+            fetched = true;
         }
-        fetched = session.received == 1;
     }
     if (fetched) {
         sessionFetched = 1;
@@ -459,6 +463,13 @@ int NetmeleeMissionControlClass::msnAddEvent(const MissionEvent* event) {
     return MissionControlClass::msnAddEvent(&logged);
 }
 
-void NetmeleeMissionControlClass::HandleModeMessage(uint32_t code, const void* data, int size) {
+void NetmeleeMissionControlClass::HandleModeMessage(uint32_t code, const void* data, int size,
+                                                    uint32_t senderPlayerId) {
+    // Every player flies a flight of his own here: a status of the one flight may come from the
+    // session's host alone (no player's machine sends one).
+    if (code == MODE_MSG_MISSION_STATUS && !FromSessionHost(senderPlayerId)) {
+        RefuseModeMessage("NetmeleeMission", code, senderPlayerId);
+        return;
+    }
     HandleSharedModeMessage(code, data, size);
 }

@@ -21,7 +21,9 @@ public:
     int msnCreateObject(int classId, int groupId, void* record) override;
     int msnAddEvent(const MissionEvent* event) override;
 
-    void HandleModeMessage(uint32_t code, const void* data, int size);
+    // A mode message of another machine: a target destroyed from anyone, a flight status only
+    // from the session's host.
+    void HandleModeMessage(uint32_t code, const void* data, int size, uint32_t senderPlayerId);
     // The player's flight takes his type, its cruise speed, the session's loadout rule and the
     // kill score factor of the type's rating.
     void PrepareDogfightAircraft();
@@ -34,9 +36,8 @@ public:
     int32_t ownAircraft;     // the player's current aircraft, -1 none
     int32_t sessionFetched;  // a client holds the host's session data
     float killScoreFactor;   // 100 / the combat rating of the player's type
-    // Session data polls: how many, and the pause between two (milliseconds).
-    int32_t sessionPolls;
-    int32_t pollPauseMs;
+    // How long a client waits for the host's session data (milliseconds).
+    int32_t sessionWaitMs;
 
 private:
     void _ReadHostOptions();

@@ -62,6 +62,10 @@ int NetsortieMissionControlClass::msnCreateObject(int classId, int groupId, void
 }
 
 bool NetsortieMissionControlClass::msnStartMission() {
+    if (missingHostRecord) {
+        DebugTrace("NetsortieMission::msnStartMission: no mission of the host's to start");
+        return false;
+    }
     if (g_Mission.groundTypes)
         for (int i = 0; i < g_Mission.groundTypes->GetTypeCount(); ++i) g_Mission.groundTypes->MarkTypeUsed(i);
     hostFlag = net && net->netIsHost() ? 1 : 0;
@@ -232,9 +236,24 @@ int NetsortieMissionControlClass::msnPlaySpeechConcept(int speakerId, int otherI
     return MissionControlClass::msnPlaySpeechConcept(speakerId, otherId, speechConcept);
 }
 
-void NetsortieMissionControlClass::HandleModeMessage(uint32_t code, const void* data, int size) {
-    if (HandleSharedModeMessage(code, data, size)) return;
+bool NetsortieMissionControlClass::MayReportFlightStatus(uint32_t senderPlayerId, int entry) {
+    if (FromSessionHost(senderPlayerId)) return true;
+    return entry >= 0 && entry < 4 && senderPlayerId != 0 && flightLeads[entry] == senderPlayerId;
+}
+
+void NetsortieMissionControlClass::HandleModeMessage(uint32_t code, const void* data, int size,
+                                                     uint32_t senderPlayerId) {
     const auto* bytes = static_cast<const uint8_t*>(data);
+    if (code == MODE_MSG_END_FLIGHT && !FromSessionHost(senderPlayerId)) {
+        RefuseModeMessage("NetsortieMission", code, senderPlayerId);
+        return;
+    }
+    if (code == MODE_MSG_MISSION_STATUS && bytes && size >= 12 &&
+        !MayReportFlightStatus(senderPlayerId, static_cast<int32_t>(WireGetU32(bytes)))) {
+        RefuseModeMessage("NetsortieMission", code, senderPlayerId);
+        return;
+    }
+    if (HandleSharedModeMessage(code, data, size)) return;
     if (code == MODE_MSG_SPEECH) {
         if (!bytes || size < 20) return;
         MissionControlClass::msnPlaySpeechConcept(LocalObjectOf(bytes), LocalObjectOf(bytes + 8),

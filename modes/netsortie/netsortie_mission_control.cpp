@@ -1,10 +1,8 @@
 #include "modes/netsortie/netsortie_mission_control.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "core/folders.h"
 #include "core/ini_file.h"
@@ -36,9 +34,20 @@ constexpr double HALF_PI = 1.57079632679489661923;
 // The mission control the message handler talks to (set by Init, cleared by Exit).
 NetsortieMissionControlClass* g_CoopControl = nullptr;
 
-void _CoopModeMessageHandler(uint32_t code, const void* data, int size, uint32_t) {
-    if (g_CoopControl) g_CoopControl->HandleModeMessage(code, data, size);
+void _CoopModeMessageHandler(uint32_t code, const void* data, int size, uint32_t senderPlayerId) {
+    if (g_CoopControl) g_CoopControl->HandleModeMessage(code, data, size, senderPlayerId);
 }
+
+// Only the host fills the record; a copy without its received word is not one yet.
+bool _CompleteCoopRecord(const uint8_t* wire) {
+    CoopSessionData record;
+    ReadCoopSessionData(wire, &record);
+    return record.received == 1;
+}
+
+// 599 and 59 looks 100 ms apart: about a minute in the lobby, six seconds more at the build.
+constexpr int kPrepareWaitMs = 59900;
+constexpr int kBuildWaitMs = 5900;
 
 // The kinds of flights 2, 3 and 4 by the kind of flight 1.
 constexpr int kSecondFlightKinds[3][17] = {
@@ -126,10 +135,11 @@ int NetsortieMissionControlClass::Init() {
     session.objectiveTarget = NO_TARGET;
     rebindCountdown = hostFlag = 0;
     std::memset(statusCaches, 0, sizeof statusCaches);
+    std::memset(flightLeads, 0, sizeof flightLeads);
     syncCountdown = 0;
-    preparePolls = 599;
-    buildPolls = 59;
-    pollPauseMs = 100;
+    prepareWaitMs = kPrepareWaitMs;
+    buildWaitMs = kBuildWaitMs;
+    missingHostRecord = 0;
     AcquireNetwork(_CoopModeMessageHandler);
     respawnCountdown = 0.0f;
     lastShownSecond = 0;
@@ -147,16 +157,14 @@ int NetsortieMissionControlClass::Exit() {
 
 // -- set-up -------------------------------------------------------------------------------------
 
-bool NetsortieMissionControlClass::_PollSessionData(int polls) {
+bool NetsortieMissionControlClass::_IsClient() { return net && !net->netIsHost() && InSession(); }
+
+bool NetsortieMissionControlClass::_WaitForHostRecord(int waitMs) {
+    if (session.received == 1) return true;
     uint8_t wire[COOP_SESSION_DATA_WIRE_SIZE];
-    // Outside a session no host will ever answer.
-    if (!InSession()) return false;
-    for (int i = 0; i < polls && session.received != 1; ++i) {
-        if (pollPauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pollPauseMs));
-        if (net && net->netGetSessionData(wire, sizeof wire) == COOP_SESSION_DATA_WIRE_SIZE)
-            ReadCoopSessionData(wire, &session);
-    }
-    return session.received == 1;
+    if (!WaitForHostSessionData(wire, sizeof wire, _CompleteCoopRecord, waitMs)) return false;
+    ReadCoopSessionData(wire, &session);
+    return true;
 }
 
 void NetsortieMissionControlClass::_SendSessionData() {
@@ -176,8 +184,15 @@ void NetsortieMissionControlClass::msnNewMission(const void* step) {
         PushFolder();
         SetTerrainDataFolder();
         session.received = 0;
-        bool isHost = net && net->netIsHost();
-        if (isHost || !_PollSessionData(preparePolls)) {
+        missingHostRecord = 0;
+        std::memset(flightLeads, 0, sizeof flightLeads);
+        // A client builds only from the host's decisions: one of its own would be another
+        // mission. Without them by now the build step looks once more. Alone (outside a
+        // session) this machine decides as a host would.
+        bool client = _IsClient();
+        if (client && !_WaitForHostRecord(prepareWaitMs))
+            DebugTrace("NetsortieMission::msnNewMission: no mission from the host within %d ms", prepareWaitMs);
+        if (!client) {
             uint8_t wire[COOP_SESSION_DATA_WIRE_SIZE];
             WriteCoopSessionData(session, wire);
             if (net) net->netSetSessionData(COOP_SESSION_DATA_WIRE_SIZE, wire);
@@ -200,6 +215,23 @@ void NetsortieMissionControlClass::msnNewMission(const void* step) {
 
     header.missionKind = 4;
     mission.modeSettings = &session;
+    // A client takes the host's latest record first: the theater and the time come from it too.
+    missingHostRecord = 0;
+    const bool client = _IsClient();
+    if (client) {
+        session.targetArea = -1;
+        uint8_t wire[COOP_SESSION_DATA_WIRE_SIZE];
+        if (net->netGetSessionData(wire, sizeof wire) == COOP_SESSION_DATA_WIRE_SIZE) ReadCoopSessionData(wire, &session);
+        if (!_WaitForHostRecord(buildWaitMs)) {
+            // Nothing to fly together: no flights, and the flight load stops at the start.
+            ClearMission();
+            mission.playerMission = mission.playerMember = -1;
+            missingHostRecord = 1;
+            net->netSetPlayerSide(-1);
+            ShowNetworkFailure("No mission came from the host of the game: it cannot start.");
+            return;
+        }
+    }
     StrCopy(header.missionMap, session.missionMap, sizeof header.missionMap);
     header.startTime = session.startTime;
     header.startDate = session.startDate;
@@ -218,23 +250,14 @@ void NetsortieMissionControlClass::msnNewMission(const void* step) {
     targetDatabase.ClearTargetAssignments();
     nations.Load();
 
-    bool isHost = !net || net->netIsHost();
-    bool rebuilt = false;
-    if (!isHost) {
-        session.targetArea = -1;
-        uint8_t wire[COOP_SESSION_DATA_WIRE_SIZE];
-        if (net->netGetSessionData(wire, sizeof wire) == COOP_SESSION_DATA_WIRE_SIZE) ReadCoopSessionData(wire, &session);
-        if (_PollSessionData(buildPolls)) {
-            for (int i = 0; i < 4; ++i) SetupCoopFlight(i);
-            for (int i = 0; i < 4; ++i) {
-                AircraftMission* flight = GetAircraftMission(i);
-                if (flight) FetchAircraftTypeFiles(flight->typeIndex);
-            }
-            RebuildCoopFlights();
-            rebuilt = true;
+    if (client) {
+        for (int i = 0; i < 4; ++i) SetupCoopFlight(i);
+        for (int i = 0; i < 4; ++i) {
+            AircraftMission* flight = GetAircraftMission(i);
+            if (flight) FetchAircraftTypeFiles(flight->typeIndex);
         }
-    }
-    if (!rebuilt) {
+        RebuildCoopFlights();
+    } else {
         for (int i = 0; i < 4; ++i) SetupCoopFlight(i);
         ChooseCoopTarget();
         BuildCoopFlights();
@@ -242,6 +265,7 @@ void NetsortieMissionControlClass::msnNewMission(const void* step) {
     }
 
     playerLossDelay = session.playerLossDelay;
+    for (int i = 0; i < 4; ++i) flightLeads[i] = session.players[i * 4];
     targetDatabase.MarkTargetAssigned(session.objectiveTarget);
     for (int i = 0; i < 4; ++i) {
         AircraftMission* flight = GetAircraftMission(i);

@@ -19,13 +19,17 @@ public:
     void msnBeginMission() override;
     void msnEndMission() override;
     void msnSetMissionStatus(int entry, int16_t status, int16_t value) override;
+    // false when a client's build had no record of the host's to build from
     bool msnStartMission() override;
     int msnCreateObject(int classId, int groupId, void* record) override;
     int msnAddEvent(const MissionEvent* event) override;
     int msnPlaySpeechConcept(int speakerId, int otherId, int speechConcept) override;
 
-    // A mode message of another machine.
-    void HandleModeMessage(uint32_t code, const void* data, int size);
+    // A mode message of another machine, as its sender may send it: the end of the flight only
+    // from the session's host, a flight's status from the host or from that flight's human lead.
+    void HandleModeMessage(uint32_t code, const void* data, int size, uint32_t senderPlayerId);
+    // Whether the player may report the status of the flight of that entry.
+    bool MayReportFlightStatus(uint32_t senderPlayerId, int entry);
 
     // Whether this machine creates the aircraft of flight f, member m.
     bool CreatesAircraft(int flight, int member);
@@ -52,13 +56,21 @@ public:
     int32_t rebindCountdown;  // updates left before the remote aircraft are attached
     int32_t hostFlag;
     StatusCache statusCaches[4];
-    // Session data polls: how many, and the pause between two (milliseconds).
-    int32_t preparePolls;
-    int32_t buildPolls;
-    int32_t pollPauseMs;
+    // The player leading each flight (0: the computer), kept from the build: the host clears the
+    // record's slots once the flight is under way.
+    uint32_t flightLeads[4];
+    // How long a client waits for the host's record in the prepare and in the build step
+    // (milliseconds).
+    int32_t prepareWaitMs;
+    int32_t buildWaitMs;
+    // Set when a client's build found no record of the host's: the mission is empty and the
+    // flight does not start.
+    int32_t missingHostRecord;
 
 private:
-    bool _PollSessionData(int polls);
+    // In a session that another machine hosts.
+    bool _IsClient();
+    bool _WaitForHostRecord(int waitMs);
     void _SendSessionData();
     void _CompleteCoopFlight(int index, AircraftMission* flight, bool asHost);
     void _RebindRemoteAircraft();

@@ -21,6 +21,9 @@
 
 namespace {
 
+// The player id of the machine that hosts the session when the test's machine does not.
+constexpr uint32_t kSessionHost = 9;
+
 // A peer of a session: the host's components with recording OBJ, TER, NET, MSG and FLT beside
 // one network mode library.
 class NetworkModeTest : public MissionTest {
@@ -36,6 +39,7 @@ protected:
         net.state = NET_SESSION_GAME;
         net.host = isHost;
         net.localPlayerId = playerId;
+        net.hostPlayerId = isHost ? playerId : kSessionHost;
         net.playerName = "Pilot One";
         net.playerData.assign(24, 0);
         ter.answers.Set("terFindTerrain", 0);
@@ -400,6 +404,159 @@ TEST_F(NetsortieTest, PeersMessagesSetTheStatusEndTheFlightAndShortOnesAreIgnore
     EXPECT_EQ(flt.exitCode, 1);
 }
 
+TEST_F(NetsortieTest, OnlyTheHostEndsTheFlightAndAStatusComesFromTheHostOrThatFlightsLead) {
+    StartCoop(false, 5);
+    CoopSessionData record = HostRecord();
+    record.players[0] = 5;  // this machine leads flight 1
+    record.players[4] = 7;  // player 7 leads flight 2
+    record.players[9] = 8;  // player 8 flies in flight 3, second
+    OfferHostRecord(record);
+    const int prepare = 1;
+    msn->msnNewMission(&prepare);
+    msn->msnNewMission(nullptr);
+    ASSERT_TRUE(msn->msnStartMission());
+    msn->msnBeginMission();
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    ASSERT_GE(mission->result.statusCount, 4);
+
+    struct Row {
+        const char* name;
+        uint32_t code;
+        uint32_t sender;
+        int entry;          // status messages: the entry they set
+        bool actedOn;
+    };
+    const Row rows[] = {
+        {"a player who does not host cannot end the flight", MODE_MSG_END_FLIGHT, 7, 0, false},
+        {"nor can a sender without an id", MODE_MSG_END_FLIGHT, 0, 0, false},
+        {"a flight's lead reports his own flight", MODE_MSG_MISSION_STATUS, 7, 1, true},
+        {"but not another flight", MODE_MSG_MISSION_STATUS, 7, 3, false},
+        {"nor does a wingman report his", MODE_MSG_MISSION_STATUS, 8, 2, false},
+        {"nor anyone an entry past the four flights", MODE_MSG_MISSION_STATUS, 7, 5, false},
+        {"the host reports any flight", MODE_MSG_MISSION_STATUS, kSessionHost, 2, true},
+        {"the host ends the flight", MODE_MSG_END_FLIGHT, kSessionHost, 0, true},
+    };
+    int16_t status = 1;
+    for (const Row& row : rows) {
+        flt.exitCode = 0;
+        if (row.code == MODE_MSG_END_FLIGHT) {
+            ASSERT_TRUE(net.DeliverModeMessage(row.code, nullptr, 0, row.sender)) << row.name;
+            EXPECT_EQ(flt.exitCode, row.actedOn ? 1 : 0) << row.name;
+            continue;
+        }
+        ++status;
+        uint8_t payload[12];
+        WirePutU32(payload + 0, static_cast<uint32_t>(row.entry));
+        WirePutU32(payload + 4, static_cast<uint32_t>(status));
+        WirePutU32(payload + 8, 50);
+        int16_t before = row.entry < mission->result.statusCount ? mission->result.statusEntries[row.entry].status : 0;
+        ASSERT_TRUE(net.DeliverModeMessage(row.code, payload, sizeof payload, row.sender)) << row.name;
+        if (row.entry < mission->result.statusCount) {
+            EXPECT_EQ(mission->result.statusEntries[row.entry].status, row.actedOn ? status : before) << row.name;
+        }
+        if (row.entry < 4) {
+            EXPECT_EQ(mode->statusCaches[row.entry].status, row.actedOn ? status : before) << row.name;
+        }
+    }
+    // Messages anyone may send are still taken from a player who does not host.
+    uint8_t speech[20] = {};
+    WirePutU32(speech + 4, 0xFFFFFFFFu);
+    WirePutU32(speech + 12, 0xFFFFFFFFu);
+    int asked = net.log.Count("netFindLocalObject");
+    ASSERT_TRUE(net.DeliverModeMessage(MODE_MSG_SPEECH, speech, sizeof speech, 7));
+    EXPECT_EQ(net.log.Count("netFindLocalObject"), asked + 2);
+}
+
+TEST_F(NetsortieTest, OnTheHostAPeersEndOfFlightIsRefusedAndALeadStaysALeadAfterTheSlotsAreCleared) {
+    StartCoop(true, 5);
+    const int prepare = 1;
+    msn->msnNewMission(&prepare);
+    mode->session.players[4] = 7;
+    msn->msnNewMission(nullptr);
+    ASSERT_TRUE(msn->msnStartMission());
+    msn->msnBeginMission();
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    ASSERT_GE(mission->result.statusCount, 4);
+
+    net.DeliverModeMessage(MODE_MSG_END_FLIGHT, nullptr, 0, 7);
+    EXPECT_EQ(flt.exitCode, 0);
+    // The host clears the slots once the remote aircraft are attached; the leads are kept.
+    std::memset(mode->session.players, 0, sizeof mode->session.players);
+    uint8_t payload[12];
+    WirePutU32(payload + 0, 1);
+    WirePutU32(payload + 4, 3);
+    WirePutU32(payload + 8, 20);
+    net.DeliverModeMessage(MODE_MSG_MISSION_STATUS, payload, sizeof payload, 7);
+    EXPECT_EQ(mission->result.statusEntries[1].status, 3);
+    WirePutU32(payload + 0, 0);
+    net.DeliverModeMessage(MODE_MSG_MISSION_STATUS, payload, sizeof payload, 7);
+    EXPECT_EQ(mission->result.statusEntries[0].status, 0);
+}
+
+TEST_F(NetsortieTest, AClientTakesTheHostsRecordWhenItArrivesAndBuildsNothingOfItsOwn) {
+    folder->Write("Options.ini", "[CoopMission]\nMissionMap=Elsewhere\nAircraftType1=Wren\n");
+    StartCoop(false, 42);
+    CoopSessionData record = HostRecord();
+    record.players[6] = 42;
+    std::vector<uint8_t> wire(COOP_SESSION_DATA_WIRE_SIZE);
+    WriteCoopSessionData(record, wire.data());
+    // The record is not here when the lobby step starts: it comes in with a later pump.
+    net.arrivingSessionData = wire;
+    net.updatesBeforeArrival = 3;
+    const int prepare = 1;
+    msn->msnNewMission(&prepare);
+    EXPECT_EQ(net.updatesBeforeArrival, 0);
+    EXPECT_EQ(mode->session.received, 1u);
+    EXPECT_STREQ(mode->session.missionMap, "Fenland");
+    msn->msnNewMission(nullptr);
+    EXPECT_TRUE(msn->msnStartMission());
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    EXPECT_STREQ(mission->header.missionMap, "Fenland");
+    EXPECT_EQ(mission->playerMission, 1);
+    EXPECT_EQ(mission->playerMember, 2);
+    EXPECT_EQ(mission->aircraftMissions.Get(0)->typeIndex, 0);
+    EXPECT_FALSE(net.log.Has("netSetSessionData"));
+    EXPECT_FALSE(net.log.Has("netSendSessionData"));
+}
+
+TEST_F(NetsortieTest, AClientWithoutTheHostsRecordFailsClearlyInsteadOfBuildingItsOwnMission) {
+    folder->Write("Options.ini", "[CoopMission]\nMissionMap=Elsewhere\nAircraftType1=Wren\n");
+    StartCoop(false, 42);
+    mode->prepareWaitMs = 0;
+    mode->buildWaitMs = 0;
+    // What a host would send only once it has filled the record is not a record yet.
+    CoopSessionData unfinished = HostRecord();
+    unfinished.received = 0;
+    OfferHostRecord(unfinished);
+    const int prepare = 1;
+    msn->msnNewMission(&prepare);
+    EXPECT_EQ(mode->session.received, 0u);
+    msn->msnNewMission(nullptr);
+
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    EXPECT_EQ(mission->aircraftMissions.count, 0);
+    EXPECT_EQ(mission->playerMission, -1);
+    EXPECT_FALSE(net.log.Has("netSetSessionData"));
+    EXPECT_FALSE(net.log.Has("netSendSessionData"));
+    ASSERT_FALSE(msg.shown.empty());
+    EXPECT_EQ(msg.shown.back(), "No mission came from the host of the game: it cannot start.");
+    // The flight load stops at the mission's start and goes back to the menus.
+    EXPECT_FALSE(msn->msnStartMission());
+    EXPECT_TRUE(obj.created.empty());
+
+    // The next game's record, in time, builds again.
+    OfferHostRecord(HostRecord());
+    msn->msnNewMission(&prepare);
+    msn->msnNewMission(nullptr);
+    msn->msnGetMission(&mission);
+    EXPECT_EQ(mission->aircraftMissions.count, 4);
+    EXPECT_TRUE(msn->msnStartMission());
+}
+
 namespace {
 
 class NetmeleeTest : public NetworkModeTest {
@@ -566,4 +723,39 @@ TEST_F(NetmeleeTest, TheLoadoutRuleKeepsGunPodsAndFlaggedMissilesOrNoStoresAtAll
         }
         EXPECT_EQ(std::memcmp(flight->members[0].loadout, flight->loadout, sizeof flight->loadout), 0) << row.name;
     }
+}
+
+TEST_F(NetmeleeTest, AClientTakesTheHostsLateSessionDataAndOnlyTheHostSetsTheFlightsStatus) {
+    folder->Write("Options.ini", "[DogfightHost]\nMissionMap=Elsewhere\nRespawnTime=30\n");
+    DogfightSessionData record{};
+    StrCopy(record.missionMap, "Fenland", sizeof record.missionMap);
+    record.missionYear = 1961;
+    record.respawnTime = 12;
+    record.received = 1;
+    std::vector<uint8_t> wire(DOGFIGHT_SESSION_DATA_WIRE_SIZE);
+    WriteDogfightSessionData(record, wire.data());
+    // The library builds its mission as it loads; the host's data comes in with a later pump.
+    net.arrivingSessionData = wire;
+    net.updatesBeforeArrival = 2;
+    StartDogfight(false);
+    EXPECT_EQ(net.updatesBeforeArrival, 0);
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    EXPECT_STREQ(mission->header.missionMap, "Fenland");
+    EXPECT_EQ(mission->header.startDate.year, 1961);
+    EXPECT_EQ(mode->playerLossDelay, 12);
+    EXPECT_FALSE(net.log.Has("netSetSessionData"));
+
+    mode->mission.aircraftTypeIndex = 0;
+    ASSERT_TRUE(msn->msnStartMission());
+    msn->msnBeginMission();
+    ASSERT_GE(mission->result.statusCount, 1);
+    uint8_t payload[12];
+    WirePutU32(payload + 0, 0);
+    WirePutU32(payload + 4, 2);
+    WirePutU32(payload + 8, 40);
+    net.DeliverModeMessage(MODE_MSG_MISSION_STATUS, payload, sizeof payload, 7);
+    EXPECT_EQ(mission->result.statusEntries[0].status, 0);
+    net.DeliverModeMessage(MODE_MSG_MISSION_STATUS, payload, sizeof payload, kSessionHost);
+    EXPECT_EQ(mission->result.statusEntries[0].status, 2);
 }

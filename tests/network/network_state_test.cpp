@@ -26,6 +26,13 @@ void SecondModeHandler(uint32_t code, const void*, int size, uint32_t sender) {
     g_modeCalls.push_back({code, size, sender, g_modeLayer->netGetLocalPlayerId()});
 }
 
+// (sender, host as the layer names it) of each mode message, asked inside the handler
+std::vector<std::pair<uint32_t, uint32_t>> g_hostAsked;
+NetworkLayerClass* g_hostLayer = nullptr;
+void AskHostInside(uint32_t, const void*, int, uint32_t sender) {
+    g_hostAsked.emplace_back(sender, g_hostLayer->netGetHostPlayerId());
+}
+
 std::vector<std::string> g_chatRead;
 int KeepChat(const ChatLine* line) {
     g_chatRead.push_back(line->text);
@@ -384,4 +391,33 @@ TEST_F(NetworkLayerPair, ClockAnswersOnlyFromTheHostTeamChatReachesItsSenderAndA
     ASSERT_EQ(a.netReadChatLines(1, [](const ChatLine* line) { s_line = *line; return 1; }, 1), 1);
     EXPECT_STREQ(s_line.text, "hi");
     EXPECT_EQ(s_line.color, 0xFFFFFFFFu);
+}
+
+TEST_F(NetworkLayerPair, EveryMachineKnowsTheHostsPlayerIdAndNoneIsLeftWhenTheHostGoes) {
+    // Discovery ports 47952-47955.
+    Start(63);
+    EXPECT_EQ(a.netGetHostPlayerId(), 0u);
+    SessionDesc hosted = Game("G", 4);
+    ASSERT_TRUE(a.netHostGame(&hosted));
+    SessionDesc asked = Game("G", 0);
+    ASSERT_TRUE(b.netJoinGame(&asked));
+    ASSERT_TRUE(UpdateUntil([&] { return a.netGetPlayerCount() == 2 && b.netGetPlayerCount() == 2; }));
+    const uint32_t hostId = a.netGetLocalPlayerId();
+    ASSERT_NE(hostId, 0u);
+    EXPECT_NE(b.netGetLocalPlayerId(), hostId);
+    EXPECT_EQ(a.netGetHostPlayerId(), hostId);
+    EXPECT_EQ(b.netGetHostPlayerId(), hostId);
+
+    // The mode's handler asks from inside the pump that delivers a message.
+    g_hostAsked.clear();
+    g_hostLayer = &b;
+    b.netSetModeMessageHandler(14, &AskHostInside);
+    a.netSendModeMessage(21, 0, nullptr);
+    ASSERT_TRUE(UpdateUntil([&] { return !g_hostAsked.empty(); }));
+    EXPECT_EQ(g_hostAsked[0].first, hostId);
+    EXPECT_EQ(g_hostAsked[0].second, hostId);
+
+    a.netLeaveSession();
+    EXPECT_EQ(a.netGetHostPlayerId(), 0u);
+    EXPECT_TRUE(UpdateUntil([&] { return b.netGetHostPlayerId() == 0; }));
 }

@@ -191,7 +191,13 @@ void FakeNetwork::netRemoveObject(int objectId) {
 
 void FakeNetwork::netSetObjectSyncReady() { log.Record("netSetObjectSyncReady"); }
 
-void FakeNetwork::netUpdate() { log.Record("netUpdate"); }
+void FakeNetwork::netUpdate() {
+    log.Record("netUpdate");
+    if (updatesBeforeArrival <= 0 || --updatesBeforeArrival > 0) return;
+    bool overwrites = !sessionData.empty() && sessionData.size() == arrivingSessionData.size();
+    sessionData = arrivingSessionData;
+    if (overwrites && sessionDataCallback) sessionDataCallback();
+}
 
 bool FakeNetwork::netIsHost() {
     log.Record("netIsHost");
@@ -439,4 +445,10 @@ void FakeNetwork::netSetSessionValue(int value) {
 bool FakeNetwork::netGetSessionValue() {
     log.Record("netGetSessionValue");
     return InSession() && sessionValue != 0;
+}
+
+uint32_t FakeNetwork::netGetHostPlayerId() {
+    log.Record("netGetHostPlayerId");
+    if (!InSession()) return 0;
+    return host ? localPlayerId : hostPlayerId;
 }

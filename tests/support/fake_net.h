@@ -33,6 +33,7 @@ public:
     NetSessionState state = NET_SESSION_NONE;
     bool host = false;
     uint32_t localPlayerId = 0;
+    uint32_t hostPlayerId = 0;  // the session host's id as a client knows it (0: none known)
     NetJoinResult joinResult = NET_JOIN_OK;
     SessionDesc session{};
     std::string playerName;
@@ -46,6 +47,11 @@ public:
     std::map<int, NetObjectRef> replicated;   // local object id -> its reference
     NetModeMessageHandler modeHandler = nullptr;
     NetSessionDataCallback sessionDataCallback = nullptr;
+    // A host's session data copy that comes in with the updatesBeforeArrival-th netUpdate from
+    // now (0: none is coming); as the real layer does, the session data callback runs for a copy
+    // that overwrites a blob of the same size, not for the first blob.
+    std::vector<uint8_t> arrivingSessionData;
+    int updatesBeforeArrival = 0;
     int sessionFlag = 0;
     int sessionValue = 0;
     float frameTime = 0.0f;
@@ -145,6 +151,7 @@ public:
     bool netFetchFile(const char* path) override;
     void netSetSessionValue(int value) override;
     bool netGetSessionValue() override;
+    uint32_t netGetHostPlayerId() override;
 
 private:
     bool m_unreadChat = false;
