@@ -2,12 +2,14 @@
 # one GoogleTest program and registers one CTest entry per test suite, named after the suite and
 # run as `program --gtest_filter=Suite.*`, so a suite pays the sanitized start-up once instead of
 # once per test. The suites of `suite_each` (slow ones that gain from running side by side) keep
-# one entry per test, named "Suite.Test". With the environment variable ENGINE_TEST_EACH set,
+# one entry per test, named "Suite.Test"; their entries and those of the suites of `suite_first`
+# get a cost, so a parallel CTest without timings of an earlier run (a fresh build) starts them
+# before the quick ones. With the environment variable ENGINE_TEST_EACH set,
 # every test has an entry of its own:
 #   ENGINE_TEST_EACH=1 ctest --test-dir build -R 'DemoFlightTest\.DemoJet'
 #
 # Set by the including file: suite_program, suite_list (the generated file of entries),
-# suite_label, suite_environment, suite_each, suite_cmake and suite_config (the including file:
+# suite_label, suite_environment, suite_each, suite_first, suite_cmake and suite_config (the including file:
 # a change to it lists the suites again).
 
 cmake_policy(PUSH)
@@ -54,12 +56,17 @@ function(_engine_list_suites)
     endif()
   endforeach()
 
-  set(properties "PROPERTIES LABELS \"${suite_label}\" ENVIRONMENT \"${suite_environment}\"")
+  set(base_properties "PROPERTIES LABELS \"${suite_label}\" ENVIRONMENT \"${suite_environment}\"")
   set(grouped "")
   set(each "")
   foreach(suite IN LISTS suites)
     if(NOT tests_of_${suite})
       continue()
+    endif()
+    if(suite IN_LIST suite_each OR suite IN_LIST suite_first)
+      set(properties "${base_properties} COST 100")
+    else()
+      set(properties "${base_properties}")
     endif()
     set(single "")
     foreach(test IN LISTS tests_of_${suite})

@@ -50,7 +50,7 @@ protected:
         m_list.clear();
         m_sections.clear();
         for (size_t i = 0; i < sections.size(); ++i) {
-            char line[48];
+            char line[64];
             std::snprintf(line, sizeof line, "SystemName[%03d]=Station%zu\n", next++, i);
             m_list += line;
             m_sections += "[Station" + std::to_string(i) + "]\nSystemType=WEAPON_STATION\n" + sections[i];
