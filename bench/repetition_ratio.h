@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,3 +68,7 @@ public:
         return true;
     }
 };
+
+// Five repetitions make a measurement; CTest's smoke run (ENGINE_BENCH_SMOKE set) needs one, which
+// spares it setting every case up five times under the sanitizers.
+inline int BenchRepetitions() { return std::getenv("ENGINE_BENCH_SMOKE") ? 1 : 5; }

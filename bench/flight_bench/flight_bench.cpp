@@ -228,7 +228,7 @@ BENCHMARK(BM_AircraftStep)
     ->ArgsProduct({{1, 10, 100}, {0, 1}})
     ->ArgNames({"aircraft", "over_terrain"})
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5);
+    ->Repetitions(BenchRepetitions());
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -102,7 +102,7 @@ void BM_IniFileClass(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     state.SetBytesProcessed(state.iterations() * (1 << 20));
 }
-BENCHMARK(BM_IniFileClass)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_IniFileClass)->Unit(benchmark::kMillisecond)->Repetitions(BenchRepetitions());
 
 void BM_INIReader(benchmark::State& state) {
     double sum = 0.0;
@@ -115,7 +115,7 @@ void BM_INIReader(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     state.SetBytesProcessed(state.iterations() * (1 << 20));
 }
-BENCHMARK(BM_INIReader)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_INIReader)->Unit(benchmark::kMillisecond)->Repetitions(BenchRepetitions());
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // Messages per second between two loopback peers: through the network layer's transport (pack,
 // send, receive, check, unpack) beside raw ENet sends of the same bytes. The ratio is printed.
 #include <benchmark/benchmark.h>
+
+#include "bench/repetition_ratio.h"
 #include <enet/enet.h>
 
 #include <chrono>
@@ -124,8 +126,8 @@ public:
 }  // namespace
 
 // loopback rates swing with the machine's load: the ratio compares medians of five runs
-BENCHMARK(TransportMessages)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(RawEnetSends)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(TransportMessages)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(BenchRepetitions())->ReportAggregatesOnly(true);
+BENCHMARK(RawEnetSends)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(BenchRepetitions())->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

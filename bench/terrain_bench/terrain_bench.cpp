@@ -78,7 +78,7 @@ void BM_GroundHeight(benchmark::State& state) {
         benchmark::DoNotOptimize(ground.terrain->terGetGroundHeight(p.x, p.y));
     }
 }
-BENCHMARK(BM_GroundHeight)->Repetitions(5);
+BENCHMARK(BM_GroundHeight)->Repetitions(BenchRepetitions());
 
 void BM_BilinearBaseline(benchmark::State& state) {
     DemoGround& ground = Ground();
@@ -89,7 +89,7 @@ void BM_BilinearBaseline(benchmark::State& state) {
         benchmark::DoNotOptimize(ground.Bilinear(p.x, p.y));
     }
 }
-BENCHMARK(BM_BilinearBaseline)->Repetitions(5);
+BENCHMARK(BM_BilinearBaseline)->Repetitions(BenchRepetitions());
 
 }  // namespace
 

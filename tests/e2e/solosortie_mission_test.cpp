@@ -150,8 +150,9 @@ TEST_P(SolosortieMission, FliesHeadlessAndShowsItsFlightsAndThePlayersPath) {
             named = named || message.find(word, words) != std::string::npos;
         EXPECT_TRUE(named) << message;
     }
-    if (!radio.empty())
+    if (!radio.empty()) {
         EXPECT_NE(run.output.find("radio: " + std::to_string(radio.size()) + " messages\n"), std::string::npos) << run.output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Missions, SolosortieMission, testing::ValuesIn(kMissions),
