@@ -178,6 +178,29 @@ void CampaignTest::StartEngine() {
     g_Mission.pts = &pts;
 }
 
+void CampaignTest::StartFixtureCampaign(const char* unit, const char* saveName) {
+    StartEngine();
+    if (HasFatalFailure()) return;
+    Engine()->cmpLoadCampaignList();
+    CampaignSetup setup = FixtureSetup("Northland", unit);
+    if (saveName) Engine()->cmpSetSaveName(saveName);
+    Engine()->cmpStartNewCamapign(&setup);
+}
+
+void CampaignTest::BuildFixtureForces() {
+    StartEngine();
+    ASSERT_FALSE(HasFatalFailure());
+    CampaignEngineClass* engine = Engine();
+    engine->setup = FixtureSetup();
+    engine->cmpLoadCampaignList();
+    engine->LoadCampaignData("Border Watch");
+    engine->campaignDate = engine->definition.startDate;
+    engine->targetDatabase.SetYear(engine->campaignDate.year);
+    engine->BuildStrategicNodes();
+    engine->BuildForces();
+    ASSERT_EQ(engine->GetForceCount(), 2);
+}
+
 CampaignEngineInterface* CampaignTest::LoadCampaignLibrary() {
     WriteCampaignFiles();
     StartHostOnTheater();

@@ -46,6 +46,12 @@ protected:
     // The host on the theater with the fakes, and the built Campaign library loaded into it; its
     // CPE (null when it failed to load). The library's MSN is the registry's "MSN".
     CampaignEngineInterface* LoadCampaignLibrary();
+    // StartEngine, then a new campaign of the fixture as the menus start one (the setup for the
+    // unit of Northland; the save name when one is given).
+    void StartFixtureCampaign(const char* unit = "Lancers", const char* saveName = nullptr);
+    // StartEngine, then the fixture campaign's data, strategic nodes and its two forces as a
+    // campaign start builds them, on the campaign's first date.
+    void BuildFixtureForces();
     // The setup the menus would hand over for the fixture's campaign.
     CampaignSetup FixtureSetup(const char* service = "Northland", const char* unit = "Lancers") const;
     // Writes a file of the campaign's folder.

@@ -12,11 +12,8 @@ class EngineFrontLineTest : public CampaignTest {
 protected:
     void SetUp() override {
         CampaignTest::SetUp();
-        StartEngine();
+        StartFixtureCampaign();
         if (HasFatalFailure()) return;
-        Engine()->cmpLoadCampaignList();
-        CampaignSetup setup = FixtureSetup();
-        Engine()->cmpStartNewCamapign(&setup);
         Engine()->initiativeForce = static_cast<CampaignForceClass*>(Engine()->forces.Get(0));
         friendly = static_cast<uint32_t>(obj.objGetObjectFlag("FRIENDLY"));
         enemy = static_cast<uint32_t>(obj.objGetObjectFlag("ENEMY"));

@@ -15,11 +15,7 @@ namespace {
 class EngineSavesTest : public CampaignTest {
 protected:
     void StartCampaign() {
-        StartEngine();
-        if (HasFatalFailure()) return;
-        Engine()->cmpLoadCampaignList();
-        CampaignSetup setup = FixtureSetup();
-        Engine()->cmpStartNewCamapign(&setup);
+        StartFixtureCampaign();
     }
     std::vector<char> ReadSave(const std::string& name) {
         std::ifstream in(PilotPath(name), std::ios::binary);

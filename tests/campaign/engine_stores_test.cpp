@@ -12,11 +12,8 @@ class EngineStoresTest : public CampaignTest {
 protected:
     void SetUp() override {
         CampaignTest::SetUp();
-        StartEngine();
+        StartFixtureCampaign();
         if (HasFatalFailure()) return;
-        Engine()->cmpLoadCampaignList();
-        CampaignSetup setup = FixtureSetup();
-        Engine()->cmpStartNewCamapign(&setup);
         Engine()->ClearMission();
     }
     AircraftMission* AddFlight(MissionType type, int typeIndex, int size, int objective, uint32_t alignment) {
@@ -139,11 +136,8 @@ protected:
             catalog.weapons.push_back(weapon);
         }
         g_Loadout.catalog = &catalog;
-        StartEngine();
+        StartFixtureCampaign("Free Wings");
         if (HasFatalFailure()) return;
-        Engine()->cmpLoadCampaignList();
-        CampaignSetup setup = FixtureSetup("Northland", "Free Wings");
-        Engine()->cmpStartNewCamapign(&setup);
         Engine()->ClearMission();
     }
     void TearDown() override {

@@ -17,12 +17,7 @@ namespace {
 class EngineTurnTest : public CampaignTest {
 protected:
     void StartCampaign(const char* unit = "Lancers") {
-        StartEngine();
-        if (HasFatalFailure()) return;
-        Engine()->cmpLoadCampaignList();
-        CampaignSetup setup = FixtureSetup("Northland", unit);
-        Engine()->cmpSetSaveName("Border1");
-        Engine()->cmpStartNewCamapign(&setup);
+        StartFixtureCampaign(unit, "Border1");
     }
     // A 16-bit counter of the pilot file.
     int PilotCounter(size_t offset) {

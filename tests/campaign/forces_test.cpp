@@ -12,18 +12,9 @@ class ForcesTest : public CampaignTest {
 protected:
     // The fixture campaign's forces and nodes as a campaign start builds them.
     void BuildCampaign() {
-        StartEngine();
+        BuildFixtureForces();
         ASSERT_FALSE(HasFatalFailure());
-        CampaignEngineClass* engine = Engine();
-        engine->setup = FixtureSetup();
-        engine->cmpLoadCampaignList();
-        engine->LoadCampaignData("Border Watch");
-        engine->campaignDate = engine->definition.startDate;
-        engine->targetDatabase.SetYear(engine->campaignDate.year);
-        engine->BuildStrategicNodes();
-        engine->BuildForces();
-        ASSERT_EQ(engine->GetForceCount(), 2);
-        ASSERT_GE(engine->nodes.GetCount(), 2);
+        ASSERT_GE(Engine()->nodes.GetCount(), 2);
     }
     CampaignForceClass* North() { return Engine()->GetForce(0); }
     CampaignForceClass* South() { return Engine()->GetForce(1); }

@@ -44,19 +44,10 @@ protected:
         }
     }
     void BuildCampaign() {
-        StartEngine();
+        BuildFixtureForces();
         ASSERT_FALSE(HasFatalFailure());
-        CampaignEngineClass* engine = Engine();
-        engine->setup = FixtureSetup();
-        engine->cmpLoadCampaignList();
-        engine->LoadCampaignData("Border Watch");
-        engine->campaignDate = engine->definition.startDate;
-        engine->targetDatabase.SetYear(engine->campaignDate.year);
-        engine->BuildStrategicNodes();
-        engine->BuildForces();
-        ASSERT_EQ(engine->GetForceCount(), 2);
-        engine->ClearMission();
-        engine->playerUnit = nullptr;
+        Engine()->ClearMission();
+        Engine()->playerUnit = nullptr;
     }
     // Every squadron of the force in service, untasked (the player-only one too when asked).
     void Activate(CampaignForceClass* force) {

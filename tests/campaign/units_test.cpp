@@ -17,17 +17,7 @@ namespace {
 class UnitsTest : public CampaignTest {
 protected:
     void BuildCampaign() {
-        StartEngine();
-        ASSERT_FALSE(HasFatalFailure());
-        CampaignEngineClass* engine = Engine();
-        engine->setup = FixtureSetup();
-        engine->cmpLoadCampaignList();
-        engine->LoadCampaignData("Border Watch");
-        engine->campaignDate = engine->definition.startDate;
-        engine->targetDatabase.SetYear(engine->campaignDate.year);
-        engine->BuildStrategicNodes();
-        engine->BuildForces();
-        ASSERT_EQ(engine->GetForceCount(), 2);
+        BuildFixtureForces();
     }
     CampaignForceClass* North() { return Engine()->GetForce(0); }
     CampaignForceClass* South() { return Engine()->GetForce(1); }
