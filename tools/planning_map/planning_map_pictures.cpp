@@ -1,5 +1,7 @@
 #include "tools/planning_map/planning_map_pictures.h"
 
+#include "tools/terrain/bitmap_files.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -342,50 +344,6 @@ std::vector<uint8_t> _DrawLevel(const Terrain& terrain, MapLevelSize size) {
     return pixels;
 }
 
-void _Put16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void _Put32(std::vector<uint8_t>& out, uint32_t value) {
-    _Put16(out, value & 0xFFFF);
-    _Put16(out, value >> 16);
-}
-
-// An uncompressed 8-bit BMP: file header, 40-byte information header, 256 palette entries and the
-// rows bottom first, each padded to 4 bytes.
-std::vector<uint8_t> _EncodeBitmap(MapLevelSize size, const std::vector<uint8_t>& pixels) {
-    const std::array<uint8_t, 1024> palette = _Palette();
-    const uint32_t stride = (uint32_t(size.width) + 3) / 4 * 4;
-    const uint32_t imageBytes = stride * uint32_t(size.height);
-    const uint32_t pixelOffset = 14 + 40 + 1024;
-    std::vector<uint8_t> out;
-    out.reserve(pixelOffset + imageBytes);
-    out.push_back('B');
-    out.push_back('M');
-    _Put32(out, pixelOffset + imageBytes);
-    _Put32(out, 0);
-    _Put32(out, pixelOffset);
-    _Put32(out, 40);
-    _Put32(out, uint32_t(size.width));
-    _Put32(out, uint32_t(size.height));
-    _Put16(out, 1);
-    _Put16(out, 8);
-    _Put32(out, 0);  // uncompressed
-    _Put32(out, imageBytes);
-    _Put32(out, 2835);  // 72 dots per inch
-    _Put32(out, 2835);
-    _Put32(out, 256);
-    _Put32(out, 0);
-    out.insert(out.end(), palette.begin(), palette.end());
-    for (int row = size.height - 1; row >= 0; --row) {
-        auto first = pixels.begin() + ptrdiff_t(row) * size.width;
-        out.insert(out.end(), first, first + size.width);
-        out.insert(out.end(), stride - uint32_t(size.width), 0);
-    }
-    return out;
-}
-
 // Written beside the target and renamed over it, so a failed write leaves the old file whole.
 bool _WriteFile(const std::filesystem::path& path, const void* data, size_t size) {
     std::filesystem::path temporary = path;
@@ -494,9 +452,11 @@ bool WritePlanningMaps(const std::string& terrainFolder, const std::vector<MapLe
     std::filesystem::path definitionPath;
     if (!_LoadTerrain(folder, name, &terrain, &definition, &definitionPath, reason)) return false;
 
+    const std::array<uint8_t, 1024> palette = _Palette();
     for (size_t level = 0; level < levels.size(); ++level) {
         const std::string file = name + "Map" + std::to_string(level + 1) + ".bmp";
-        std::vector<uint8_t> bytes = _EncodeBitmap(levels[level], _DrawLevel(terrain, levels[level]));
+        std::vector<uint8_t> bytes = terrain_tools::EncodePaletteBitmap(
+            levels[level].width, levels[level].height, _DrawLevel(terrain, levels[level]), palette.data());
         if (!_WriteFile(folder / file, bytes.data(), bytes.size())) {
             *reason = "cannot write " + (folder / file).string();
             return false;

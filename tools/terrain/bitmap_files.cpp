@@ -39,12 +39,17 @@ std::vector<uint8_t> _Headers(int width, int height, int bitCount, uint32_t pale
 
 }  // namespace
 
-std::vector<uint8_t> EncodePaletteBitmap(int width, int height, const std::vector<uint8_t>& indices) {
+std::vector<uint8_t> EncodePaletteBitmap(int width, int height, const std::vector<uint8_t>& indices,
+                                         const uint8_t* palette) {
     uint32_t stride = (static_cast<uint32_t>(width) + 3) & ~3u;
     std::vector<uint8_t> out = _Headers(width, height, 8, 1024, stride);
-    for (int i = 0; i < 256; ++i) {
-        for (int channel = 0; channel < 3; ++channel) out.push_back(static_cast<uint8_t>(i));
-        out.push_back(0);
+    if (palette) {
+        out.insert(out.end(), palette, palette + 1024);
+    } else {
+        for (int i = 0; i < 256; ++i) {
+            for (int channel = 0; channel < 3; ++channel) out.push_back(static_cast<uint8_t>(i));
+            out.push_back(0);
+        }
     }
     for (int row = height - 1; row >= 0; --row) {
         for (int x = 0; x < width; ++x) out.push_back(indices[size_t(row) * width + x]);

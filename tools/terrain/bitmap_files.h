@@ -9,7 +9,9 @@
 
 namespace terrain_tools {
 
-std::vector<uint8_t> EncodePaletteBitmap(int width, int height, const std::vector<uint8_t>& indices);
+// palette: 256 entries of blue, green, red and a zero byte; a grey ramp when null.
+std::vector<uint8_t> EncodePaletteBitmap(int width, int height, const std::vector<uint8_t>& indices,
+                                         const uint8_t* palette = nullptr);
 // rgb holds width x height x 3 bytes: red, green, blue.
 std::vector<uint8_t> EncodeColourBitmap(int width, int height, const std::vector<uint8_t>& rgb);
 
