@@ -211,6 +211,30 @@ void EngineClass::_StopEffects() {
     contrailHandle = PARTICLE_HANDLE_NONE;
 }
 
+bool EngineClass::_UpdateContrail(bool unburntRunning, float altitude) {
+    ParticleEngineInterface* pts = g_ObjectLibrary.pts;
+    int emitter = g_AircraftLibrary.effects[EMITTER_CONTRAIL];
+    if (!unburntRunning || !(g_ObjectLibrary.contrailAltitude < altitude) || emitter == -1 || !pts) {
+        contrailHandle = PARTICLE_HANDLE_NONE;
+        return false;
+    }
+    ParticlePlacement placement = g_ObjectLibrary.placement;
+    owner->body->BodyPointToWorld(placement.position, _ExhaustPoint());
+    placement.scale = 1.0f;
+    pts->ptsStartEmitter(&contrailHandle, emitter, &placement, 0.0f);
+    return true;
+}
+
+void EngineClass::_StartFireEffect(const float bodyPoint[3]) {
+    ParticleEngineInterface* pts = g_ObjectLibrary.pts;
+    int effect = g_AircraftLibrary.effects[EFFECT_ENGINE_FIRE];
+    if (effect == -1 || !pts) return;
+    ParticlePlacement placement = g_ObjectLibrary.placement;
+    owner->body->BodyPointToWorld(placement.position, bodyPoint);
+    placement.scale = 1.0f;
+    pts->ptsStartEffect(&exhaustHandle, effect, &placement, 0.0f);
+}
+
 double* EngineClass::GetExhaustWorldPosition(double out[3]) {
     owner->body->BodyPointToWorld(out, _ExhaustPoint());
     return out;
@@ -335,29 +359,13 @@ void JetEngineClass::UpdateState() {
     }
 
     bool burning = fire.fireStarted != 0;
-    ParticleEngineInterface* pts = g_ObjectLibrary.pts;
     if ((owner->stateFlags & UNIT_BURNING) && !keepEffects) {
         _StopEffects();
     } else {
-        bool contrail = running && !burning && g_ObjectLibrary.contrailAltitude < flight.altitude &&
-                        g_AircraftLibrary.effects[EMITTER_CONTRAIL] != -1 && pts;
-        if (contrail) {
-            ParticlePlacement placement = g_ObjectLibrary.placement;
-            owner->body->BodyPointToWorld(placement.position, _ExhaustPoint());
-            placement.scale = 1.0f;
-            pts->ptsStartEmitter(&contrailHandle, g_AircraftLibrary.effects[EMITTER_CONTRAIL], &placement, 0.0f);
-        } else {
-            contrailHandle = PARTICLE_HANDLE_NONE;
-        }
+        bool contrail = _UpdateContrail(running && !burning, flight.altitude);
         if (burning) {
-            int effect = g_AircraftLibrary.effects[EFFECT_ENGINE_FIRE];
-            if (effect != -1 && pts) {
-                ParticlePlacement placement = g_ObjectLibrary.placement;
-                float point[3] = {centre.x, centre.y, centre.z};
-                owner->body->BodyPointToWorld(placement.position, point);
-                placement.scale = 1.0f;
-                pts->ptsStartEffect(&exhaustHandle, effect, &placement, 0.0f);
-            }
+            const float point[3] = {centre.x, centre.y, centre.z};
+            _StartFireEffect(point);
         } else if (running && stage > 0) {
             _StartExhaust(jet->afterburnerEmitter,
                           (stage * 0.5f / jet->afterburnerStages + 0.5f) * jet->afterburnerEffectSize);
@@ -491,28 +499,12 @@ void PropEngineClass::UpdateState() {
     if (gasTemperature > engine->overheatTemp) stoppedByOverheat = 1;
 
     bool burning = fire.fireStarted != 0;
-    ParticleEngineInterface* pts = g_ObjectLibrary.pts;
     if ((owner->stateFlags & UNIT_BURNING) && !keepEffects) {
         _StopEffects();
     } else {
-        bool contrail = running && !burning && g_ObjectLibrary.contrailAltitude < flight.altitude &&
-                        g_AircraftLibrary.effects[EMITTER_CONTRAIL] != -1 && pts;
-        if (contrail) {
-            ParticlePlacement placement = g_ObjectLibrary.placement;
-            owner->body->BodyPointToWorld(placement.position, _ExhaustPoint());
-            placement.scale = 1.0f;
-            pts->ptsStartEmitter(&contrailHandle, g_AircraftLibrary.effects[EMITTER_CONTRAIL], &placement, 0.0f);
-        } else {
-            contrailHandle = PARTICLE_HANDLE_NONE;
-        }
+        bool contrail = _UpdateContrail(running && !burning, flight.altitude);
         if (burning) {
-            int effect = g_AircraftLibrary.effects[EFFECT_ENGINE_FIRE];
-            if (effect != -1 && pts) {
-                ParticlePlacement placement = g_ObjectLibrary.placement;
-                owner->body->BodyPointToWorld(placement.position, _ExhaustPoint());
-                placement.scale = 1.0f;
-                pts->ptsStartEffect(&exhaustHandle, effect, &placement, 0.0f);
-            }
+            _StartFireEffect(_ExhaustPoint());
         } else if (running && !contrail && (aircraft->flightFlags & FLIGHT_AIRBORNE)) {
             _StartExhaust(engine->exhaustEmitter, engine->exhaustEffectSize);
         } else {

@@ -83,6 +83,11 @@ protected:
     // Exhaust or afterburner emitter at the exhaust point; restarted when its type changes.
     void _StartExhaust(int emitterType, float scale);
     void _StopEffects();
+    // The contrail while the engine runs unburnt above the contrail altitude (else its handle is
+    // dropped); true when it shows.
+    bool _UpdateContrail(bool unburntRunning, float altitude);
+    // The engine-fire effect at a body point.
+    void _StartFireEffect(const float bodyPoint[3]);
     void _UpdateTemperatures(float rpmValue, float idleRPM, float oilSpan, float gasSpan, bool inletHeat);
 };
 
