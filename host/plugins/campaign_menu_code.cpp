@@ -436,7 +436,11 @@ protected:
         char folder[kNameSize] = "";
         if (m_folders) m_folders->mmgGetPilotFolder(folder, sizeof folder);
         for (const std::string& file : win32::ListFolder(folder, win32::ListKind::Files)) {
-            if (!_EndsWithNoCase(file, ".SAV") || file.size() >= static_cast<size_t>(kNameSize)) continue;
+            // A backslash in a file's name would be a folder to the system's paths: such a file
+            // is no save of this folder.
+            if (!_EndsWithNoCase(file, ".SAV") || file.size() >= static_cast<size_t>(kNameSize) ||
+                file.find_first_of("\\:") != std::string::npos)
+                continue;
             Save save;
             save.file = file;
             save.readable = _ReadHeader(std::string(folder) + file, file, campaigns, &save);
@@ -536,14 +540,20 @@ protected:
     }
 };
 
+// Each library binds its shell under an owner code of its own: the names CPE lists go into blocks
+// of MEM, and one library's exit frees only its own.
 #if CAMPAIGN_MENU == 0
 using MenuCodeOfThisLibrary = NewCampaignMenuCode;
+constexpr const char* kOwnerCode = "CMN";
 #elif CAMPAIGN_MENU == 1
 using MenuCodeOfThisLibrary = LoadCampaignMenuCode;
+constexpr const char* kOwnerCode = "CML";
 #elif CAMPAIGN_MENU == 2
 using MenuCodeOfThisLibrary = CampaignBaseMenuCode;
+constexpr const char* kOwnerCode = "CMB";
 #else
 using MenuCodeOfThisLibrary = CampaignEndMenuCode;
+constexpr const char* kOwnerCode = "CME";
 #endif
 
 // One object per menu that names the library; a menu comes back over the same one only after it
@@ -553,9 +563,6 @@ MenuCodeOfThisLibrary* g_objects[kMaxObjects] = {};
 int g_live = 0;
 
 }  // namespace
-
-// The owner code of the campaign menus' memory: the names CPE lists go into blocks of MEM.
-constexpr const char* kOwnerCode = "CMN";
 
 ENGINE_EXPORT void InitMenuCode(ComponentRegistryInterface* registry, MenuCodeInterface** out) {
     if (!out) return;
