@@ -56,8 +56,7 @@ constexpr int kSaveNameLength = 64;
 constexpr int kStartStrengthMode = 2;
 constexpr int kWeaponSupplyMode = 1;
 
-// Items every campaign menu of this library shares.
-constexpr int kItemBack = 1;
+// Items every campaign menu of this library shares (item 1 is the way back, plain navigation).
 constexpr int kItemGoOn = 2;
 constexpr int kItemNotice = 3;
 
@@ -95,7 +94,8 @@ bool _EndsWithNoCase(const std::string& text, const char* end) {
 // A save name stays a plain file name in the pilot folder: letters, digits, spaces, '_' and '-'.
 bool _IsPlainSaveName(const char* name) {
     size_t length = std::strlen(name);
-    if (length < 1 || length > static_cast<size_t>(kSaveNameLength) || name[0] == ' ') return false;
+    if (length < 1 || length > static_cast<size_t>(kSaveNameLength) || name[0] == ' ' || name[length - 1] == ' ')
+        return false;
     for (size_t i = 0; i < length; ++i) {
         unsigned char c = static_cast<unsigned char>(name[i]);
         if (!std::isalnum(c) && c != ' ' && c != '_' && c != '-') return false;

@@ -279,37 +279,46 @@ TEST_F(CampaignMenusTest, ASavedCampaignIsListedAndLoadedAndADamagedOneIsRefused
 }
 
 // What the new-campaign menu says, and that it starts nothing, when the data give it nothing to
-// start: no campaign at all, or a service without a career unit.
-TEST_F(CampaignMenusTest, NewCampaignMenuNamesWhatIsMissingAndStartsNothing) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"no campaign", "No campaign was found in the campaigns folder."},
-        {"no unit", "The service Northland has no career unit to join."}};
-    for (const auto& [what, notice] : cases) {
-        SCOPED_TRACE(what);
-        if (what == "no campaign") {
-            fs::remove_all(fs::path(folder->Path()) / "campaigns" / "BayWar");
-        } else {
-            fs::path main = fs::path(folder->Path()) / "campaigns" / "BayWar" / "BayWar.ini";
-            std::ifstream in(main);
+// start (no campaign at all, a service without a career unit) or the save's name would be a path.
+TEST_F(CampaignMenusTest, NewCampaignMenuNamesWhatIsWrongAndStartsNothing) {
+    struct Case {
+        const char* what;
+        const char* notice;
+        const char* saveName;  // typed into the save's name, or null
+    };
+    const Case cases[] = {
+        {"no campaign", "No campaign was found in the campaigns folder.", nullptr},
+        {"no unit", "The service Northland has no career unit to join.", nullptr},
+        {"save name", "\"..\\Escape\" cannot name a save: use letters, digits, spaces, _ and - only.", "..\\Escape"},
+    };
+    const fs::path campaigns = fs::path(folder->Path()) / "campaigns";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        if (std::string(test.what) == "no campaign") {
+            fs::remove_all(campaigns / "BayWar");
+        } else if (std::string(test.what) == "no unit") {
+            fs::path main = campaigns / "BayWar" / "BayWar.ini";
             std::stringstream text;
-            text << in.rdbuf();
+            text << std::ifstream(main).rdbuf();
             std::string ini = text.str();
             ini.replace(ini.find("[NorthlandUnit001]"), 18, "[NorthlandGone001]");
-            in.close();
             std::ofstream(main) << ini;
         }
         log.events.clear();
         StartHost();
         ASSERT_FALSE(HasFatalFailure());
         bool shown = false;
-        RunMenus("NewCampaignMenu", {{3, [&] { MoveMouse(555, 447); }},
-                                      {5, [&] { Click(); }},
-                                      {9, [&] { shown = Shows(notice); }}});
-        EXPECT_TRUE(shown) << notice;
+        RunMenus("NewCampaignMenu", {{3, [&] {
+                                          if (test.saveName) Item<EditFieldInterface>(9, MENUIF_EDIT)->SetText(test.saveName);
+                                          MoveMouse(555, 447);
+                                      }},
+                                     {5, [&] { Click(); }},
+                                     {9, [&] { shown = Shows(test.notice); }}});
+        EXPECT_TRUE(shown) << test.notice;
         EXPECT_FALSE(log.Has("Started"));
         TearDown();
-        fs::remove_all(fs::path(folder->Path()) / "campaigns");
-        fs::copy(kDemoData / "campaigns", fs::path(folder->Path()) / "campaigns", fs::copy_options::recursive);
+        fs::remove_all(campaigns);
+        fs::copy(kDemoData / "campaigns", campaigns, fs::copy_options::recursive);
     }
 }
 
