@@ -278,6 +278,26 @@ TEST_F(CampaignMenusTest, ASavedCampaignIsListedAndLoadedAndADamagedOneIsRefused
     EXPECT_STREQ(SaveHeader("Check").careerUnitName, "Northwind Wing");
 }
 
+// The award menu goes on to the menu the campaign named last (its continue item's own destination
+// is the end of the campaign): here the base, which shows the campaign's text.
+TEST_F(CampaignMenusTest, TheAwardMenuLeadsToTheMenuTheCampaignNamedLast) {
+    StartHost();
+    ASSERT_FALSE(HasFatalFailure());
+    cpe->cmpLoadCampaignList();
+    CampaignSetup setup;
+    std::memset(&setup, 0, sizeof setup);
+    std::strcpy(setup.campaignName, "Kestrel Bay War");
+    std::strcpy(setup.serviceName, "Northland");
+    std::strcpy(setup.careerUnitName, "Northwind Wing");
+    cpe->cmpStartNewCamapign(&setup);
+    msn->msnSetNextMenuName("BaseScreen");
+    bool based = false;
+    RunMenus("CampaignAwardMenu", {{3, [&] { MoveMouse(545, 447); }},
+                                   {5, [&] { Click(); }},
+                                   {12, [&] { based = Shows("Squadron base") && Shows("NORTHWIND WING of"); }}});
+    EXPECT_TRUE(based);
+}
+
 // What the new-campaign menu says, and that it starts nothing, when the data give it nothing to
 // start (no campaign at all, a service without a career unit) or the save's name would be a path.
 TEST_F(CampaignMenusTest, NewCampaignMenuNamesWhatIsWrongAndStartsNothing) {
