@@ -181,7 +181,8 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMiss
     bool terrainListLoaded = false;
     if (!options.terrain.empty() && !terrain && verbose)
         std::fprintf(stderr, "simhost: --terrain: TER is not registered; the flight runs without a terrain\n");
-    if ((!options.terrain.empty() || mission.Asked() || network.Asked()) && terrain) {
+    // A mission of the menus found its terrain in the list the menus' session holds.
+    if ((!options.terrain.empty() || mission.Asked() || network.Asked()) && terrain && !mission.preparedByMenus) {
         // The flight changes into its own folder: the terrain folder is given from the data root.
         std::string path = win32::CurrentFolderWindowsStyle() + "\\" + kTerrainFolder;
         terrain->terSetDataPath(path.c_str());
@@ -202,7 +203,7 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMiss
     }
     std::optional<SimhostMissionWatch> watch;
     std::optional<SimhostReplicaWatch> replicas;
-    if (mission.Asked() || network.Asked()) watch.emplace(host);
+    if (mission.Asked() || mission.preparedByMenus || network.Asked()) watch.emplace(host);
     if (network.Asked()) {
         replicas.emplace(host);
         watch->afterFrame = [&replicas] { replicas->OnEndFrame(); };

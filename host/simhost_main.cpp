@@ -40,6 +40,19 @@ int main(int argc, char** argv) {
     if (std::string ports = NetworkDiscoveryPorts(options.network); !ports.empty())
         setenv("DPLAY8_DISCOVERY_PORTS", ports.c_str(), 1);
     int result = LoadDeliverables(host, options);
+    // Menus whose start-up file names where they come back after a mode's flight set the flights
+    // up themselves: menus and flights take turns.
+    std::string afterFlight;
+    if (options.menus.run && options.flight.run && !options.mission.Asked() && !options.network.Asked())
+        afterFlight = MenuAfterFlight(options.menus, options.mode);
+    if (!afterFlight.empty()) {
+        if (result != SIMHOST_EXIT_NORMAL) return result;
+        SimhostMissionOptions fromMenus = options.mission;
+        fromMenus.preparedByMenus = true;
+        return RunMenusAndFlights(host, options.menus, afterFlight, [&] {
+            return RunFlight(host, options.flight, fromMenus, options.network, options.mode, options.verbose);
+        });
+    }
     // Without a flight, the mission asked for is the one the menus' screens show.
     const bool menusOnMission = options.menus.run && !options.flight.run;
     if (result == SIMHOST_EXIT_NORMAL && options.menus.run)

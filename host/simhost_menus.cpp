@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/components/key_value_file.h"
 #include "host/host.h"
 #include "host/plugins/menu_code_log.h"
 #include "interfaces/mnu.h"
@@ -17,10 +18,88 @@ namespace {
 class PrintingMenuCodeLog final : public MenuCodeLogInterface {
 public:
     void Record(const char* event, int object, int value) override {
+        if (std::strcmp(event, "Exit") == 0) quit = true;
         if (std::strcmp(event, "Update") == 0 || std::strcmp(event, "InputEvent") == 0) return;
         std::printf("menu code %d: %s %d\n", object, event, value);
     }
+    bool quit = false;  // a menu code ended the menus as a quit
 };
+
+// The menu-code libraries of the host that a run loads and must have let go of at its end.
+const char* const kMenuCodeLibraries[] = {"DemoMenuCode", "NewCampaignMenuCode", "LoadCampaignMenuCode",
+                                          "CampaignBaseMenuCode", "CampaignEndMenuCode"};
+
+// The input script of a session: read once, its actions carried out as the menus' frames come,
+// over every run of the menus.
+struct MenuScript {
+    std::vector<HostControls::Action> actions;
+    size_t next = 0;
+
+    bool Read(const std::string& file) {
+        // The control-script format: its MOUSE and CLICK lines are the menus'; the controls'
+        // lines wait for a flight.
+        std::string error;
+        if (!file.empty() && !HostControls::ReadScript(file.c_str(), &actions, &error)) {
+            std::fprintf(stderr, "simhost: %s\n", error.c_str());
+            return false;
+        }
+        return true;
+    }
+};
+
+// One run of the menus from startMenu (empty: the start-up file's StartMenu); *quit tells whether
+// a menu code quit them.
+int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startMenu, MenuScript& script, bool* quit) {
+    MenuManagerInterface* menus = nullptr;
+    host.Registry().AcquireComponent("MNU", reinterpret_cast<void**>(&menus));
+    if (!menus) {
+        std::fprintf(stderr, "simhost: no MNU registered; is Panelworks built?\n");
+        return 1;
+    }
+    PrintingMenuCodeLog log;
+    host.Register("MCL", static_cast<MenuCodeLogInterface*>(&log));
+    HostDisplay& display = host.Display();
+    HostInput& input = host.Input();
+    display.onBackground = [](const char* file) { std::printf("menu background: %s\n", file); };
+    display.onFrame = [&]() {
+        int update = display.Frames();
+        const std::vector<HostControls::Action>& actions = script.actions;
+        for (; script.next < actions.size() && actions[script.next].update <= update; ++script.next)
+            HostControls::RunMouseAction(actions[script.next], input);
+        // A script that has run out ends the run rather than leaving it waiting forever.
+        if (script.next >= actions.size() && update > (actions.empty() ? 0 : actions.back().update) + 1000)
+            menus->mnuPostMessage(MNU_MSG_EXIT, 2);
+    };
+    int result = menus->mnuRunMenus("", options.startupFile.c_str(), startMenu);
+    display.onFrame = nullptr;
+    display.onBackground = nullptr;
+    host.Registry().ReleaseComponent("MNU", reinterpret_cast<void**>(&menus));
+    host.Unregister("MCL");
+    // Every menu is gone after the run, and with it every code library it loaded.
+    for (const std::string& folder : host.Modules().Folders())
+        for (const char* library : kMenuCodeLibraries) {
+            std::string file = folder + "/" + library + ".so";
+            void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+            if (!handle) continue;
+            dlclose(handle);
+            std::printf("menu-code library still loaded: %s\n", file.c_str());
+        }
+    std::printf("menus ended: %d\n", result);
+    std::fflush(stdout);
+    *quit = log.quit;
+    return result;
+}
+
+// The terrain list, read from the data root's terrain folder while menus show or start missions:
+// a mission's theater selects its terrain from it.
+TerrainInterface* _LoadTerrainList(Host& host) {
+    auto* terrain = static_cast<TerrainInterface*>(host.Registry().Find("TER"));
+    if (!terrain) return nullptr;
+    std::string path = win32::CurrentFolderWindowsStyle() + "\\Terrain";
+    terrain->terSetDataPath(path.c_str());
+    terrain->terLoadTerrainList();
+    return terrain;
+}
 
 }  // namespace
 
@@ -44,59 +123,46 @@ int ParseMenusArgument(int argc, const char* const* argv, int* index, SimhostMen
 }
 
 int RunMenus(Host& host, const SimhostMenusOptions& options) {
-    // The control-script format: its MOUSE and CLICK lines are the menus'; the controls' lines
-    // wait for a flight.
-    std::vector<HostControls::Action> actions;
-    std::string error;
-    if (!options.inputFile.empty() && !HostControls::ReadScript(options.inputFile.c_str(), &actions, &error)) {
-        std::fprintf(stderr, "simhost: %s\n", error.c_str());
-        return 1;
+    MenuScript script;
+    if (!script.Read(options.inputFile)) return 1;
+    bool quit = false;
+    return _RunMenus(host, options, "", script, &quit);
+}
+
+std::string MenuAfterFlight(const SimhostMenusOptions& options, const std::string& mode) {
+    if (mode.empty()) return "";
+    // The menus read the start-up file with the default extension INI.
+    std::string file = options.startupFile;
+    size_t folderEnd = file.find_last_of("\\/");
+    if (file.find('.', folderEnd == std::string::npos ? 0 : folderEnd) == std::string::npos) file += ".INI";
+    for (const KeyValueFile::Entry& entry : KeyValueFile::ReadSectionEntries(file.c_str(), "Simhost"))
+        if (KeyValueFile::EqualNoCase(entry.key, (mode + "DebriefMenu").c_str())) return entry.value;
+    return "";
+}
+
+int RunMenusAndFlights(Host& host, const SimhostMenusOptions& options, const std::string& afterFlightMenu,
+                       const std::function<int()>& fly) {
+    MenuScript script;
+    if (!script.Read(options.inputFile)) return 1;
+    TerrainInterface* terrain = _LoadTerrainList(host);
+    std::string startMenu;
+    int result = 0;
+    for (;;) {
+        bool quit = false;
+        result = _RunMenus(host, options, startMenu.c_str(), script, &quit);
+        if (result != 0 || quit) break;
+        result = fly();
+        if (result != 0) break;
+        startMenu = afterFlightMenu;
     }
-    MenuManagerInterface* menus = nullptr;
-    host.Registry().AcquireComponent("MNU", reinterpret_cast<void**>(&menus));
-    if (!menus) {
-        std::fprintf(stderr, "simhost: no MNU registered; is Panelworks built?\n");
-        return 1;
-    }
-    PrintingMenuCodeLog log;
-    host.Register("MCL", static_cast<MenuCodeLogInterface*>(&log));
-    HostDisplay& display = host.Display();
-    HostInput& input = host.Input();
-    size_t next = 0;
-    display.onBackground = [](const char* file) { std::printf("menu background: %s\n", file); };
-    display.onFrame = [&]() {
-        int update = display.Frames();
-        for (; next < actions.size() && actions[next].update <= update; ++next) HostControls::RunMouseAction(actions[next], input);
-        // A script that has run out ends the run rather than leaving it waiting forever.
-        if (next >= actions.size() && update > (actions.empty() ? 0 : actions.back().update) + 1000)
-            menus->mnuPostMessage(MNU_MSG_EXIT, 2);
-    };
-    int result = menus->mnuRunMenus("", options.startupFile.c_str(), "");
-    display.onFrame = nullptr;
-    display.onBackground = nullptr;
-    host.Registry().ReleaseComponent("MNU", reinterpret_cast<void**>(&menus));
-    host.Unregister("MCL");
-    // Every menu is gone after the run, and with it every code library it loaded.
-    for (const std::string& folder : host.Modules().Folders()) {
-        std::string file = folder + "/DemoMenuCode.so";
-        void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
-        if (!handle) continue;
-        dlclose(handle);
-        std::printf("menu-code library still loaded: %s\n", file.c_str());
-    }
-    std::printf("menus ended: %d\n", result);
+    if (terrain) terrain->terFreeTerrainList();
     return result;
 }
 
 int RunMenusOnMission(Host& host, const SimhostMenusOptions& options, const SimhostMissionOptions& mission) {
     if (!mission.Asked()) return RunMenus(host, options);
     // The mission's theater selects its terrain from the list, as before a flight.
-    auto* terrain = static_cast<TerrainInterface*>(host.Registry().Find("TER"));
-    if (terrain) {
-        std::string path = win32::CurrentFolderWindowsStyle() + "\\Terrain";
-        terrain->terSetDataPath(path.c_str());
-        terrain->terLoadTerrainList();
-    }
+    TerrainInterface* terrain = _LoadTerrainList(host);
     int result = PrepareMission(host, mission);
     if (result == 0) result = RunMenus(host, options);
     if (terrain) terrain->terFreeTerrainList();

@@ -2,6 +2,7 @@
 // the data root) on the host's headless display, fed by an input script, and prints each menu
 // background entered and each move of the demo menu code.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "host/simhost_mission.h"
@@ -22,4 +23,15 @@ int RunMenus(Host& host, const SimhostMenusOptions& options);
 // loaded or generated (--mission, --setup) for the screens to show, the menus run, and the list is
 // freed again. The exit code.
 int RunMenusOnMission(Host& host, const SimhostMenusOptions& options, const SimhostMissionOptions& mission);
+// The menu the menus come back to after a flight they started, for the mode: the start-up file's
+// [Simhost] <mode>DebriefMenu (e.g. CampaignDebriefMenu). Empty when the file names none.
+std::string MenuAfterFlight(const SimhostMenusOptions& options, const std::string& mode);
+// Menus and flights in turn, as a player goes from the menus into a flight and back: the menus
+// run from their start menu; when they end to go on (0) and no menu code quit them ("Exit" in
+// the menu-code log), fly() flies the mission the menus set up and the menus run again from
+// afterFlightMenu; anything else ends the session. One input script feeds every run. The
+// terrain list is read for the whole session, so a campaign started in the menus finds its
+// theater. The exit code: the menus' result, or the first flight that did not return 0.
+int RunMenusAndFlights(Host& host, const SimhostMenusOptions& options, const std::string& afterFlightMenu,
+                       const std::function<int()>& fly);
 const char* MenusUsage();

@@ -357,6 +357,17 @@ void FinishMission(Host& host, const SimhostMissionOptions& options) {
 }
 
 int PrepareMission(Host& host, const SimhostMissionOptions& options) {
+    if (options.preparedByMenus) {
+        auto* msn = static_cast<MissionControlInterface*>(host.Registry().Find("MSN"));
+        MissionRecord* mission = nullptr;
+        if (msn) msn->msnGetMission(&mission);
+        if (!mission || mission->aircraftMissions.count == 0) {
+            std::fprintf(stderr, "simhost: the menus went on to a flight with no mission to fly\n");
+            return SIMHOST_EXIT_FAILED;
+        }
+        _PrintMission("from the menus", *mission);
+        return SIMHOST_EXIT_NORMAL;
+    }
     if (!options.Asked()) return SIMHOST_EXIT_NORMAL;
     if (!options.campaign.empty()) {
         int started = _StartCampaign(host, options);

@@ -19,6 +19,9 @@ struct SimhostMissionOptions {
     std::string service;
     std::string unit;
     bool Asked() const { return !missionFile.empty() || !setupFile.empty() || !campaign.empty(); }
+    // Not an option: the menus set the mission up (a campaign started or loaded in them), and the
+    // terrain list is held for the whole session by the caller.
+    bool preparedByMenus = false;
 };
 
 // Takes the mission option at argv[*index] and its value: 1 when taken, 0 when argv[*index] is not
@@ -66,8 +69,8 @@ private:
 };
 
 // Loads (--mission) or generates (--setup) the mission through MSN before the flight, and prints
-// what it holds; the mission's theater selects the terrain. The simhost exit code (0 when there
-// was nothing to do).
+// what it holds; the mission's theater selects the terrain. A mission the menus prepared is only
+// checked for a flight and printed. The simhost exit code (0 when there was nothing to do).
 int PrepareMission(Host& host, const SimhostMissionOptions& options);
 // After the flight of a campaign's mission: the campaign evaluates it and runs its turn, and the
 // result and the new campaign date are printed.

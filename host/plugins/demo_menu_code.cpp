@@ -2,7 +2,8 @@
 // ExitMenuCode. Each object reports the menus' calls to the "MCL" log when one is registered. A
 // MenuMessage of 1000 + n makes its next Update post MNU_MSG_GOTO_ITEM_MENU for item n. A click
 // (left button released over the item it went down on) on an item with a destination menu posts
-// the navigation: "@BACK" goes back, "@EXIT n" ends the run with n, any other name is entered.
+// the navigation: "@BACK" goes back, "@EXIT n" ends the run with n (reported as an "Exit"), any
+// other name is entered.
 // At its first Update it fills the menu's empty list fields from the menus' text table.
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +83,8 @@ public:
         if (std::strcmp(destination, "@BACK") == 0) {
             menus->mnuPostMessage(MNU_MSG_BACK, 0);
         } else if (std::strncmp(destination, "@EXIT", 5) == 0) {
+            // A quit of the menus, whatever its result: the host flies nothing after it.
+            _Record("Exit", std::atoi(destination + 5));
             menus->mnuPostMessage(MNU_MSG_EXIT, std::atoi(destination + 5));
         } else {
             menus->mnuPostMessage(MNU_MSG_GOTO_ITEM_MENU, item);
