@@ -8,6 +8,7 @@
 
 #include "host/host.h"
 #include "host/plugins/menu_code_log.h"
+#include "host/simhost_startup.h"
 #include "interfaces/mnu.h"
 #include "interfaces/ter.h"
 #include "platform/win32/paths.h"
@@ -50,7 +51,8 @@ int RunMenus(Host& host, const SimhostMenusOptions& options) {
     std::string error;
     if (!options.inputFile.empty() && !HostControls::ReadScript(options.inputFile.c_str(), &actions, &error)) {
         std::fprintf(stderr, "simhost: %s\n", error.c_str());
-        return 1;
+        // as a flight's control script that cannot be read: the command line names a bad file
+        return SIMHOST_EXIT_BAD_ARGUMENTS;
     }
     MenuManagerInterface* menus = nullptr;
     host.Registry().AcquireComponent("MNU", reinterpret_cast<void**>(&menus));

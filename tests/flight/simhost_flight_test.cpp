@@ -40,6 +40,30 @@ TEST_F(SimhostFlight, RunsTheFramesAskedAndExitsNormally) {
     EXPECT_NE(run.output.find("fltRunFlight returned 0) after 12 control updates"), std::string::npos) << run.output;
 }
 
+// Screenshots asked for without --screenshots go to the folder simhost was started in, never into
+// the data folder (the flight's own default is its own folder, in the data).
+TEST_F(SimhostFlight, ScreenshotsWithoutAFolderGoWhereSimhostWasStarted) {
+    folder.Write("start/note.txt", "simhost is started here");
+    folder.Write("data/Flight/Shot.ctl", "1 SCREEN_SHOT\n");
+    SimhostRun run = RunSimhost(Data() + "--fixed-clock --flight Flight Flight.ini --frames 6 --controls Flight/Shot.ctl "
+                                "--terrain Kestrel",
+                                "cd '" + folder.Path() + "/start' &&");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/start/Shot001.bmp")) << run.output;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path() + "/data"))
+        EXPECT_NE(entry.path().extension(), ".bmp") << entry.path();
+}
+
+// A flight that cannot load ends with 1 and says so, with or without --verbose.
+TEST_F(SimhostFlight, AFlightThatDoesNotLoadSaysSo) {
+    SimhostRun run = RunSimhost(Data() + "--fixed-clock --flight Flight Flight.ini --frames 6");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("simhost: the flight could not be loaded or was quit (fltRunFlight returned 1); --verbose "
+                              "tells why"),
+              std::string::npos)
+        << run.output;
+}
+
 TEST_F(SimhostFlight, RefusesFlightArgumentsItCannotUse) {
     const char* cases[] = {
         "--flight Flight",

@@ -24,6 +24,15 @@ TEST(SimhostMenus, MissingStartupFileEndsWith1) {
     EXPECT_EQ(run.exitCode, 1) << run.output;
 }
 
+// A script that cannot be read is a fault of the command line, as a flight's control script is.
+TEST(SimhostMenus, AnInputScriptThatCannotBeReadIsABadArgument) {
+    SimhostRun run = RunSimhost("--data " ENGINE_SOURCE_DIR "/data --menus 'Menus\\Startup' --input NoSuchScript.txt");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("simhost: cannot read control script"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("NoSuchScript.txt"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("menus ended"), std::string::npos) << run.output;
+}
+
 TEST(SimhostMenus, TheMissionScreensShowTheLoadedMissionAndNavigateThroughItsMenus) {
     SimhostRun run = RunSimhost("--data " ENGINE_SOURCE_DIR "/data --mode Solosortie --mission Demo --menus "
                                 "'Menus\\Screens' --input 'Menus\\ScreensInput.txt'");
