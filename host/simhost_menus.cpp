@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "host/host.h"
@@ -85,6 +87,16 @@ int RunMenus(Host& host, const SimhostMenusOptions& options) {
         if (!handle) continue;
         dlclose(handle);
         std::printf("menu-code library still loaded: %s\n", file.c_str());
+    }
+    if (result == 1) {
+        // The menus end 1 at once on a start-up file they cannot find, and say nothing of it.
+        std::string startup = options.startupFile;
+        size_t name = startup.find_last_of("\\/");
+        if (startup.find('.', name == std::string::npos ? 0 : name) == std::string::npos) startup += ".ini";
+        std::error_code failure;
+        if (!std::filesystem::is_regular_file(win32::ResolvePath(startup.c_str()), failure))
+            std::fprintf(stderr, "simhost: --menus: no start-up file %s (%s)\n", options.startupFile.c_str(),
+                         win32::ResolvePath(startup.c_str()).c_str());
     }
     std::printf("menus ended: %d\n", result);
     return result;

@@ -22,6 +22,7 @@ TEST(SimhostMenus, DemoMenusClickIntoTheHangarBackAndQuit) {
 TEST(SimhostMenus, MissingStartupFileEndsWith1) {
     SimhostRun run = RunSimhost("--data " ENGINE_SOURCE_DIR "/data --menus NoSuchMenus");
     EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("simhost: --menus: no start-up file NoSuchMenus"), std::string::npos) << run.output;
 }
 
 // A script that cannot be read is a fault of the command line, as a flight's control script is.
