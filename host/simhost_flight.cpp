@@ -212,6 +212,10 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMiss
     if (verbose)
         std::fprintf(stderr, "simhost: the flight ended (fltRunFlight returned %d) after %d control updates\n", result,
                      host.Controls().Updates());
+    else if (result != 0)
+        // An exit code alone does not tell a user what went wrong, or where to look.
+        std::fprintf(stderr, "simhost: the flight could not be loaded or was quit (fltRunFlight returned %d); "
+                     "--verbose tells why\n", result);
     _PrintRadio(host);
     if (watch) watch->PrintLastFrame();
     if (replicas) replicas->PrintLastFrames();

@@ -4,11 +4,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "host/components/key_value_file.h"
 #include "host/host.h"
 #include "host/plugins/menu_code_log.h"
+#include "host/simhost_startup.h"
 #include "interfaces/mnu.h"
 #include "interfaces/ter.h"
 #include "platform/win32/paths.h"
@@ -28,6 +31,14 @@ public:
 // The menu-code libraries of the host that a run loads and must have let go of at its end.
 const char* const kMenuCodeLibraries[] = {"DemoMenuCode", "NewCampaignMenuCode", "LoadCampaignMenuCode",
                                           "CampaignBaseMenuCode", "CampaignEndMenuCode"};
+
+// The start-up file as the menus read it: with the default extension INI when it names none.
+std::string _StartupFile(const SimhostMenusOptions& options) {
+    std::string file = options.startupFile;
+    size_t name = file.find_last_of("\\/");
+    if (file.find('.', name == std::string::npos ? 0 : name) == std::string::npos) file += ".INI";
+    return file;
+}
 
 // The input script of a session: read once, its actions carried out as the menus' frames come,
 // over every run of the menus.
@@ -84,6 +95,14 @@ int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startM
             dlclose(handle);
             std::printf("menu-code library still loaded: %s\n", file.c_str());
         }
+    if (result == 1) {
+        // The menus end 1 at once on a start-up file they cannot find, and say nothing of it.
+        std::string startup = _StartupFile(options);
+        std::error_code failure;
+        if (!std::filesystem::is_regular_file(win32::ResolvePath(startup.c_str()), failure))
+            std::fprintf(stderr, "simhost: --menus: no start-up file %s (%s)\n", options.startupFile.c_str(),
+                         win32::ResolvePath(startup.c_str()).c_str());
+    }
     std::printf("menus ended: %d\n", result);
     std::fflush(stdout);
     *quit = log.quit;
@@ -124,18 +143,14 @@ int ParseMenusArgument(int argc, const char* const* argv, int* index, SimhostMen
 
 int RunMenus(Host& host, const SimhostMenusOptions& options) {
     MenuScript script;
-    if (!script.Read(options.inputFile)) return 1;
+    if (!script.Read(options.inputFile)) return SIMHOST_EXIT_BAD_ARGUMENTS;
     bool quit = false;
     return _RunMenus(host, options, "", script, &quit);
 }
 
 std::string MenuAfterFlight(const SimhostMenusOptions& options, const std::string& mode) {
     if (mode.empty()) return "";
-    // The menus read the start-up file with the default extension INI.
-    std::string file = options.startupFile;
-    size_t folderEnd = file.find_last_of("\\/");
-    if (file.find('.', folderEnd == std::string::npos ? 0 : folderEnd) == std::string::npos) file += ".INI";
-    for (const KeyValueFile::Entry& entry : KeyValueFile::ReadSectionEntries(file.c_str(), "Simhost"))
+    for (const KeyValueFile::Entry& entry : KeyValueFile::ReadSectionEntries(_StartupFile(options).c_str(), "Simhost"))
         if (KeyValueFile::EqualNoCase(entry.key, (mode + "DebriefMenu").c_str())) return entry.value;
     return "";
 }
@@ -143,7 +158,7 @@ std::string MenuAfterFlight(const SimhostMenusOptions& options, const std::strin
 int RunMenusAndFlights(Host& host, const SimhostMenusOptions& options, const std::string& afterFlightMenu,
                        const std::function<int()>& fly) {
     MenuScript script;
-    if (!script.Read(options.inputFile)) return 1;
+    if (!script.Read(options.inputFile)) return SIMHOST_EXIT_BAD_ARGUMENTS;
     TerrainInterface* terrain = _LoadTerrainList(host);
     std::string startMenu;
     int result = 0;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <utility>
 #include <vector>
@@ -21,11 +22,16 @@
 #include "interfaces/cpe.h"
 #include "interfaces/game_object.h"
 #include "interfaces/msn.h"
+#include "interfaces/object_type.h"
+#include "interfaces/ter.h"
+#include "platform/win32/paths.h"
 
 const std::array<const char*, 17> kMissionTypeNames = {
     "SWEEP", "CAP",  "INTERCEPT", "ESCORT",    "STRIKE",      "CAS",      "SEAD",     "ARMED_RECON", "ANTI_SHIP",
     "ANTI_SUB", "FAC", "RECON",   "TRANSPORT", "AIR_ASSAULT", "TRANSFER", "TRAINING", "SCRIPTED",
 };
+
+const char* const kInstantActionMode = "Quickfray";
 
 namespace {
 
@@ -141,7 +147,7 @@ struct SetupReader {
 }  // namespace
 
 bool ParseSolosortieSetup(const std::string& text, const std::string& shownName, SolosortieSetup* setup,
-                          std::string& error) {
+                          std::string& error, std::map<std::string, int>* keyLines) {
     *setup = SolosortieSetup{};
     std::memset(setup->header.aircraftType, 0, sizeof setup->header.aircraftType);
     std::memset(setup->header.missionMap, 0, sizeof setup->header.missionMap);
@@ -188,21 +194,24 @@ bool ParseSolosortieSetup(const std::string& text, const std::string& shownName,
             return false;
         }
     }
+    if (keyLines) *keyLines = seen;
     return true;
 }
 
-bool ReadSolosortieSetup(const std::string& file, SolosortieSetup* setup, std::string& error) {
+bool ReadSolosortieSetup(const std::string& file, SolosortieSetup* setup, std::string& error,
+                         std::map<std::string, int>* keyLines, std::string* shownName) {
     std::string text, reason;
+    if (shownName) *shownName = RegularFile::ShownPath(file);
     if (!RegularFile::Read(file, &text, &reason)) {
         error = RegularFile::ShownPath(file) + ": " + reason;
         return false;
     }
-    return ParseSolosortieSetup(text, RegularFile::ShownPath(file), setup, error);
+    return ParseSolosortieSetup(text, RegularFile::ShownPath(file), setup, error, keyLines);
 }
 
 const char* MissionUsage() {
     return "       [--mission NAME | --setup FILE]   (with --mode and --flight)\n"
-           "       [--campaign NAME --service NATION --unit NAME]   (with --mode Campaign and --flight)\n";
+           "       [--campaign NAME --service NATION --unit NAME | --load-campaign SAVE]   (with --mode Campaign and --flight)\n";
 }
 
 int ParseMissionArgument(int argc, const char* const* argv, int* index, SimhostMissionOptions& options,
@@ -218,6 +227,20 @@ int ParseMissionArgument(int argc, const char* const* argv, int* index, SimhostM
             return -1;
         }
         *campaignValue = argv[++*index];
+        return 1;
+    }
+    if (std::strcmp(option, "--load-campaign") == 0) {
+        if (*index + 1 >= argc || !*argv[*index + 1]) {
+            error = "--load-campaign needs the name of a save in the pilot folder";
+            return -1;
+        }
+        const char* value = argv[++*index];
+        // A save of the pilot folder, as the menus list them: a name, never a path.
+        if (!_IsPlainName(value)) {
+            error = std::string("--load-campaign takes the plain name of a save in pilots/, not ") + value;
+            return -1;
+        }
+        options.campaignSave = value;
         return 1;
     }
     bool mission = std::strcmp(option, "--mission") == 0;
@@ -242,6 +265,23 @@ int ParseMissionArgument(int argc, const char* const* argv, int* index, SimhostM
 
 bool CheckMissionOptions(const SimhostMissionOptions& options, const std::string& mode, bool flight,
                          std::string& error) {
+    if (!options.campaignSave.empty()) {
+        if (!options.campaign.empty() || !options.service.empty() || !options.unit.empty() ||
+            !options.missionFile.empty() || !options.setupFile.empty()) {
+            error = "--load-campaign goes on with a saved campaign: give no --campaign, --service, --unit, --mission "
+                    "or --setup with it";
+            return false;
+        }
+        if (mode != kCampaignMode) {
+            error = std::string("--load-campaign needs --mode ") + kCampaignMode;
+            return false;
+        }
+        if (!flight) {
+            error = "--load-campaign needs --flight FOLDER STARTUP to fly the campaign's mission, or --menus to show it";
+            return false;
+        }
+        return true;
+    }
     if (!options.campaign.empty() || !options.service.empty() || !options.unit.empty()) {
         if (options.campaign.empty() || options.service.empty() || options.unit.empty()) {
             error = "--campaign, --service and --unit go together: the campaign, its service and its career unit";
@@ -261,7 +301,7 @@ bool CheckMissionOptions(const SimhostMissionOptions& options, const std::string
         }
         return true;
     }
-    if (!options.Asked()) return true;
+    if (!options.Asked() || options.instantAction) return true;
     const char* option = options.missionFile.empty() ? "--setup" : "--mission";
     if (!options.missionFile.empty() && !options.setupFile.empty()) {
         error = "--mission and --setup are two ways to one mission: give one";
@@ -301,17 +341,65 @@ void _PrintMission(const char* how, const MissionRecord& mission) {
 
 namespace {
 
+// The set-up's names checked against the data: a type or theater the data does not hold would
+// only show later as a mission without flights. "" when both are known (or there is no list to
+// ask, when the library is not built).
+std::string _UnknownSetupName(Host& host, const SolosortieSetup& setup, const std::map<std::string, int>& keyLines,
+                              const std::string& shownName) {
+    auto at = [&](const char* key) {
+        auto line = keyLines.find(key);
+        return shownName + (line == keyLines.end() ? std::string() : " line " + std::to_string(line->second)) + ": ";
+    };
+    ObjectTypeListInterface* types = nullptr;
+    HostObjectManager& objects = host.Objects();
+    objects.objGetObjectTypeList(objects.objGetClassId("Wingframe"), &types);
+    if (types && types->FindType(setup.header.aircraftType) < 0) {
+        std::string known;
+        for (int i = 0; i < types->GetTypeCount(); ++i)
+            if (const char* name = types->GetTypeName(i)) known += (known.empty() ? "" : ", ") + std::string(name);
+        return at("AIRCRAFTTYPE") + "no aircraft type called \"" + setup.header.aircraftType + "\" (the data has " +
+               (known.empty() ? std::string("none") : known) + ")";
+    }
+    auto* terrain = static_cast<TerrainInterface*>(host.Registry().Find("TER"));
+    if (terrain && terrain->terGetTerrainCount() > 0 && terrain->terFindTerrain(setup.header.missionMap) < 0) {
+        std::string known;
+        for (int i = 0; i < terrain->terGetTerrainCount(); ++i)
+            if (const char* name = terrain->terGetTerrainName(i)) known += (known.empty() ? "" : ", ") + std::string(name);
+        return at("MISSIONMAP") + "no theater called \"" + setup.header.missionMap + "\" (the terrains are " + known + ")";
+    }
+    return "";
+}
+
 void _CopyText(char* out, size_t size, const std::string& text) {
     std::snprintf(out, size, "%s", text.c_str());
+}
+
+// A saved campaign through CPE as the campaign menus load one, and its next mission.
+int _LoadCampaign(CampaignEngineInterface* cpe, const SimhostMissionOptions& options) {
+    // The engine saves and loads in the pilot folder, NAME.SAV unless the name has an extension.
+    std::string file = "pilots\\" + options.campaignSave;
+    if (options.campaignSave.find('.') == std::string::npos) file += ".SAV";
+    std::error_code failure;
+    if (!std::filesystem::is_regular_file(win32::ResolvePath(file.c_str()), failure)) {
+        std::fprintf(stderr, "simhost: --load-campaign: no save called %s in the pilot folder (%s)\n",
+                     options.campaignSave.c_str(), win32::ResolvePath(file.c_str()).c_str());
+        return SIMHOST_EXIT_BAD_ARGUMENTS;
+    }
+    cpe->cmpLoadCampaignList();
+    cpe->cmpLoadCampaign(options.campaignSave.c_str());
+    cpe->cmpCreateNextMission();
+    return SIMHOST_EXIT_NORMAL;
 }
 
 // A new campaign through CPE as the campaign menus start one, and its first mission.
 int _StartCampaign(Host& host, const SimhostMissionOptions& options) {
     auto* cpe = static_cast<CampaignEngineInterface*>(host.Registry().Find("CPE"));
+    const char* option = options.campaignSave.empty() ? "--campaign" : "--load-campaign";
     if (!cpe) {
-        std::fprintf(stderr, "simhost: --campaign needs the campaign engine, and CPE is not registered\n");
+        std::fprintf(stderr, "simhost: %s needs the campaign engine, and CPE is not registered\n", option);
         return SIMHOST_EXIT_BAD_ARGUMENTS;
     }
+    if (!options.campaignSave.empty()) return _LoadCampaign(cpe, options);
     cpe->cmpLoadCampaignList();
     StringBufferClass names;
     names.Allocate(64 * 260);
@@ -322,6 +410,37 @@ int _StartCampaign(Host& host, const SimhostMissionOptions& options) {
     if (!found) {
         std::fprintf(stderr, "simhost: --campaign: no campaign called %s in the campaigns folder\n",
                      options.campaign.c_str());
+        return SIMHOST_EXIT_BAD_ARGUMENTS;
+    }
+    // A service or unit the campaign does not have would start a career in no unit at all, as the
+    // menus never could: both are refused, naming those it has.
+    auto listed = [](StringBufferClass& list, const std::string& name, std::string* all) {
+        bool match = false;
+        for (list.Rewind(); list.HasMore(); list.Next()) {
+            if (strcasecmp(list.GetCurrent(), name.c_str()) == 0) match = true;
+            *all += (all->empty() ? "" : ", ") + std::string(list.GetCurrent());
+        }
+        return match;
+    };
+    cpe->cmpSelectCampaign(options.campaign.c_str());
+    StringBufferClass services;
+    services.Allocate(64 * 260);
+    cpe->cmpGetServiceNames(&services);
+    std::string all;
+    if (!listed(services, options.service, &all)) {
+        std::fprintf(stderr, "simhost: --service: the campaign %s has no service %s (it has %s)\n",
+                     options.campaign.c_str(), options.service.c_str(), all.empty() ? "none" : all.c_str());
+        return SIMHOST_EXIT_BAD_ARGUMENTS;
+    }
+    auto* msn = static_cast<MissionControlInterface*>(host.Registry().Find("MSN"));
+    StringBufferClass units;
+    units.Allocate(64 * 260);
+    if (msn) cpe->cmpGetUnitNames(msn->msnGetNationId(options.service.c_str()), &units);
+    all.clear();
+    if (msn && !listed(units, options.unit, &all)) {
+        std::fprintf(stderr, "simhost: --unit: the service %s of the campaign %s has no unit %s (it has %s)\n",
+                     options.service.c_str(), options.campaign.c_str(), options.unit.c_str(),
+                     all.empty() ? "none" : all.c_str());
         return SIMHOST_EXIT_BAD_ARGUMENTS;
     }
     CampaignSetup setup;
@@ -343,7 +462,7 @@ int _StartCampaign(Host& host, const SimhostMissionOptions& options) {
 }  // namespace
 
 void FinishMission(Host& host, const SimhostMissionOptions& options) {
-    if (options.campaign.empty()) return;
+    if (!options.Campaign()) return;
     auto* cpe = static_cast<CampaignEngineInterface*>(host.Registry().Find("CPE"));
     if (!cpe) return;
     CampaignResult* result = nullptr;
@@ -352,7 +471,7 @@ void FinishMission(Host& host, const SimhostMissionOptions& options) {
     int code = result->resultCode;
     cpe->cmpUpdateCampaign();
     std::printf("campaign turn: result %d, next screen %s; the campaign saved as %s\n", code,
-                result->status.nextScreen, kCampaignSaveName);
+                result->status.nextScreen, options.campaignSave.empty() ? kCampaignSaveName : options.campaignSave.c_str());
     std::fflush(stdout);
 }
 
@@ -369,26 +488,41 @@ int PrepareMission(Host& host, const SimhostMissionOptions& options) {
         return SIMHOST_EXIT_NORMAL;
     }
     if (!options.Asked()) return SIMHOST_EXIT_NORMAL;
-    if (!options.campaign.empty()) {
+    if (options.Campaign()) {
         int started = _StartCampaign(host, options);
         if (started != SIMHOST_EXIT_NORMAL) return started;
         auto* msn = static_cast<MissionControlInterface*>(host.Registry().Find("MSN"));
         MissionRecord* mission = nullptr;
         if (msn) msn->msnGetMission(&mission);
         if (!mission || mission->aircraftMissions.count == 0) {
-            std::fprintf(stderr, "simhost: --campaign: the campaign's mission has no flights to fly\n");
+            std::fprintf(stderr, "simhost: %s: the campaign's mission has no flights to fly\n",
+                         options.campaignSave.empty() ? "--campaign" : "--load-campaign");
             return SIMHOST_EXIT_FAILED;
         }
         _PrintMission("of the campaign", *mission);
         return SIMHOST_EXIT_NORMAL;
     }
-    const char* option = options.missionFile.empty() ? "--setup" : "--mission";
+    const char* option = options.instantAction         ? "--mode Quickfray"
+                         : options.missionFile.empty() ? "--setup"
+                                                       : "--mission";
     auto* msn = static_cast<MissionControlInterface*>(host.Registry().Find("MSN"));
     if (!msn) {
         std::fprintf(stderr, "simhost: %s needs a mode with a mission control, and MSN is not registered\n", option);
         return SIMHOST_EXIT_BAD_ARGUMENTS;
     }
-    if (!options.missionFile.empty()) {
+    if (options.instantAction) {
+        // The mode reads the player's options itself; its argument is not used.
+        msn->msnNewMission(nullptr);
+    } else if (!options.missionFile.empty()) {
+        // A mission file that is not there reads as a mission without flights: say what is missing.
+        std::string file = "missions\\" + options.missionFile;
+        if (options.missionFile.find('.') == std::string::npos) file += ".MSN";
+        std::error_code failure;
+        if (!std::filesystem::is_regular_file(win32::ResolvePath(file.c_str()), failure)) {
+            std::fprintf(stderr, "simhost: --mission: no mission called %s in the missions folder (%s)\n",
+                         options.missionFile.c_str(), win32::ResolvePath(file.c_str()).c_str());
+            return SIMHOST_EXIT_BAD_ARGUMENTS;
+        }
         if (!msn->msnLoadMission(options.missionFile.c_str())) {
             std::fprintf(stderr, "simhost: --mission: the mission %s cannot be read from the missions folder\n",
                          options.missionFile.c_str());
@@ -396,8 +530,13 @@ int PrepareMission(Host& host, const SimhostMissionOptions& options) {
         }
     } else {
         SolosortieSetup setup;
-        std::string error;
-        if (!ReadSolosortieSetup(options.setupFile, &setup, error)) {
+        std::string error, shownName;
+        std::map<std::string, int> keyLines;
+        if (!ReadSolosortieSetup(options.setupFile, &setup, error, &keyLines, &shownName))
+            error = error.empty() ? "cannot be read" : error;
+        else
+            error = _UnknownSetupName(host, setup, keyLines, shownName);
+        if (!error.empty()) {
             std::fprintf(stderr, "simhost: --setup: %s\n", error.c_str());
             return SIMHOST_EXIT_BAD_ARGUMENTS;
         }

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "interfaces/mission_records.h"
@@ -18,10 +19,19 @@ struct SimhostMissionOptions {
     std::string campaign;
     std::string service;
     std::string unit;
-    bool Asked() const { return !missionFile.empty() || !setupFile.empty() || !campaign.empty(); }
+    // --load-campaign NAME: a campaign saved in the pilot folder (pilots\NAME.SAV), whose next
+    // mission is flown and whose turn is run after the flight, saved again under that name.
+    std::string campaignSave;
+    // --mode Quickfray with a flight and neither a mission nor a network game: the mode builds its
+    // own instant-action mission from the player's options, as its menu starts it.
+    bool instantAction = false;
+    bool Asked() const {
+        return !missionFile.empty() || !setupFile.empty() || !campaign.empty() || !campaignSave.empty() || instantAction;
+    }
     // Not an option: the menus set the mission up (a campaign started or loaded in them), and the
     // terrain list is held for the whole session by the caller.
     bool preparedByMenus = false;
+    bool Campaign() const { return !campaign.empty() || !campaignSave.empty(); }
 };
 
 // Takes the mission option at argv[*index] and its value: 1 when taken, 0 when argv[*index] is not
@@ -36,10 +46,13 @@ bool CheckMissionOptions(const SimhostMissionOptions& options, const std::string
 const char* MissionUsage();
 
 // The set-up file (README "Single missions"): "Key=Value" lines. Every key is checked; the first
-// fault gives false with error naming the file (as shown) and the line.
+// fault gives false with error naming the file (as shown) and the line. keyLines, when given,
+// receives the line of each key read (by its name in capitals), and shownName the file as named
+// in messages.
 bool ParseSolosortieSetup(const std::string& text, const std::string& shownName, SolosortieSetup* setup,
-                          std::string& error);
-bool ReadSolosortieSetup(const std::string& file, SolosortieSetup* setup, std::string& error);
+                          std::string& error, std::map<std::string, int>* keyLines = nullptr);
+bool ReadSolosortieSetup(const std::string& file, SolosortieSetup* setup, std::string& error,
+                         std::map<std::string, int>* keyLines = nullptr, std::string* shownName = nullptr);
 
 // The mission-type names a set-up file and the printed lines use, in MissionType order.
 extern const std::array<const char*, 17> kMissionTypeNames;
@@ -68,9 +81,13 @@ private:
     double m_lastPosition[3] = {0.0, 0.0, 0.0};
 };
 
-// Loads (--mission) or generates (--setup) the mission through MSN before the flight, and prints
-// what it holds; the mission's theater selects the terrain. A mission the menus prepared is only
-// checked for a flight and printed. The simhost exit code (0 when there was nothing to do).
+// The mode that builds its own mission when nothing else is asked (instantAction).
+extern const char* const kInstantActionMode;
+
+// Loads (--mission) or generates (--setup, or the instant-action mode's own) the mission through
+// MSN before the flight, and prints what it holds; the mission's theater selects the terrain. A
+// mission the menus prepared is only checked for a flight and printed. The simhost exit code (0
+// when there was nothing to do).
 int PrepareMission(Host& host, const SimhostMissionOptions& options);
 // After the flight of a campaign's mission: the campaign evaluates it and runs its turn, and the
 // result and the new campaign date are printed.

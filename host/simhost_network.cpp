@@ -288,6 +288,16 @@ int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std
         return SIMHOST_EXIT_BAD_ARGUMENTS;
     }
     const bool coop = mode == "Netsortie";
+    // A misspelt type is said at once, not after the wait for the other players.
+    if (!coop && !options.aircraftType.empty()) {
+        ObjectTypeListInterface* list = nullptr;
+        HostObjectManager& objects = host.Objects();
+        objects.objGetObjectTypeList(objects.objGetClassId("Wingframe"), &list);
+        if (list && list->FindType(options.aircraftType.c_str()) < 0) {
+            std::fprintf(stderr, "simhost: --aircraft: no aircraft type called %s\n", options.aircraftType.c_str());
+            return SIMHOST_EXIT_BAD_ARGUMENTS;
+        }
+    }
     std::string player = options.playerName.empty() ? (options.Hosting() ? kDefaultHostPlayer : kDefaultJoiningPlayer)
                                                     : options.playerName;
     net->netSetPlayerName(player.c_str());
@@ -301,7 +311,14 @@ int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std
         desc.hostAddress = "";
         desc.password = "";
         desc.maxPlayers = kMostNetworkPlayers;
-        if (!net->netHostGame(&desc)) return _Fail(net, "--host: the game session could not be hosted");
+        if (!net->netHostGame(&desc)) {
+            // What keeps a game from being hosted on loopback is nearly always another game on
+            // this machine answering on the same discovery port.
+            std::string text = "--host: the game session could not be hosted: is the discovery port " +
+                               (options.port ? std::to_string(options.port) + " " : std::string()) +
+                               "taken by another game? (--port names another)";
+            return _Fail(net, text.c_str());
+        }
         std::printf("session hosted: %s by %s\n", options.hostName.c_str(), player.c_str());
     } else {
         std::string address = options.joinAddress;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "host/desktop/desktop_sound.h"
 #include "host/desktop/desktop_window.h"
@@ -141,8 +142,21 @@ bool ParseSimhostArguments(int argc, const char* const* argv, SimhostOptions& op
         }
         if (!rule->apply(options, value, error)) return false;
     }
-    return CheckMissionOptions(options.mission, options.mode, options.flight.run || options.menus.run, error) &&
-           CheckNetworkOptions(options.network, options.mode, options.flight.run, options.mission.Asked(), error);
+    if (!CheckMissionOptions(options.mission, options.mode, options.flight.run || options.menus.run, error) ||
+        !CheckNetworkOptions(options.network, options.mode, options.flight.run, options.mission.Asked(), error))
+        return false;
+    // Instant action needs no mission named: the mode's own is flown, or the flight would go
+    // without a mission or a terrain and fail.
+    if (options.mode == kInstantActionMode && options.flight.run && !options.mission.Asked() && !options.network.Asked())
+        options.mission.instantAction = true;
+    // The flight's own screenshot folder is its folder, in the data: pictures go where simhost was
+    // started unless --screenshots names a folder.
+    if (options.flight.run && options.flight.screenShots.empty()) {
+        std::error_code failure;
+        std::filesystem::path here = std::filesystem::current_path(failure);
+        if (!failure) options.flight.screenShots = here.string();
+    }
+    return true;
 }
 
 namespace {

@@ -2,7 +2,12 @@
 // their units, the world's state and the front line. The campaign's static data is not stored: a
 // load reads the campaign's files again and lays the saved state over them, so a save can only be
 // read against the campaign data that wrote it.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "campaign/engine/campaign_engine.h"
 #include "campaign/forces/campaign_force.h"
@@ -15,6 +20,7 @@
 #include "interfaces/mmg.h"
 #include "interfaces/wire_format.h"
 #include "mission/world/mission_globals.h"
+#include "platform/win32/paths.h"
 
 namespace {
 
@@ -81,16 +87,26 @@ void CampaignEngineClass::_SaveFileName(const char* name, char* out, int size) {
     CopyWithDefaultExtension(name ? name : "", "SAV", out, size);
 }
 
+// The save goes to a new temporary file beside the old one, which it then replaces in one rename:
+// a crash while saving leaves the last turn's save as it was, never half of one.
 void CampaignEngineClass::cmpSaveCampaign(const char* fileName) {
     FileManagerInterface* files = ShellFileManager();
     if (!files || StrIsEmpty(fileName)) return;
     char name[SAVE_TEXT];
     _SaveFileName(fileName, name, sizeof name);
     CampaignSaveEnterPilotFolder();
-    int file = files->fmgCreateFile(name);
-    if (file != -1) {
-        _WriteSave(file);
-        files->fmgCloseFile(file);
+    std::string target = win32::ResolvePath(name);
+    std::string temporary = target + ".XXXXXX";
+    int descriptor = mkstemp(temporary.data());
+    if (descriptor != -1) {
+        fchmod(descriptor, 0644);
+        close(descriptor);
+        int file = files->fmgCreateFile(temporary.c_str());
+        if (file != -1) {
+            _WriteSave(file);
+            files->fmgCloseFile(file);
+        }
+        if (file == -1 || std::rename(temporary.c_str(), target.c_str()) != 0) unlink(temporary.c_str());
     }
     PopFolder();
 }

@@ -1,10 +1,15 @@
 #include "mission/runtime/pilot_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/ini_file.h"
 #include "core/paths.h"
@@ -57,19 +62,28 @@ public:
 };
 
 // The whole record goes to a temporary file beside the pilot file, which then replaces it in one
-// rename: a failed or short write leaves the old file as it was.
+// rename: a failed or short write leaves the old file as it was. The temporary file is a new one
+// of a name of its own, so two flights ending at once in one data folder never write into one
+// file, and a name left in the folder (a file, a folder, a link) is never written through.
 bool _WritePilotFile(const char* path, const PilotRecord* record) {
-    FileManagerInterface* files = ShellFileManager();
-    if (!files) return false;
-    char temporary[272];
-    std::snprintf(temporary, sizeof temporary, "%s.tmp", path);
-    int handle = files->fmgCreateFile(temporary);
-    if (handle == -1) return false;
-    int written = files->fmgWriteFile(handle, record, PILOT_RECORD_SIZE);
-    files->fmgCloseFile(handle);
-    std::string from = win32::ResolvePath(temporary);
-    if (written != PILOT_RECORD_SIZE || std::rename(from.c_str(), win32::ResolvePath(path).c_str()) != 0) {
-        std::remove(from.c_str());
+    std::string target = win32::ResolvePath(path);
+    std::string temporary = target + ".XXXXXX";
+    int descriptor = mkstemp(temporary.data());
+    if (descriptor == -1) return false;
+    fchmod(descriptor, 0644);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(record);
+    size_t left = PILOT_RECORD_SIZE;
+    while (left > 0) {
+        ssize_t written = write(descriptor, bytes, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        bytes += written;
+        left -= static_cast<size_t>(written);
+    }
+    bool whole = left == 0;
+    if (close(descriptor) != 0) whole = false;
+    if (!whole || std::rename(temporary.c_str(), target.c_str()) != 0) {
+        unlink(temporary.c_str());
         return false;
     }
     return true;

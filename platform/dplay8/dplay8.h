@@ -112,7 +112,9 @@ public:
     Dp8Settings GetSPCaps() const;
     // The local player's information, stored before or during a session (then sent on).
     int32_t SetPeerInfo(const void* data, uint32_t size);
-    // Hosts a session on a game port of the system's choice; raises the local player's creation.
+    // Hosts a session on a game port of the system's choice, answering searches on the first free
+    // discovery port of the range; raises the local player's creation. DPNERR_GENERIC when no
+    // port of the range is free.
     int32_t Host(const Dp8ApplicationDesc& description);
     // Changes the hosted session's description (what enumeration answers show).
     int32_t SetApplicationDesc(const Dp8ApplicationDesc& description);

@@ -250,6 +250,13 @@ int32_t DirectPlay8Peer::Host(const Dp8ApplicationDesc& description) {
             }
             enet_socket_destroy(socket);
         }
+        // A session nobody can find is no session: a machine searching the range would find
+        // whoever holds the port instead (another game on this machine), or nothing.
+        if (s->discovery == ENET_SOCKET_NULL) {
+            enet_host_destroy(s->net);
+            s->net = nullptr;
+            return DPNERR_GENERIC;
+        }
         uint32_t self = s->nextPlayerId++;
         {
             std::lock_guard<std::mutex> inner(s->mutex);

@@ -29,6 +29,25 @@ protected:
 
 }  // namespace
 
+// A save replaces the one before it whole: what held the old save (a link to it, a reader that
+// has it open) still holds the old turn, and no working file is left in the pilot folder.
+TEST_F(EngineSavesTest, ASaveReplacesTheOldOneWholeInsteadOfWritingOverIt) {
+    StartCampaign();
+    ASSERT_FALSE(HasFatalFailure());
+    Engine()->campaignDate = CalendarDate(2000, 7, 14);
+    Engine()->cmpSaveCampaign("Border1");
+    std::vector<char> first = ReadSave("Border1.SAV");
+    std::filesystem::create_hard_link(PilotPath("Border1.SAV"), PilotPath("Kept.SAV"));
+    Engine()->campaignDate = CalendarDate(2000, 7, 15);
+    Engine()->cmpSaveCampaign("Border1");
+    std::vector<char> second = ReadSave("Border1.SAV");
+    ASSERT_EQ(second.size(), first.size());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(ReadSave("Kept.SAV"), first);
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(PilotPath("Border1.SAV")).parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find("Border1.SAV."), std::string::npos) << entry.path();
+}
+
 TEST_F(EngineSavesTest, ANameWithoutExtensionGetsSavAndTheHeaderReadsBack) {
     StartCampaign();
     ASSERT_FALSE(HasFatalFailure());

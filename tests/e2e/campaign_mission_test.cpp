@@ -41,6 +41,57 @@ TEST(CampaignMission, ANewCampaignFliesItsFirstMissionAndRunsItsTurn) {
     std::stringstream text;
     text << options.rdbuf();
     EXPECT_NE(text.str().find("CampaignSavename=Simhost"), std::string::npos) << text.str();
+
+    // The next turn goes on from the save: the campaign's second mission, after the first's date,
+    // and the save written again.
+    std::string firstSave = TemporaryFolder::Read((root / "pilots" / "Simhost.SAV").string());
+    SimhostRun next = RunSimhostWithin(kCampaignTimeLimitSeconds, "D3D8_BACKEND=record",
+                                       "--data '" + root.string() +
+                                           "' --mode Campaign --load-campaign Simhost --flight Flight Flight.ini"
+                                           " --frames 120 --fixed-clock");
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
+        EXPECT_EQ(next.output.find(report), std::string::npos) << next.output;
+    const std::string over = " over Kestrel, ";
+    size_t first = run.output.find(over), second = next.output.find(over);
+    ASSERT_NE(first, std::string::npos) << run.output;
+    ASSERT_NE(second, std::string::npos) << next.output;
+    // dates as YYYY-MM-DD compare as text
+    EXPECT_GT(next.output.substr(second + over.size(), 10), run.output.substr(first + over.size(), 10))
+        << run.output << next.output;
+    EXPECT_NE(next.output.find("(the player's)"), std::string::npos) << next.output;
+    EXPECT_NE(next.output.find("campaign turn: result "), std::string::npos) << next.output;
+    EXPECT_NE(next.output.find("the campaign saved as Simhost"), std::string::npos) << next.output;
+    EXPECT_NE(TemporaryFolder::Read((root / "pilots" / "Simhost.SAV").string()), firstSave);
+}
+
+// Names the campaign does not have are refused before anything is flown, naming what it has.
+TEST(CampaignMission, AServiceUnitOrSaveTheCampaignDoesNotHaveIsRefused) {
+    if (!fs::exists(fs::path(ENGINE_LIB_DIR) / "Campaign.so")) GTEST_SKIP() << "Campaign is not built";
+    TemporaryFolder folder;
+    fs::path root = fs::path(folder.Path()) / "data";
+    fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive);
+    struct Case {
+        const char* arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--campaign 'Kestrel Bay War' --service Eastland --unit 'Northwind Wing'",
+         "simhost: --service: the campaign Kestrel Bay War has no service Eastland (it has Northland, Southland)"},
+        {"--campaign 'Kestrel Bay War' --service Southland --unit 'Northwind Wing'",
+         "simhost: --unit: the service Southland of the campaign Kestrel Bay War has no unit Northwind Wing (it has "
+         "Suncrest Group)"},
+        {"--load-campaign Nothing", "simhost: --load-campaign: no save called Nothing in the pilot folder"},
+    };
+    for (const Case& c : cases) {
+        SimhostRun run = RunSimhostWithin(kCampaignTimeLimitSeconds, "D3D8_BACKEND=record",
+                                          "--data '" + root.string() + "' --mode Campaign " + c.arguments +
+                                              " --flight Flight Flight.ini --frames 5 --fixed-clock");
+        EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("mission of the campaign"), std::string::npos) << run.output;
+    }
+    EXPECT_FALSE(fs::exists(root / "pilots" / "Simhost.SAV"));
 }
 
 TEST(CampaignMission, TheCampaignOptionsGoTogether) {
@@ -52,6 +103,19 @@ TEST(CampaignMission, TheCampaignOptionsGoTogether) {
                            "--mode Solosortie --campaign X --service Y --unit Z --flight Flight Flight.ini");
     EXPECT_EQ(run.exitCode, 2) << run.output;
     EXPECT_NE(run.output.find("--campaign needs --mode Campaign"), std::string::npos) << run.output;
+    const char* loading[][2] = {
+        {"--mode Solosortie --load-campaign Simhost --flight Flight Flight.ini", "--load-campaign needs --mode Campaign"},
+        {"--mode Campaign --load-campaign Simhost", "--load-campaign needs --flight"},
+        {"--mode Campaign --load-campaign Simhost --campaign X --service Y --unit Z --flight Flight Flight.ini",
+         "--load-campaign goes on with a saved campaign"},
+        {"--mode Campaign --load-campaign ../Simhost --flight Flight Flight.ini",
+         "--load-campaign takes the plain name of a save in pilots/"},
+    };
+    for (const auto& [arguments, message] : loading) {
+        run = RunSimhostWithin(kCampaignTimeLimitSeconds, "", arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
+    }
 }
 
 }  // namespace

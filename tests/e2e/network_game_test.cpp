@@ -2,6 +2,11 @@
 // one hosts the game session, the other joins it, both fly the mode's mission headless on the
 // fixed clock, and each sees the other's aircraft as a replica that appears and moves. Each runs
 // on a copy of the demo data of its own (a flight rewrites the pilot file).
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -61,10 +66,38 @@ std::string _GameLines(const std::string& output) {
     return kept;
 }
 
+// A UDP socket on loopback, on a port the system chose (or one asked for); -1 when none could be bound.
+struct LoopbackSocket {
+    int descriptor = -1;
+    int port = 0;
+    explicit LoopbackSocket(int wanted = 0) {
+        descriptor = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(wanted));
+        socklen_t length = sizeof address;
+        if (descriptor < 0 || bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            Close();
+            return;
+        }
+        port = ntohs(address.sin_port);
+    }
+    ~LoopbackSocket() { Close(); }
+    void Close() {
+        if (descriptor >= 0) close(descriptor);
+        descriptor = -1;
+    }
+};
+
+// A discovery port that is free now: the system's choice, so two checkouts running these games
+// at one time on one machine do not find each other's host.
+int _FreeDiscoveryPort() { return LoopbackSocket().port; }
+
 struct NetworkGameCase {
     const char* name;
     const char* mode;
-    int port;                 // the host's discovery port
     const char* hostOptions;  // more of the host's options
 };
 
@@ -86,12 +119,14 @@ TEST_P(NetworkGame, TwoMachinesEachSeeTheOthersAircraftMoveAndBothEndCleanly) {
     for (const char* library : {c.mode, "DirectPlay", "Wingframe", "Skyloop"})
         if (!fs::exists(fs::path(ENGINE_LIB_DIR) / (std::string(library) + ".so")))
             GTEST_SKIP() << library << " is not built";
+    const int port = _FreeDiscoveryPort();
+    ASSERT_GT(port, 0);
     const std::string common = std::string(" --mode ") + c.mode + " --flight Flight Flight.ini --frames " +
                                std::to_string(kGameFrames) + " --fixed-clock";
     const std::string hostArguments = "--data '" + DataCopy("host") + "'" + common + " --host Skirmish --player Kite" +
-                                      c.hostOptions + " --players 2 --port " + std::to_string(c.port);
+                                      c.hostOptions + " --players 2 --port " + std::to_string(port);
     const std::string joinArguments = "--data '" + DataCopy("guest") + "'" + common +
-                                      " --join 127.0.0.1:" + std::to_string(c.port) + " --player Merlin";
+                                      " --join 127.0.0.1:" + std::to_string(port) + " --player Merlin";
     auto hosted = std::async(std::launch::async, [&] {
         return RunSimhostWithin(kGameTimeLimitSeconds, "D3D8_BACKEND=record", hostArguments);
     });
@@ -132,12 +167,45 @@ TEST_P(NetworkGame, TwoMachinesEachSeeTheOthersAircraftMoveAndBothEndCleanly) {
     }
 }
 
-// Discovery ports above those the network tests take (47900-47943); each case its own.
 const NetworkGameCase kGames[] = {
     // the host flies the demo jet, the guest the list's first type
-    {"Dogfight", "Netmelee", 47946, " --aircraft Stormwing"},
-    {"Cooperative", "Netsortie", 47948, ""},
+    {"Dogfight", "Netmelee", " --aircraft Stormwing"},
+    {"Cooperative", "Netsortie", ""},
 };
+
+// A second game hosted on a discovery port another holds could be found by nobody (a joining
+// machine would reach the first game): it is refused, naming the port.
+TEST(NetworkGameHost, AGameThatCouldNotBeFoundOrFlownIsNotHosted) {
+    for (const char* library : {"Netmelee", "DirectPlay", "Skyloop"})
+        if (!fs::exists(fs::path(ENGINE_LIB_DIR) / (std::string(library) + ".so")))
+            GTEST_SKIP() << library << " is not built";
+    TemporaryFolder folder;
+    fs::path root = fs::path(folder.Path()) / "data";
+    fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive);
+    LoopbackSocket taken;
+    ASSERT_GT(taken.port, 0);
+    const std::string port = std::to_string(taken.port);
+    SimhostRun run = RunSimhostWithin(kGameTimeLimitSeconds, "D3D8_BACKEND=record",
+                                      "--data '" + root.string() + "' --mode Netmelee --flight Flight Flight.ini " +
+                                          "--frames 10 --fixed-clock --host Skirmish --port " + port);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("simhost: --host: the game session could not be hosted: is the discovery port " + port +
+                              " taken by another game?"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("session hosted"), std::string::npos) << run.output;
+
+    // A type the data does not have is said before any wait for players.
+    LoopbackSocket free;
+    const std::string freePort = std::to_string(free.port);
+    free.Close();
+    run = RunSimhostWithin(kGameTimeLimitSeconds, "D3D8_BACKEND=record",
+                           "--data '" + root.string() + "' --mode Netmelee --flight Flight Flight.ini --frames 10 " +
+                               "--fixed-clock --host Skirmish --aircraft Gullwing --port " + freePort);
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("simhost: --aircraft: no aircraft type called Gullwing"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("session hosted"), std::string::npos) << run.output;
+}
 
 INSTANTIATE_TEST_SUITE_P(Modes, NetworkGame, testing::ValuesIn(kGames),
                          [](const testing::TestParamInfo<NetworkGameCase>& info) { return std::string(info.param.name); });

@@ -3,7 +3,7 @@
 // headless (recording Direct3D backend) on a copy of the demo data, with the player's aircraft
 // flown by its AI pilot (ForceAIPilot), for 1800 frames of the fixed clock; simhost prints the
 // flights created, where the player's aircraft was at the first and the last frame, and what the
-// radio said.
+// radio said. Also instant action's own mission, and hand-overs naming what the data lacks.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -90,12 +90,13 @@ const MissionCase kMissions[] = {
 
 void PrintTo(const MissionCase& c, std::ostream* out) { *out << c.name; }
 
-class SolosortieMission : public testing::TestWithParam<MissionCase> {
+// A copy of the demo data of its own.
+class MissionData : public testing::Test {
 protected:
     TemporaryFolder folder;
     fs::path root = fs::path(folder.Path()) / "data";
 
-    SolosortieMission() {
+    MissionData() {
         fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive);
         // Every aircraft, the player's too, flies under its AI pilot.
         std::ifstream in(root / "Options.ini");
@@ -105,6 +106,9 @@ protected:
             std::ofstream(root / "Options.ini", std::ios::app) << "\n[MiscOptions]\nForceAIPilot=1\n";
     }
 };
+
+class SolosortieMission : public MissionData, public testing::WithParamInterface<MissionCase> {};
+class SimhostMission : public MissionData {};
 
 TEST_P(SolosortieMission, FliesHeadlessAndShowsItsFlightsAndThePlayersPath) {
     const MissionCase& c = GetParam();
@@ -152,6 +156,54 @@ TEST_P(SolosortieMission, FliesHeadlessAndShowsItsFlightsAndThePlayersPath) {
     }
     if (!radio.empty()) {
         EXPECT_NE(run.output.find("radio: " + std::to_string(radio.size()) + " messages\n"), std::string::npos) << run.output;
+    }
+}
+
+// Instant action needs no mission named: the mode builds its own from the player's options and
+// its configuration, as its menu starts it, and the player's flight flies it.
+TEST_F(SimhostMission, InstantActionFliesTheModesOwnMission) {
+    if (!fs::exists(fs::path(ENGINE_LIB_DIR) / "Quickfray.so")) GTEST_SKIP() << "Quickfray is not built";
+    SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=record",
+                                      "--data '" + root.string() +
+                                          "' --mode Quickfray --flight Flight Flight.ini --frames 180 --fixed-clock");
+    std::printf("%s", _MissionLines(run.output).c_str());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // the options' type, theater and date; the start time is drawn about the options' 10:30
+    EXPECT_NE(run.output.find("mission generated: SWEEP for Stormwing over Kestrel, 1962-06-15 1"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("flight created: COMET, 2 aircraft, friendly, SWEEP (the player's)"), std::string::npos)
+        << run.output;
+    std::vector<PlayerFix> fixes = _PlayerFixes(run.output);
+    ASSERT_EQ(fixes.size(), 2u) << run.output;
+    // about 200 m/s for the seconds flown
+    EXPECT_GT(std::hypot(fixes[1].x - fixes[0].x, fixes[1].y - fixes[0].y), 300.0) << run.output;
+}
+
+// What names no mission, aircraft type or theater of the data is refused at once, naming it and
+// where it came from, instead of flying a mission without flights.
+TEST_F(SimhostMission, AMissionTypeOrTheaterTheDataDoesNotHaveIsRefused) {
+    if (!fs::exists(fs::path(ENGINE_LIB_DIR) / "Solosortie.so")) GTEST_SKIP() << "Solosortie is not built";
+    std::ofstream(root / "missions" / "Unknown.setup") << "; a type of no one's\nAircraftType=Gullwing\n"
+                                                        << "MissionMap=Kestrel\nMissionType=CAP\n";
+    std::ofstream(root / "missions" / "Nowhere.setup") << "AircraftType=stormwing\nMissionType=CAP\nMissionMap=Fenland\n";
+    struct Case {
+        const char* arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--mission Demmo", "simhost: --mission: no mission called Demmo in the missions folder"},
+        {"--setup missions/Unknown.setup", (root / "missions" / "Unknown.setup").string() +
+                                               " line 2: no aircraft type called \"Gullwing\" (the data has Larkspur, Stormwing)"},
+        {"--setup missions/Nowhere.setup",
+         (root / "missions" / "Nowhere.setup").string() + " line 3: no theater called \"Fenland\" (the terrains are KESTREL)"},
+    };
+    for (const Case& c : cases) {
+        SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=record",
+                                          "--data '" + root.string() + "' --mode Solosortie " + c.arguments +
+                                              " --flight Flight Flight.ini --frames 5 --fixed-clock");
+        EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.message << "\n" << run.output;
+        EXPECT_EQ(run.output.find("flight created"), std::string::npos) << run.output;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/host/temporary_folder.h"
@@ -40,6 +41,22 @@ TEST_F(SimhostFlight, RunsTheFramesAskedAndExitsNormally) {
     EXPECT_NE(run.output.find("fltRunFlight returned 0) after 12 control updates"), std::string::npos) << run.output;
 }
 
+// Screenshots asked for without --screenshots go to the folder simhost was started in, never into
+// the data folder (the flight's own default is its own folder, in the data).
+TEST_F(SimhostFlight, ScreenshotsWithoutAFolderGoWhereSimhostWasStarted) {
+    folder.Write("start/note.txt", "simhost is started here");
+    folder.Write("data/Flight/Picture.ctl", "1 SCREEN_SHOT\n");
+    std::ofstream(folder.Path() + "/data/Flight/Flight.ini", std::ios::app)
+        << "[ScreenShot]\nFilenameFormat=Shot%03d.bmp\nMaxScreenShot=9\n";
+    SimhostRun run = RunSimhost(Data() + "--fixed-clock --flight Flight Flight.ini --frames 6 --controls Flight/Picture.ctl "
+                                "--terrain Kestrel",
+                                "cd '" + folder.Path() + "/start' &&");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/start/Shot001.bmp")) << run.output;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path() + "/data"))
+        EXPECT_NE(entry.path().filename().string().rfind("Shot", 0), 0u) << entry.path();
+}
+
 TEST_F(SimhostFlight, RefusesFlightArgumentsItCannotUse) {
     const char* cases[] = {
         "--flight Flight",
@@ -62,6 +79,11 @@ TEST_F(SimhostFlight, RefusesFlightArgumentsItCannotUse) {
 TEST_F(SimhostFlight, FailsWhenTheFlightFailsToLoad) {
     SimhostRun run = RunSimhost(Data() + "--fixed-clock --flight Flight NoSuchFlight.ini --frames 5");
     EXPECT_EQ(run.exitCode, 1) << run.output;
+    // Without --verbose an exit code alone would be all a user saw.
+    EXPECT_NE(run.output.find("simhost: the flight could not be loaded or was quit (fltRunFlight returned 1); --verbose "
+                              "tells why"),
+              std::string::npos)
+        << run.output;
     // Under --verbose the flight library's own reason comes out, with the file as the user wrote it.
     run = RunSimhost(Data() + "--verbose --fixed-clock --flight Flight NoSuchFlight.ini --frames 5");
     EXPECT_EQ(run.exitCode, 1) << run.output;

@@ -22,6 +22,16 @@ TEST(SimhostMenus, DemoMenusClickIntoTheHangarBackAndQuit) {
 TEST(SimhostMenus, MissingStartupFileEndsWith1) {
     SimhostRun run = RunSimhost("--data " ENGINE_SOURCE_DIR "/data --menus NoSuchMenus");
     EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("simhost: --menus: no start-up file NoSuchMenus"), std::string::npos) << run.output;
+}
+
+// A script that cannot be read is a fault of the command line, as a flight's control script is.
+TEST(SimhostMenus, AnInputScriptThatCannotBeReadIsABadArgument) {
+    SimhostRun run = RunSimhost("--data " ENGINE_SOURCE_DIR "/data --menus 'Menus\\Startup' --input NoSuchScript.txt");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("simhost: cannot read control script"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("NoSuchScript.txt"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("menus ended"), std::string::npos) << run.output;
 }
 
 TEST(SimhostMenus, TheMissionScreensShowTheLoadedMissionAndNavigateThroughItsMenus) {

@@ -118,6 +118,24 @@ TEST_F(PilotFileTest, AMissionChangesExactlyTheCareerFieldsOfThePilotFile) {
     EXPECT_EQ(PilotFolder().size(), 3u);  // the list, its .BAK copy and the pilot file
 }
 
+// What another flight or an earlier crash left beside the pilot file under a working file's name
+// (here a link to a file elsewhere) is neither written through nor put in the pilot file's place.
+TEST_F(PilotFileTest, ANameLeftBesideThePilotFileIsNeverWrittenThrough) {
+    const std::string elsewhere = folder->Path() + "/elsewhere.bin";
+    folder->Write("elsewhere.bin", "not a pilot");
+    std::filesystem::create_symlink(elsewhere, folder->Path() + "/pilots/Ace.plt.tmp");
+    InitControl();
+    GradeMission();
+    EXPECT_EQ(control->msnUpdatePilotRecord(), 1);
+
+    EXPECT_EQ(TemporaryFolder::Read(elsewhere), "not a pilot");
+    const std::string written = folder->Path() + "/pilots/Ace.plt";
+    EXPECT_FALSE(std::filesystem::is_symlink(written));
+    ASSERT_EQ(TemporaryFolder::Read(written).size(), fileBytes.size());
+    EXPECT_NE(TemporaryFolder::Read(written), std::string(fileBytes.begin(), fileBytes.end()));  // the mission is in it
+    EXPECT_TRUE(std::filesystem::is_symlink(folder->Path() + "/pilots/Ace.plt.tmp"));
+}
+
 TEST_F(PilotFileTest, WithoutAWholeFileOrACurrentPilotThePilotFolderStaysAsItWas) {
     struct Case {
         const char* what;
