@@ -1,9 +1,13 @@
-// MEM: every block carries a header naming its owner, so usage is accounted per owner and an
-// owner's leftovers are freed in one call.
+// MEM: every block carries a small header naming its owner, so usage is accounted per owner and
+// an owner's leftovers are freed in one call. Blocks up to 4 KB are cut from the owner's own
+// chunks in the order they are asked for, so the parts of one object made together (an
+// aircraft's components, systems, lists and names) lie next to each other in few cache lines.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "interfaces/mem.h"
 
@@ -11,6 +15,8 @@ class HostMemoryManager final : public MemoryManagerInterface {
 public:
     HostMemoryManager();
     ~HostMemoryManager();
+    HostMemoryManager(const HostMemoryManager&) = delete;
+    HostMemoryManager& operator=(const HostMemoryManager&) = delete;
     void* memAllocate(int size, int reserved1, int reserved2, const char* ownerCode) override;
     void memFree(void* block) override;
     void memFreeOwner(const char* ownerCode) override;
@@ -31,13 +37,33 @@ public:
     // Labels passed to memLogUsage, in order.
     const std::map<int, std::string>& UsageLog() const { return m_log; }
 
+    // Blocks whose size with the header is at most this come from the owner's chunks; larger
+    // ones from the C library, each on its owner's list.
+    static constexpr int LARGEST_CHUNKED_BLOCK = 4096;
+    static constexpr int SIZE_CLASS_COUNT = 60;
+
 private:
     struct BlockHeader;
-    BlockHeader* m_first = nullptr;
-    std::map<std::string, Usage> m_usage;
+    struct LargeBlock;
+    struct Owner {
+        uint64_t key = 0;  // the code's first seven characters, zero-padded
+        Usage usage;
+        char* chunks = nullptr;  // this owner's chunks, linked through their first word
+        char* next = nullptr;    // the free stretch of the newest chunk
+        char* end = nullptr;
+        LargeBlock* largeBlocks = nullptr;
+        void* freeBlocks[SIZE_CLASS_COUNT] = {};  // freed blocks of each size class
+    };
+    std::vector<Owner> m_owners;
+    size_t m_lastOwner = 0;
     std::map<int, std::string> m_log;
     int m_failCount = 0;
-    std::string m_fillOwner;
+    uint64_t m_fillKey = 0;
+    bool m_fill = false;
     unsigned char m_fillByte = 0;
-    void _Unlink(BlockHeader* header);
+
+    Owner* _FindOwner(uint64_t key);
+    Owner* _OwnerOf(uint64_t key);
+    void* _CutFromChunk(Owner& owner, size_t blockSize);
+    void _ReleaseOwnerMemory(Owner& owner);
 };
