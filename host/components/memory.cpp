@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 // Sits right before every block: 16 bytes, so blocks stay 16-byte aligned.
 struct HostMemoryManager::BlockHeader {
     uint32_t magic;
@@ -30,6 +34,17 @@ constexpr size_t kSmallestBlock = kHeaderSize + 16;  // room for the free list's
 constexpr int kKeptFreeBytes = 64 << 20;
 constexpr int kLargestHeapBlock = 32 << 20;
 
+// Under the address sanitizer, what a library may not touch in a chunk is marked so: the headers,
+// the slack after a block, freed blocks and the chunk's unused rest. An overrun into the next
+// block or a use after free is then caught as it would be with a block of its own.
+#if defined(__SANITIZE_ADDRESS__)
+void _Forbid(const void* start, size_t size) { ASAN_POISON_MEMORY_REGION(start, size); }
+void _Allow(const void* start, size_t size) { ASAN_UNPOISON_MEMORY_REGION(start, size); }
+#else
+void _Forbid(const void*, size_t) {}
+void _Allow(const void*, size_t) {}
+#endif
+
 // Owner codes are told apart by their first seven characters.
 uint64_t _OwnerKey(const char* code) {
     uint64_t key = 0;
@@ -47,6 +62,9 @@ size_t _BlockSize(size_t size) {
 uint32_t _SizeClass(size_t blockSize) {
     return static_cast<uint32_t>(blockSize <= 512 ? blockSize / 16 - 2 : 31 + (blockSize - 640) / 128);
 }
+
+// The block size (with the header) of a size class: the inverse of _SizeClass.
+size_t _ClassBlockSize(uint32_t sizeClass) { return sizeClass < 31 ? (sizeClass + 2) * 16 : 640 + (sizeClass - 31) * 128; }
 
 static_assert(HostMemoryManager::SIZE_CLASS_COUNT > 31 + (HostMemoryManager::LARGEST_CHUNKED_BLOCK - 640) / 128,
               "a size class for every chunked block");
@@ -95,6 +113,7 @@ void* HostMemoryManager::_CutFromChunk(Owner& owner, size_t blockSize) {
         owner.chunks = chunk;
         owner.next = chunk + kChunkLink;
         owner.end = chunk + kChunkSize;
+        _Forbid(owner.next, kChunkSize - kChunkLink);
     }
     char* block = owner.next;
     owner.next += blockSize;
@@ -117,6 +136,7 @@ void* HostMemoryManager::memAllocate(int size, int, int, const char* ownerCode) 
         sizeClass = _SizeClass(blockSize);
         void* reused = owner->freeBlocks[sizeClass];
         if (reused) {
+            _Allow(reused, sizeof(void*));
             owner->freeBlocks[sizeClass] = *static_cast<void**>(reused);
             header = static_cast<BlockHeader*>(reused) - 1;
         } else {
@@ -134,10 +154,15 @@ void* HostMemoryManager::memAllocate(int size, int, int, const char* ownerCode) 
         owner->largeBlocks = large;
         header = reinterpret_cast<BlockHeader*>(large + 1);
     }
+    _Allow(header, kHeaderSize);
     header->magic = kLiveMagic;
     header->size = static_cast<uint32_t>(size);
     header->owner = static_cast<uint32_t>(owner - m_owners.data());
     header->sizeClass = sizeClass;
+    if (sizeClass != kLargeBlock) {
+        _Forbid(header, blockSize);
+        _Allow(header + 1, static_cast<size_t>(size));
+    }
     ++owner->usage.blocks;
     owner->usage.bytes += size;
     if (m_fill && key == m_fillKey) std::memset(header + 1, m_fillByte, static_cast<size_t>(size));
@@ -153,6 +178,7 @@ void HostMemoryManager::FillNewBlocks(const char* ownerCode, unsigned char byte)
 void HostMemoryManager::memFree(void* block) {
     if (!block) return;
     BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
+    _Allow(header, kHeaderSize);
     if (header->magic != kLiveMagic || header->owner >= m_owners.size()) std::abort();  // not a MEM block, or freed twice
     Owner& owner = m_owners[header->owner];
     --owner.usage.blocks;
@@ -167,14 +193,17 @@ void HostMemoryManager::memFree(void* block) {
         return;
     }
     if (header->sizeClass >= static_cast<uint32_t>(SIZE_CLASS_COUNT)) std::abort();
+    _Allow(block, sizeof(void*));
     *static_cast<void**>(block) = owner.freeBlocks[header->sizeClass];
     owner.freeBlocks[header->sizeClass] = block;
+    _Forbid(header, _ClassBlockSize(header->sizeClass));
 }
 
 void HostMemoryManager::_ReleaseOwnerMemory(Owner& owner) {
     while (owner.chunks) {
         char* chunk = owner.chunks;
         owner.chunks = *reinterpret_cast<char**>(chunk);
+        _Allow(chunk, kChunkSize);
         std::free(chunk);
     }
     while (owner.largeBlocks) {

@@ -180,4 +180,35 @@ TEST(MemoryManagerDeathTest, ASecondOrForeignFreeAborts) {
         "");
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Blocks share chunks, so the sanitizer knows them only through the manager's marks: an overrun
+// into the slack or the next block's header, and a read of a freed block, must still be caught.
+TEST(MemoryManagerDeathTest, TheSanitizerCatchesAnOverrunAndAUseAfterFreeInsideAChunk) {
+    EXPECT_DEATH(
+        {
+            HostMemoryManager memory;
+            auto* first = static_cast<volatile char*>(memory.memAllocate(20, 0, 0, "OVERRUN"));
+            memory.memAllocate(20, 0, 0, "OVERRUN");
+            first[20] = 1;
+        },
+        "use-after-poison");
+    EXPECT_DEATH(
+        {
+            HostMemoryManager memory;
+            auto* first = static_cast<volatile char*>(memory.memAllocate(32, 0, 0, "OVERRUN"));
+            memory.memAllocate(32, 0, 0, "OVERRUN");
+            first[32] = 1;
+        },
+        "use-after-poison");
+    EXPECT_DEATH(
+        {
+            HostMemoryManager memory;
+            auto* block = static_cast<volatile char*>(memory.memAllocate(40, 0, 0, "FREED"));
+            memory.memFree(const_cast<char*>(block));
+            (void)block[8];
+        },
+        "use-after-poison");
+}
+#endif
+
 }  // namespace
