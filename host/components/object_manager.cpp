@@ -179,6 +179,8 @@ void HostObjectManager::objExitObjectSystem() {
     for (auto it = m_libraryOrder.rbegin(); it != m_libraryOrder.rend(); ++it) m_classes[*it].factory->EndMission();
     m_running = false;
     m_frameOpen = false;
+    m_controlsDelivered = false;
+    m_eventControls.clear();
     m_playerObject = -1;
     _Release("MSN", reinterpret_cast<void**>(&m_msn));
     _Release("CTL", reinterpret_cast<void**>(&m_ctl));
@@ -388,7 +390,9 @@ int HostObjectManager::objFindObject(int startId, int direction, ObjectSearchFil
 }
 
 int HostObjectManager::objGetInputEventId(const char* controlName) {
-    return m_ctl && controlName ? m_ctl->ctlGetControlId(controlName) : -1;
+    int id = m_ctl && controlName ? m_ctl->ctlGetControlId(controlName) : -1;
+    if (id >= 0) m_eventControls[id].name = controlName;
+    return id;
 }
 
 int HostObjectManager::objGetInputStateId(const char* controlName) {
@@ -404,6 +408,11 @@ void HostObjectManager::_BeginFrame() {
 void HostObjectManager::objUpdateObjects(float dt) {
     if (!m_running) return;
     _BeginFrame();
+    // Commands wait while the flight is paused; a frame of several steps takes them once.
+    if (dt > 0.0f && !m_controlsDelivered) {
+        m_controlsDelivered = true;
+        _DeliverControlEvents();
+    }
     std::vector<int> ids;
     for (const auto& [id, entry] : m_objects) ids.push_back(id);
     for (int id : ids) {
@@ -426,7 +435,27 @@ void HostObjectManager::objEndFrame() {
     _BeginFrame();
     for (int id : m_libraryOrder) m_classes[id].factory->EndFrame();
     m_frameOpen = false;
+    m_controlsDelivered = false;
     if (m_endFrameObserver) m_endFrameObserver();
+}
+
+void HostObjectManager::_DeliverControlEvents() {
+    if (!m_ctl) return;
+    // A held key keeps its control on: only the frame it comes on is a press.
+    std::vector<std::string> pressed;
+    for (auto& [id, control] : m_eventControls) {
+        bool on = m_ctl->ctlGetControlState(id) != 0;
+        if (on && !control.wasOn) pressed.push_back(control.name);
+        control.wasOn = on;
+    }
+    // While input is off (a time skip, after ejecting) the person's commands do not reach the aircraft.
+    if (!m_inputEnabled || m_playerObject == -1) return;
+    for (const std::string& name : pressed) {
+        void* player = nullptr;
+        objQueryObjectInterface(m_playerObject, OBJIF_PLAYER_CONTROL, &player);
+        if (!player) return;
+        static_cast<PlayerControlInterface*>(player)->TriggerControl(name.c_str());
+    }
 }
 
 void HostObjectManager::_DestroyEntry(int id) {
