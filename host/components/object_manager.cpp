@@ -421,12 +421,26 @@ void HostObjectManager::objUpdateObjects(float dt) {
         GameObjectInterface* object = found->second.object;
         if (!found->second.deleted) {
             object->Update(dt);
-            object->UpdateVisuals(dt);
             object->UpdateSounds();
         }
         found = m_objects.find(id);
         if (found == m_objects.end()) continue;
         if (found->second.deleted || object->IsInactive()) _DestroyEntry(id);
+    }
+}
+
+void HostObjectManager::objRenderObjects(float seconds) {
+    if (!m_running) return;
+    _BeginFrame();
+    // Models are placed once a frame, after the views have moved the camera and with the camera's
+    // whole depth range: tested against the clip of the frame before (the cockpit's last pass is
+    // ten metres deep), everything farther would be culled unseen.
+    std::vector<int> ids;
+    for (const auto& [id, entry] : m_objects)
+        if (!entry.deleted) ids.push_back(id);
+    for (int id : ids) {
+        auto found = m_objects.find(id);
+        if (found != m_objects.end() && !found->second.deleted) found->second.object->UpdateVisuals(seconds);
     }
 }
 

@@ -173,8 +173,8 @@ protected:
         std::string options((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         in.close();
         size_t forced = options.find("ForceAIPilot=1");
-        ASSERT_NE(forced, std::string::npos);
-        options.replace(forced, 14, "ForceAIPilot=0");
+        EXPECT_NE(forced, std::string::npos);
+        if (forced != std::string::npos) options.replace(forced, 14, "ForceAIPilot=0");
         std::ofstream(root / "Options.ini", std::ios::trunc) << options;
     }
 
