@@ -419,10 +419,7 @@ void HostObjectManager::objUpdateObjects(float dt) {
         auto found = m_objects.find(id);
         if (found == m_objects.end()) continue;
         GameObjectInterface* object = found->second.object;
-        if (!found->second.deleted) {
-            object->Update(dt);
-            object->UpdateSounds();
-        }
+        if (!found->second.deleted) object->Update(dt);
         found = m_objects.find(id);
         if (found == m_objects.end()) continue;
         if (found->second.deleted || object->IsInactive()) _DestroyEntry(id);
@@ -438,9 +435,12 @@ void HostObjectManager::objRenderObjects(float seconds) {
     std::vector<int> ids;
     for (const auto& [id, entry] : m_objects)
         if (!entry.deleted) ids.push_back(id);
+    // Sounds follow, as their loops are kept within hearing of the camera distance just measured.
     for (int id : ids) {
         auto found = m_objects.find(id);
-        if (found != m_objects.end() && !found->second.deleted) found->second.object->UpdateVisuals(seconds);
+        if (found == m_objects.end() || found->second.deleted) continue;
+        found->second.object->UpdateVisuals(seconds);
+        found->second.object->UpdateSounds();
     }
 }
 

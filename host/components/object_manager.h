@@ -73,7 +73,8 @@ public:
     int objGetInputStateId(const char* controlName) override;
     void objSetInputEnabled(int enabled) override { m_inputEnabled = enabled; }
     void objUpdateObjects(float dt) override;
-    // Every object places its model for the frame (UpdateVisuals with the frame's seconds).
+    // Every object places its model for the frame (UpdateVisuals with the frame's seconds), then
+    // keeps its sounds (UpdateSounds).
     void objRenderObjects(float seconds) override;
     void objFinishRender() override {}
     void objEndFrame() override;
