@@ -34,6 +34,7 @@ Host::Host(HostSettings settings) : m_settings(std::move(settings)) {
     // Absolute, so the rounds are found whichever folder a flight has changed into.
     m_objects->SetRoundFile(WindowsStyleFolder(m_settings.dataRoot) + HostObjectManager::DEFAULT_ROUND_FILE);
     m_world = std::make_unique<HostWorld>(&m_registry);
+    m_messages.SetRegistry(&m_registry);
     m_options = std::make_unique<HostOptions>(
         (m_settings.dataRoot.empty() ? std::string(".") : m_settings.dataRoot) + "/Options.ini");
     m_clock.SetScripted(m_settings.scriptedClock);

@@ -75,10 +75,12 @@ public:
     virtual void unusedSlot22() {}
     virtual void unusedSlot23() {}
     virtual void unusedSlot24() {}
-    // One simulation step: every object updates, then its visuals and sounds; an object that
-    // answers IsInactive goes back to its factory. dt 0.0 while paused.
+    // One simulation step: every object updates; an object that answers IsInactive goes back to
+    // its factory. dt 0.0 while paused.
     virtual void objUpdateObjects(float dt) = 0;
-    // Draws the objects (seconds of the frame's simulation; 0.0 when paused and in mirror passes).
+    // Draws the objects: each places its model for the frame (UpdateVisuals) against the camera as
+    // the frame set it, then keeps its sounds (seconds of the frame's simulation; 0.0 when paused
+    // and in mirror passes).
     virtual void objRenderObjects(float seconds) = 0;
     // Ends the main drawing pass.
     virtual void objFinishRender() = 0;

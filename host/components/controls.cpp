@@ -334,9 +334,10 @@ void HostControls::SetJoystickAxis(int axis, float value) {
 
 void HostControls::_HoldBound(uint32_t device, int code, int modifiers, bool down) {
     for (Control& control : m_controls)
+        // A key let go releases whatever it held, whichever modifiers changed while it was down.
         if (control.bound && control.event.words[EVENT_DEVICE] == device &&
             static_cast<int>(control.event.words[EVENT_CODE]) == code &&
-            static_cast<int>(control.event.words[EVENT_MODIFIERS]) == modifiers) {
+            (!down || static_cast<int>(control.event.words[EVENT_MODIFIERS]) == modifiers)) {
             // The press itself waits for the next update, so the handler runs inside it.
             control.held = down;
             if (!down) control.on = false;

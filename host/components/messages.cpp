@@ -5,7 +5,11 @@
 #include <cstdlib>
 
 #include "core/numbers.h"
+#include "core/strings.h"
 #include "host/components/key_value_file.h"
+#include "host/registry.h"
+#include "interfaces/font.h"
+#include "interfaces/gfx.h"
 
 namespace {
 std::string _Format(const char* format, va_list arguments) {
@@ -30,11 +34,34 @@ void HostMessages::msgLoadMessageSystem(const char* file) {
         }
     }
     m_current.clear();
+    // Asked only when it is there, so a flight without the graphics engine reports nothing missing.
+    if (!m_graphics && m_registry && m_registry->IsRegistered("GFX")) {
+        void* graphics = nullptr;
+        m_registry->AcquireComponent("GFX", &graphics);
+        m_graphics = static_cast<RenderSystemInterface*>(graphics);
+    }
+    if (m_graphics && m_fontId < 0) {
+        FontDesc font{};
+        StrCopy(font.name, "Liberation Sans", sizeof font.name);
+        font.size = 16;
+        font.flags = FONT_SIZE_IN_PIXELS;
+        m_fontId = m_graphics->gfxCreateFont(&font);
+    }
 }
 
 void HostMessages::msgUnloadMessageSystem() {
     m_current.clear();
     m_chatLine.clear();
+    _ReleaseGraphics();
+}
+
+void HostMessages::_ReleaseGraphics() {
+    if (m_graphics && m_registry) {
+        void* graphics = m_graphics;
+        m_registry->ReleaseComponent("GFX", &graphics);
+    }
+    m_graphics = nullptr;
+    m_fontId = -1;
 }
 
 void HostMessages::msgShowColorMessage(MessageSystemInterface*, const float colour[4], const char* format, ...) {
@@ -72,7 +99,26 @@ void HostMessages::msgUpdateMessages(float dt) {
     m_chatLine.clear();
 }
 
-void HostMessages::msgRenderMessages() { ++m_renders; }
+void HostMessages::msgRenderMessages() {
+    ++m_renders;
+    if (!m_graphics || m_fontId < 0 || (m_current.empty() && m_chatLine.empty())) return;
+    m_graphics->gfxSelectFont(m_fontId);
+    float width = 0.0f, height = 0.0f;
+    if (!m_graphics->gfxGetTextExtent("Ag", &width, &height) || !(height > 0.0f)) return;
+    m_graphics->gfxBeginText();
+    float y = 0.02f;
+    for (const Line& line : m_current) {
+        m_graphics->gfxSetTextColor(line.colour);
+        m_graphics->gfxDrawText(line.text.c_str(), 0.02f, y, 0, 0);
+        y += height;
+    }
+    if (!m_chatLine.empty()) {
+        const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        m_graphics->gfxSetTextColor(white);
+        m_graphics->gfxDrawText(m_chatLine.c_str(), 0.02f, y, 0, 0);
+    }
+    m_graphics->gfxEndText();
+}
 
 void HostMessages::_Show(const float colour[4], const char* text) {
     Line line;

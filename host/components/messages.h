@@ -1,11 +1,15 @@
-// MSG: on-screen messages, kept rather than drawn. Lines shown stay on screen for a while (the
-// message system file may set "LineSeconds" and "MaxLines"); every line ever shown is kept in
-// order, and the chat line is the one given during the current frame.
+// MSG: on-screen messages. Lines shown stay on screen for a while (the message system file may set
+// "LineSeconds" and "MaxLines") and are drawn at the top left of each frame through GFX when the
+// graphics engine is registered; every line ever shown is kept in order, and the chat line is the
+// one given during the current frame.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "interfaces/msg.h"
+
+class HostRegistry;
+class RenderSystemInterface;
 
 class HostMessages final : public MessageSystemInterface {
 public:
@@ -29,6 +33,9 @@ public:
         float age = 0.0f;
     };
 
+    // Where GFX is found when the message system loads (none: lines are kept, never drawn).
+    void SetRegistry(HostRegistry* registry) { m_registry = registry; }
+
     const std::string& MessageSystemFile() const { return m_file; }
     // Lines on screen now, oldest first.
     const std::vector<Line>& Current() const { return m_current; }
@@ -50,6 +57,10 @@ private:
     std::string m_chatLine;
     std::vector<std::string> m_chatShown;
     int m_renders = 0;
+    HostRegistry* m_registry = nullptr;
+    RenderSystemInterface* m_graphics = nullptr;  // held from load to unload
+    int m_fontId = -1;
 
     void _Show(const float colour[4], const char* text);
+    void _ReleaseGraphics();
 };

@@ -179,6 +179,8 @@ void HostObjectManager::objExitObjectSystem() {
     for (auto it = m_libraryOrder.rbegin(); it != m_libraryOrder.rend(); ++it) m_classes[*it].factory->EndMission();
     m_running = false;
     m_frameOpen = false;
+    m_controlsDelivered = false;
+    m_eventControls.clear();
     m_playerObject = -1;
     _Release("MSN", reinterpret_cast<void**>(&m_msn));
     _Release("CTL", reinterpret_cast<void**>(&m_ctl));
@@ -388,7 +390,9 @@ int HostObjectManager::objFindObject(int startId, int direction, ObjectSearchFil
 }
 
 int HostObjectManager::objGetInputEventId(const char* controlName) {
-    return m_ctl && controlName ? m_ctl->ctlGetControlId(controlName) : -1;
+    int id = m_ctl && controlName ? m_ctl->ctlGetControlId(controlName) : -1;
+    if (id >= 0) m_eventControls[id].name = controlName;
+    return id;
 }
 
 int HostObjectManager::objGetInputStateId(const char* controlName) {
@@ -404,20 +408,39 @@ void HostObjectManager::_BeginFrame() {
 void HostObjectManager::objUpdateObjects(float dt) {
     if (!m_running) return;
     _BeginFrame();
+    // Commands wait while the flight is paused; a frame of several steps takes them once.
+    if (dt > 0.0f && !m_controlsDelivered) {
+        m_controlsDelivered = true;
+        _DeliverControlEvents();
+    }
     std::vector<int> ids;
     for (const auto& [id, entry] : m_objects) ids.push_back(id);
     for (int id : ids) {
         auto found = m_objects.find(id);
         if (found == m_objects.end()) continue;
         GameObjectInterface* object = found->second.object;
-        if (!found->second.deleted) {
-            object->Update(dt);
-            object->UpdateVisuals(dt);
-            object->UpdateSounds();
-        }
+        if (!found->second.deleted) object->Update(dt);
         found = m_objects.find(id);
         if (found == m_objects.end()) continue;
         if (found->second.deleted || object->IsInactive()) _DestroyEntry(id);
+    }
+}
+
+void HostObjectManager::objRenderObjects(float seconds) {
+    if (!m_running) return;
+    _BeginFrame();
+    // Models are placed once a frame, after the views have moved the camera and with the camera's
+    // whole depth range: tested against the clip of the frame before (the cockpit's last pass is
+    // ten metres deep), everything farther would be culled unseen.
+    std::vector<int> ids;
+    for (const auto& [id, entry] : m_objects)
+        if (!entry.deleted) ids.push_back(id);
+    // Sounds follow, as their loops are kept within hearing of the camera distance just measured.
+    for (int id : ids) {
+        auto found = m_objects.find(id);
+        if (found == m_objects.end() || found->second.deleted) continue;
+        found->second.object->UpdateVisuals(seconds);
+        found->second.object->UpdateSounds();
     }
 }
 
@@ -426,7 +449,27 @@ void HostObjectManager::objEndFrame() {
     _BeginFrame();
     for (int id : m_libraryOrder) m_classes[id].factory->EndFrame();
     m_frameOpen = false;
+    m_controlsDelivered = false;
     if (m_endFrameObserver) m_endFrameObserver();
+}
+
+void HostObjectManager::_DeliverControlEvents() {
+    if (!m_ctl) return;
+    // A held key keeps its control on: only the frame it comes on is a press.
+    std::vector<std::string> pressed;
+    for (auto& [id, control] : m_eventControls) {
+        bool on = m_ctl->ctlGetControlState(id) != 0;
+        if (on && !control.wasOn) pressed.push_back(control.name);
+        control.wasOn = on;
+    }
+    // While input is off (a time skip, after ejecting) the person's commands do not reach the aircraft.
+    if (!m_inputEnabled || m_playerObject == -1) return;
+    for (const std::string& name : pressed) {
+        void* player = nullptr;
+        objQueryObjectInterface(m_playerObject, OBJIF_PLAYER_CONTROL, &player);
+        if (!player) return;
+        static_cast<PlayerControlInterface*>(player)->TriggerControl(name.c_str());
+    }
 }
 
 void HostObjectManager::_DestroyEntry(int id) {

@@ -73,7 +73,9 @@ public:
     int objGetInputStateId(const char* controlName) override;
     void objSetInputEnabled(int enabled) override { m_inputEnabled = enabled; }
     void objUpdateObjects(float dt) override;
-    void objRenderObjects(float) override {}
+    // Every object places its model for the frame (UpdateVisuals with the frame's seconds), then
+    // keeps its sounds (UpdateSounds).
+    void objRenderObjects(float seconds) override;
     void objFinishRender() override {}
     void objEndFrame() override;
 
@@ -113,6 +115,14 @@ private:
     int m_inputEnabled = 0;
     bool m_running = false;
     bool m_frameOpen = false;
+    // The single-event controls handed out by objGetInputEventId, by CTL id: a press reaches the
+    // player's object as TriggerControl(name), once per press.
+    struct EventControl {
+        std::string name;
+        bool wasOn = false;
+    };
+    std::map<int, EventControl> m_eventControls;
+    bool m_controlsDelivered = false;  // this frame's presses went to the player's object
     std::string m_roundFile = DEFAULT_ROUND_FILE;
     HostBulletTypeList m_bulletTypes;
     std::vector<BulletCreateRecord> m_rounds;
@@ -130,6 +140,7 @@ private:
     int _ClassIdOf(const char* name, bool create);
     void _DestroyEntry(int id);
     void _BeginFrame();
+    void _DeliverControlEvents();
     float _Gravity();
     bool _Passes(GameObjectInterface* object, int groupId, const ObjectSearchFilter* filter);
     void _Acquire(const char* code, void** variable);

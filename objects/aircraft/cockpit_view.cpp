@@ -177,7 +177,8 @@ int AircraftCockpitClass::UpdateView(int value) {
     float turned[3];
     for (int i = 0; i < 3; ++i) turned[i] = seat->offset[0] * m[i] + seat->offset[1] * m[3 + i] + seat->offset[2] * m[6 + i];
     float place[3] = {eyeOffset[0] - turned[0], eyeOffset[1] - turned[1], eyeOffset[2] - turned[2]};
-    if (value) model->SubmitAt(place, m);
+    // Drawn at once into the cockpit pass's queue: the frame's model list was drawn before it.
+    if (value) model->RenderAt(place, m);
     DrawGunsight(m);
     return value;
 }

@@ -34,6 +34,7 @@ TEST_F(DemoFlightTest, DemoJetFliesAMinuteOnTheFixedClock) {
         clock.clkTick();
         float dt = clock.clkGetFrameSeconds();
         objects->objUpdateObjects(dt);
+        objects->objRenderObjects(dt);
         objects->objEndFrame();
         time += dt;
         double p[3];

@@ -81,6 +81,7 @@ protected:
     void Frame(int frame) {
         objects->objUpdateObjects(DEMO_FRAME_SECONDS);
         msn->msnUpdate(DEMO_FRAME_SECONDS);
+        objects->objRenderObjects(DEMO_FRAME_SECONDS);
         if (frame == 0) msn->msnBeginMission();
         objects->objEndFrame();
     }

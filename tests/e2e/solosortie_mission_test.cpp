@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -209,5 +210,51 @@ TEST_F(SimhostMission, AMissionTypeOrTheaterTheDataDoesNotHaveIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Missions, SolosortieMission, testing::ValuesIn(kMissions),
                          [](const testing::TestParamInfo<MissionCase>& info) { return std::string(info.param.name); });
+
+// The person flies the demo mission's jet (no AI pilot forced): a key of the control map reaches
+// the aircraft as its command, once per press. The autopilot key hands the aircraft to its AI
+// pilot, which leaves the straight and level line the untouched controls hold.
+class PlayerCommands : public testing::Test {
+protected:
+    TemporaryFolder folder;
+    fs::path root = fs::path(folder.Path()) / "data";
+
+    PlayerCommands() {
+        fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive);
+        std::ifstream in(root / "Options.ini");
+        std::string options((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        size_t forced = options.find("ForceAIPilot=1");
+        EXPECT_NE(forced, std::string::npos);
+        if (forced != std::string::npos) options.replace(forced, 14, "ForceAIPilot=0");
+        std::ofstream(root / "Options.ini", std::ios::trunc) << options;
+    }
+
+    std::vector<PlayerFix> Fly(const std::string& script) {
+        std::ofstream(root / "Keys.ctl") << script;
+        SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=record",
+                                          "--data '" + root.string() +
+                                              "' --mode Solosortie --mission Demo --flight Flight Flight.ini"
+                                              " --frames 300 --fixed-clock --controls Keys.ctl");
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        std::vector<PlayerFix> fixes = _PlayerFixes(run.output);
+        EXPECT_EQ(fixes.size(), 2u) << run.output;
+        return fixes;
+    }
+};
+
+TEST_F(PlayerCommands, TheAutopilotKeyHandsThePlayersAircraftToItsPilot) {
+    if (!fs::exists(fs::path(ENGINE_LIB_DIR) / "Solosortie.so")) GTEST_SKIP() << "Solosortie is not built";
+    std::vector<PlayerFix> untouched = Fly("; nothing pressed\n");
+    std::vector<PlayerFix> handedOver = Fly("5 KEY A\n");
+    ASSERT_EQ(untouched.size(), 2u);
+    ASSERT_EQ(handedOver.size(), 2u);
+    // Hands off, the jet holds its start: level, on its heading.
+    EXPECT_EQ(untouched[1].altitude, untouched[0].altitude);
+    EXPECT_EQ(untouched[1].x, untouched[0].x);
+    // Under its pilot it flies the patrol, off that line.
+    EXPECT_GT(std::fabs(handedOver[1].altitude - untouched[1].altitude) + std::fabs(handedOver[1].y - untouched[1].y), 1.0)
+        << "untouched y=" << untouched[1].y << " altitude=" << untouched[1].altitude;
+}
 
 }  // namespace

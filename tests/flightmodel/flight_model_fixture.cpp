@@ -126,6 +126,7 @@ void FlightModelTest::Fly(float seconds, float dt, const std::function<void(floa
     int frames = static_cast<int>(std::lround(seconds / dt));
     for (int i = 1; i <= frames; ++i) {
         objects->objUpdateObjects(dt);
+        objects->objRenderObjects(dt);
         objects->objEndFrame();
         if (step) step(i * dt);
     }

@@ -162,7 +162,10 @@ TEST_F(SeatTest, TheCockpitMovesItsInstrumentsAndDrawsTheSightInTheSeatsView) {
     // A lamp of a value without a table is lit while the value is not 0: the aircraft flies.
     EXPECT_EQ(pit.log.Last("ShowNode").Int(0), SPEED_LAMP_NODE);
     EXPECT_EQ(pit.log.Last("ShowNode").Int(1), 1);
-    EXPECT_EQ(pit.log.Count("SubmitAt"), 1);
+    // The cockpit is drawn at once into the cockpit's own pass, never left on the frame's model list
+    // (drawn before that pass).
+    EXPECT_EQ(pit.log.Count("RenderAt"), 1);
+    EXPECT_EQ(pit.log.Count("SubmitAt"), 0);
     // The sight lies along the seat's view, 10 degrees below the aircraft's nose.
     ASSERT_EQ(gfx.colorQuads.size(), 1u);
     float centre[3] = {0.0f, 0.0f, 0.0f};

@@ -19,8 +19,9 @@ protected:
         model->answers.Queue("DetachNode", {static_cast<ModelClass*>(&wingModel)});
         damage = Interface<ObjectDamageInterface>(unit, OBJIF_DAMAGE);
         collision = Interface<ObjectCollisionInterface>(unit, OBJIF_COLLISION);
-        // One step draws the unit, so what breaks off flies as debris.
+        // One frame draws the unit, so what breaks off flies as debris.
         objects->objUpdateObjects(0.05f);
+        objects->objRenderObjects(0.05f);
     }
     // A vertical round through body point (x, y).
     void Hit(double x, double y, float energy) {

@@ -94,6 +94,7 @@ void SurfaceLibraryTest::Position(int id, double out[3]) {
 void SurfaceLibraryTest::Run(int frames, float dt) {
     for (int i = 0; i < frames; ++i) {
         objects->objUpdateObjects(dt);
+        objects->objRenderObjects(dt);
         objects->objEndFrame();
     }
 }

@@ -95,6 +95,31 @@ TEST_F(DesktopInputTest, HeldKeyHoldsItsControlUntilReleased) {
     EXPECT_EQ(host->Controls().Dispatched(), std::vector<std::string>{"TOGGLE_GEAR"});
 }
 
+TEST_F(DesktopInputTest, KeyLetGoWithOtherModifiersStillReleasesItsControl) {
+    // Shift pressed or let go while the key is held: the key's release names other modifiers than
+    // its press did, and must still let go of what the press holds.
+    HostControls& controls = host->Controls();
+    controls.LoadControlMapText("TOGGLE_GEAR = KEY G\nAUTOPILOT = KEY Shift+A\n");
+    controls.ctlEnableControls(1);
+    controls.ctlSetDevicesActive(1);
+    struct Case {
+        SDL_Scancode key;
+        Uint16 down, up;
+        const char* control;
+    } cases[] = {{SDL_SCANCODE_G, 0, KMOD_LSHIFT, "TOGGLE_GEAR"}, {SDL_SCANCODE_A, KMOD_LSHIFT, 0, "AUTOPILOT"}};
+    for (const Case& c : cases) {
+        int id = controls.ctlGetControlId(c.control);
+        PushKey(SDL_KEYDOWN, c.key, c.down);
+        Pump();
+        controls.ctlUpdateControls(0.1f);
+        EXPECT_EQ(controls.ctlGetControlState(id), 1) << c.control;
+        PushKey(SDL_KEYUP, c.key, c.up);
+        Pump();
+        controls.ctlUpdateControls(0.1f);
+        EXPECT_EQ(controls.ctlGetControlState(id), 0) << c.control;
+    }
+}
+
 TEST_F(DesktopInputTest, MouseMotionAndButtonsArriveWithinTheBounds) {
     MouseRect bounds{0, 0, 99, 79};
     host->Input().inpSetMouseBounds(&bounds);

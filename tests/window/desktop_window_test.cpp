@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,90 @@ TEST(DesktopWindowTest, WindowAfterSixtyFramesShowsTheHeadlessLastFrame) {
     EXPECT_EQ(differing, 0);
     // The frame is a picture (at least the head-up display's text), not a cleared screen.
     EXPECT_NE(std::count(last.begin(), last.end(), last.front()), static_cast<std::ptrdiff_t>(last.size()));
+}
+
+// The demo mission as simhost draws it (headless: the window shows the same pixels), the jet in
+// the person's hands: seen from the chase camera 28 m behind it, paused, then from the cockpit.
+class DemoMissionPicture : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        TemporaryFolder folder;
+        std::filesystem::copy(std::string(ENGINE_SOURCE_DIR) + "/data", folder.Path() + "/data",
+                              std::filesystem::copy_options::recursive);
+        // The flying control map binds the views (the host's default map has none of them), and
+        // the jet is the person's, not its AI pilot's.
+        std::string options = TemporaryFolder::Read(folder.Path() + "/data/Options.ini");
+        size_t map = options.find("ControlMap=");
+        if (map != std::string::npos)
+            options.insert(map + std::strlen("ControlMap="), folder.Path() + "/data/Flight/Fly.map");
+        size_t forced = options.find("ForceAIPilot=1");
+        if (forced != std::string::npos) options.replace(forced, std::strlen("ForceAIPilot=1"), "ForceAIPilot=0");
+        folder.Write("data/Options.ini", options);
+        folder.Write("data/views.ctl", "30 VIEW_CHASE\n58 PAUSE_FLIGHT\n60 SCREEN_SHOT\n61 VIEW_COCKPIT\n64 SCREEN_SHOT\n");
+        SimhostRun run = RunSimhost("--data " + folder.Path() +
+                                    "/data --mode Solosortie --mission Demo --flight Flight Flight.ini --frames 68"
+                                    " --fixed-clock --controls views.ctl --screenshots " + folder.Path());
+        s_output = new std::string(run.output);
+        int width = 0, height = 0;
+        for (const char* shot : {"/Shot001.bmp", "/Shot002.bmp"}) {
+            s_pictures[s_pictureCount] = new std::vector<DWORD>(ReadBmpPixels(folder.Path() + shot, &width, &height));
+            s_sizes[s_pictureCount++] = width == 640 && height == 480;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete s_output;
+        for (int i = 0; i < s_pictureCount; ++i) delete s_pictures[i];
+        s_pictureCount = 0;
+    }
+    void SetUp() override {
+        ASSERT_EQ(s_pictureCount, 2);
+        ASSERT_TRUE(s_sizes[0] && s_sizes[1]) << "two 640 x 480 screenshots\n" << *s_output;
+    }
+    // Pixels of the box [left, right) x [top, bottom) of picture 0 (chase) or 1 (cockpit) for
+    // which the test holds.
+    template <class Test> static int Count(int picture, int left, int top, int right, int bottom, Test test) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                DWORD pixel = (*s_pictures[picture])[static_cast<size_t>(y) * 640 + x];
+                count += test(static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF),
+                              static_cast<int>(pixel & 0xFF));
+            }
+        return count;
+    }
+
+    static std::string* s_output;
+    static std::vector<DWORD>* s_pictures[2];
+    static bool s_sizes[2];
+    static int s_pictureCount;
+};
+std::string* DemoMissionPicture::s_output = nullptr;
+std::vector<DWORD>* DemoMissionPicture::s_pictures[2] = {nullptr, nullptr};
+bool DemoMissionPicture::s_sizes[2] = {false, false};
+int DemoMissionPicture::s_pictureCount = 0;
+
+// The jet fills the middle of the picture below the horizon. Its pale blue skin is the one colour
+// there with far more blue than red (the ground is green, brown or grey haze).
+TEST_F(DemoMissionPicture, TheChaseViewShowsThePlayersJet) {
+    int skin = Count(0, 240, 240, 400, 470, [](int red, int, int blue) { return blue > red + 40 && blue > 150; });
+    EXPECT_GT(skin * 5, 160 * 230) << skin << " pixels of the jet's skin";
+}
+
+// The messages of the flight ("Paused" among them) are written at the top left, white on the sky.
+TEST_F(DemoMissionPicture, TheFlightsMessagesAreWrittenOnTheScreen) {
+    int white = Count(0, 0, 0, 200, 80, [](int red, int green, int blue) { return red > 220 && green > 220 && blue > 220; });
+    EXPECT_GT(white, 40) << white << " white pixels";
+}
+
+// From the seat the instrument panel fills the bottom of the picture: dark grey, where the ground
+// below would be green or brown.
+TEST_F(DemoMissionPicture, TheCockpitViewShowsTheInstrumentPanel) {
+    auto panel = [](int red, int green, int blue) {
+        return std::max({red, green, blue}) < 80 && std::abs(red - green) < 15 && std::abs(green - blue) < 15;
+    };
+    int fromSeat = Count(1, 0, 400, 640, 480, panel);
+    EXPECT_GT(fromSeat * 4, 640 * 80) << fromSeat << " pixels of the panel";
+    EXPECT_EQ(Count(0, 0, 400, 640, 480, panel), 0) << "the chase view shows no panel";
 }
 
 TEST(DesktopWindowTest, SimhostRefusesABadWindowSize) {

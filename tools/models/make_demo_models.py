@@ -149,8 +149,8 @@ def larkspur_nodes():
 # ---- Cockpits, seats and the pilot ---------------------------------------------------------------
 # A cockpit model is placed with its origin at the eye: x right, y forward, z up.
 
-PANEL, SCREEN, DIAL, LAMP = range(4)
-COCKPIT_MATERIALS = "Dark Glass Dial Lamp"
+PANEL, SCREEN, DIAL, LAMP, HUD_GLASS = range(5)
+COCKPIT_MATERIALS = "Dark Glass Dial Lamp HudGlass"
 
 
 def gauge(name, x, z, kind="needle", size=0.09):
@@ -212,7 +212,7 @@ def stormwing_cockpit():
                              ("RwrScreen", 0.09, -0.37, "screen")]:
         nodes += gauge(name, x, z, kind, 0.11 if kind == "screen" else 0.09)
     nodes += drums("AltitudeDrum", -0.01, -0.2, 4)
-    nodes.append(Node("HudGlass", "Coaming", (-0.07, 0.6, 0.0), (0.07, 0.61, 0.14), SCREEN))
+    nodes.append(Node("HudGlass", "Coaming", (-0.07, 0.6, 0.0), (0.07, 0.61, 0.14), HUD_GLASS))
     nodes.append(Node("Throttle", "Panel", (-0.38, 0.1, -0.42), (-0.34, 0.16, -0.3), DIAL, pivot=(-0.36, 0.13, -0.42)))
     return nodes
 
