@@ -181,6 +181,7 @@ void HostObjectManager::objExitObjectSystem() {
     m_frameOpen = false;
     m_controlsDelivered = false;
     m_eventControls.clear();
+    m_inputOnSinceDelivery = false;
     m_playerObject = -1;
     _Release("MSN", reinterpret_cast<void**>(&m_msn));
     _Release("CTL", reinterpret_cast<void**>(&m_ctl));
@@ -462,8 +463,12 @@ void HostObjectManager::_DeliverControlEvents() {
         if (on && !control.wasOn) pressed.push_back(control.name);
         control.wasOn = on;
     }
-    // While input is off (a time skip, after ejecting) the person's commands do not reach the aircraft.
-    if (!m_inputEnabled || m_playerObject == -1) return;
+    // While input is off (a time skip, after ejecting) the person's commands do not reach the
+    // aircraft. A command posted just before input went off still does: the time skip posts the
+    // autopilot's command and then turns input off, and so hands the aircraft to its pilot.
+    bool accepted = m_inputEnabled || m_inputOnSinceDelivery;
+    m_inputOnSinceDelivery = false;
+    if (!accepted || m_playerObject == -1) return;
     for (const std::string& name : pressed) {
         void* player = nullptr;
         objQueryObjectInterface(m_playerObject, OBJIF_PLAYER_CONTROL, &player);

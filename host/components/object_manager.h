@@ -71,7 +71,10 @@ public:
     void objSetPlayerObject(int id) override;
     int objGetInputEventId(const char* controlName) override;
     int objGetInputStateId(const char* controlName) override;
-    void objSetInputEnabled(int enabled) override { m_inputEnabled = enabled; }
+    void objSetInputEnabled(int enabled) override {
+        if (m_inputEnabled) m_inputOnSinceDelivery = true;
+        m_inputEnabled = enabled;
+    }
     void objUpdateObjects(float dt) override;
     // Every object places its model for the frame (UpdateVisuals with the frame's seconds), then
     // keeps its sounds (UpdateSounds).
@@ -123,6 +126,8 @@ private:
     };
     std::map<int, EventControl> m_eventControls;
     bool m_controlsDelivered = false;  // this frame's presses went to the player's object
+    // Input was on at some moment since the presses last went to the player's object.
+    bool m_inputOnSinceDelivery = false;
     std::string m_roundFile = DEFAULT_ROUND_FILE;
     HostBulletTypeList m_bulletTypes;
     std::vector<BulletCreateRecord> m_rounds;

@@ -39,6 +39,34 @@ protected:
     ControlTrim trim;
 };
 
+// The host hands each press of a command control to the player's aircraft. While input is off (a
+// time skip) a person's press is dropped, but the command the flight posts just before it turns
+// input off still arrives: that is how the skip hands the aircraft to its pilot and back.
+TEST_F(FlightModelTest, ACommandPostedAsInputGoesOffStillArrivesAndPressesWhileItIsOffDoNot) {
+    constexpr int kAutopilotControl = 901;
+    UseDemoAircraft(DEMO_JET);
+    ctl.controlIds["AUTOPILOT"] = kAutopilotControl;
+    ASSERT_TRUE(StartMission());
+    int id = CreateAircraft({DEMO_JET});
+    objects->objSetInputEnabled(1);
+    Fly(0.05f);
+    ASSERT_EQ(IntValue(id, 29), 0);
+    auto press = [&] {
+        ctl.controlStates[kAutopilotControl] = 1;
+        Fly(0.01f);
+        ctl.controlStates[kAutopilotControl] = 0;
+        Fly(0.02f);
+    };
+    objects->objSetInputEnabled(0);  // the skip's first frame: posted, then input off
+    press();
+    EXPECT_EQ(IntValue(id, 29), 1) << "the posted command is dropped";
+    press();  // a person's press during the skip
+    EXPECT_EQ(IntValue(id, 29), 1) << "a press while input is off reached the aircraft";
+    objects->objSetInputEnabled(1);  // the skip's end: input on, then posted
+    press();
+    EXPECT_EQ(IntValue(id, 29), 0);
+}
+
 }  // namespace
 
 TEST_F(AutopilotTest, LevelsTheWingsFromA30DegreeBank) {
