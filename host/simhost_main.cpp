@@ -6,11 +6,13 @@
 
 #include "host/desktop/desktop_sound.h"
 #include "host/desktop/desktop_window.h"
+#include "host/components/memory.h"
 #include "host/host.h"
 #include "host/simhost_startup.h"
 #include "platform/win32/paths.h"
 
 int main(int argc, char** argv) {
+    PlaceHeapInLargePages();
     SimhostOptions options;
     std::string error;
     if (!ParseSimhostArguments(argc, argv, options, error)) {
