@@ -6,13 +6,12 @@
 
 #include "host/desktop/desktop_sound.h"
 #include "host/desktop/desktop_window.h"
-#include "host/components/memory.h"
 #include "host/host.h"
 #include "host/simhost_startup.h"
 #include "platform/win32/paths.h"
 
 int main(int argc, char** argv) {
-    PlaceHeapInLargePages();
+    RestartWithLargePageHeap(argv);
     SimhostOptions options;
     std::string error;
     if (!ParseSimhostArguments(argc, argv, options, error)) {

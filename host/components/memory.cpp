@@ -1,10 +1,6 @@
 #include "host/components/memory.h"
 
 #include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cstdint>
 
 #include <cstdlib>
 #include <cstring>
@@ -23,25 +19,6 @@ constexpr unsigned kLiveMagic = 0x4D454D42u;  // "MEMB"
 constexpr int kKeptFreeBytes = 64 << 20;
 constexpr int kLargestHeapBlock = 32 << 20;
 }  // namespace
-
-void PlaceHeapInLargePages() {
-    constexpr size_t kLargePage = 2u << 20;
-    constexpr size_t kStretch = 256u << 20;
-    // The heap's top grows by the stretch at the next growth, and is trimmed back no further.
-    if (!mallopt(M_TOP_PAD, static_cast<int>(kStretch)) || !mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock)) return;
-    auto* before = static_cast<char*>(sbrk(0));
-    // A block larger than the free top makes the heap grow now (written, so that the compiler
-    // keeps the allocation).
-    void* probe = std::malloc(mallinfo2().keepcost + 4096);
-    if (probe) *static_cast<volatile char*>(probe) = 0;
-    auto* after = static_cast<char*>(sbrk(0));
-    if (before != reinterpret_cast<char*>(-1) && after > before) {
-        auto first = (reinterpret_cast<uintptr_t>(before) + kLargePage - 1) & ~(uintptr_t{kLargePage} - 1);
-        auto last = reinterpret_cast<uintptr_t>(after) & ~(uintptr_t{kLargePage} - 1);
-        if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    }
-    std::free(probe);
-}
 
 // Blocks come from the C library, which by default gives a freed stretch at the top of its heap
 // back to the system and maps blocks of 128 KB and more afresh: each document or table built

@@ -7,14 +7,6 @@
 
 #include "interfaces/mem.h"
 
-// Lets the kernel back the C heap with 2 MB pages from here on: the heap is grown once by a large
-// stretch that is marked for them, and kept (freed memory at its top is never handed back below
-// that stretch). A start-up touches some 70 MB of fresh heap (the GL driver's set-up, the
-// terrain's tens of thousands of meshes), and with 4 KB pages every first touch of each is a
-// page fault. Only the heap's own new stretch is marked; an allocator that does not grow the heap
-// (a sanitizer's) is left alone. For a program, before it allocates much.
-void PlaceHeapInLargePages();
-
 class HostMemoryManager final : public MemoryManagerInterface {
 public:
     HostMemoryManager();
