@@ -11,6 +11,7 @@
 #include "platform/win32/paths.h"
 
 int main(int argc, char** argv) {
+    RestartWithLargePageHeap(argv);
     SimhostOptions options;
     std::string error;
     if (!ParseSimhostArguments(argc, argv, options, error)) {

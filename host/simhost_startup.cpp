@@ -5,9 +5,26 @@
 #include <cstring>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "host/desktop/desktop_sound.h"
 #include "host/desktop/desktop_window.h"
 #include "host/host.h"
+
+void RestartWithLargePageHeap(char** argv) {
+#if defined(__SANITIZE_ADDRESS__)
+    (void)argv;
+#else
+    const char* given = std::getenv("GLIBC_TUNABLES");
+    std::string tunables = given ? given : "";
+    if (tunables.find("glibc.malloc.hugetlb") != std::string::npos) return;
+    std::string wanted = tunables.empty() ? "glibc.malloc.hugetlb=1" : tunables + ":glibc.malloc.hugetlb=1";
+    if (setenv("GLIBC_TUNABLES", wanted.c_str(), 1) != 0) return;
+    execv("/proc/self/exe", argv);
+    if (given) setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
+    else unsetenv("GLIBC_TUNABLES");
+#endif
+}
 
 const std::vector<const char*> kLibrariesBeforeMode = {
     "Earthworks",  // reseeds the shared generator, so it comes first

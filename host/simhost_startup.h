@@ -35,6 +35,15 @@ struct SimhostOptions {
     SimhostNetworkOptions network;
 };
 
+// glibc reads its allocator's settings (GLIBC_TUNABLES) once, when a process starts: so simhost
+// starts itself again, once, with glibc.malloc.hugetlb=1 added to them. The heap then asks the
+// kernel for 2 MB pages as it grows; a start-up touches about 60 MB of fresh heap (the GL
+// driver's set-up and compiles, the terrain's tens of thousands of meshes), and in 4 KB pages
+// each first touch is a page fault and each page a translation to look up. Returns when the
+// setting is already there (the user's own value of it included), when the allocator is a
+// sanitizer's, or when the program cannot be started again.
+void RestartWithLargePageHeap(char** argv);
+
 // Fills options from argv; false (and a message in error) on arguments simhost does not take.
 bool ParseSimhostArguments(int argc, const char* const* argv, SimhostOptions& options, std::string& error);
 const char* SimhostUsage();

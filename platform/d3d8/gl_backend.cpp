@@ -2,7 +2,11 @@
 // is a renderbuffer or texture attached to one framebuffer object, so that any target pairs with
 // any depth surface of at least its size, as Direct3D allows. The pbuffer holds the front
 // buffer: Present copies the back buffer into it, and GetFrontBuffer reads it back, which gives
-// the frame as it was when presented.
+// the frame as it was when presented. The copy is a draw of one triangle that fetches each pixel
+// of the back buffer (a texture for this) by its window position: the driver's own copy into the
+// pbuffer (rows stored the other way up, another format) compiles a shader of its own at every
+// start, which took longer than all of the first frame's drawing, where this program's compiled
+// code is kept in the shader cache. A fetched texel written back out is the same value.
 //
 // Rows: glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE) makes row 0 of every target the top row,
 // as in Direct3D, so viewports, scissors, read-backs and texture rows need no flipping, and
@@ -264,6 +268,8 @@ public:
         glDeleteVertexArrays(1, &vertexArray);
         glDeleteFramebuffers(1, &drawFramebuffer);
         glDeleteFramebuffers(1, &readFramebuffer);
+        glDeleteProgram(presentProgram);
+        glDeleteVertexArrays(1, &presentVertexArray);
         eglMakeCurrent(display->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroySurface(display->display, pbuffer);
         eglDestroyContext(display->display, context);
@@ -281,7 +287,7 @@ public:
             pbufferWidth = backBuffer.width;
             pbufferHeight = backBuffer.height;
         }
-        _CreateRenderbuffer(backBuffer, _ColourFormat(backBuffer.format));
+        _CreateColourTexture(backBuffer, _ColourFormat(backBuffer.format));
         if (depthStencil)
             _CreateRenderbuffer(*depthStencil, _DepthFormat(depthStencil->format));
         return true;
@@ -488,9 +494,35 @@ public:
 
     void Present(Surface& backBuffer) override {
         _MakeCurrent();
-        _AttachColour(readFramebuffer, backBuffer);
         GLint w = static_cast<GLint>(backBuffer.width), h = static_cast<GLint>(backBuffer.height);
-        glBlitNamedFramebuffer(readFramebuffer, 0, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (!_MakePresentProgram()) {
+            _AttachColour(readFramebuffer, backBuffer);
+            glBlitNamedFramebuffer(readFramebuffer, 0, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            return;
+        }
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glUseProgram(presentProgram);
+        glBindVertexArray(presentVertexArray);
+        glBindTextureUnit(0, backBuffer.backendName);
+        glBindSampler(0, 0);
+        glViewport(0, 0, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        // what the draws set for themselves is set again at the next draw
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer);
+        glBindVertexArray(vertexArray);
+        glBindTextureUnit(0, boundTextures[0]);
+        glBindSampler(0, samplers[0]);
+        currentProgram = nullptr;
+        rasterVersion = kNever;
+        viewportVersion = kNever;
     }
 
     void ReadFrontBuffer(DWORD* argb, UINT width, UINT height) override {
@@ -520,6 +552,38 @@ private:
         buffer.backendKind = kBufferObject;
     }
 
+    // One triangle over the whole viewport, each pixel the back buffer's texel at its window
+    // position: the same rows and columns as a copy of the framebuffer. False when the driver
+    // refuses the program (the copy is then the driver's).
+    bool _MakePresentProgram() {
+        if (presentProgram || presentRefused)
+            return presentProgram != 0;
+        presentProgram = _Link(
+            "#version 330 core\n"
+            "void main() {\n"
+            "    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);\n"
+            "}\n",
+            "#version 330 core\n"
+            "uniform sampler2D uFrame;\n"
+            "layout(location = 0) out vec4 fragmentColor;\n"
+            "void main() { fragmentColor = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0); }\n");
+        presentRefused = presentProgram == 0;
+        if (presentRefused)
+            return false;
+        glProgramUniform1i(presentProgram, glGetUniformLocation(presentProgram, "uFrame"), 0);
+        glCreateVertexArrays(1, &presentVertexArray);
+        return true;
+    }
+
+    void _CreateColourTexture(Surface& surface, GLenum format) {
+        glCreateTextures(GL_TEXTURE_2D, 1, &surface.backendName);
+        surface.backendKind = kTextureObject;
+        glTextureStorage2D(surface.backendName, 1, format, static_cast<GLsizei>(surface.width),
+                           static_cast<GLsizei>(surface.height));
+        glTextureParameteri(surface.backendName, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTextureParameteri(surface.backendName, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+
     void _CreateRenderbuffer(Surface& surface, GLenum format) {
         glCreateRenderbuffers(1, &surface.backendName);
         surface.backendKind = kRenderbufferObject;
@@ -529,7 +593,7 @@ private:
 
     void _AttachColour(GLuint framebuffer, Surface& surface) {
         if (surface.kind == SurfaceKind::BackBuffer)
-            glNamedFramebufferRenderbuffer(framebuffer, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface.backendName);
+            glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, surface.backendName, 0);
         else if (surface.container)
             glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, surface.container->backendName,
                                       static_cast<GLint>(surface.level));
@@ -934,6 +998,9 @@ private:
     GLuint drawFramebuffer = 0;
     GLuint readFramebuffer = 0;
     GLuint vertexArray = 0;
+    GLuint presentProgram = 0;
+    GLuint presentVertexArray = 0;
+    bool presentRefused = false;
     GLuint samplers[kStageCount] = {};
     GLuint boundTextures[kStageCount] = {};
     GLuint boundVertexBuffer = 0;
@@ -962,7 +1029,7 @@ std::unique_ptr<DeviceBackend> CreateOpenGlBackend() {
         return nullptr;
     EGLContext context;
     EGLSurface pbuffer;
-    if (!CreateOpenGlContext(16, 16, &context, &pbuffer))
+    if (!TakeOpenGlContext(&context, &pbuffer))
         return nullptr;
     return std::make_unique<OpenGlBackend>(display, context, pbuffer);
 }

@@ -13,6 +13,10 @@ struct DisplayState {
     bool tried = false;
     bool usable = false;
     OpenGlDisplay display{};
+    // The context the limits were asked of, kept for the first device: making a context sets
+    // up the whole software pipeline again, a good part of a start-up's driver time.
+    EGLContext spareContext = EGL_NO_CONTEXT;
+    EGLSurface sparePbuffer = EGL_NO_SURFACE;
 };
 
 DisplayState& _State() {
@@ -103,8 +107,8 @@ bool _Initialise(DisplayState& state) {
     // for it) is needed to find that out.
     state.display.clockwiseOnScreen = GL_CW;
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglDestroySurface(display, pbuffer);
-    eglDestroyContext(display, context);
+    state.spareContext = context;
+    state.sparePbuffer = pbuffer;
     return true;
 }
 
@@ -125,6 +129,21 @@ bool OpenGlAdapterLimits(AdapterLimits* limits) {
         return false;
     *limits = display->limits;
     return true;
+}
+
+bool TakeOpenGlContext(EGLContext* context, EGLSurface* pbuffer) {
+    DisplayState& state = _State();
+    if (state.spareContext == EGL_NO_CONTEXT)
+        return CreateOpenGlContext(16, 16, context, pbuffer);
+    *context = state.spareContext;
+    *pbuffer = state.sparePbuffer;
+    state.spareContext = EGL_NO_CONTEXT;
+    state.sparePbuffer = EGL_NO_SURFACE;
+    if (eglMakeCurrent(state.display.display, *pbuffer, *pbuffer, *context))
+        return true;
+    eglDestroySurface(state.display.display, *pbuffer);
+    eglDestroyContext(state.display.display, *context);
+    return CreateOpenGlContext(16, 16, context, pbuffer);
 }
 
 EGLSurface CreateOpenGlPbuffer(unsigned int width, unsigned int height) {

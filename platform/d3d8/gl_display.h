@@ -27,6 +27,9 @@ bool OpenGlAdapterLimits(AdapterLimits* limits);
 // A 4.5 compatibility-profile context with a pbuffer of the size, made current. False when the
 // driver refuses either.
 bool CreateOpenGlContext(unsigned int width, unsigned int height, EGLContext* context, EGLSurface* pbuffer);
+// A context with a 16 x 16 pbuffer, made current: the one the display was probed with while it
+// is unused, else a new one.
+bool TakeOpenGlContext(EGLContext* context, EGLSurface* pbuffer);
 EGLSurface CreateOpenGlPbuffer(unsigned int width, unsigned int height);
 
 }  // namespace d3d8

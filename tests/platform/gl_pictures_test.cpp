@@ -462,4 +462,39 @@ TEST_F(GlPictures, FrontBufferHoldsThePresentedFrameTopRowFirst) {
     shot->Release();
 }
 
+// Every pixel of the back buffer distinct: the presented frame is the same value in every one,
+// no row or column moved.
+TEST_F(GlPictures, PresentCopiesEveryPixelUnchanged) {
+    std::vector<DWORD> texels(kSize * kSize);
+    for (UINT y = 0; y < kSize; ++y)
+        for (UINT x = 0; x < kSize; ++x)
+            texels[y * kSize + x] = 0xFF000000 | (x * 4 + 1) << 16 | (y * 4 + 2) << 8 | ((x ^ y) * 4 + 3);
+    IDirect3DTexture8* texture = Texture(kSize, kSize, texels);
+    device->SetTexture(0, texture);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    Draw(device.device, kScreenFvf, D3DPT_TRIANGLESTRIP, 2, ScreenQuad(0, 0, kSize, kSize, 0xFFFFFFFF));
+    device->SetTexture(0, nullptr);
+    texture->Release();
+    std::vector<DWORD> drawn = Finish();
+    ASSERT_EQ(drawn.size(), texels.size());
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+    IDirect3DSurface8* shot = nullptr;
+    ASSERT_EQ(device->CreateImageSurface(kSize, kSize, D3DFMT_A8R8G8B8, &shot), D3D_OK);
+    ASSERT_EQ(device->GetFrontBuffer(shot), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(shot->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    int differing = 0;
+    for (UINT y = 0; y < kSize; ++y)
+        for (UINT x = 0; x < kSize; ++x) {
+            DWORD front = static_cast<const DWORD*>(locked.pBits)[y * locked.Pitch / 4 + x];
+            EXPECT_EQ(drawn[y * kSize + x] & 0xFFFFFF, texels[y * kSize + x] & 0xFFFFFF) << x << "," << y;
+            if (front != (0xFF000000 | texels[y * kSize + x]) && differing++ < 8)
+                ADD_FAILURE() << "front buffer at " << x << "," << y << ": " << std::hex << front;
+        }
+    EXPECT_EQ(differing, 0);
+    shot->UnlockRect();
+    shot->Release();
+}
+
 }  // namespace
