@@ -263,6 +263,21 @@ int ParseMissionArgument(int argc, const char* const* argv, int* index, SimhostM
     return 1;
 }
 
+namespace {
+// A campaign option needs the campaign's mode, and a flight to fly its mission or menus to show it.
+bool _CampaignCanRun(const char* option, const std::string& mode, bool flight, std::string& error) {
+    if (mode != kCampaignMode) {
+        error = std::string(option) + " needs --mode " + kCampaignMode;
+        return false;
+    }
+    if (!flight) {
+        error = std::string(option) + " needs --flight FOLDER STARTUP to fly the campaign's mission, or --menus to show it";
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
 bool CheckMissionOptions(const SimhostMissionOptions& options, const std::string& mode, bool flight,
                          std::string& error) {
     if (!options.campaignSave.empty()) {
@@ -272,15 +287,7 @@ bool CheckMissionOptions(const SimhostMissionOptions& options, const std::string
                     "or --setup with it";
             return false;
         }
-        if (mode != kCampaignMode) {
-            error = std::string("--load-campaign needs --mode ") + kCampaignMode;
-            return false;
-        }
-        if (!flight) {
-            error = "--load-campaign needs --flight FOLDER STARTUP to fly the campaign's mission, or --menus to show it";
-            return false;
-        }
-        return true;
+        return _CampaignCanRun("--load-campaign", mode, flight, error);
     }
     if (!options.campaign.empty() || !options.service.empty() || !options.unit.empty()) {
         if (options.campaign.empty() || options.service.empty() || options.unit.empty()) {
@@ -291,15 +298,7 @@ bool CheckMissionOptions(const SimhostMissionOptions& options, const std::string
             error = "--campaign builds its own mission: give no --mission or --setup with it";
             return false;
         }
-        if (mode != kCampaignMode) {
-            error = std::string("--campaign needs --mode ") + kCampaignMode;
-            return false;
-        }
-        if (!flight) {
-            error = "--campaign needs --flight FOLDER STARTUP to fly the campaign's mission, or --menus to show it";
-            return false;
-        }
-        return true;
+        return _CampaignCanRun("--campaign", mode, flight, error);
     }
     if (!options.Asked() || options.instantAction) return true;
     const char* option = options.missionFile.empty() ? "--setup" : "--mission";

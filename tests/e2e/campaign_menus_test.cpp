@@ -56,6 +56,16 @@ public:
     std::vector<std::pair<std::string, int>> events;
 };
 
+// A new campaign of the demo's Northwind Wing, the rest of the set-up zero.
+CampaignSetup NorthwindWingSetup() {
+    CampaignSetup setup;
+    std::memset(&setup, 0, sizeof setup);
+    std::strcpy(setup.campaignName, "Kestrel Bay War");
+    std::strcpy(setup.serviceName, "Northland");
+    std::strcpy(setup.careerUnitName, "Northwind Wing");
+    return setup;
+}
+
 class CampaignMenusTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -208,11 +218,7 @@ TEST_F(CampaignMenusTest, ASavedCampaignIsListedAndLoadedAndADamagedOneIsRefused
     // A campaign of the Northwind Wing, saved as Kept; a copy cut short in its head, and a file
     // that is no save at all.
     cpe->cmpLoadCampaignList();
-    CampaignSetup setup;
-    std::memset(&setup, 0, sizeof setup);
-    std::strcpy(setup.campaignName, "Kestrel Bay War");
-    std::strcpy(setup.serviceName, "Northland");
-    std::strcpy(setup.careerUnitName, "Northwind Wing");
+    CampaignSetup setup = NorthwindWingSetup();
     setup.difficulty = setup.pace = 1;
     cpe->cmpStartNewCamapign(&setup);
     cpe->cmpSaveCampaign("Kept");
@@ -284,11 +290,7 @@ TEST_F(CampaignMenusTest, TheAwardMenuLeadsToTheMenuTheCampaignNamedLast) {
     StartHost();
     ASSERT_FALSE(HasFatalFailure());
     cpe->cmpLoadCampaignList();
-    CampaignSetup setup;
-    std::memset(&setup, 0, sizeof setup);
-    std::strcpy(setup.campaignName, "Kestrel Bay War");
-    std::strcpy(setup.serviceName, "Northland");
-    std::strcpy(setup.careerUnitName, "Northwind Wing");
+    CampaignSetup setup = NorthwindWingSetup();
     cpe->cmpStartNewCamapign(&setup);
     msn->msnSetNextMenuName("BaseScreen");
     bool based = false;
