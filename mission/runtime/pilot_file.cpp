@@ -47,7 +47,7 @@ public:
         path[0] = 0;
         int number = list ? CurrentPilotNumber(list) : 0;
         if (number < 1) return false;
-        char section[16];
+        char section[24];  // "Pilot" and any int
         std::snprintf(section, sizeof section, "Pilot%03d", number);
         char folder[260] = "";
         char name[260] = "";
@@ -139,7 +139,7 @@ bool SaveCurrentPilotRecord(const PilotRecord* record) {
     char displayName[260];
     int stored = loan.list->GetInt("CurrentPilot", "PilotID", 1);
     MakeUniquePilotDisplayName(loan.list, fullName, displayName, sizeof displayName, stored);
-    char section[16];
+    char section[24];  // "Pilot" and any int
     std::snprintf(section, sizeof section, "Pilot%03d", CurrentPilotNumber(loan.list));
     loan.list->SetString(section, "DisplayName", displayName);
     loan.list->Save();
@@ -155,7 +155,7 @@ int MakeUniquePilotDisplayName(IniFileClass* list, const char* baseName, char* o
     StrCopy(out, baseName, size);
     int clashes = 0;
     for (int number = 1; number <= limit; ++number) {
-        char section[16];
+        char section[24];  // "Pilot" and any int
         char shown[260];
         std::snprintf(section, sizeof section, "Pilot%03d", number);
         list->GetString(section, "DisplayName", "", shown, sizeof shown, 0);
