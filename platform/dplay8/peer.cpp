@@ -473,7 +473,9 @@ void DirectPlay8Peer::State::Wake() {
 }
 
 // Sleeps until a command is queued or a socket has something, at most a few milliseconds: ENet
-// still needs its turns for resends and time-outs, and the enumeration its datagram times.
+// still needs its turns for resends and time-outs, and the enumeration its datagram times. With
+// no socket open (a flight without a network game) only a command can bring work, and every
+// command wakes the thread, so it sleeps until one comes.
 void DirectPlay8Peer::State::WaitForWork() {
     pollfd watched[4];
     int count = 0;
@@ -482,6 +484,9 @@ void DirectPlay8Peer::State::WaitForWork() {
     if (discovery != ENET_SOCKET_NULL) watched[count++] = pollfd{discovery, POLLIN, 0};
     if (enumSocket != ENET_SOCKET_NULL) watched[count++] = pollfd{enumSocket, POLLIN, 0};
     int waitMs = moreEvents ? 0 : (enumSocket != ENET_SOCKET_NULL || connectPending) ? 1 : 5;
+    if (!net && discovery == ENET_SOCKET_NULL && enumSocket == ENET_SOCKET_NULL && !connectPending && !moreEvents &&
+        wakeFd >= 0)
+        waitMs = -1;
     if (poll(watched, static_cast<nfds_t>(count), waitMs) > 0 && wakeFd >= 0 && (watched[0].revents & POLLIN)) {
         uint64_t drained = 0;
         ssize_t got = read(wakeFd, &drained, sizeof drained);
