@@ -33,12 +33,7 @@ const char* const kMenuCodeLibraries[] = {"DemoMenuCode", "NewCampaignMenuCode",
                                           "CampaignBaseMenuCode", "CampaignEndMenuCode"};
 
 // The start-up file as the menus read it: with the default extension INI when it names none.
-std::string _StartupFile(const SimhostMenusOptions& options) {
-    std::string file = options.startupFile;
-    size_t name = file.find_last_of("\\/");
-    if (file.find('.', name == std::string::npos ? 0 : name) == std::string::npos) file += ".INI";
-    return file;
-}
+std::string _StartupFile(const SimhostMenusOptions& options) { return WithDefaultExtension(options.startupFile, ".INI"); }
 
 // The input script of a session: read once, its actions carried out as the menus' frames come,
 // over every run of the menus.

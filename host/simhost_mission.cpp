@@ -263,6 +263,12 @@ int ParseMissionArgument(int argc, const char* const* argv, int* index, SimhostM
     return 1;
 }
 
+std::string WithDefaultExtension(std::string file, const char* extension) {
+    size_t name = file.find_last_of("\\/");
+    if (file.find('.', name == std::string::npos ? 0 : name) == std::string::npos) file += extension;
+    return file;
+}
+
 namespace {
 // A campaign option needs the campaign's mode, and a flight to fly its mission or menus to show it.
 bool _CampaignCanRun(const char* option, const std::string& mode, bool flight, std::string& error) {
@@ -369,6 +375,18 @@ std::string _UnknownSetupName(Host& host, const SolosortieSetup& setup, const st
     return "";
 }
 
+// NAME in a folder of the data root (with the extension when NAME names none) is a file; else
+// said for the option, with the path looked at.
+bool _DataFileThere(const char* option, const char* kind, const char* folder, const char* folderWord,
+                    const std::string& name, const char* extension) {
+    std::string path = win32::ResolvePath(WithDefaultExtension(std::string(folder) + "\\" + name, extension).c_str());
+    std::error_code failure;
+    if (std::filesystem::is_regular_file(path, failure)) return true;
+    std::fprintf(stderr, "simhost: %s: no %s called %s in the %s folder (%s)\n", option, kind, name.c_str(), folderWord,
+                 path.c_str());
+    return false;
+}
+
 void _CopyText(char* out, size_t size, const std::string& text) {
     std::snprintf(out, size, "%s", text.c_str());
 }
@@ -376,14 +394,8 @@ void _CopyText(char* out, size_t size, const std::string& text) {
 // A saved campaign through CPE as the campaign menus load one, and its next mission.
 int _LoadCampaign(CampaignEngineInterface* cpe, const SimhostMissionOptions& options) {
     // The engine saves and loads in the pilot folder, NAME.SAV unless the name has an extension.
-    std::string file = "pilots\\" + options.campaignSave;
-    if (options.campaignSave.find('.') == std::string::npos) file += ".SAV";
-    std::error_code failure;
-    if (!std::filesystem::is_regular_file(win32::ResolvePath(file.c_str()), failure)) {
-        std::fprintf(stderr, "simhost: --load-campaign: no save called %s in the pilot folder (%s)\n",
-                     options.campaignSave.c_str(), win32::ResolvePath(file.c_str()).c_str());
+    if (!_DataFileThere("--load-campaign", "save", "pilots", "pilot", options.campaignSave, ".SAV"))
         return SIMHOST_EXIT_BAD_ARGUMENTS;
-    }
     cpe->cmpLoadCampaignList();
     cpe->cmpLoadCampaign(options.campaignSave.c_str());
     cpe->cmpCreateNextMission();
@@ -514,14 +526,8 @@ int PrepareMission(Host& host, const SimhostMissionOptions& options) {
         msn->msnNewMission(nullptr);
     } else if (!options.missionFile.empty()) {
         // A mission file that is not there reads as a mission without flights: say what is missing.
-        std::string file = "missions\\" + options.missionFile;
-        if (options.missionFile.find('.') == std::string::npos) file += ".MSN";
-        std::error_code failure;
-        if (!std::filesystem::is_regular_file(win32::ResolvePath(file.c_str()), failure)) {
-            std::fprintf(stderr, "simhost: --mission: no mission called %s in the missions folder (%s)\n",
-                         options.missionFile.c_str(), win32::ResolvePath(file.c_str()).c_str());
+        if (!_DataFileThere("--mission", "mission", "missions", "missions", options.missionFile, ".MSN"))
             return SIMHOST_EXIT_BAD_ARGUMENTS;
-        }
         if (!msn->msnLoadMission(options.missionFile.c_str())) {
             std::fprintf(stderr, "simhost: --mission: the mission %s cannot be read from the missions folder\n",
                          options.missionFile.c_str());

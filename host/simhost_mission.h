@@ -34,6 +34,10 @@ struct SimhostMissionOptions {
     bool Campaign() const { return !campaign.empty() || !campaignSave.empty(); }
 };
 
+// The file with the extension added when its last element names none (the system's own default
+// for the kind of file).
+std::string WithDefaultExtension(std::string file, const char* extension);
+
 // Takes the mission option at argv[*index] and its value: 1 when taken, 0 when argv[*index] is not
 // a mission option, -1 with error set when its value is wrong.
 int ParseMissionArgument(int argc, const char* const* argv, int* index, SimhostMissionOptions& options,
