@@ -29,8 +29,7 @@ WeaponRecord* AirUnitWeaponRecord(int weapon) {
 }
 
 void AirUnitCopyText(char* out, const char* text) {
-    std::strncpy(out, text ? text : "", CAMPAIGN_TEXT - 1);
-    out[CAMPAIGN_TEXT - 1] = '\0';
+    StrCopy(out, text ? text : "", CAMPAIGN_TEXT);
 }
 
 int AirUnitMissionLosses(const MissionStatusEntry* entry) {

@@ -1,5 +1,6 @@
 #include "tools/environment/star_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -110,7 +111,8 @@ bool ParseStarList(const std::string& text, std::vector<StarEntry>* out, std::st
             if (error) *error = "line " + std::to_string(number) + " is not \"first second magnitude class\"";
             return false;
         }
-        std::strncpy(star.spectralClass, spectral, sizeof star.spectralClass);
+        // The class is a fixed four-byte field, not a terminated string: a longer class is cut.
+        std::memcpy(star.spectralClass, spectral, std::min(std::strlen(spectral), sizeof star.spectralClass));
         out->push_back(star);
     }
     return true;

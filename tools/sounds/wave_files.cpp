@@ -17,7 +17,9 @@ void _Put32(std::vector<uint8_t>& out, uint32_t value) {
     _Put16(out, value >> 16);
 }
 
-void _PutTag(std::vector<uint8_t>& out, const char tag[4]) { out.insert(out.end(), tag, tag + 4); }
+void _PutTag(std::vector<uint8_t>& out, const char tag[4]) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
+}
 
 uint32_t _Get16(const std::vector<uint8_t>& in, size_t at) { return in[at] | (in[at + 1] << 8); }
 
