@@ -14,6 +14,7 @@
 #include "host/host.h"
 #include "host/simhost_startup.h"
 #include "interfaces/aircraft_types.h"
+#include "interfaces/flt.h"
 #include "interfaces/game_object.h"
 #include "interfaces/msn.h"
 #include "interfaces/net.h"
@@ -235,7 +236,7 @@ int ParseNetworkArgument(int argc, const char* const* argv, int* index, SimhostN
 }
 
 bool CheckNetworkOptions(const SimhostNetworkOptions& options, const std::string& mode, bool flight, bool mission,
-                         std::string& error) {
+                         bool timed, std::string& error) {
     bool detail = options.port || !options.playerName.empty() || options.players || !options.aircraftType.empty();
     if (!options.Asked()) {
         if (detail) error = "--port, --player, --players and --aircraft go with --host or --join";
@@ -260,6 +261,12 @@ bool CheckNetworkOptions(const SimhostNetworkOptions& options, const std::string
     }
     if (options.players && !options.Hosting()) {
         error = "--players goes with --host: the host decides when the game starts";
+        return false;
+    }
+    // A joining machine that stopped on its own count would take its aircraft out of the game
+    // while the others still fly: it flies until the host ends the game.
+    if (timed && !options.Hosting()) {
+        error = "--frames and --seconds go with --host: a joining machine flies until the game's host ends the game";
         return false;
     }
     if (!options.aircraftType.empty() && mode != "Netmelee") {
@@ -416,7 +423,21 @@ int _KeepReplica(GameObjectInterface*, int id) {
 }
 }  // namespace
 
-SimhostReplicaWatch::SimhostReplicaWatch(Host& host) : m_host(host) {}
+SimhostReplicaWatch::SimhostReplicaWatch(Host& host, bool endWithHost) : m_host(host), m_endWithHost(endWithHost) {}
+
+bool SimhostReplicaWatch::_HostEndedGame() {
+    NetworkInterface* net = _Net(m_host);
+    if (!net) return false;
+    uint32_t hostId = net->netGetHostPlayerId();
+    if (hostId == 0) return true;  // the host has left the session
+    for (const NetPlayerEntry& entry : _Players(net))
+        if (entry.playerId == hostId) {
+            // the host may still be loading its flight when this one starts
+            if (entry.objectSync) m_hostFlying = true;
+            return m_hostFlying && !entry.objectSync;
+        }
+    return true;
+}
 
 std::string SimhostReplicaWatch::_OwnerName(int objectId) {
     NetworkInterface* net = _Net(m_host);
@@ -456,6 +477,12 @@ void SimhostReplicaWatch::OnEndFrame() {
         seen.lastFrame = m_frames;
         std::memcpy(seen.last, position, sizeof position);
     }
+    if (m_endWithHost && !m_hostEnded && _HostEndedGame()) {
+        m_hostEnded = true;
+        std::printf("game ended by its host at frame %d\n", m_frames);
+        std::fflush(stdout);
+        if (auto* flight = static_cast<FlightSessionInterface*>(m_host.Registry().Find("FLT"))) flight->fltSetExitCode(1);
+    }
 }
 
 void SimhostReplicaWatch::PrintLastFrames() {
@@ -463,5 +490,6 @@ void SimhostReplicaWatch::PrintLastFrames() {
     for (const auto& [id, seen] : m_seen)
         std::printf("replica last seen at frame %d: %s's aircraft, x=%.1f y=%.1f altitude=%.1f m\n", seen.lastFrame,
                     seen.owner.c_str(), seen.last[0], seen.last[1], seen.last[2]);
+    std::printf("flight ended at frame %d\n", m_frames);
     std::fflush(stdout);
 }

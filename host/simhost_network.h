@@ -30,9 +30,10 @@ constexpr int kNetworkWaitSeconds = 120;
 int ParseNetworkArgument(int argc, const char* const* argv, int* index, SimhostNetworkOptions& options,
                          std::string& error);
 // The checks across options once all are read: a network game needs a network mode and a flight,
-// and is neither a mission file nor a set-up. False with error set.
+// and is neither a mission file nor a set-up; its length (timed: --frames or --seconds) is the
+// host's to give. False with error set.
 bool CheckNetworkOptions(const SimhostNetworkOptions& options, const std::string& mode, bool flight,
-                         bool mission, std::string& error);
+                         bool mission, bool timed, std::string& error);
 // The usage lines of the network options.
 const char* NetworkUsage();
 // The discovery ports the network layer takes when it loads ("first-last"), from --port; empty to
@@ -47,13 +48,16 @@ int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std
 void LeaveNetworkGame(Host& host, const SimhostNetworkOptions& options);
 
 // Watches the replicas of a network flight: each other machine's aircraft when it first appears
-// here and where it was at the first and the last frame it existed.
+// here and where it was at the first and the last frame it existed. On a joining machine it also
+// ends the flight once the game's host has ended its own (its object synchronisation went off) or
+// has left: the host's flight is the game, so no machine leaves it before the host and takes its
+// aircraft out of the others' worlds early.
 class SimhostReplicaWatch {
 public:
-    explicit SimhostReplicaWatch(Host& host);
+    SimhostReplicaWatch(Host& host, bool endWithHost);
     // At the end of each frame of the flight (after the mission's own watch).
     void OnEndFrame();
-    // After the flight: each replica's last position.
+    // After the flight: each replica's last position and the frame the flight ended at.
     void PrintLastFrames();
 
 private:
@@ -64,8 +68,12 @@ private:
         double last[3] = {0.0, 0.0, 0.0};
     };
     std::string _OwnerName(int objectId);
+    bool _HostEndedGame();
 
     Host& m_host;
+    bool m_endWithHost = false;
+    bool m_hostFlying = false;  // the host's object synchronisation was seen on
+    bool m_hostEnded = false;
     int m_frames = 0;
     std::map<int, Seen> m_seen;  // by local object id
 };

@@ -43,7 +43,7 @@ void DispatchThroughTheLayer(uint32_t connectionPlayer, const uint8_t* bytes, in
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static NetIncomingQueue* queue = [] {
         auto* made = new NetIncomingQueue;
-        if (!made->Allocate()) std::abort();
+        made->Enable();
         return made;
     }();
     static uint8_t payload[NET_MAX_PAYLOAD];

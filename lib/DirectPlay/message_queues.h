@@ -12,12 +12,13 @@ using NetRecordSink = void (*)(void* context, uint32_t target, const uint8_t* re
 
 class NetOutgoingQueue {
 public:
-    bool Allocate() { return ring.Allocate(true); }
+    void Enable() { ring.Enable(true); }
     void Free() { ring.Free(); }
     int GetCount() { return ring.GetCount(); }
+    int GetBlockBytes() { return ring.GetBlockBytes(); }
 
     // Queues a message for target (0 all); sends the ring first when it is full. False when the
-    // payload would pack past a slot (nothing is queued) or the ring is not allocated.
+    // payload would pack past a slot (nothing is queued) or the ring is not enabled.
     bool Queue(uint32_t target, uint32_t type, int length, const void* data, uint32_t sendFlags);
 
     // Sends every record, each with the sender field set to localPlayer.
@@ -37,7 +38,10 @@ private:
 
 class NetIncomingQueue {
 public:
-    bool Allocate() { return ring2.Allocate(false) && ring1.Allocate(false); }
+    void Enable() {
+        ring2.Enable(false);
+        ring1.Enable(false);
+    }
     void Free() {
         ring2.Free();
         ring1.Free();
@@ -52,6 +56,7 @@ public:
 
     int GetDropped() const { return dropped; }
     int GetCount() { return ring2.GetCount() + ring1.GetCount(); }
+    int GetBlockBytes() { return ring2.GetBlockBytes() + ring1.GetBlockBytes(); }
 
 private:
     MessageRing ring2;

@@ -6,25 +6,29 @@
 #include "core/shell.h"
 #include "lib/DirectPlay/net_message_codec.h"
 
-bool MessageRing::Allocate(bool packingRing) {
+void MessageRing::Enable(bool packingRing) {
     Free();
-    const int size = kSlots * NET_MESSAGE_SLOT_SIZE;
-    block = static_cast<uint8_t*>(std::calloc(1, size));
-    if (!block) {
-        DebugTrace("Unable to allocate block memory of size %d!", size);
-        return false;
-    }
+    lock.lock();
     packing = packingRing;
-    return true;
+    enabled = true;
+    lock.unlock();
 }
 
 void MessageRing::Free() {
     lock.lock();
     std::free(block);
     block = nullptr;
+    enabled = false;
     count = 0;
     head = 0;
     lock.unlock();
+}
+
+int MessageRing::GetBlockBytes() {
+    lock.lock();
+    int bytes = block ? kSlots * NET_MESSAGE_SLOT_SIZE : 0;
+    lock.unlock();
+    return bytes;
 }
 
 int MessageRing::GetCount() {
@@ -36,9 +40,19 @@ int MessageRing::GetCount() {
 
 bool MessageRing::Push(const NetMessageHeader& header, const uint8_t* payload) {
     lock.lock();
-    if (!block || count >= kSlots) {
+    if (!enabled || count >= kSlots) {
         lock.unlock();
         return false;
+    }
+    if (!block) {
+        // calloc is safe on the peer's service thread, which pushes the incoming records
+        const int size = kSlots * NET_MESSAGE_SLOT_SIZE;
+        block = static_cast<uint8_t*>(std::calloc(1, size));
+        if (!block) {
+            lock.unlock();
+            DebugTrace("Unable to allocate block memory of size %d!", size);
+            return false;
+        }
     }
     uint8_t* slot = _Slot(head + count);
     NetMessageHeader stored = header;
@@ -75,7 +89,7 @@ bool MessageRing::Pop(NetMessageHeader* header, uint8_t* payload) {
     }
     uint8_t* slot = _Slot(head);
     head = (head + 1) & (kSlots - 1);
-    --count;
+    if (--count == 0) head = 0;
     NetMessageHeader stored{};
     ReadNetMessageHeader(slot, NET_MESSAGE_HEADER_SIZE, &stored);
     const uint8_t* body = slot + NET_MESSAGE_HEADER_SIZE;

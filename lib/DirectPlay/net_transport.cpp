@@ -30,7 +30,8 @@ void NetSessionBlock::Reset() {
 bool NetTransportClass::Init(const dplay8::Dp8Settings& given) {
     std::lock_guard<std::mutex> hold(lock);
     if (initialised) return true;
-    if (!outgoing.Allocate() || !incoming.Allocate()) return false;
+    outgoing.Enable();
+    incoming.Enable();
     settings = given;
     outgoing.SetSink(&NetTransportClass::_SendRecord, this);
     int32_t result = peer.Initialize(this, &NetTransportClass::OnDirectPlayMessage, settings);

@@ -85,6 +85,8 @@ public:
     // The shared-file check and download of this machine; their answers are stored on arrival.
     FileTransferState& GetFileTransfer() { return files; }
 
+    // Bytes the three rings hold: none until a session stores or queues its first record.
+    int GetRingBytes() { return outgoing.GetBlockBytes() + incoming.GetBlockBytes(); }
     int GetRefusedCount() const { return refused; }
     int GetDroppedCount() const { return incoming.GetDropped(); }
 

@@ -449,6 +449,13 @@ void NetworkLayerClass::_OnObjectMessage(const NetMessageHeader& header, const u
                 }
             _SendWord(sender, NET_MSG_PLAYER_STATUS, static_cast<uint32_t>(ownObjectId));
         }
+        // A player whose synchronisation ends has dropped every object it owned, but names only
+        // its own aircraft in a removal: the replicas of the rest (a wingman, a missile still in
+        // flight) would stay in this world with nobody left to move or end them.
+        if (!payload[0] && sender != localPlayerId) {
+            _DropObjectsOf(sender);
+            entry->ownObjectNetworkId = entry->ownObjectLocalId = -1;
+        }
         entry->objectSync = payload[0];
         return;
     }

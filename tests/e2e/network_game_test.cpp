@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <sstream>
@@ -58,7 +60,8 @@ std::string _GameLines(const std::string& output) {
     std::istringstream lines(output);
     std::string line, kept;
     while (std::getline(lines, line))
-        for (const char* head : {"session ", "players:", "game started", "aircraft:", "flight ", "player ", "replica"})
+        for (const char* head :
+                 {"session ", "players:", "game started", "game ended", "aircraft:", "flight ", "player ", "replica"})
             if (line.rfind(head, 0) == 0) {
                 kept += line + "\n";
                 break;
@@ -121,10 +124,11 @@ TEST_P(NetworkGame, TwoMachinesEachSeeTheOthersAircraftMoveAndBothEndCleanly) {
             GTEST_SKIP() << library << " is not built";
     const int port = _FreeDiscoveryPort();
     ASSERT_GT(port, 0);
-    const std::string common = std::string(" --mode ") + c.mode + " --flight Flight Flight.ini --frames " +
-                               std::to_string(kGameFrames) + " --fixed-clock";
-    const std::string hostArguments = "--data '" + DataCopy("host") + "'" + common + " --host Skirmish --player Kite" +
-                                      c.hostOptions + " --players 2 --port " + std::to_string(port);
+    const std::string common = std::string(" --mode ") + c.mode + " --flight Flight Flight.ini --fixed-clock";
+    // The host's frames are the game's length: the guest flies until the host ends the game.
+    const std::string hostArguments = "--data '" + DataCopy("host") + "'" + common + " --frames " +
+                                      std::to_string(kGameFrames) + " --host Skirmish --player Kite" + c.hostOptions +
+                                      " --players 2 --port " + std::to_string(port);
     const std::string joinArguments = "--data '" + DataCopy("guest") + "'" + common +
                                       " --join 127.0.0.1:" + std::to_string(port) + " --player Merlin";
     auto hosted = std::async(std::launch::async, [&] {
@@ -141,8 +145,9 @@ TEST_P(NetworkGame, TwoMachinesEachSeeTheOthersAircraftMoveAndBothEndCleanly) {
     struct Side {
         const SimhostRun& run;
         const char* other;  // the player whose aircraft this machine sees as a replica
+        bool hosting;
     };
-    for (const Side& side : {Side{host, "Merlin"}, Side{guest, "Kite"}}) {
+    for (const Side& side : {Side{host, "Merlin", true}, Side{guest, "Kite", false}}) {
         for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
             EXPECT_EQ(side.run.output.find(report), std::string::npos) << side.run.output;
         // both players in the session, in the order this machine's list has them
@@ -155,6 +160,22 @@ TEST_P(NetworkGame, TwoMachinesEachSeeTheOthersAircraftMoveAndBothEndCleanly) {
         std::vector<ReplicaFix> last = _ReplicaFixes(side.run.output, "last seen");
         ASSERT_FALSE(appeared.empty()) << side.run.output;
         ASSERT_EQ(appeared.size(), last.size()) << side.run.output;
+        size_t ended = side.run.output.find("flight ended at frame ");
+        ASSERT_NE(ended, std::string::npos) << side.run.output;
+        const int flown = std::atoi(side.run.output.c_str() + ended + std::strlen("flight ended at frame "));
+        // The host flies the game's frames, and every other machine stays in the game until the
+        // host ends it: the host sees each replica to its last frame.
+        // (the guest has no frame count of its own: only the host's end of the game ends its flight)
+        if (side.hosting) {
+            EXPECT_EQ(flown, kGameFrames) << side.run.output;
+        }
+        for (const ReplicaFix& fix : last) {
+            if (side.hosting) {
+                EXPECT_EQ(fix.frame, flown) << side.run.output;
+            } else {
+                EXPECT_LE(fix.frame, flown) << side.run.output;
+            }
+        }
         bool moved = false;
         for (size_t i = 0; i < appeared.size(); ++i) {
             EXPECT_EQ(appeared[i].owner, side.other) << side.run.output;

@@ -192,6 +192,8 @@ TEST(SimhostNetwork, WrongValuesAndCombinationsAreNamed) {
         {{"--mode", "Netmelee", "--host", "A", "--players", "0"}, true, "--players needs a whole number"},
         {{"--mode", "Netmelee", "--host", "A", "--players", "-2"}, true, "--players needs a whole number"},
         {{"--mode", "Netmelee", "--join", "127.0.0.1", "--players", "3"}, true, "--players goes with --host"},
+        {{"--mode", "Netmelee", "--join", "127.0.0.1", "--frames", "600"}, true, "--frames and --seconds go with --host"},
+        {{"--mode", "Netsortie", "--join", "127.0.0.1", "--seconds", "10"}, true, "--frames and --seconds go with --host"},
         {{"--mode", "Netmelee", "--host", "A", "--port", "99"}, true, "--port needs a whole number from 1024"},
         {{"--mode", "Netmelee", "--host", "A", "--port", "65536"}, true, "--port needs a whole number"},
         {{"--mode", "Netsortie", "--host", "A", "--aircraft", "Stormwing"}, true, "--aircraft goes with --mode Netmelee"},

@@ -7,7 +7,7 @@
 
 TEST(NetIncomingQueue, OverflowGoesToRingOneThenIsDroppedAndCounted) {
     NetIncomingQueue queue;
-    ASSERT_TRUE(queue.Allocate());
+    queue.Enable();
     int stored = 0;
     for (uint32_t i = 0; i < 600; ++i) {
         // numbered in bytes that never need packing, then two zero bytes packed
@@ -33,7 +33,7 @@ TEST(NetIncomingQueue, OverflowGoesToRingOneThenIsDroppedAndCounted) {
 
 TEST(NetIncomingQueue, PlayerEventsTravelAsHeadersOnly) {
     NetIncomingQueue queue;
-    ASSERT_TRUE(queue.Allocate());
+    queue.Enable();
     ASSERT_TRUE(queue.Store(NetMessageHeader{42, 0xFFFF0007u, 0, 0, 0}, nullptr));
     std::vector<uint8_t> payload(NET_MAX_PAYLOAD);
     NetMessageHeader header{};
@@ -45,7 +45,7 @@ TEST(NetIncomingQueue, PlayerEventsTravelAsHeadersOnly) {
 
 TEST(NetOutgoingQueue, AFullRingIsSentBeforeTheNextMessage) {
     NetOutgoingQueue queue;
-    ASSERT_TRUE(queue.Allocate());
+    queue.Enable();
     static std::vector<uint32_t> sentTypes;
     sentTypes.clear();
     queue.SetSink([](void*, uint32_t, const uint8_t* record, int size, uint32_t) {

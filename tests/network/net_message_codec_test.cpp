@@ -74,7 +74,7 @@ TEST(NetMessagePacking, RefusesWhatWouldPassASlot) {
     EXPECT_EQ(UnpackNetPayload(run, 2, out.data(), 100), -1);
 
     NetOutgoingQueue queue;
-    ASSERT_TRUE(queue.Allocate());
+    queue.Enable();
     EXPECT_FALSE(queue.Queue(0, NET_MSG_MODE_MESSAGE, 6000, growing.data(), 0xA8));
     Bytes zeros = Repeat(0, NET_MAX_PAYLOAD + 1);
     EXPECT_FALSE(queue.Queue(0, NET_MSG_MODE_MESSAGE, NET_MAX_PAYLOAD + 1, zeros.data(), 0xA8));
@@ -83,7 +83,7 @@ TEST(NetMessagePacking, RefusesWhatWouldPassASlot) {
 
 TEST(NetMessageHeader, ChatFromPlayerSevenIsTheseBytes) {
     NetOutgoingQueue queue;
-    ASSERT_TRUE(queue.Allocate());
+    queue.Enable();
     static Bytes sent;
     sent.clear();
     queue.SetSink([](void*, uint32_t target, const uint8_t* record, int size, uint32_t flags) {

@@ -357,6 +357,47 @@ TEST_F(ReplicatedObjects, AnObjectThatEndsIsRemovedEverywhereAndALeavingOwnersRe
     EXPECT_EQ(b.netFindLocalObject(&secondRef), -1);
 }
 
+// A player's flight ends while he stays in the session (the debriefing, flying again): his own
+// aircraft and every other object he owned (a wingman, a missile still in flight) leave the other
+// machines' worlds, and a later flight of his replicates afresh.
+TEST_F(ReplicatedObjects, AnOwnerWhoseFlightEndsTakesAllItsReplicasWithIt) {
+    Start(20);  // 47980-47983
+    Connect();
+    ReplicatedThing& aircraft = things[0];
+    ReplicatedThing& missile = things[1];
+    ReplicatedThing& aircraftReplica = things[2];
+    ReplicatedThing& missileReplica = things[3];
+    objects.AddObject(1, &aircraft);
+    objects.AddObject(2, &missile);
+    objects.AddObject(101, &aircraftReplica);
+    objects.AddObject(102, &missileReplica);
+    objects.answers.Queue("objCreateObject", {101, 102});
+    const uint8_t record[4] = {1, 1, 1, 1};
+    ASSERT_TRUE(a.netRegisterObject(3, 5, 1, sizeof record, record));
+    ASSERT_TRUE(a.netRegisterObject(3, 5, 2, sizeof record, record));
+    a.netSetPlayerObject(1);
+    NetObjectRef aircraftRef{a.netGetLocalPlayerId(), 1}, missileRef{a.netGetLocalPlayerId(), 2};
+    ASSERT_TRUE(UpdateUntil([&] { return b.netFindLocalObject(&aircraftRef) == 101 && b.netFindLocalObject(&missileRef) == 102; }));
+    ASSERT_TRUE(UpdateUntil([&] { return b.netIsPlayer(101); }));
+
+    a.netEndObjectSync();
+    ASSERT_TRUE(UpdateUntil([&] { return aircraftReplica.inactive == 1 && missileReplica.inactive == 1; }));
+    EXPECT_EQ(b.netFindLocalObject(&aircraftRef), -1);
+    EXPECT_EQ(b.netFindLocalObject(&missileRef), -1);
+    EXPECT_FALSE(b.netIsPlayer(101));
+    EXPECT_EQ(b.netGetPlayerCount(), 2);  // both still in the session
+
+    // his next flight is replicated again
+    ReplicatedThing& next = things[0];
+    next.inactive = 0;
+    aircraftReplica.inactive = 0;
+    objects.answers.Queue("objCreateObject", {101});
+    a.netBeginObjectSync();
+    a.netSetObjectSyncReady();
+    ASSERT_TRUE(a.netRegisterObject(3, 5, 1, sizeof record, record));
+    ASSERT_TRUE(UpdateUntil([&] { return b.netFindLocalObject(&aircraftRef) == 101; }));
+}
+
 TEST_F(ReplicatedObjects, AnObjectWithoutTheNeededInterfacesIsNotRegistered) {
     Start(2);
     FakeUnitObject unit;  // motion, but no network interface

@@ -210,3 +210,30 @@ TEST_F(NetworkLayerPair, AListingSkipsTheLobbyAndDamagedAnswersOnTheCallersThrea
     EXPECT_EQ(g_listingThread, std::this_thread::get_id());
     for (ForeignHost* host : {&lobby, &cut, &overrunning, &fine}) host->transport.Exit();
 }
+
+// Every flight loads the network layer; only a network game stores records. The rings take their
+// memory with a session's first record, the overflow ring only when the first overflows, and give
+// it back when the session is left.
+TEST_F(NetworkLayerPair, RingsHoldMemoryOnlyWhileASessionUsesThem) {
+    Start(15);
+    for (NetworkLayerClass* layer : {&a, &b}) {
+        layer->netSetPlayerName("Idle");
+        layer->netUpdate();
+        EXPECT_EQ(layer->GetTransport()->GetRingBytes(), 0);
+    }
+
+    SessionDesc game = Game("Rings", 4);
+    ASSERT_TRUE(a.netHostGame(&game));
+    ASSERT_TRUE(b.netJoinGame(&game));
+    a.netAddChatText("hello", -1, -1);
+    ASSERT_TRUE(UpdateUntil([&] { return b.netHasChatLines(); }));
+    // the outgoing ring and the first incoming ring, not their overflow
+    const int ring = 256 * NET_MESSAGE_SLOT_SIZE;
+    EXPECT_EQ(a.GetTransport()->GetRingBytes(), 2 * ring);
+    EXPECT_EQ(b.GetTransport()->GetRingBytes(), 2 * ring);
+
+    b.netLeaveSession();
+    a.netLeaveSession();
+    EXPECT_EQ(a.GetTransport()->GetRingBytes(), 0);
+    EXPECT_EQ(b.GetTransport()->GetRingBytes(), 0);
+}
