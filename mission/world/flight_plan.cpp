@@ -76,9 +76,9 @@ bool _Inside(const TheaterBounds& bounds, double x, double y) {
     return x >= bounds.low[0] && x <= bounds.high[0] && y >= bounds.low[1] && y <= bounds.high[1];
 }
 
-// A leg swung out from a place (the IP legs by IPDist, the base legs by the climb and approach
-// distances) can end beyond the edge of a theater whose places lie near it, and a flight would
-// start or fly off the map. Such a point is drawn back along its leg to the edge of the bounds;
+// A leg swung out from a place (the IP legs by IPDist, the climb-out by InitialClimbDist) can end
+// beyond the edge of a theater whose places lie near it, and a flight would start or fly off the
+// map. Such a point is drawn back along its leg to the edge of the bounds;
 // from a place that is itself outside them, it is only held at the edge.
 void _PullIntoTheater(const TheaterBounds& bounds, double fromX, double fromY, double* x, double* y) {
     if (_Inside(bounds, *x, *y)) return;
