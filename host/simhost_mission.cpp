@@ -45,6 +45,23 @@ constexpr const char* kCampaignSaveName = "Simhost";
 constexpr size_t kSetupNameSize = sizeof(MissionHeader::aircraftType);
 static_assert(sizeof(MissionHeader::aircraftType) == sizeof(MissionHeader::missionMap));
 
+// The mission types the single-mission mode's generator builds; any other falls back to a RECON.
+bool _Generated(int type) {
+    switch (static_cast<MissionType>(type)) {
+    case MissionType::SWEEP:
+    case MissionType::CAP:
+    case MissionType::INTERCEPT:
+    case MissionType::ESCORT:
+    case MissionType::STRIKE:
+    case MissionType::CAS:
+    case MissionType::SEAD:
+    case MissionType::ARMED_RECON:
+    case MissionType::ANTI_SHIP:
+    case MissionType::RECON: return true;
+    default: return false;
+    }
+}
+
 // A name that stays a name wherever the system puts it: no folder part, no drive, no way up, no
 // control characters.
 bool _IsPlainName(const std::string& text) {
@@ -110,6 +127,15 @@ struct SetupReader {
     bool Type(const std::string& value) {
         for (size_t i = 0; i < kMissionTypeNames.size(); ++i)
             if (strcasecmp(kMissionTypeNames[i], value.c_str()) == 0) {
+                if (!_Generated(static_cast<int>(i))) {
+                    // The mode would fly a reconnaissance under this type's name instead.
+                    std::string generated;
+                    for (size_t k = 0; k < kMissionTypeNames.size(); ++k)
+                        if (_Generated(static_cast<int>(k)))
+                            generated += (generated.empty() ? "" : ", ") + std::string(kMissionTypeNames[k]);
+                    return Fail("the single-mission mode generates no " + std::string(kMissionTypeNames[i]) +
+                                " mission (it generates " + generated + ")");
+                }
                 setup->header.missionType = static_cast<int32_t>(i);
                 return true;
             }
@@ -342,6 +368,20 @@ void _PrintMission(const char* how, const MissionRecord& mission) {
     std::fflush(stdout);
 }
 
+// When the generator found no place for the set-up's type it flies a RECON, or else a CAP (the
+// mission then carries that type): say so rather than let the player find out in the air.
+void _SayFallback(int askedType, const MissionRecord& mission) {
+    int index = 0;
+    for (const ListNode* node = mission.aircraftMissions.head; node; node = node->next, ++index) {
+        if (index != mission.playerMission) continue;
+        const auto* flight = static_cast<const AircraftMission*>(node->item);
+        if (flight->missionType != askedType)
+            std::fprintf(stderr, "simhost: --setup: no %s mission could be placed over %s; the mode generated a %s\n",
+                         _MissionTypeName(askedType), mission.header.missionMap, _MissionTypeName(flight->missionType));
+        return;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -521,6 +561,7 @@ int PrepareMission(Host& host, const SimhostMissionOptions& options) {
         std::fprintf(stderr, "simhost: %s needs a mode with a mission control, and MSN is not registered\n", option);
         return SIMHOST_EXIT_BAD_ARGUMENTS;
     }
+    int askedType = -1;
     if (options.instantAction) {
         // The mode reads the player's options itself; its argument is not used.
         msn->msnNewMission(nullptr);
@@ -545,6 +586,7 @@ int PrepareMission(Host& host, const SimhostMissionOptions& options) {
             std::fprintf(stderr, "simhost: --setup: %s\n", error.c_str());
             return SIMHOST_EXIT_BAD_ARGUMENTS;
         }
+        askedType = setup.header.missionType;
         msn->msnNewMission(&setup);
     }
     MissionRecord* mission = nullptr;
@@ -554,6 +596,7 @@ int PrepareMission(Host& host, const SimhostMissionOptions& options) {
         return SIMHOST_EXIT_FAILED;
     }
     _PrintMission(options.missionFile.empty() ? "generated" : "loaded", *mission);
+    if (askedType >= 0) _SayFallback(askedType, *mission);
     return SIMHOST_EXIT_NORMAL;
 }
 

@@ -497,7 +497,9 @@ void CampaignEngineClass::FormatCampaignText(const char* file, const CalendarDat
         char location[CAMPAIGN_TEXT] = "";
         msnGetTargetAreaName(playerUnit->baseArea, area, sizeof area, 1);
         msnGetTargetAreaLocationName(playerUnit->baseArea, location, sizeof location);
-        std::snprintf(values[3], sizeof values[3], "%s, %s", area, location);
+        // A theater without region names gives the base by its name alone, not "Field, ".
+        if (StrIsEmpty(location)) StrCopy(values[3], area, sizeof values[3]);
+        else std::snprintf(values[3], sizeof values[3], "%s, %s", area, location);
         StrCopy(values[4], playerUnit->GetData() ? playerUnit->GetData()->unitName : "", sizeof values[4]);
     }
 

@@ -66,7 +66,9 @@ int BriefingScreenClass::InputEvent(const InputEventRecord* event) {
     case 1: return mnu->mnuPostMessage(MNU_MSG_GOTO_ITEM_MENU, 1);
     case 2: return mnu->mnuPostMessage(MNU_MSG_GOTO_REMEMBERED, 0);
     case 3: return mnu->mnuPostMessage(MNU_MSG_EXIT, 1);
-    default: return 0;
+    // Any further item with a destination (the way on to the roster, the map, the loadout) leads
+    // there as on every mission screen.
+    default: return mnu->mnuPostMessage(MNU_MSG_JUMP_ITEM_MENU, item);
     }
 }
 

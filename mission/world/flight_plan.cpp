@@ -9,6 +9,7 @@
 #include "core/strings.h"
 #include "interfaces/aircraft_types.h"
 #include "interfaces/rnd.h"
+#include "interfaces/ter.h"
 #include "mission/runtime/mission_control.h"
 #include "mission/world/mission_globals.h"
 #include "mission/world/mission_placement.h"
@@ -51,6 +52,48 @@ void _SetWaypoint(Waypoint& waypoint, double x, double y, double z, float size, 
     waypoint.position[2] = z;
     waypoint.size = size;
     waypoint.speed = speed;
+}
+
+// The part of the theater a flight's legs may reach: its map, less a margin all round. False
+// without a selected terrain, a map size, or room inside the margin.
+struct TheaterBounds {
+    double low[2], high[2];
+};
+bool _TheaterBounds(double margin, TheaterBounds* out) {
+    TerrainDesc* terrain = nullptr;
+    if (!g_Mission.ter || !g_Mission.ter->terGetSelectedTerrain(&terrain) || !terrain) return false;
+    const double extent[2] = {terrain->mapWidth, terrain->mapHeight};
+    if (!(margin >= 0.0)) margin = 0.0;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (!(extent[axis] > 2.0 * margin)) return false;
+        out->low[axis] = margin;
+        out->high[axis] = extent[axis] - margin;
+    }
+    return true;
+}
+
+bool _Inside(const TheaterBounds& bounds, double x, double y) {
+    return x >= bounds.low[0] && x <= bounds.high[0] && y >= bounds.low[1] && y <= bounds.high[1];
+}
+
+// A leg swung out from a place (the IP legs by IPDist, the climb-out by InitialClimbDist) can end
+// beyond the edge of a theater whose places lie near it, and a flight would start or fly off the
+// map. Such a point is drawn back along its leg to the edge of the bounds;
+// from a place that is itself outside them, it is only held at the edge.
+void _PullIntoTheater(const TheaterBounds& bounds, double fromX, double fromY, double* x, double* y) {
+    if (_Inside(bounds, *x, *y)) return;
+    if (_Inside(bounds, fromX, fromY)) {
+        double dx = *x - fromX, dy = *y - fromY, t = 1.0;
+        const double point[2] = {fromX, fromY}, delta[2] = {dx, dy};
+        for (int axis = 0; axis < 2; ++axis) {
+            if (point[axis] + delta[axis] * t > bounds.high[axis]) t = (bounds.high[axis] - point[axis]) / delta[axis];
+            if (point[axis] + delta[axis] * t < bounds.low[axis]) t = (bounds.low[axis] - point[axis]) / delta[axis];
+        }
+        *x = fromX + dx * t;
+        *y = fromY + dy * t;
+    }
+    *x = *x < bounds.low[0] ? bounds.low[0] : (*x > bounds.high[0] ? bounds.high[0] : *x);
+    *y = *y < bounds.low[1] ? bounds.low[1] : (*y > bounds.high[1] ? bounds.high[1] : *y);
 }
 
 // Half the turn from the runway toward the target, limited to the largest turn allowed.
@@ -188,9 +231,13 @@ void MissionControlClass::AdjustBaseWaypoints(AircraftMission* flight) {
             }
             if (_TypeAt(flight, cursor) == WaypointType::DEPART) {
                 float bearing = _ClimbBearing(toTarget, h, plan.maxInitialClimbAngle);
-                _SetWaypoint(flight->waypoints[cursor], fromX + std::sin(bearing) * plan.initialClimbDistance,
+                Waypoint& depart = flight->waypoints[cursor];
+                _SetWaypoint(depart, fromX + std::sin(bearing) * plan.initialClimbDistance,
                              fromY + std::cos(bearing) * plan.initialClimbDistance, plan.initialClimbAltitude,
                              plan.aircraftWaypointSize, speeds.climb);
+                TheaterBounds bounds;
+                if (_TheaterBounds(plan.aircraftWaypointSize, &bounds))
+                    _PullIntoTheater(bounds, fromX, fromY, &depart.position[0], &depart.position[1]);
             }
         }
 
@@ -362,6 +409,13 @@ void MissionControlClass::BuildGeneratedRoute(AircraftMission* flight) {
     around(tx, ty, heading + side * g, r, &legs[3].x, &legs[3].y);
     around(tx, ty, heading - side * g, r, &legs[5].x, &legs[5].y);
     around(px, py, heading - side * PLAN_PI / 2.0f, ipDistance, &legs[6].x, &legs[6].y);
+    TheaterBounds bounds;
+    if (_TheaterBounds(size, &bounds)) {
+        _PullIntoTheater(bounds, px, py, &legs[2].x, &legs[2].y);
+        _PullIntoTheater(bounds, tx, ty, &legs[3].x, &legs[3].y);
+        _PullIntoTheater(bounds, tx, ty, &legs[5].x, &legs[5].y);
+        _PullIntoTheater(bounds, px, py, &legs[6].x, &legs[6].y);
+    }
     for (int i = 0; i < 10; ++i) {
         Waypoint& waypoint = flight->waypoints[i];
         std::memset(&waypoint, 0, sizeof waypoint);

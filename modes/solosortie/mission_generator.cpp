@@ -116,7 +116,8 @@ void MissionGeneratorClass::BuildPlayerMission(int missionType, uint32_t alignme
         const struct {
             MissionType type;
             uint32_t side;
-        } fallbacks[] = {{MissionType::RECON, enemy}, {MissionType::CAP, alignment}};
+            const char* name;
+        } fallbacks[] = {{MissionType::RECON, enemy, "RECON"}, {MissionType::CAP, alignment, "CAP"}};
         for (const auto& fallback : fallbacks) {
             if (control.mission.aircraftMissions.count > 0) break;
             for (int16_t& level : control.activityLevels) level = 1;
@@ -124,8 +125,12 @@ void MissionGeneratorClass::BuildPlayerMission(int missionType, uint32_t alignme
                                                       data.maxMissionRadius, 0, 0);
             if (fallbackArea == -1) continue;
             int fallbackBase = world.ChooseBaseArea(fallbackArea, alignment, entry, 0, 0);
-            if (fallbackBase != -1)
-                BuildMissionOfType(static_cast<int>(fallback.type), fallbackArea, fallbackBase, alignment, aircraftType);
+            if (fallbackBase == -1) continue;
+            BuildMissionOfType(static_cast<int>(fallback.type), fallbackArea, fallbackBase, alignment, aircraftType);
+            // The mission keeps the asked type's title; the log names what is flown instead.
+            if (control.mission.aircraftMissions.count > 0)
+                DebugTrace("Player mission type %d could not be built, a %s mission is flown instead!", missionType,
+                           fallback.name);
         }
     }
     BalanceOpposition();

@@ -56,7 +56,8 @@ TEST_F(EngineTurnTest, ANewCampaignStartsWithTheCareerUnitAndItsScreens) {
     EXPECT_STREQ(status->nextMovie, "LancersMovie");
     EXPECT_STREQ(status->campaignFolder, "BORDER");
     std::string text = status->text;
-    EXPECT_EQ(text.rfind("Welcome to LANCERS at Kestrel Field, ", 0), 0u) << text;
+    // The fixture's theater names no region for the base: the base is named alone.
+    EXPECT_EQ(text.rfind("Welcome to LANCERS at Kestrel Field on ", 0), 0u) << text;
     EXPECT_NE(text.find(" Jet Trainer !"), std::string::npos) << text;
     // Career texts the unit does not name come from the campaign.
     EXPECT_STREQ(engine->careerScreens[CST_BASE_SCREEN], "BaseScreen");

@@ -173,7 +173,7 @@ protected:
 TEST_F(CampaignMenusTest, ANewCampaignStartsWithTheChosenServiceUnitDifficultyAndPace) {
     StartHost();
     ASSERT_FALSE(HasFatalFailure());
-    bool sawUnit = false, sawBase = false;
+    bool sawUnit = false, sawBase = false, sawBasePlace = false;
     std::string unitChoices;
     RunMenus("NewCampaignMenu",
              {{3, [&] { Choose(5, 1); }},  // the second service
@@ -188,12 +188,17 @@ TEST_F(CampaignMenusTest, ANewCampaignStartsWithTheChosenServiceUnitDifficultyAn
                    MoveMouse(555, 447);
                }},
               {7, [&] { Click(); }},
-              {14, [&] { sawBase = Shows("SUNCREST GROUP of SOUTHLAND AIR ARM: you fly"); }}});
+              {14, [&] {
+                   sawBase = Shows("SUNCREST GROUP of SOUTHLAND AIR ARM: you fly");
+                   // "... from Corvid" ends a drawn line, "Field, North Shore." starts the next.
+                   sawBasePlace = Shows("Field, North Shore. ");
+               }}});
     EXPECT_EQ(unitChoices, "Suncrest Group");
     EXPECT_TRUE(sawUnit) << "the unit's start date and description";
     EXPECT_TRUE(log.Has("Started"));
     // The base screen shows the campaign's start text for the chosen unit and service.
     EXPECT_TRUE(sawBase);
+    EXPECT_TRUE(sawBasePlace) << "the unit's base by its name and the theater's region for it";
     MissionRecord* mission = nullptr;
     msn->msnGetMission(&mission);
     ASSERT_NE(mission, nullptr);

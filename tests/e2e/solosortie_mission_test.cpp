@@ -208,6 +208,31 @@ TEST_F(SimhostMission, AMissionTypeOrTheaterTheDataDoesNotHaveIsRefused) {
     }
 }
 
+// Where the generator finds no place for the set-up's type it flies another (the mission then
+// carries that type): simhost says so. Here the theater's sea lanes are rail lines, so no ship
+// sails for an anti-shipping strike to find, and a reconnaissance is flown instead.
+TEST_F(SimhostMission, AMissionTypeTheGeneratorCannotPlaceIsNamedWithTheTypeFlownInstead) {
+    if (!fs::exists(fs::path(ENGINE_LIB_DIR) / "Solosortie.so")) GTEST_SKIP() << "Solosortie is not built";
+    fs::path movement = root / "Terrain" / "Kestrel" / "KestrelMovement.ini";
+    std::string text = TemporaryFolder::Read(movement.string());
+    for (size_t at = text.find("RouteType=SHIPPING"); at != std::string::npos; at = text.find("RouteType=SHIPPING"))
+        text.replace(at, 18, "RouteType=TRAIN");
+    std::ofstream(movement, std::ios::trunc | std::ios::binary) << text;
+    std::ofstream(root / "missions" / "Shipping.setup") << "AircraftType=Stormwing\nMissionMap=Kestrel\n"
+                                                          << "MissionType=ANTI_SHIP\nStartDate=1990\n";
+    SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=record",
+                                      "--data '" + root.string() +
+                                          "' --mode Solosortie --setup missions/Shipping.setup --flight Flight"
+                                          " Flight.ini --frames 5 --fixed-clock");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("mission generated: RECON for Stormwing over Kestrel"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("friendly, RECON (the player's)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("simhost: --setup: no ANTI_SHIP mission could be placed over Kestrel; the mode "
+                              "generated a RECON"),
+              std::string::npos)
+        << run.output;
+}
+
 INSTANTIATE_TEST_SUITE_P(Missions, SolosortieMission, testing::ValuesIn(kMissions),
                          [](const testing::TestParamInfo<MissionCase>& info) { return std::string(info.param.name); });
 

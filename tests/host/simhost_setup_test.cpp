@@ -74,6 +74,16 @@ TEST(SimhostSetup, FaultsAreNamedWithTheFileAndLine) {
         {head + "MissionType=STRIKE\nmissiontype=CAP\n", "Strike.setup line 4: missiontype given again (first on line 3)"},
         {head + "MissionType=BOMBING\n", "Strike.setup line 3: MissionType must be a mission type name"},
         {head + "MissionType=4\n", "Strike.setup line 3: MissionType must be a mission type name"},
+        // Types the generator does not build would be flown as a reconnaissance under their title.
+        {head + "MissionType=transport\n",
+         "Strike.setup line 3: the single-mission mode generates no TRANSPORT mission (it generates SWEEP, CAP, "
+         "INTERCEPT, ESCORT, STRIKE, CAS, SEAD, ARMED_RECON, ANTI_SHIP, RECON)"},
+        {head + "MissionType=ANTI_SUB\n", "Strike.setup line 3: the single-mission mode generates no ANTI_SUB mission"},
+        {head + "MissionType=FAC\n", "Strike.setup line 3: the single-mission mode generates no FAC mission"},
+        {head + "MissionType=AIR_ASSAULT\n", "Strike.setup line 3: the single-mission mode generates no AIR_ASSAULT"},
+        {head + "MissionType=TRANSFER\n", "Strike.setup line 3: the single-mission mode generates no TRANSFER"},
+        {head + "MissionType=TRAINING\n", "Strike.setup line 3: the single-mission mode generates no TRAINING"},
+        {head + "MissionType=SCRIPTED\n", "Strike.setup line 3: the single-mission mode generates no SCRIPTED"},
         {"AircraftType=..\\Stormwing\n", "Strike.setup line 1: AircraftType must be a plain name"},
         {"AircraftType=Aircraft/Stormwing\n", "Strike.setup line 1: AircraftType must be a plain name"},
         {"AircraftType=\n", "Strike.setup line 1: AircraftType must be a plain name"},

@@ -354,6 +354,9 @@ TEST_F(MissionGeneratorTest, AnUnknownMissionTypeIsTracedAndFallsBackToAReconWit
     StartTraces();
     BuildPlayerMission(*control, 9, friendly, stormwing);
     EXPECT_NE(Traces().find("Invalid player mission type (9)!"), std::string::npos);
+    EXPECT_NE(Traces().find("Player mission type 9 could not be built, a RECON mission is flown instead!"),
+              std::string::npos)
+        << Traces();
     ASSERT_GE(FlightCount(), 1);
     EXPECT_EQ(Flight(0)->missionType, static_cast<uint16_t>(MissionType::RECON));
     for (int16_t level : control->activityLevels) EXPECT_EQ(level, 1);
@@ -365,6 +368,7 @@ TEST_F(MissionGeneratorTest, AnUnknownMissionTypeIsTracedAndFallsBackToAReconWit
     BuildPlayerMission(*control, 9, friendly, stormwing);
     ASSERT_GE(FlightCount(), 1);
     EXPECT_EQ(Flight(0)->missionType, static_cast<uint16_t>(MissionType::CAP));
+    EXPECT_NE(Traces().find("a CAP mission is flown instead!"), std::string::npos) << Traces();
 }
 
 TEST_F(MissionGeneratorTest, BalanceResizesThePlayerOrItsOpponentByTheEnemyAirActivity) {

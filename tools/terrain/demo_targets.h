@@ -309,6 +309,7 @@ Name=Kestrel Field
 Position=3000,4000
 Radius=1500
 Alignment=FRIENDLY
+Location=1
 AirfieldDataFile=KestrelField.ini
 NumSquadrons=2
 Target[001].Type=MainRunway
@@ -375,6 +376,7 @@ Name=Wrenfold Field
 Position=52000,14000
 Radius=1400
 Alignment=FRIENDLY
+Location=4
 AirfieldDataFile=WrenfoldField.ini
 NumSquadrons=2
 Target[001].Type=Airstrip
@@ -400,6 +402,7 @@ Name=Thornbury Camp
 Position=30000,50000
 Radius=700
 Alignment=FRIENDLY
+Location=5
 Target[001].Type=Barracks
 Target[001].Offset=-120,60
 Target[001].Heading=90
@@ -420,6 +423,7 @@ Name=Millrace
 Position=22000,24000
 Radius=600
 Alignment=FRIENDLY
+Location=3
 Target[001].Type=PowerStation
 Target[001].Offset=0,0
 Target[001].Heading=20
@@ -435,6 +439,7 @@ Name=Beacon Hill
 Position=42000,36000
 Radius=500
 Alignment=FRIENDLY
+Location=4
 Target[001].Type=WarningRadar
 Target[001].Offset=0,0
 Target[002].Type=TrackingRadar
@@ -454,6 +459,7 @@ Name=Corvid Field
 Position=60000,88000
 Radius=1500
 Alignment=ENEMY
+Location=6
 AirfieldDataFile=CorvidField.ini
 NumSquadrons=3
 Target[001].Type=MainRunway
@@ -484,6 +490,7 @@ Name=Ashmoor Field
 Position=92000,58000
 Radius=1300
 Alignment=ENEMY
+Location=7
 AirfieldDataFile=AshmoorField.ini
 NumSquadrons=2
 Target[001].Type=Airstrip
@@ -509,6 +516,7 @@ Name=Saltmere Harbour
 Position=6500,92000
 Radius=800
 Alignment=ENEMY
+Location=8
 Target[001].Type=Docks
 Target[001].Offset=-300,0
 Target[001].Heading=90
@@ -531,6 +539,7 @@ Name=Gullwick
 Position=6000,76000
 Radius=500
 Alignment=ENEMY
+Location=8
 Target[001].Type=AmmoDump
 Target[001].Offset=0,0
 Target[002].Type=Warehouse
@@ -545,6 +554,7 @@ Name=Redscar
 Position=45000,68000
 Radius=500
 Alignment=ENEMY
+Location=6
 Target[001].Type=WarningRadar
 Target[001].Offset=-150,-100
 Target[002].Type=TrackingRadar
@@ -566,6 +576,7 @@ Name=Blackfen Camp
 Position=68000,56000
 Radius=700
 Alignment=ENEMY
+Location=7
 Target[001].Type=Barracks
 Target[001].Offset=-100,80
 Target[002].Type=Barracks
@@ -587,6 +598,7 @@ Name=Dunmere
 Position=82000,82000
 Radius=1000
 Alignment=ENEMY
+Location=7
 Target[001].Type=Refinery
 Target[001].Offset=-300,200
 Target[002].Type=VehicleWorks
@@ -610,6 +622,7 @@ Name=Sealholm
 Position=2600,30000
 Radius=500
 Alignment=FRIENDLY
+Location=1
 Target[001].Type=Docks
 Target[001].Offset=-250,0
 Target[001].Heading=90
@@ -776,6 +789,35 @@ RoutePosition[002]=56000,55500
 RoutePosition[003]=48000,58000
 RoutePosition[004]=40000,59500
 RoutePosition[005]=33000,61000
+)";
+
+// The theater's own nation file: the two sides that fight over the bay (the same nations, by name
+// and id, as the general nation list, which is asked first) and the names of its regions, which
+// the target areas' Location keys count from 1. A campaign names its player's base by area and
+// region ("Corvid Field, North Shore").
+inline constexpr const char* kDemoNations = R"(; Kestrel Bay's nations and regions.
+[Theater]
+TheaterName=Kestrel Bay
+Location001=Kestrel Coast
+Location002=Crag Hills
+Location003=Southern Downs
+Location004=Wren Valleys
+Location005=Thornbury Vale
+Location006=North Shore
+Location007=Ashmoor Highlands
+Location008=Saltmere Bay
+
+[Nation001]
+Name=Northland
+NationID=1
+DisplayName=Northland Air Corps
+Alignment=FRIENDLY
+
+[Nation002]
+Name=Southland
+NationID=2
+DisplayName=Southland Air Arm
+Alignment=ENEMY
 )";
 
 }  // namespace terrain_tools

@@ -143,6 +143,7 @@ std::string _DefinitionFile() {
                   "TargetFile=KestrelTargets.ini\r\n"
                   "TargetTypeFile=KestrelTargetTypes.ini\r\n"
                   "MovementFile=KestrelMovement.ini\r\n"
+                  "NationsFile=KestrelNations.ini\r\n"
                   "DogfightFile=KestrelDogfight.ini\r\n"
                   "Longitude=-4.2\r\n"
                   "Latitude=57.6\r\n"
@@ -476,6 +477,7 @@ bool WriteDemoTerrain(const std::string& terrainRoot, std::string* reason) {
                                           {"KestrelTargets.ini", kDemoTargetAreas},
                                           {"KestrelField.ini", kDemoAirfield},
                                           {"KestrelMovement.ini", kDemoMovement},
+                                          {"KestrelNations.ini", kDemoNations},
                                           {"KestrelDogfight.ini", kDemoDogfight}};
     for (const auto& file : targetFiles) {
         if (!_WriteText(path(file[0]), file[1])) {
