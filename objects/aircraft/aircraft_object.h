@@ -190,11 +190,9 @@ public:
     FlightControlClass flightControl;
     AircraftAIClass pilot;
     AircraftRadarClass radar;
-    AircraftCockpitClass cockpitView;
     GameObjectInterface* carrier = nullptr;
     int deckSpot = -1;
     double deckPosition[3] = {0.0, 0.0, 0.0};
-    Loadout loadout[AIRCRAFT_STATIONS];
     int selectedStation = -1;
     int16_t highestTank = 0;
     int16_t gearsInContact = 0;
@@ -241,6 +239,11 @@ public:
     // Bit 0: a replica's selected station releases its top store (set by message 2, consumed by
     // the station).
     uint32_t remoteRelease = 0;
+
+    // Read when the aircraft is made, by the view and by the commands, never by a step: kept
+    // behind the members a step reads, so those share fewer cache lines.
+    AircraftCockpitClass cockpitView;
+    Loadout loadout[AIRCRAFT_STATIONS];
 
 protected:
     void _NearGroundTest();

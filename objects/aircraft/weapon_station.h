@@ -59,27 +59,29 @@ public:
     virtual int GetDecoyCount(int first);
     virtual void ReleaseAll(int withDebris);
 
+    // What every step reads comes first, so a station's step touches as few cache lines as
+    // possible; the store list and the launch effect's place follow.
     WeaponStationData* station;
     const WeaponRecord* store = nullptr;    // the store released (a pod's rocket, a rack's store)
     const WeaponRecord* carrier = nullptr;  // pod, rack or tank; null for a bare store
-    Loadout* loadout = nullptr;
     ObjectSystemClass* carried = nullptr;
-    SystemData* carriedData = nullptr;
-    float doorPosition = 0.0f;              // 0 closed .. 2 open
-    int16_t coversPresent = 0;              // a rocket pod's tube covers, hidden at its first launch
-    GameObjectInterface* stores[MAXIMUM_STATION_STORES] = {};
+    PylonAnimator* pylon = nullptr;
     int storeCount = 0;                     // the top store last
-    GameObjectInterface* carrierObject = nullptr;
-    float halfDiameter = 0.0f;
+    float doorPosition = 0.0f;              // 0 closed .. 2 open
     uint32_t categoryBit = 0;
     float launchEffectTime = 0.0f;
-    ParticleHandle launchEffect = PARTICLE_HANDLE_NONE;
     int launchEffectType = -1;
-    float launchEffectPosition[3] = {0.0f, 0.0f, 0.0f};
-    float seekerTimer = 0.0f;
     int32_t targetValid = 0;
     int32_t targetId = -1;
-    PylonAnimator* pylon = nullptr;
+    float seekerTimer = 0.0f;
+    float halfDiameter = 0.0f;
+    int16_t coversPresent = 0;              // a rocket pod's tube covers, hidden at its first launch
+    Loadout* loadout = nullptr;
+    SystemData* carriedData = nullptr;
+    GameObjectInterface* carrierObject = nullptr;
+    ParticleHandle launchEffect = PARTICLE_HANDLE_NONE;
+    float launchEffectPosition[3] = {0.0f, 0.0f, 0.0f};
+    GameObjectInterface* stores[MAXIMUM_STATION_STORES] = {};
 
 private:
     AircraftClass* _Aircraft();
