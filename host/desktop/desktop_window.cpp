@@ -194,3 +194,19 @@ bool HostDesktopWindow::_LoadSdl() {
     if (!m_sdl) m_sdl = OpenDesktopSdl();
     return m_sdl != nullptr;
 }
+
+void HostDesktopWindow::ShowPicture(const uint32_t* argb, int width, int height) {
+    if (!m_window || !m_sdl || !argb || width < 1 || height < 1) return;
+    SDL_Surface* target = m_sdl->GetWindowSurface(m_window);
+    if (!target) return;
+    SDL_Surface* picture = m_sdl->CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32,
+                                                                 width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!picture) return;
+    m_sdl->SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+    if (target->w == width && target->h == height)
+        m_sdl->UpperBlit(picture, nullptr, target, nullptr);
+    else
+        m_sdl->UpperBlitScaled(picture, nullptr, target, nullptr);
+    m_sdl->FreeSurface(picture);
+    m_sdl->UpdateWindowSurface(m_window);
+}

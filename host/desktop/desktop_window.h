@@ -39,6 +39,7 @@ public:
     void* Handle() override { return m_window; }
     void PlaceFullScreen(int x, int y, int width, int height) override;
     void RestoreWindow() override;
+    void ShowPicture(const uint32_t* argb, int width, int height) override;
 
     SDL_Window* Window() const { return m_window; }
     // One event, as PumpMessages handles each; false when it closes the window.

@@ -4,7 +4,8 @@
 // (left button released over the item it went down on) on an item with a destination menu posts
 // the navigation: "@BACK" goes back, "@EXIT n" ends the run with n (reported as an "Exit"), any
 // other name is entered.
-// At its first Update it fills the menu's empty list fields from the menus' text table.
+// At its first Update it fills the menu's empty list fields from the menus' text table and sets
+// each slider to the low end of its track (a slider no code has set stands at the menu's left edge).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,7 @@ public:
         if (!updated) {
             _Record("Update", 0);
             _FillLists();
+            _PlaceSliders();
         }
         updated = true;
         if (pendingGoto && menus) {
@@ -72,6 +74,16 @@ public:
                 if (!text) break;
                 list->AddString(text);
             }
+        }
+    }
+    void _PlaceSliders() {
+        if (!menus) return;
+        for (int item = 1; item <= 255; ++item) {
+            void* part = nullptr;
+            if (!menus->mnuQueryItemInterface(item, MENUIF_SLIDER, &part) || !part) continue;
+            // The knob of a new slider answers its lowest value or less; set to it, it moves onto the track.
+            auto* slider = static_cast<SliderInterface*>(part);
+            slider->SetValue(slider->GetValue());
         }
     }
     void _Click() {
