@@ -143,11 +143,15 @@ void HostDisplayObject::SetFrame(int f) {
 void HostDisplayObject::Clear(uint32_t c) {
     color = c;
     drawn.clear();
+    drawnY.clear();
     if (!pixels.argb.empty()) pixels.Fill(0, 0, width, height, kOpaqueLabelPixel | c);
 }
 
 void HostDisplayObject::DrawText(const DisplayTextDesc* desc, const DisplayRect* clip) {
-    if (desc && desc->Text) drawn.push_back(desc->Text);
+    if (desc && desc->Text) {
+        drawn.push_back(desc->Text);
+        drawnY.push_back(desc->Y);
+    }
     if (!desc || !desc->Text || pixels.argb.empty() || !display) return;
     DisplayFonts& fonts = display->Fonts();
     std::vector<std::string> lines = _TextLines(fonts, *desc, desc->Text);
@@ -176,6 +180,7 @@ int HostDisplayObject::MeasureText(const DisplayTextDesc* desc, const char* t, i
 
 void HostDisplayObject::CopyFrom(DisplayObject* from) {
     drawn.clear();
+    drawnY.clear();
     if (!from) return;
     color = from->GetColor();
     // Every object a menu hands here came from this display.

@@ -1,12 +1,17 @@
 #include "host/components/display_pixels.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "host/components/regular_file.h"
-#include "platform/gdi/font_face.h"
 #include "platform/win32/paths.h"
 
 namespace {
@@ -157,22 +162,130 @@ bool WriteBitmapPixels(const std::string& path, const DisplayPixels& picture) {
     return true;
 }
 
+struct DisplayGlyph {
+    int advance = 0;
+    int left = 0;  // coverage's left edge from the pen
+    int top = 0;   // coverage's top row above the baseline
+    int width = 0;
+    int rows = 0;
+    std::vector<uint8_t> coverage;
+};
+
+// One face at one cell height: its ascent and descent together are the height, as the menus'
+// line heights count them; bytes of text are Latin-1 characters.
+class DisplayFace {
+public:
+    ~DisplayFace() {
+        if (m_face) FT_Done_Face(m_face);
+        if (m_library) FT_Done_FreeType(m_library);
+    }
+    bool Open(const std::string& file, int height) {
+        if (FT_Init_FreeType(&m_library) != 0 || FT_New_Face(m_library, file.c_str(), 0, &m_face) != 0) return false;
+        if (!FT_IS_SCALABLE(m_face) || m_face->units_per_EM == 0) return false;
+        FT_Select_Charmap(m_face, FT_ENCODING_UNICODE);
+        double ascentUnits = m_face->ascender, cellUnits = m_face->ascender - m_face->descender;
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
+        if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
+            ascentUnits = os2->usWinAscent;
+            cellUnits = static_cast<double>(os2->usWinAscent) + os2->usWinDescent;
+        }
+        if (cellUnits <= 0) return false;
+        const double emPixels = height * m_face->units_per_EM / cellUnits;
+        if (FT_Set_Char_Size(m_face, 0, static_cast<FT_F26Dot6>(std::lround(emPixels * 64.0)), 72, 72) != 0) return false;
+        m_ascent = std::min(height, static_cast<int>(std::lround(ascentUnits * emPixels / m_face->units_per_EM)));
+        return true;
+    }
+    int Ascent() const { return m_ascent; }
+    const DisplayGlyph& Glyph(unsigned char byte) {
+        if (m_glyphs[byte]) return *m_glyphs[byte];
+        auto glyph = std::make_unique<DisplayGlyph>();
+        FT_UInt index = FT_Get_Char_Index(m_face, byte);
+        if (FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT) == 0) {
+            FT_GlyphSlot slot = m_face->glyph;
+            glyph->advance = static_cast<int>((slot->advance.x + 32) >> 6);
+            if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                const FT_Bitmap& bitmap = slot->bitmap;
+                glyph->left = slot->bitmap_left;
+                glyph->top = slot->bitmap_top;
+                glyph->width = static_cast<int>(bitmap.width);
+                glyph->rows = static_cast<int>(bitmap.rows);
+                glyph->coverage.resize(static_cast<size_t>(glyph->width) * static_cast<size_t>(glyph->rows));
+                for (int row = 0; row < glyph->rows; ++row)
+                    std::copy_n(bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch, glyph->width,
+                                glyph->coverage.begin() + static_cast<ptrdiff_t>(row) * glyph->width);
+            }
+        }
+        m_glyphs[byte] = std::move(glyph);
+        return *m_glyphs[byte];
+    }
+
+private:
+    FT_Library m_library = nullptr;
+    FT_Face m_face = nullptr;
+    int m_ascent = 0;
+    std::unique_ptr<DisplayGlyph> m_glyphs[256];
+};
+
+namespace {
+
+std::string _LowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+const char* const kFontFolders[] = {"/usr/share/fonts", "/usr/local/share/fonts"};
+const char* const kFallbackFamily = "dejavu sans";
+
+}  // namespace
+
 DisplayFonts::DisplayFonts() = default;
 DisplayFonts::~DisplayFonts() = default;
 
-gdi::FontFace* DisplayFonts::_Face(const char* face, int height) {
+std::string DisplayFonts::_FileOf(const std::string& family) {
+    if (!m_listed) {
+        m_listed = true;
+        // Every regular face of the font folders by its family, the first in name order winning.
+        FT_Library library = nullptr;
+        if (FT_Init_FreeType(&library) != 0) return "";
+        std::vector<std::filesystem::path> files;
+        for (const char* folder : kFontFolders) {
+            std::error_code failure;
+            for (auto it = std::filesystem::recursive_directory_iterator(folder, failure);
+                 !failure && it != std::filesystem::recursive_directory_iterator(); it.increment(failure)) {
+                std::string extension = _LowerCase(it->path().extension().string());
+                if (extension == ".ttf" || extension == ".otf") files.push_back(it->path());
+            }
+        }
+        std::sort(files.begin(), files.end());
+        for (const std::filesystem::path& file : files) {
+            FT_Face face = nullptr;
+            if (FT_New_Face(library, file.c_str(), 0, &face) != 0) continue;
+            if (face->family_name && (face->style_flags & (FT_STYLE_FLAG_BOLD | FT_STYLE_FLAG_ITALIC)) == 0)
+                m_files.emplace(_LowerCase(face->family_name), file.string());
+            FT_Done_Face(face);
+        }
+        FT_Done_FreeType(library);
+    }
+    auto found = m_files.find(_LowerCase(family));
+    if (found == m_files.end()) found = m_files.find(kFallbackFamily);
+    if (found == m_files.end()) found = m_files.begin();
+    return found == m_files.end() ? "" : found->second;
+}
+
+DisplayFace* DisplayFonts::_Face(const char* face, int height) {
     height = std::clamp(height, 1, 512);
     auto key = std::make_pair(std::string(face ? face : ""), height);
     auto found = m_faces.find(key);
     if (found != m_faces.end()) return found->second.get();
-    gdi::FontRequest request{key.first, height, false, false, true, 0};
     auto& slot = m_faces[key];
-    slot = gdi::FontFace::Open(request);
+    std::string file = _FileOf(key.first);
+    auto opened = std::make_unique<DisplayFace>();
+    if (!file.empty() && opened->Open(file, height)) slot = std::move(opened);
     return slot.get();
 }
 
 int DisplayFonts::Measure(const char* face, int height, const char* text, int count) {
-    gdi::FontFace* font = _Face(face, height);
+    DisplayFace* font = _Face(face, height);
     int width = 0;
     for (int i = 0; text && i < count && text[i]; ++i)
         width += font ? font->Glyph(static_cast<unsigned char>(text[i])).advance : 8;
@@ -181,13 +294,13 @@ int DisplayFonts::Measure(const char* face, int height, const char* text, int co
 
 void DisplayFonts::Draw(DisplayPixels* picture, const char* face, int height, const char* text, int count, int x,
                         int y, uint32_t colour, const int clip[4]) {
-    gdi::FontFace* font = _Face(face, height);
+    DisplayFace* font = _Face(face, height);
     if (!font || !picture || !text) return;
     const int left = std::max(clip[0], 0), top = std::max(clip[1], 0);
     const int right = std::min(clip[2], picture->width), bottom = std::min(clip[3], picture->height);
     const int baseline = y + font->Ascent();
     for (int i = 0; i < count && text[i]; ++i) {
-        const gdi::GlyphImage& glyph = font->Glyph(static_cast<unsigned char>(text[i]));
+        const DisplayGlyph& glyph = font->Glyph(static_cast<unsigned char>(text[i]));
         for (int row = 0; row < glyph.rows; ++row) {
             const int py = baseline - glyph.top + row;
             if (py < top || py >= bottom) continue;

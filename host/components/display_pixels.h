@@ -9,9 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace gdi {
-class FontFace;
-}
+class DisplayFace;
 
 // A picture of 0xAARRGGBB pixels, top row first; alpha 0 is see-through, 255 opaque.
 struct DisplayPixels {
@@ -36,7 +34,10 @@ bool ReadBitmapPixels(const char* file, DisplayPixels* out);
 // Writes the picture as a 24-bit BMP file (an operating-system path); false when it cannot.
 bool WriteBitmapPixels(const std::string& path, const DisplayPixels& picture);
 
-// The faces of the menus' texts, opened once per face and height.
+// The faces of the menus' texts, opened once per face and height. Faces are found by their family
+// name among the font files of the system's font folders (the first regular face of that family;
+// "DejaVu Sans" when none has it), read with FreeType alone: the display keeps out of the font
+// configuration library, whose state is the process's and belongs to the graphics library.
 class DisplayFonts {
 public:
     DisplayFonts();
@@ -52,6 +53,9 @@ public:
               uint32_t colour, const int clip[4]);
 
 private:
-    gdi::FontFace* _Face(const char* face, int height);
-    std::map<std::pair<std::string, int>, std::unique_ptr<gdi::FontFace>> m_faces;
+    DisplayFace* _Face(const char* face, int height);
+    std::string _FileOf(const std::string& family);
+    std::map<std::pair<std::string, int>, std::unique_ptr<DisplayFace>> m_faces;
+    std::map<std::string, std::string> m_files;  // family (lower case) -> font file, once listed
+    bool m_listed = false;
 };
