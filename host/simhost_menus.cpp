@@ -121,6 +121,7 @@ int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startM
     display.onFrame = nullptr;
     display.onBackground = nullptr;
     input.onEvent = nullptr;
+    if (ApplicationWindow* window = host.Application().Window()) window->ShowPicture(nullptr, 0, 0);
     host.Registry().ReleaseComponent("MNU", reinterpret_cast<void**>(&menus));
     host.Unregister("MCL");
     // Every menu is gone after the run, and with it every code library it loaded.

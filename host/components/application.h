@@ -18,7 +18,8 @@ public:
     virtual void* Handle() = 0;
     virtual void PlaceFullScreen(int x, int y, int width, int height) = 0;
     virtual void RestoreWindow() = 0;
-    // Shows a picture of 0xAARRGGBB pixels (top row first) filling the window: the menus' screen.
+    // Shows a picture of 0xAARRGGBB pixels (top row first) filling the window: the menus' screen;
+    // the mouse then moves in the picture's pixels. Null: no picture is shown any more.
     virtual void ShowPicture(const uint32_t* argb, int width, int height) { (void)argb, (void)width, (void)height; }
 };
 

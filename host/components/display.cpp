@@ -143,6 +143,7 @@ void HostDisplayObject::SetFrame(int f) {
 void HostDisplayObject::Clear(uint32_t c) {
     color = c;
     drawn.clear();
+    drawnX.clear();
     drawnY.clear();
     if (!pixels.argb.empty()) pixels.Fill(0, 0, width, height, kOpaqueLabelPixel | c);
 }
@@ -150,6 +151,7 @@ void HostDisplayObject::Clear(uint32_t c) {
 void HostDisplayObject::DrawText(const DisplayTextDesc* desc, const DisplayRect* clip) {
     if (desc && desc->Text) {
         drawn.push_back(desc->Text);
+        drawnX.push_back(desc->X);
         drawnY.push_back(desc->Y);
     }
     if (!desc || !desc->Text || pixels.argb.empty() || !display) return;
@@ -180,6 +182,7 @@ int HostDisplayObject::MeasureText(const DisplayTextDesc* desc, const char* t, i
 
 void HostDisplayObject::CopyFrom(DisplayObject* from) {
     drawn.clear();
+    drawnX.clear();
     drawnY.clear();
     if (!from) return;
     color = from->GetColor();

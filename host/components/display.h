@@ -31,7 +31,7 @@ public:
     int ticksPerFrame = 0;  // milliseconds per frame of an animation
     int elapsed = 0;        // milliseconds the animation has played since it was shown
     std::vector<std::string> drawn;  // texts drawn into a surface since it was last cleared
-    std::vector<int> drawnY;         // the Y each of them was drawn at
+    std::vector<int> drawnX, drawnY; // where each of them was drawn (its X and Y)
     DisplayRect source{0, 0, 0, 0};  // the part shown; all 0: the whole object
     uint32_t colorKey = 0;
     bool keyed = false;  // SetColorKey was called: pixels of colorKey are see-through

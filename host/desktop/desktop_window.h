@@ -56,6 +56,10 @@ private:
     int m_mouseAxes[3] = {0, 0, 0};
     int m_windowedWidth = 0;
     int m_windowedHeight = 0;
+    // The menus' picture last shown and the window surface it was stretched over: the mouse is
+    // placed on the picture, in the menus' own pixels.
+    int m_pictureWidth = 0, m_pictureHeight = 0;
+    int m_surfaceWidth = 0, m_surfaceHeight = 0;
 
     bool _LoadSdl();
     void _OpenJoystick(int deviceIndex);

@@ -369,8 +369,8 @@ TEST_F(CampaignMenusTest, APlayerChoosesWithTheMouseTypesTheSaveNameAndEscapeGoe
 }
 
 // The campaign's screens show its own mission: the briefing is the mission's (not the demo
-// hangar's pop-up, whose sections the menu files once shared by name), and the base names the
-// mission waiting there.
+// hangar's pop-up, whose sections the menu files once shared by name), the base names the mission
+// waiting there, and the roster is laid out in its columns.
 TEST_F(CampaignMenusTest, TheCampaignsBriefingAndBaseShowItsMission) {
     StartHost();
     ASSERT_FALSE(HasFatalFailure());
@@ -384,9 +384,18 @@ TEST_F(CampaignMenusTest, TheCampaignsBriefingAndBaseShowItsMission) {
                                            hangarText = Shows("Two Larkspurs");
                                        }}});
     RunMenus("BaseScreen", {{4, [&] { nextMission = Shows("Your next mission: "); }}});
+    // The roster's columns stand where its menu file's [RosterText] puts them: a pilot's status
+    // is not written over his name at the left edge.
+    int statusX = -1;
+    RunMenus("CampaignRosterMenu", {{4, [&] {
+                                         for (const auto& object : host->Display().Scene())
+                                             for (size_t i = 0; i < object->drawn.size(); ++i)
+                                                 if (object->drawn[i] == "Ready") statusX = object->drawnX[i];
+                                     }}});
     EXPECT_TRUE(briefed);
     EXPECT_FALSE(hangarText);
     EXPECT_TRUE(nextMission);
+    EXPECT_GT(statusX, 100);
 }
 
 // What the new-campaign menu says, and that it starts nothing, when the data give it nothing to
