@@ -136,3 +136,20 @@ TEST(SimhostMenus, TheScreenshotKeyPhotographsTheMenusAsShownAndEscapeGoesBack) 
     EXPECT_TRUE(hangar.Any(372, 252, 388, 280, light));
     EXPECT_FALSE(hangar.Any(0, 252, 16, 280, light));
 }
+
+// A single mission's menu leads to the roster, whose columns stand where its menu file puts them:
+// the pilots' status is written in its own column, right of the names at the left edge.
+TEST(SimhostMenus, TheMissionMenuLeadsToTheRosterLaidOutInItsColumns) {
+    TemporaryFolder folder;
+    folder.Write("roster.txt", "5 MOUSE 80 167\n8 CLICK\n15 MOUSE 10 470\n20 KEY F12\n25 KEY ESCAPE\n");
+    SimhostRun run = RunSimhost("--data " ENGINE_SOURCE_DIR "/data --mode Solosortie --mission Demo --menus "
+                                "'Menus\\Screens' --input " + folder.Path() + "/roster.txt --screenshots " +
+                                folder.Path() + "/shots");
+    ASSERT_EQ(run.exitCode, 1) << run.output;  // the script runs out
+    ASSERT_NE(run.output.find("menu screenshot: "), std::string::npos) << run.output;
+    ScreenPicture roster(folder.Path() + "/shots/MenuShot001.bmp");
+    ASSERT_EQ(roster.width, 640) << run.output;
+    auto text = [](std::array<int, 3> c) { return c[0] > 150 && c[1] > 150; };
+    EXPECT_TRUE(roster.Any(20, 110, 120, 125, text)) << "the first pilot's name";
+    EXPECT_TRUE(roster.Any(340, 110, 420, 125, text)) << "his status in its column";
+}
