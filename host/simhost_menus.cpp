@@ -53,6 +53,38 @@ struct MenuScript {
     }
 };
 
+// The next free picture name of the folder: MenuShot001.bmp, MenuShot002.bmp, ... (empty when
+// all 999 are taken).
+std::string _NextScreenShot(const std::string& folder) {
+    for (int number = 1; number <= 999; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "MenuShot%03d.bmp", number);
+        std::filesystem::path path = std::filesystem::path(folder) / name;
+        std::error_code failure;
+        if (!std::filesystem::exists(path, failure) && !failure) return path.string();
+    }
+    return "";
+}
+
+// What the screen shows after this frame: into the window, and into a picture when F12 asked.
+void _ShowFrame(Host& host, const SimhostMenusOptions& options, bool* shotWanted) {
+    ApplicationWindow* window = host.Application().Window();
+    if (!window && !*shotWanted) return;
+    DisplayPixels frame;
+    if (!host.Display().Compose(&frame)) return;
+    if (window) window->ShowPicture(frame.argb.data(), frame.width, frame.height);
+    if (!*shotWanted) return;
+    *shotWanted = false;
+    std::string path = _NextScreenShot(options.screenShots);
+    if (!path.empty() && WriteBitmapPixels(path, frame))
+        std::printf("menu screenshot: %s\n", path.c_str());
+    else
+        std::fprintf(stderr, "simhost: the menu screenshot could not be written into %s\n", options.screenShots.c_str());
+}
+
+// The menus' screenshot key, as the flights' map binds it.
+constexpr int kScreenShotKey = 0x58;  // F12
+
 // One run of the menus from startMenu (empty: the start-up file's StartMenu); *quit tells whether
 // a menu code quit them.
 int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startMenu, MenuScript& script, bool* quit) {
@@ -67,11 +99,20 @@ int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startM
     HostDisplay& display = host.Display();
     HostInput& input = host.Input();
     display.onBackground = [](const char* file) { std::printf("menu background: %s\n", file); };
+    bool shotWanted = false;
+    if (options.pictures) {
+        display.EnablePixels();
+        input.onEvent = [&shotWanted](const InputEventRecord& event) {
+            if (event.kind == INPUT_EVENT_KEY && event.keyCode == kScreenShotKey && (event.flags & INPUT_STATE_MASK))
+                shotWanted = true;
+        };
+    }
     display.onFrame = [&]() {
         int update = display.Frames();
         const std::vector<HostControls::Action>& actions = script.actions;
         for (; script.next < actions.size() && actions[script.next].update <= update; ++script.next)
-            HostControls::RunMouseAction(actions[script.next], input);
+            HostControls::RunMenuAction(actions[script.next], input);
+        if (options.pictures) _ShowFrame(host, options, &shotWanted);
         // A script that has run out ends the run rather than leaving it waiting forever.
         if (script.next >= actions.size() && update > (actions.empty() ? 0 : actions.back().update) + 1000)
             menus->mnuPostMessage(MNU_MSG_EXIT, 2);
@@ -79,6 +120,8 @@ int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startM
     int result = menus->mnuRunMenus("", options.startupFile.c_str(), startMenu);
     display.onFrame = nullptr;
     display.onBackground = nullptr;
+    input.onEvent = nullptr;
+    if (ApplicationWindow* window = host.Application().Window()) window->ShowPicture(nullptr, 0, 0);
     host.Registry().ReleaseComponent("MNU", reinterpret_cast<void**>(&menus));
     host.Unregister("MCL");
     // Every menu is gone after the run, and with it every code library it loaded.

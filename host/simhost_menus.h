@@ -12,7 +12,9 @@ class Host;
 struct SimhostMenusOptions {
     bool run = false;
     std::string startupFile;
-    std::string inputFile;  // the control-script format; its MOUSE and CLICK lines feed INP
+    std::string inputFile;  // the control-script format; its MOUSE, CLICK, KEY, TYPE and ENTER lines feed INP
+    bool pictures = false;    // the display keeps pixels: a window shows them, F12 photographs them
+    std::string screenShots;  // where F12 puts its pictures (MenuShot001.bmp, ...)
 };
 
 // 1 when argv[*index] was a menus argument (its value taken), 0 when not one, -1 on an error.

@@ -167,13 +167,17 @@ bool ParseSimhostArguments(int argc, const char* const* argv, SimhostOptions& op
     // without a mission or a terrain and fail.
     if (options.mode == kInstantActionMode && options.flight.run && !options.mission.Asked() && !options.network.Asked())
         options.mission.instantAction = true;
+    // The menus keep their pixels when they are shown in a window or photographed (--screenshots):
+    // F12, or a script's KEY F12, then takes a picture of the screen.
+    options.menus.pictures = options.window || !options.flight.screenShots.empty();
     // The flight's own screenshot folder is its folder, in the data: pictures go where simhost was
     // started unless --screenshots names a folder.
-    if (options.flight.run && options.flight.screenShots.empty()) {
+    if ((options.flight.run || options.menus.pictures) && options.flight.screenShots.empty()) {
         std::error_code failure;
         std::filesystem::path here = std::filesystem::current_path(failure);
         if (!failure) options.flight.screenShots = here.string();
     }
+    options.menus.screenShots = options.flight.screenShots;
     return true;
 }
 

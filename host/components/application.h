@@ -1,6 +1,7 @@
 // APP, headless: always active and windowed unless a test says otherwise, with a fixed identity
 // so network games of two hosts recognise each other.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ public:
     virtual void* Handle() = 0;
     virtual void PlaceFullScreen(int x, int y, int width, int height) = 0;
     virtual void RestoreWindow() = 0;
+    // Shows a picture of 0xAARRGGBB pixels (top row first) filling the window: the menus' screen;
+    // the mouse then moves in the picture's pixels. Null: no picture is shown any more.
+    virtual void ShowPicture(const uint32_t* argb, int width, int height) { (void)argb, (void)width, (void)height; }
 };
 
 class HostApplication final : public ApplicationInterface {

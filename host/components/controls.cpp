@@ -432,6 +432,58 @@ bool HostControls::RunMouseAction(const Action& action, HostInput& input) {
     return false;
 }
 
+namespace {
+
+void _TapKey(HostInput& input, int code, int modifiers) {
+    input.InjectEvent(InputEventRecord{INPUT_EVENT_KEY, 0, code, 1 | modifiers});
+    input.InjectEvent(InputEventRecord{INPUT_EVENT_KEY, 0, code, modifiers});
+}
+
+// The key name and Shift of a typed character on a US keyboard; false for one a script cannot type.
+bool _KeyOfCharacter(char c, std::string* name, int* modifiers) {
+    *modifiers = 0;
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+        *name = std::string(1, static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c));
+    } else if (c >= 'A' && c <= 'Z') {
+        *name = std::string(1, c);
+        *modifiers = INPUT_MODIFIER_SHIFT;
+    } else if (c == ' ') {
+        *name = "SPACE";
+    } else if (c == '-' || c == '_') {
+        *name = "MINUS";
+        if (c == '_') *modifiers = INPUT_MODIFIER_SHIFT;
+    } else if (c == '.') {
+        *name = "PERIOD";
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool HostControls::RunMenuAction(const Action& action, HostInput& input) {
+    if (RunMouseAction(action, input)) return true;
+    int code = 0, modifiers = 0;
+    switch (action.kind) {
+    case KEY:
+        if (!_ParseKey(action.control, &code, &modifiers)) return false;
+        _TapKey(input, code, modifiers);
+        return true;
+    case TYPE:
+        for (char c : action.control) {
+            std::string name;
+            int shift = 0;
+            if (_KeyOfCharacter(c, &name, &shift) && _ParseKey(name, &code, &modifiers)) _TapKey(input, code, shift);
+        }
+        return true;
+    case ENTER:
+        if (_ParseKey("RETURN", &code, &modifiers)) _TapKey(input, code, 0);
+        return true;
+    default: return false;
+    }
+}
+
 bool HostControls::_ReadScript(const std::vector<std::string>& lines, std::vector<Action>* kept, std::string* error) {
     std::vector<Action> script;
     for (size_t i = 0; i < lines.size(); ++i) {

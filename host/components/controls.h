@@ -68,6 +68,10 @@ public:
     static bool ParseScript(const std::string& text, std::vector<Action>* script, std::string* error = nullptr);
     // Carries out a MOUSE or CLICK action on INP; false for any other action.
     static bool RunMouseAction(const Action& action, HostInput& input);
+    // The menus' actions on INP: MOUSE and CLICK as above, KEY as the key pressed and let go,
+    // TYPE as each character's key (Shift for capitals and '_'; letters, digits, blank, '-', '_'
+    // and '.'), ENTER as Return; false for the controls' actions.
+    static bool RunMenuAction(const Action& action, HostInput& input);
     // The INP that the script's MOUSE and CLICK lines drive (none: they are skipped).
     void SetInput(HostInput* input) { m_input = input; }
 

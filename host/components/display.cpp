@@ -1,10 +1,117 @@
 #include "host/components/display.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/components/display_styles.h"
 #include "platform/win32/paths.h"
+
+namespace {
+
+constexpr uint32_t kOpaqueLabelPixel = 0xFF000000u;
+
+// The lines of a text: its own line breaks, and a line wider than wrapWidth (when above 0) broken
+// at its last blank that fits.
+std::vector<std::string> _TextLines(DisplayFonts& fonts, const DisplayTextDesc& desc, const char* text) {
+    std::vector<std::string> lines;
+    std::string all = text ? text : "";
+    size_t start = 0;
+    for (;;) {
+        size_t end = all.find('\n', start);
+        std::string line = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        while (desc.WrapWidth > 0 &&
+               fonts.Measure(desc.FontName, desc.LineHeight, line.c_str(), static_cast<int>(line.size())) >
+                   desc.WrapWidth) {
+            size_t cut = line.size();
+            while (cut > 0) {
+                cut = line.rfind(' ', cut - 1);
+                if (cut == std::string::npos || cut == 0) {
+                    cut = 0;
+                    break;
+                }
+                if (fonts.Measure(desc.FontName, desc.LineHeight, line.c_str(), static_cast<int>(cut)) <=
+                    desc.WrapWidth)
+                    break;
+            }
+            if (cut == 0) break;
+            lines.push_back(line.substr(0, cut));
+            line = line.substr(cut + 1);
+        }
+        lines.push_back(line);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Draws the text's lines into picture with their block's top-left corner at (x, y), each line
+// placed within the block by the description's Alignment, the shadow first.
+void _DrawTextLines(DisplayPixels* picture, DisplayFonts& fonts, const DisplayTextDesc& desc,
+                const std::vector<std::string>& lines, int blockWidth, int x, int y, const int clip[4]) {
+    const int lineHeight = std::max(1, static_cast<int>(desc.LineHeight));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int count = static_cast<int>(lines[i].size());
+        const int width = fonts.Measure(desc.FontName, lineHeight, lines[i].c_str(), count);
+        int lx = x + (desc.Alignment == 1 ? (blockWidth - width) / 2 : desc.Alignment == 2 ? blockWidth - width : 0);
+        int ly = y + static_cast<int>(i) * lineHeight;
+        if (desc.ShadowOffset > 0)
+            fonts.Draw(picture, desc.FontName, lineHeight, lines[i].c_str(), count, lx + desc.ShadowOffset,
+                       ly + desc.ShadowOffset, desc.ShadowColor, clip);
+        fonts.Draw(picture, desc.FontName, lineHeight, lines[i].c_str(), count, lx, ly, desc.Color, clip);
+    }
+}
+
+int _TextBlockWidth(DisplayFonts& fonts, const DisplayTextDesc& desc, const std::vector<std::string>& lines) {
+    int width = 0;
+    for (const std::string& line : lines)
+        width = std::max(width, fonts.Measure(desc.FontName, desc.LineHeight, line.c_str(),
+                                              static_cast<int>(line.size())));
+    return width;
+}
+
+}  // namespace
+
+void HostDisplayObject::PaintLabel() {
+    if (!display) return;
+    DisplayFonts& fonts = display->Fonts();
+    label.Color = color;
+    std::vector<std::string> lines = _TextLines(fonts, label, text.c_str());
+    const int shadow = std::max(0, static_cast<int>(label.ShadowOffset));
+    const int blockWidth = _TextBlockWidth(fonts, label, lines);
+    width = blockWidth + shadow;
+    height = static_cast<int>(lines.size()) * std::max(1, static_cast<int>(label.LineHeight)) + shadow;
+    pixels.Resize(width, height, 0);
+    const int clip[4] = {0, 0, width, height};
+    _DrawTextLines(&pixels, fonts, label, lines, blockWidth, 0, 0, clip);
+}
+
+void HostDisplayObject::SetColor(uint32_t c) {
+    bool changed = c != color;
+    color = c;
+    if (changed && kind == "text" && display && display->PixelsEnabled()) PaintLabel();
+}
+
+void HostDisplayObject::FillRect(const DisplayRect* rect, uint32_t c) {
+    if (rect && !pixels.argb.empty()) pixels.Fill(rect->left, rect->top, rect->right, rect->bottom, kOpaqueLabelPixel | c);
+}
+
+void HostDisplayObject::DrawLine(int x0, int y0, int x1, int y1, int lineWidth, uint32_t c) {
+    if (pixels.argb.empty()) return;
+    const int pen = std::max(1, lineWidth);
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const int stepX = x0 < x1 ? 1 : -1, stepY = y0 < y1 ? 1 : -1;
+    int error = dx + dy;
+    // A bounded walk: a line is never longer than its two spans together.
+    for (int steps = 0; steps <= dx - dy; ++steps) {
+        pixels.Fill(x0 - (pen - 1) / 2, y0 - (pen - 1) / 2, x0 + pen / 2 + 1, y0 + pen / 2 + 1, kOpaqueLabelPixel | c);
+        if (x0 == x1 && y0 == y1) break;
+        int doubled = 2 * error;
+        if (doubled >= dy) error += dy, x0 += stepX;
+        if (doubled <= dx) error += dx, y0 += stepY;
+    }
+}
 
 void HostDisplayObject::GetPosition(int* ox, int* oy) {
     if (ox) *ox = x;
@@ -21,7 +128,12 @@ void HostDisplayObject::GetRect(DisplayRect* out) {
 }
 
 void HostDisplayObject::ApplyStyle(const DisplaySurfaceStyle* style) {
-    if (style) color = style->BackgroundColor;
+    if (!style) return;
+    color = style->BackgroundColor;
+    if (pixels.argb.empty()) return;
+    pixels.Fill(0, 0, width, height, kOpaqueLabelPixel | style->BorderColor);
+    const int border = std::clamp(static_cast<int>(style->BorderWidth), 0, std::min(width, height) / 2);
+    pixels.Fill(border, border, width - border, height - border, kOpaqueLabelPixel | style->BackgroundColor);
 }
 
 void HostDisplayObject::SetFrame(int f) {
@@ -31,21 +143,57 @@ void HostDisplayObject::SetFrame(int f) {
 void HostDisplayObject::Clear(uint32_t c) {
     color = c;
     drawn.clear();
+    drawnX.clear();
+    drawnY.clear();
+    if (!pixels.argb.empty()) pixels.Fill(0, 0, width, height, kOpaqueLabelPixel | c);
 }
 
-void HostDisplayObject::DrawText(const DisplayTextDesc* desc, const DisplayRect*) {
-    if (desc && desc->Text) drawn.push_back(desc->Text);
+void HostDisplayObject::DrawText(const DisplayTextDesc* desc, const DisplayRect* clip) {
+    if (desc && desc->Text) {
+        drawn.push_back(desc->Text);
+        drawnX.push_back(desc->X);
+        drawnY.push_back(desc->Y);
+    }
+    if (!desc || !desc->Text || pixels.argb.empty() || !display) return;
+    DisplayFonts& fonts = display->Fonts();
+    std::vector<std::string> lines = _TextLines(fonts, *desc, desc->Text);
+    const int blockWidth = _TextBlockWidth(fonts, *desc, lines);
+    const int blockHeight = static_cast<int>(lines.size()) * std::max(1, static_cast<int>(desc->LineHeight));
+    const int flags = desc->Flags;
+    const int x = (flags & 1) ? desc->X - blockWidth / 2 : (flags & 4) ? desc->X - blockWidth : desc->X;
+    const int y = (flags & 16) ? desc->Y - blockHeight / 2 : (flags & 64) ? desc->Y - blockHeight : desc->Y;
+    int area[4] = {0, 0, width, height};
+    if (clip) {
+        area[0] = std::max(area[0], static_cast<int>(clip->left));
+        area[1] = std::max(area[1], static_cast<int>(clip->top));
+        area[2] = std::min(area[2], static_cast<int>(clip->right));
+        area[3] = std::min(area[3], static_cast<int>(clip->bottom));
+    }
+    _DrawTextLines(&pixels, fonts, *desc, lines, blockWidth, x, y, area);
 }
 
-int HostDisplayObject::MeasureText(const DisplayTextDesc*, const char* t, int count) {
+int HostDisplayObject::MeasureText(const DisplayTextDesc* desc, const char* t, int count) {
     int length = 0;
     while (t && t[length] && length < count) ++length;
+    if (desc && display && display->PixelsEnabled())
+        return display->Fonts().Measure(desc->FontName, desc->LineHeight, t, length);
     return 8 * length;
 }
 
 void HostDisplayObject::CopyFrom(DisplayObject* from) {
     drawn.clear();
-    if (from) color = from->GetColor();
+    drawnX.clear();
+    drawnY.clear();
+    if (!from) return;
+    color = from->GetColor();
+    // Every object a menu hands here came from this display.
+    const DisplayPixels& source = static_cast<HostDisplayObject*>(from)->pixels;
+    if (pixels.argb.empty() || source.argb.empty()) return;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = source.Row(static_cast<int>(static_cast<long long>(y) * source.height / height));
+        uint32_t* to = pixels.Row(y);
+        for (int x = 0; x < width; ++x) to[x] = row[static_cast<long long>(x) * source.width / width];
+    }
 }
 
 void HostDisplayObject::SetSourceRect(const DisplayRect* rect) {
@@ -89,6 +237,7 @@ HostDisplayObject* HostDisplay::_Add(const char* kind) {
     auto object = std::make_unique<HostDisplayObject>();
     object->kind = kind;
     object->orderCounter = &m_orderCounter;
+    object->display = this;
     object->order = ++m_orderCounter;
     m_scene.push_back(std::move(object));
     return m_scene.back().get();
@@ -96,11 +245,19 @@ HostDisplayObject* HostDisplay::_Add(const char* kind) {
 
 HostDisplayObject* HostDisplay::_LoadImage(const char* kind, const char* file) {
     int width = 0, height = 0;
-    if (!ReadBitmapSize(file, &width, &height)) return nullptr;
+    DisplayPixels pixels;
+    if (m_pixels) {
+        if (!ReadBitmapPixels(file, &pixels)) return nullptr;
+        width = pixels.width;
+        height = pixels.height;
+    } else if (!ReadBitmapSize(file, &width, &height)) {
+        return nullptr;
+    }
     HostDisplayObject* object = _Add(kind);
     object->text = file;
     object->width = width;
     object->height = height;
+    object->pixels = std::move(pixels);
     return object;
 }
 
@@ -129,6 +286,10 @@ DisplayObject* HostDisplay::dspCopySurface(DisplayObject* source) {
     if (!source) return nullptr;
     HostDisplayObject* object = _Add("surface");
     source->GetSize(&object->width, &object->height);
+    if (m_pixels) {
+        object->pixels.Resize(object->width, object->height, 0);
+        object->CopyFrom(source);
+    }
     return object;
 }
 
@@ -137,6 +298,8 @@ DisplayObject* HostDisplay::dspCreateSurface(int width, int height) {
     HostDisplayObject* object = _Add("surface");
     object->width = width;
     object->height = height;
+    // A new surface shows nothing until it is drawn into.
+    if (m_pixels) object->pixels.Resize(width, height, 0);
     return object;
 }
 
@@ -152,6 +315,11 @@ DisplayObject* HostDisplay::dspCreateText(const DisplayTextDesc* desc) {
     object->height = desc->LineHeight;
     object->color = desc->Color;
     object->visible = desc->Visible != 0;
+    if (m_pixels) {
+        object->label = *desc;
+        object->label.Text = nullptr;
+        object->PaintLabel();
+    }
     // The anchor flags place the label's box around (X, Y).
     int flags = desc->Flags;
     object->x = (flags & 1) ? desc->X - object->width / 2 : (flags & 4) ? desc->X - object->width : desc->X;
@@ -165,8 +333,17 @@ DisplayObject* HostDisplay::dspCreateAnimation(const DisplayAnimationDesc* desc)
     if (!desc) return nullptr;
     int width = 0, height = 0;
     if (!ReadBitmapSize(desc->AnimationFilename, &width, &height)) return nullptr;
+    DisplayPixels pixels;
+    if (m_pixels && !ReadBitmapPixels(desc->AnimationFilename, &pixels)) return nullptr;
     HostDisplayObject* object = _Add("animation");
     object->text = desc->AnimationFilename;
+    if (m_pixels && desc->TransparentBackground && !pixels.argb.empty()) {
+        // The picture's background is the colour of its top-left pixel.
+        const uint32_t background = pixels.argb[0];
+        for (uint32_t& pixel : pixels.argb)
+            if (pixel == background) pixel = 0;
+    }
+    object->pixels = std::move(pixels);
     object->frames = desc->NumFrames > 0 ? desc->NumFrames : 1;
     object->width = width / object->frames;
     object->height = height;
@@ -201,4 +378,28 @@ void HostDisplay::dspReadTextStyle(DisplayTextDesc* out, IniFileClass* ini, cons
 
 void HostDisplay::dspReadSurfaceStyle(DisplaySurfaceStyle* out, IniFileClass* ini, const char* section) {
     ReadDisplaySurfaceStyle(out, ini, section);
+}
+
+bool HostDisplay::Compose(DisplayPixels* frame) const {
+    if (!m_open || !m_pixels || !frame) return false;
+    frame->Resize(m_width, m_height, kOpaqueLabelPixel);
+    std::vector<const HostDisplayObject*> shown;
+    for (const auto& object : m_scene)
+        if (object->visible && !object->pixels.argb.empty()) shown.push_back(object.get());
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const HostDisplayObject* a, const HostDisplayObject* b) { return a->order < b->order; });
+    for (const HostDisplayObject* object : shown) {
+        int sx = 0, sy = 0, w = object->width, h = object->height;
+        if (object->kind == "animation") {
+            sx = object->frame * object->width;
+        } else if (object->source.left || object->source.top || object->source.right || object->source.bottom) {
+            // A part of no width or height shows nothing (an empty slider fill).
+            sx = object->source.left;
+            sy = object->source.top;
+            w = object->source.right - object->source.left;
+            h = object->source.bottom - object->source.top;
+        }
+        frame->Blend(object->pixels, sx, sy, w, h, object->x, object->y, object->keyed, object->colorKey);
+    }
+    return true;
 }

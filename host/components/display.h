@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "host/components/display_pixels.h"
 #include "interfaces/display_records.h"
 #include "interfaces/dsp.h"
+
+class HostDisplay;
 
 class HostDisplayObject final : public DisplayObject {
 public:
@@ -28,8 +31,16 @@ public:
     int ticksPerFrame = 0;  // milliseconds per frame of an animation
     int elapsed = 0;        // milliseconds the animation has played since it was shown
     std::vector<std::string> drawn;  // texts drawn into a surface since it was last cleared
+    std::vector<int> drawnX, drawnY; // where each of them was drawn (its X and Y)
     DisplayRect source{0, 0, 0, 0};  // the part shown; all 0: the whole object
     uint32_t colorKey = 0;
+    bool keyed = false;  // SetColorKey was called: pixels of colorKey are see-through
+
+    // With pixels on (HostDisplay::EnablePixels): what the object shows, and for a label what it
+    // is drawn from, so a new colour draws it again.
+    DisplayPixels pixels;
+    HostDisplay* display = nullptr;
+    DisplayTextDesc label{};
 
     void SetVisible(bool on) override {
         if (on && !visible) elapsed = 0;
@@ -44,7 +55,7 @@ public:
     void GetSize(int* w, int* h) override;
     void GetRect(DisplayRect* out) override;
     uint32_t GetColor() override { return color; }
-    void SetColor(uint32_t c) override { color = c; }
+    void SetColor(uint32_t c) override;
     void BringToFront() override { order = ++*orderCounter; }
     void ApplyStyle(const DisplaySurfaceStyle* style) override;
     void SetFrame(int f) override;
@@ -54,7 +65,15 @@ public:
     int MeasureText(const DisplayTextDesc* desc, const char* text, int count) override;
     void CopyFrom(DisplayObject* source) override;
     void SetSourceRect(const DisplayRect* rect) override;
-    void SetColorKey(uint32_t c) override { colorKey = c; }
+    void SetColorKey(uint32_t c) override {
+        colorKey = c;
+        keyed = true;
+    }
+    void FillRect(const DisplayRect* rect, uint32_t c) override;
+    void DrawLine(int x0, int y0, int x1, int y1, int lineWidth, uint32_t c) override;
+
+    // Draws a label's text into its pixels (its size follows the text).
+    void PaintLabel();
 };
 
 class HostDisplay final : public DisplayInterface {
@@ -86,12 +105,24 @@ public:
     // Called with the file of each background image loaded.
     std::function<void(const char*)> onBackground;
 
+    // Keeps the pixels of every object from now on, so frames can be composed (a window shows
+    // them, a screenshot keeps them); texts are then measured in their own faces. Off, the
+    // display only records, and a label is 8 pixels a character wide.
+    void EnablePixels() { m_pixels = true; }
+    bool PixelsEnabled() const { return m_pixels; }
+    // The screen as it shows now: every visible object in drawing order over black; false when
+    // the display is closed or pixels are off.
+    bool Compose(DisplayPixels* frame) const;
+    DisplayFonts& Fonts() { return m_fonts; }
+
 private:
     std::vector<std::unique_ptr<HostDisplayObject>> m_scene;
     bool m_open = false;
     int m_width = 0, m_height = 0;
     int m_frames = 0;
     int m_orderCounter = 0;
+    bool m_pixels = false;
+    DisplayFonts m_fonts;
 
     HostDisplayObject* _Add(const char* kind);
     HostDisplayObject* _LoadImage(const char* kind, const char* file);

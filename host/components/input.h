@@ -1,6 +1,7 @@
 // INP, headless: no device is read. Events a test or script injects are delivered to the handlers
 // by the next inpUpdateInput; the mouse and head tracker report what they were set to.
 #pragma once
+#include <functional>
 #include <cstddef>
 #include <deque>
 
@@ -22,7 +23,12 @@ public:
 
     // Queues an event for the next inpUpdateInput (key events to the keyboard handler, others to
     // the mouse handler).
-    void InjectEvent(const InputEventRecord& event) { m_pending.push_back(event); }
+    void InjectEvent(const InputEventRecord& event) {
+        m_pending.push_back(event);
+        if (onEvent) onEvent(event);
+    }
+    // Called with each event as it is queued (simhost watches the menus' screenshot key here).
+    std::function<void(const InputEventRecord&)> onEvent;
     // The mouse moves within its bounds.
     void SetMousePosition(int x, int y);
     void SetMouseAxis(int axis, int value);

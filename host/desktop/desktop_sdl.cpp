@@ -53,7 +53,14 @@ DesktopSdl _LoadSdl(bool* loaded) {
                  _BindSdl(library, &sdl.RWFromFile, "SDL_RWFromFile") &
                  _BindSdl(library, &sdl.LoadWAV_RW, "SDL_LoadWAV_RW") & _BindSdl(library, &sdl.FreeWAV, "SDL_FreeWAV") &
                  _BindSdl(library, &sdl.BuildAudioCVT, "SDL_BuildAudioCVT") &
-                 _BindSdl(library, &sdl.ConvertAudio, "SDL_ConvertAudio");
+                 _BindSdl(library, &sdl.ConvertAudio, "SDL_ConvertAudio") &
+                 _BindSdl(library, &sdl.GetWindowSurface, "SDL_GetWindowSurface") &
+                 _BindSdl(library, &sdl.CreateRGBSurfaceWithFormatFrom, "SDL_CreateRGBSurfaceWithFormatFrom") &
+                 _BindSdl(library, &sdl.SetSurfaceBlendMode, "SDL_SetSurfaceBlendMode") &
+                 _BindSdl(library, &sdl.UpperBlit, "SDL_UpperBlit") &
+                 _BindSdl(library, &sdl.UpperBlitScaled, "SDL_UpperBlitScaled") &
+                 _BindSdl(library, &sdl.FreeSurface, "SDL_FreeSurface") &
+                 _BindSdl(library, &sdl.UpdateWindowSurface, "SDL_UpdateWindowSurface");
     *loaded = bound;
     return sdl;
 }

@@ -35,6 +35,13 @@ struct DesktopSdl {
     decltype(&::SDL_FreeWAV) FreeWAV;
     decltype(&::SDL_BuildAudioCVT) BuildAudioCVT;
     decltype(&::SDL_ConvertAudio) ConvertAudio;
+    decltype(&::SDL_GetWindowSurface) GetWindowSurface;
+    decltype(&::SDL_CreateRGBSurfaceWithFormatFrom) CreateRGBSurfaceWithFormatFrom;
+    decltype(&::SDL_SetSurfaceBlendMode) SetSurfaceBlendMode;
+    decltype(&::SDL_UpperBlit) UpperBlit;
+    decltype(&::SDL_UpperBlitScaled) UpperBlitScaled;
+    decltype(&::SDL_FreeSurface) FreeSurface;
+    decltype(&::SDL_UpdateWindowSurface) UpdateWindowSurface;
 
     // SDL_LoadWAV is a macro over these two.
     SDL_AudioSpec* LoadWAV(const char* file, SDL_AudioSpec* spec, Uint8** data, Uint32* bytes) const {

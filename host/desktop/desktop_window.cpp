@@ -184,7 +184,12 @@ void HostDesktopWindow::_MouseMotion(const SDL_MouseMotionEvent& motion) {
     m_mouseAxes[1] += motion.yrel;
     m_host->Input().SetMouseAxis(0, m_mouseAxes[0]);
     m_host->Input().SetMouseAxis(1, m_mouseAxes[1]);
-    m_host->Input().SetMousePosition(motion.x, motion.y);
+    int x = motion.x, y = motion.y;
+    if (m_pictureWidth > 0 && m_surfaceWidth > 0 && m_surfaceHeight > 0) {
+        x = static_cast<int>(static_cast<long long>(x) * m_pictureWidth / m_surfaceWidth);
+        y = static_cast<int>(static_cast<long long>(y) * m_pictureHeight / m_surfaceHeight);
+    }
+    m_host->Input().SetMousePosition(x, y);
     int modifiers = DesktopKeyModifiers(static_cast<Uint16>(m_sdl->GetModState()));
     if (motion.xrel != 0) m_host->Input().InjectEvent(InputEventRecord{INPUT_EVENT_MOUSE_AXIS, 0, 0, modifiers});
     if (motion.yrel != 0) m_host->Input().InjectEvent(InputEventRecord{INPUT_EVENT_MOUSE_AXIS, 0, 1, modifiers});
@@ -193,4 +198,25 @@ void HostDesktopWindow::_MouseMotion(const SDL_MouseMotionEvent& motion) {
 bool HostDesktopWindow::_LoadSdl() {
     if (!m_sdl) m_sdl = OpenDesktopSdl();
     return m_sdl != nullptr;
+}
+
+void HostDesktopWindow::ShowPicture(const uint32_t* argb, int width, int height) {
+    if (!argb) m_pictureWidth = m_pictureHeight = 0;
+    if (!m_window || !m_sdl || !argb || width < 1 || height < 1) return;
+    SDL_Surface* target = m_sdl->GetWindowSurface(m_window);
+    if (!target) return;
+    SDL_Surface* picture = m_sdl->CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32,
+                                                                 width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!picture) return;
+    m_sdl->SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+    m_pictureWidth = width;
+    m_pictureHeight = height;
+    m_surfaceWidth = target->w;
+    m_surfaceHeight = target->h;
+    if (target->w == width && target->h == height)
+        m_sdl->UpperBlit(picture, nullptr, target, nullptr);
+    else
+        m_sdl->UpperBlitScaled(picture, nullptr, target, nullptr);
+    m_sdl->FreeSurface(picture);
+    m_sdl->UpdateWindowSurface(m_window);
 }

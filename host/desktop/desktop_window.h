@@ -39,6 +39,7 @@ public:
     void* Handle() override { return m_window; }
     void PlaceFullScreen(int x, int y, int width, int height) override;
     void RestoreWindow() override;
+    void ShowPicture(const uint32_t* argb, int width, int height) override;
 
     SDL_Window* Window() const { return m_window; }
     // One event, as PumpMessages handles each; false when it closes the window.
@@ -55,6 +56,10 @@ private:
     int m_mouseAxes[3] = {0, 0, 0};
     int m_windowedWidth = 0;
     int m_windowedHeight = 0;
+    // The menus' picture last shown and the window surface it was stretched over: the mouse is
+    // placed on the picture, in the menus' own pixels.
+    int m_pictureWidth = 0, m_pictureHeight = 0;
+    int m_surfaceWidth = 0, m_surfaceHeight = 0;
 
     bool _LoadSdl();
     void _OpenJoystick(int deviceIndex);

@@ -11,7 +11,7 @@
 //     campaign named last (msnGetNextMenuName).
 // A click on an item with a destination menu is navigation, as in the demo menus: "@BACK" goes
 // back, "@EXIT n" ends the menus with n (a quit, reported to the "MCL" log), "@FLY" ends them
-// with 0 for the flight, any other name is jumped to. Mistakes are named in the menu's notice
+// with 0 for the flight, any other name is jumped to; Escape is a click on item 1. Mistakes are named in the menu's notice
 // item; nothing the user or a file gives is trusted as a path.
 #include <strings.h>
 
@@ -44,6 +44,7 @@
 namespace {
 
 constexpr const char* kTextFile = "CampaignMenus.str";
+constexpr const char* kMissionTypeFile = "MissionType.str";
 constexpr int kNameSize = 260;
 // Room for the names CPE appends: far more campaigns, services and units than any data set has.
 constexpr int kNameBufferSize = 256 * kNameSize;
@@ -57,7 +58,9 @@ constexpr int kStartStrengthMode = 2;
 constexpr int kWeaponSupplyMode = 1;
 
 // Items every campaign menu of this library shares (item 1 is the way back, plain navigation).
+constexpr int kItemBack = 1;
 constexpr int kItemGoOn = 2;
+constexpr int kEscapeKey = 0x01;
 constexpr int kItemNotice = 3;
 
 // The new-campaign menu.
@@ -141,6 +144,10 @@ public:
         if (event && m_menus && event->kind == INPUT_EVENT_MOUSE_BUTTON && event->keyCode == 0 &&
             (event->flags & INPUT_STATE_MASK) == 0)
             _Click(m_menus->mnuGetFocusPosition());
+        // Escape is the way back, item 1 (an edit field or an open list takes it first).
+        if (event && m_menus && event->kind == INPUT_EVENT_KEY && event->keyCode == kEscapeKey &&
+            (event->flags & INPUT_STATE_MASK))
+            _Click(kItemBack);
         return 1;
     }
     MenuCodeInterface* DeleteObject(int) override { return this; }
@@ -378,7 +385,6 @@ private:
         int chosen = units ? units->GetSelection() : -1;
         if (chosen < 0 || chosen >= static_cast<int>(m_unitNumbers.size()) || m_unitNumbers[chosen] < 1) return;
         int unit = m_unitNumbers[chosen];
-        area->AddText(_Format("CAMPAIGN_UNIT_START", _FormatDayNumber(m_campaign->cmpGetUnitStartDate(m_nation, unit))).c_str(), 2);
         char description[kNameSize] = "";
         m_campaign->cmpGetUnitDescFile(m_nation, unit, description, sizeof description);
         char campaignFolder[kNameSize] = "";
@@ -387,6 +393,12 @@ private:
         // not followed.
         if (description[0] && campaignFolder[0] && !std::strstr(description, "..") && !std::strchr(description, ':'))
             area->LoadHtmlFile((std::string(campaignFolder) + description).c_str());
+        // A description is laid out from the top of the area whatever was added before it, so
+        // the start date follows it: on the line after its last, at its left edge.
+        int cursorX = 0, cursorY = 0;
+        area->GetCursor(&cursorX, &cursorY);
+        area->SetCursor(0, cursorY);
+        area->AddText(_Format("CAMPAIGN_UNIT_START", _FormatDayNumber(m_campaign->cmpGetUnitStartDate(m_nation, unit))).c_str(), 2);
     }
     void _StartCampaign() {
         auto* units = _Item<ListFieldInterface>(kItemUnits, MENUIF_LIST);
@@ -522,6 +534,27 @@ protected:
         MissionRecord* mission = nullptr;
         if (m_mission) m_mission->msnGetMission(&mission);
         _Record("Flights", mission ? mission->aircraftMissions.count : 0);
+        _ShowNextMission(mission);
+    }
+
+private:
+    // The mission waiting at the base, below the campaign's text: after the first turn the
+    // campaign has no text of its own and the base would show nothing else.
+    void _ShowNextMission(const MissionRecord* mission) {
+        auto* area = _Item<TextAreaInterface>(kItemCampaignText, MENUIF_TEXTAREA);
+        if (!area || !mission || mission->aircraftMissions.count < 1 || !m_texts) return;
+        std::string what;
+        m_texts->txtLoadTextFile(kMissionTypeFile);
+        if (const char* type = m_texts->txtGetTextByIndex(kMissionTypeFile, mission->header.missionType)) what = type;
+        m_texts->txtUnloadTextFile(kMissionTypeFile);
+        char date[kNameSize] = "";
+        m_texts->txtFormatDate(&mission->header.startDate, date, sizeof date, 6);
+        if (!what.empty() && date[0]) what += ", ";
+        what += date;
+        CampaignStatus* status = nullptr;
+        if (m_campaign) m_campaign->cmpGetCampaignStatus(&status);
+        if (status && status->text[0]) area->NewLine();
+        area->AddText(_Format("CAMPAIGN_NEXT_MISSION", what).c_str(), 2);
     }
 };
 

@@ -3,8 +3,9 @@
 // MenuMessage of 1000 + n makes its next Update post MNU_MSG_GOTO_ITEM_MENU for item n. A click
 // (left button released over the item it went down on) on an item with a destination menu posts
 // the navigation: "@BACK" goes back, "@EXIT n" ends the run with n (reported as an "Exit"), any
-// other name is entered.
-// At its first Update it fills the menu's empty list fields from the menus' text table.
+// other name is entered. Escape goes back as the menu's "@BACK" item does.
+// At its first Update it fills the menu's empty list fields from the menus' text table and sets
+// each slider to the low end of its track (a slider no code has set stands at the menu's left edge).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr int kGotoMessageBase = 1000;
+constexpr int kEscapeKey = 0x01;
 constexpr int kMaxObjects = 64;
 
 ComponentRegistryInterface* g_registry = nullptr;
@@ -39,6 +41,7 @@ public:
         if (!updated) {
             _Record("Update", 0);
             _FillLists();
+            _PlaceSliders();
         }
         updated = true;
         if (pendingGoto && menus) {
@@ -55,7 +58,23 @@ public:
     int InputEvent(const InputEventRecord* event) override {
         _Record("InputEvent", event ? event->kind : 0);
         if (event && menus && event->kind == 3 && event->keyCode == 0 && (event->flags & 0x0F) == 0) _Click();
+        if (event && menus && event->kind == INPUT_EVENT_KEY && event->keyCode == kEscapeKey &&
+            (event->flags & INPUT_STATE_MASK))
+            _Escape();
         return 1;
+    }
+    // Escape does what the menu's way back does: the first item leading "@BACK" (none: nothing, so
+    // Escape never quits the main menu).
+    void _Escape() {
+        for (int item = 1; item <= 255; ++item) {
+            void* part = nullptr;
+            if (!menus->mnuQueryItemInterface(item, MENUIF_DESTINATION_MENU, &part) || !part) continue;
+            const char* destination = static_cast<DestinationMenuInterface*>(part)->GetDestinationMenu();
+            if (!destination || std::strcmp(destination, "@BACK") != 0) continue;
+            menus->mnuPostMessage(MNU_MSG_BACK, 0);
+            _Record("Escape", item);
+            return;
+        }
     }
     // Empty list fields of the menu get the texts DEMO_LIST_1, DEMO_LIST_2 ... of the menus' table.
     void _FillLists() {
@@ -72,6 +91,16 @@ public:
                 if (!text) break;
                 list->AddString(text);
             }
+        }
+    }
+    void _PlaceSliders() {
+        if (!menus) return;
+        for (int item = 1; item <= 255; ++item) {
+            void* part = nullptr;
+            if (!menus->mnuQueryItemInterface(item, MENUIF_SLIDER, &part) || !part) continue;
+            // The knob of a new slider answers its lowest value or less; set to it, it moves onto the track.
+            auto* slider = static_cast<SliderInterface*>(part);
+            slider->SetValue(slider->GetValue());
         }
     }
     void _Click() {

@@ -305,6 +305,104 @@ TEST_F(CampaignMenusTest, TheAwardMenuLeadsToTheMenuTheCampaignNamedLast) {
     EXPECT_TRUE(based);
 }
 
+// The new-campaign menu as a player meets it with mouse and keys: a click opens a list and a click
+// on an entry chooses it, a click into the save's name lets him type it, Escape first closes what
+// is open and then goes back; the unit's start date stands below its description, not over it.
+TEST_F(CampaignMenusTest, APlayerChoosesWithTheMouseTypesTheSaveNameAndEscapeGoesBack) {
+    StartHost();
+    ASSERT_FALSE(HasFatalFailure());
+    auto press = [&](HostControls::ActionKind kind, const char* text) {
+        HostControls::Action action;
+        action.kind = kind;
+        action.control = text;
+        HostControls::RunMenuAction(action, host->Input());
+    };
+    bool listOpened = false, stayedAfterEscape = false;
+    std::string service, saveName;
+    int descriptionY = -1, dateY = -1;
+    RunMenus("NewCampaignMenu",
+             {{3, [&] {
+                   for (const auto& object : host->Display().Scene())
+                       for (size_t i = 0; i < object->drawn.size(); ++i) {
+                           if (object->drawn[i].find("Northwind Wing flies") == 0) descriptionY = object->drawnY[i];
+                           if (object->drawn[i].find("In service from") == 0) dateY = object->drawnY[i];
+                       }
+                   MoveMouse(470, 121);  // the service list's arrow
+               }},
+              {4, [&] { Click(); }},
+              {7, [&] {
+                   listOpened = Shows("Southland");
+                   press(HostControls::KEY, "ESCAPE");  // closes the list, stays in the menu
+               }},
+              {10, [&] {
+                   stayedAfterEscape = !log.Has("Click");
+                   Click();  // the mouse still on the arrow: open again
+               }},
+              {13, [&] { MoveMouse(230, 155); }},  // the second entry of the open list
+              {14, [&] { Click(); }},
+              {18, [&] {
+                   char text[260] = "";
+                   if (Item<ListFieldInterface>(5, MENUIF_LIST)->GetSelectedText(text, sizeof text)) service = text;
+                   MoveMouse(300, 281);  // the save's name
+               }},
+              {19, [&] { Click(); }},
+              {22, [&] {
+                   press(HostControls::KEY, "END");
+                   for (int i = 0; i < 8; ++i) press(HostControls::KEY, "BACKSPACE");
+                   press(HostControls::TYPE, "Bay Three");
+                   press(HostControls::ENTER, "");
+               }},
+              {26, [&] {
+                   char text[260] = "";
+                   Item<EditFieldInterface>(9, MENUIF_EDIT)->GetText(text, sizeof text);
+                   saveName = text;
+                   press(HostControls::KEY, "ESCAPE");
+               }}});
+    EXPECT_GT(descriptionY, -1);
+    EXPECT_GT(dateY, descriptionY) << "the start date is drawn below the unit's description";
+    EXPECT_TRUE(listOpened);
+    EXPECT_TRUE(stayedAfterEscape);
+    EXPECT_EQ(service, "Southland");
+    EXPECT_EQ(saveName, "Bay Three");
+    // Escape with nothing open is the menu's way back, item 1.
+    ASSERT_FALSE(log.events.empty());
+    EXPECT_EQ(log.events.back().first, "ExitMenuCode");
+    bool backClicked = false;
+    for (const auto& [event, value] : log.events) backClicked |= event == "Click" && value == 1;
+    EXPECT_TRUE(backClicked);
+    EXPECT_FALSE(log.Has("Started"));
+}
+
+// The campaign's screens show its own mission: the briefing is the mission's (not the demo
+// hangar's pop-up, whose sections the menu files once shared by name), the base names the mission
+// waiting there, and the roster is laid out in its columns.
+TEST_F(CampaignMenusTest, TheCampaignsBriefingAndBaseShowItsMission) {
+    StartHost();
+    ASSERT_FALSE(HasFatalFailure());
+    cpe->cmpLoadCampaignList();
+    CampaignSetup setup = NorthwindWingSetup();
+    cpe->cmpStartNewCamapign(&setup);
+    cpe->cmpCreateNextMission();
+    bool briefed = false, hangarText = true, nextMission = false;
+    RunMenus("CampaignBriefingMenu", {{4, [&] {
+                                           briefed = Shows("SITUATION");
+                                           hangarText = Shows("Two Larkspurs");
+                                       }}});
+    RunMenus("BaseScreen", {{4, [&] { nextMission = Shows("Your next mission: "); }}});
+    // The roster's columns stand where its menu file's [RosterText] puts them: a pilot's status
+    // is not written over his name at the left edge.
+    int statusX = -1;
+    RunMenus("CampaignRosterMenu", {{4, [&] {
+                                         for (const auto& object : host->Display().Scene())
+                                             for (size_t i = 0; i < object->drawn.size(); ++i)
+                                                 if (object->drawn[i] == "Ready") statusX = object->drawnX[i];
+                                     }}});
+    EXPECT_TRUE(briefed);
+    EXPECT_FALSE(hangarText);
+    EXPECT_TRUE(nextMission);
+    EXPECT_GT(statusX, 100);
+}
+
 // What the new-campaign menu says, and that it starts nothing, when the data give it nothing to
 // start (no campaign at all, a service without a career unit) or the save's name would be a path.
 TEST_F(CampaignMenusTest, NewCampaignMenuNamesWhatIsWrongAndStartsNothing) {

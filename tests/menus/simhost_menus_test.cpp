@@ -1,6 +1,14 @@
 // simhost --menus on the demo menus and their input script, as a person would run it.
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "tests/host/temporary_folder.h"
 #include "tests/support/run_simhost.h"
 
 TEST(SimhostMenus, DemoMenusClickIntoTheHangarBackAndQuit) {
@@ -47,4 +55,101 @@ TEST(SimhostMenus, TheMissionScreensShowTheLoadedMissionAndNavigateThroughItsMen
         ASSERT_NE(found, std::string::npos) << line << "\n" << run.output;
         at = found + 1;
     }
+}
+
+namespace {
+
+// A 24-bit picture as simhost writes its screenshots; width 0 when it cannot be read.
+struct ScreenPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> bytes;
+    size_t pixelsAt = 0;
+
+    explicit ScreenPicture(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || Word(28, 2) != 24) return;
+        pixelsAt = Word(10, 4);
+        width = static_cast<int>(Word(18, 4));
+        height = static_cast<int>(Word(22, 4));
+        if (bytes.size() < pixelsAt + Stride() * static_cast<size_t>(height)) width = height = 0;
+    }
+    uint32_t Word(size_t at, int size) const {
+        uint32_t value = 0;
+        for (int i = size - 1; i >= 0; --i) value = (value << 8) | bytes[at + i];
+        return value;
+    }
+    size_t Stride() const { return (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3); }
+    // Red, green and blue of the pixel at x, y (rows counted from the top).
+    std::array<int, 3> At(int x, int y) const {
+        const unsigned char* p = &bytes[pixelsAt + Stride() * static_cast<size_t>(height - 1 - y) + 3 * x];
+        return {p[2], p[1], p[0]};
+    }
+    // Whether a pixel of the rectangle passes the test.
+    template <class Test> bool Any(int left, int top, int right, int bottom, Test test) const {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if (test(At(x, y))) return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+// The demo menus photographed as a person sees them (F12, here from the script): the main menu's
+// title in its colour; in the hangar the slider's knob on its track, not at the screen's left
+// edge; Escape goes back as the hangar's Back button does.
+TEST(SimhostMenus, TheScreenshotKeyPhotographsTheMenusAsShownAndEscapeGoesBack) {
+    TemporaryFolder folder;
+    folder.Write("walk.txt",
+                 "3 KEY F12\n"
+                 "5 MOUSE 200 40\n10 CLICK\n"
+                 "20 MOUSE 10 470\n25 KEY F12\n"
+                 "30 KEY ESCAPE\n"
+                 "40 MOUSE 190 310\n45 CLICK\n");
+    SimhostRun run = RunSimhost("--data " ENGINE_SOURCE_DIR "/data --menus 'Menus\\Startup' --input " + folder.Path() +
+                                "/walk.txt --screenshots " + folder.Path() + "/shots");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const char* inOrder[] = {"menu screenshot: ", "menu background: Menus\\SubMenu.bmp", "menu screenshot: ",
+                             "menu code 2: Escape 3", "menu code 1: FocusChanged 1", "menus ended: 0"};
+    size_t at = 0;
+    for (const char* line : inOrder) {
+        size_t found = run.output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << run.output;
+        at = found + 1;
+    }
+
+    ScreenPicture mainMenu(folder.Path() + "/shots/MenuShot001.bmp");
+    ASSERT_EQ(mainMenu.width, 640) << run.output;
+    ASSERT_EQ(mainMenu.height, 480);
+    // The title's text colour (240, 220, 160) where its label stands.
+    EXPECT_TRUE(mainMenu.Any(180, 120, 400, 152, [](std::array<int, 3> c) {
+        return std::abs(c[0] - 240) < 12 && std::abs(c[1] - 220) < 12 && std::abs(c[2] - 160) < 12;
+    }));
+
+    ScreenPicture hangar(folder.Path() + "/shots/MenuShot002.bmp");
+    ASSERT_EQ(hangar.width, 640);
+    auto light = [](std::array<int, 3> c) { return c[0] > 150 && c[1] > 150 && c[2] > 150; };
+    // The knob (12 pixels wide) at the low end of the track that starts at x 380, and nothing of it
+    // at the screen's left edge, where a slider no code has set would leave it.
+    EXPECT_TRUE(hangar.Any(372, 252, 388, 280, light));
+    EXPECT_FALSE(hangar.Any(0, 252, 16, 280, light));
+}
+
+// A single mission's menu leads to the roster, whose columns stand where its menu file puts them:
+// the pilots' status is written in its own column, right of the names at the left edge.
+TEST(SimhostMenus, TheMissionMenuLeadsToTheRosterLaidOutInItsColumns) {
+    TemporaryFolder folder;
+    folder.Write("roster.txt", "5 MOUSE 80 167\n8 CLICK\n15 MOUSE 10 470\n20 KEY F12\n25 KEY ESCAPE\n");
+    SimhostRun run = RunSimhost("--data " ENGINE_SOURCE_DIR "/data --mode Solosortie --mission Demo --menus "
+                                "'Menus\\Screens' --input " + folder.Path() + "/roster.txt --screenshots " +
+                                folder.Path() + "/shots");
+    ASSERT_EQ(run.exitCode, 1) << run.output;  // the script runs out
+    ASSERT_NE(run.output.find("menu screenshot: "), std::string::npos) << run.output;
+    ScreenPicture roster(folder.Path() + "/shots/MenuShot001.bmp");
+    ASSERT_EQ(roster.width, 640) << run.output;
+    auto text = [](std::array<int, 3> c) { return c[0] > 150 && c[1] > 150; };
+    EXPECT_TRUE(roster.Any(20, 110, 120, 125, text)) << "the first pilot's name";
+    EXPECT_TRUE(roster.Any(340, 110, 420, 125, text)) << "his status in its column";
 }
