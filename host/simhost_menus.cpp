@@ -1,11 +1,13 @@
 #include "host/simhost_menus.h"
 
 #include <dlfcn.h>
+#include <chrono>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/components/key_value_file.h"
@@ -107,7 +109,19 @@ int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startM
                 shotWanted = true;
         };
     }
+    // In a window the menus wait for the screen's next sixtieth of a second rather than spinning
+    // a whole core; headless runs (scripts, tests) go as fast as they can.
+    const bool paced = host.Application().Window() != nullptr;
+    auto nextFrame = std::chrono::steady_clock::now();
     display.onFrame = [&]() {
+        if (paced) {
+            nextFrame += std::chrono::microseconds(16667);
+            auto now = std::chrono::steady_clock::now();
+            if (nextFrame > now)
+                std::this_thread::sleep_until(nextFrame);
+            else
+                nextFrame = now;
+        }
         int update = display.Frames();
         const std::vector<HostControls::Action>& actions = script.actions;
         for (; script.next < actions.size() && actions[script.next].update <= update; ++script.next)
