@@ -16,6 +16,7 @@
 
 #include "host/host.h"
 #include "interfaces/game_object.h"
+#include "interfaces/hud.h"
 #include "interfaces/msn.h"
 #include "interfaces/obj.h"
 #include "tests/host/temporary_folder.h"
@@ -218,7 +219,8 @@ TEST_F(DemoMissionTest, TheDemoMissionFliesItsScriptRunsAndThePilotIsGraded) {
     EXPECT_EQ(TemporaryFolder::Read((DEMO_DATA / "pilots" / "Demo.plt").string()), pilotBefore);
 }
 
-// The player selects the first air-to-air store, takes the nearest bandit as target and releases:
+// The player selects the first air-to-air store, takes the nearest bandit as target (the head-up
+// display names it) and releases:
 // the radar missile leaves the wing, flies to the bandit head-on and destroys it; the kill is the
 // player's in the event log, the graded result and the pilot's file.
 TEST_F(DemoMissionFightTest, ThePlayersRadarMissileDestroysTheNearestBandit) {
@@ -239,6 +241,23 @@ TEST_F(DemoMissionFightTest, ThePlayersRadarMissileDestroysTheNearestBandit) {
         if (frame == 5) {
             EXPECT_NE(controls->TriggerControl("NEXT_AIR_WEAPON"), -1);
             EXPECT_NE(controls->TriggerControl("NEAREST_AIR_TARGET"), -1);
+        }
+        if (frame == 8) {
+            // The host's head-up display shows the player's speed and the target with its range.
+            ASSERT_TRUE(host->Modules().dllLoadModule("HeadUpDisplay"));
+            auto* hud = static_cast<HeadUpDisplayInterface*>(host->Registry().Find("HUD"));
+            ASSERT_NE(hud, nullptr);
+            hud->hudInit("");
+            gfx.log.Clear();
+            hud->hudDraw();
+            hud->hudExit();
+            std::vector<std::string> lines;
+            for (const RecordedCall& call : gfx.log.Calls())
+                if (call.name == "gfxDrawText") lines.push_back(call.Text(0));
+            ASSERT_EQ(lines.size(), 3u);
+            EXPECT_EQ(lines[1].rfind("SPD ", 0), 0u) << lines[1];
+            EXPECT_EQ(lines[2].rfind("TGT EMBER ", 0), 0u) << lines[2];
+            EXPECT_TRUE(host->Modules().dllUnloadModule("HeadUpDisplay"));
         }
         if (frame == 10) EXPECT_NE(controls->TriggerControl("RELEASE_WEAPON"), -1);
         Frame(frame);
