@@ -610,6 +610,7 @@ bool SimhostMissionWatch::_PlayerPosition(double out[3]) {
     HostObjectManager& objects = m_host.Objects();
     int player = objects.objGetPlayerObject();
     if (player == -1) return false;
+    m_playerId = player;
     void* motion = nullptr;
     objects.objQueryObjectInterface(player, OBJIF_MOTION, &motion);
     if (!motion) return false;
@@ -640,7 +641,35 @@ void SimhostMissionWatch::PrintLastFrame() {
         std::printf("player at frame %d: x=%.1f y=%.1f altitude=%.1f m\n", m_lastFrame, m_lastPosition[0],
                     m_lastPosition[1], m_lastPosition[2]);
     }
+    _PrintResult();
     std::fflush(stdout);
+}
+
+// What the single missions' debriefing would count: the flight has ended and graded the mission.
+void SimhostMissionWatch::_PrintResult() {
+    auto* msn = static_cast<MissionControlInterface*>(m_host.Registry().Find("MSN"));
+    MissionRecord* mission = nullptr;
+    MissionResult* result = nullptr;
+    if (msn) {
+        msn->msnGetMission(&mission);
+        msn->msnGetMissionResult(&result);
+    }
+    if (!mission || !result || m_playerId == -1) return;
+    int rounds = 0, released = 0, hits = 0;
+    for (int i = 0; result->events && i < result->eventCount; ++i) {
+        const MissionEvent& event = result->events[i];
+        if (event.actor != m_playerId) continue;
+        if (event.type == EVENT_ROUNDS_FIRED) rounds += event.count;
+        if (event.type == EVENT_WEAPON_RELEASED) released += event.count;
+        bool struck = event.type == EVENT_GUN_HIT_OBJECT || event.type == EVENT_GUN_HIT_TARGET ||
+                      (event.type == EVENT_WEAPON_IMPACT && event.second != -1);
+        if (struck) hits += event.count;
+    }
+    int member = mission->playerMember >= 0 && mission->playerMember < 32 ? mission->playerMember : 0;
+    const MemberResult& player = result->members[member];
+    std::printf("mission result %d, score %d; the player: %d rounds fired, %d weapons released, %d hits, "
+                "%d air kills, %d ground kills\n",
+                result->resultCode, result->score, rounds, released, hits, player.airKills, player.groundKills);
 }
 
 void SimhostMissionWatch::_PrintFlights() {

@@ -61,21 +61,24 @@ bool ReadSolosortieSetup(const std::string& file, SolosortieSetup* setup, std::s
 // The mission-type names a set-up file and the printed lines use, in MissionType order.
 extern const std::array<const char*, 17> kMissionTypeNames;
 
-// Watches one flight of a mission: the flights created (printed once the first frame has run) and
-// the player's aircraft position at the first and the last frame.
+// Watches one flight of a mission: the flights created (printed once the first frame has run), the
+// player's aircraft position at the first and the last frame, and after the flight the result
+// with what the player's weapons did (the debriefing's counts).
 class SimhostMissionWatch {
 public:
     explicit SimhostMissionWatch(Host& host);
     ~SimhostMissionWatch();
     // At the end of each frame of the flight.
     void OnEndFrame();
-    // After the flight: the player's position at its last frame.
+    // After the flight: the player's position at its last frame, the mission's result and the
+    // player's releases, hits and kills.
     void PrintLastFrame();
     // Called at the end of each frame after this watch's own lines.
     std::function<void()> afterFrame;
 
 private:
     void _PrintFlights();
+    void _PrintResult();
     bool _PlayerPosition(double out[3]);
 
     Host& m_host;
@@ -83,6 +86,7 @@ private:
     bool m_havePosition = false;
     int m_lastFrame = 0;
     double m_lastPosition[3] = {0.0, 0.0, 0.0};
+    int m_playerId = -1;
 };
 
 // The mode that builds its own mission when nothing else is asked (instantAction).

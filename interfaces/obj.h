@@ -15,7 +15,7 @@ struct ObjectSearchFilter {
     int shape;                     // 0 none, 1 sphere round position, 2 cone from position
     int groupId;                   // 0: any group
     int flagMask;                  // 0: any object; else an object passes when it has a bit of it
-    double range;                  // metres; radius of the sphere and length of the cone
+    double range;                  // metres; radius of the sphere (0: no bound, nearest first) and length of the cone
     float cosineHalfAngle;         // the cone's half angle as its cosine
     double position[3];            // world metres
     float direction[3];            // the cone's axis, world, unit length
@@ -60,7 +60,9 @@ public:
     virtual void objQueryObjectInterface(int id, ObjectInterfaceId iid, void** out) = 0;
     // The next object after startId in the direction (+1 up the ids, -1 down; startId -1 or 0:
     // from the first in that direction) that is active and passes the filter's shape, group and
-    // flag tests and that its callback accepts; -1 when none.
+    // flag tests and that its callback accepts; -1 when none. A sphere of range 0 walks by
+    // distance from its centre instead: direction 0 from the nearest, +1 outward and -1 inward
+    // from startId.
     virtual int objFindObject(int startId, int direction, ObjectSearchFilter* filter) = 0;
     // The player's object id, -1 when none.
     virtual int objGetPlayerObject() = 0;

@@ -111,6 +111,19 @@ bool _ParseKey(std::string text, int* code, int* modifiers) {
 
 }  // namespace
 
+// Whether one of the control's bindings is this key, button or axis; modifiers of -1 match any.
+bool HostControls::_IsBoundTo(const Control& control, uint32_t device, int code, int modifiers) {
+    if (!control.bound) return false;
+    auto matches = [&](const ControlEventRecord& event) {
+        return event.words[EVENT_DEVICE] == device && static_cast<int>(event.words[EVENT_CODE]) == code &&
+               (modifiers == -1 || static_cast<int>(event.words[EVENT_MODIFIERS]) == modifiers);
+    };
+    if (matches(control.event)) return true;
+    for (const ControlEventRecord& event : control.alternates)
+        if (matches(event)) return true;
+    return false;
+}
+
 bool HostControls::ParseBinding(const std::string& binding, ControlEventRecord* out) {
     std::string text = KeyValueFile::Trim(binding);
     ControlEventRecord event{};
@@ -176,8 +189,16 @@ void HostControls::_ReadMap(const std::vector<std::string>& lines) {
         std::string bindings = equals == std::string::npos ? std::string() : line.substr(equals + 1);
         std::istringstream stream(bindings);
         std::string binding;
-        // The first binding that parses is the control's event.
-        while (!control.bound && std::getline(stream, binding, ',')) control.bound = ParseBinding(binding, &control.event);
+        // Every binding that parses works the control (a key beside a joystick button); the first
+        // is the event callers are shown.
+        while (std::getline(stream, binding, ',')) {
+            ControlEventRecord event{};
+            if (!ParseBinding(binding, &event)) continue;
+            event.words[EVENT_CONTROL] = static_cast<uint32_t>(m_controls.size());
+            if (control.bound) control.alternates.push_back(event);
+            else control.event = event;
+            control.bound = true;
+        }
         control.event.words[EVENT_CONTROL] = static_cast<uint32_t>(m_controls.size());
         m_controls.push_back(control);
     }
@@ -249,19 +270,14 @@ void HostControls::ctlUpdateControls(float frameSeconds) {
     for (int button : buttons)
         for (size_t i = 0; i < m_controls.size(); ++i) {
             const Control& control = m_controls[i];
-            if (control.bound && control.event.words[EVENT_DEVICE] == DEVICE_JOYSTICK_BUTTON &&
-                static_cast<int>(control.event.words[EVENT_CODE]) == button)
-                _Press(static_cast<int>(i));
+            if (_IsBoundTo(control, DEVICE_JOYSTICK_BUTTON, button, 0)) _Press(static_cast<int>(i));
         }
     std::vector<std::pair<int, int>> keys;
     keys.swap(m_pressedKeys);
     for (const auto& key : keys)
         for (size_t i = 0; i < m_controls.size(); ++i) {
             const Control& control = m_controls[i];
-            if (control.bound && control.event.words[EVENT_DEVICE] == DEVICE_KEY &&
-                static_cast<int>(control.event.words[EVENT_CODE]) == key.first &&
-                static_cast<int>(control.event.words[EVENT_MODIFIERS]) == key.second)
-                _Press(static_cast<int>(i));
+            if (_IsBoundTo(control, DEVICE_KEY, key.first, key.second)) _Press(static_cast<int>(i));
         }
     for (const Action& action : m_script)
         if (action.update == m_updates) _RunAction(action);
@@ -293,10 +309,7 @@ void HostControls::_RunAction(const Action& action) {
         if (_ParseKey(action.control, &code, &modifiers))
             for (size_t i = 0; i < m_controls.size(); ++i) {
                 const Control& control = m_controls[i];
-                if (control.bound && control.event.words[EVENT_DEVICE] == DEVICE_KEY &&
-                    static_cast<int>(control.event.words[EVENT_CODE]) == code &&
-                    static_cast<int>(control.event.words[EVENT_MODIFIERS]) == modifiers)
-                    _Press(static_cast<int>(i));
+                if (_IsBoundTo(control, DEVICE_KEY, code, modifiers)) _Press(static_cast<int>(i));
             }
         break;
     }
@@ -327,17 +340,13 @@ void HostControls::SetJoystickButton(int button, bool down) {
 void HostControls::SetJoystickAxis(int axis, float value) {
     float clamped = value < -1000.0f ? -1000.0f : (value > 1000.0f ? 1000.0f : value);
     for (Control& control : m_controls)
-        if (control.bound && control.event.words[EVENT_DEVICE] == DEVICE_JOYSTICK_AXIS &&
-            static_cast<int>(control.event.words[EVENT_CODE]) == axis)
-            control.value = clamped;
+        if (_IsBoundTo(control, DEVICE_JOYSTICK_AXIS, axis, -1)) control.value = clamped;
 }
 
 void HostControls::_HoldBound(uint32_t device, int code, int modifiers, bool down) {
     for (Control& control : m_controls)
         // A key let go releases whatever it held, whichever modifiers changed while it was down.
-        if (control.bound && control.event.words[EVENT_DEVICE] == device &&
-            static_cast<int>(control.event.words[EVENT_CODE]) == code &&
-            (!down || static_cast<int>(control.event.words[EVENT_MODIFIERS]) == modifiers)) {
+        if (_IsBoundTo(control, device, code, down ? modifiers : -1)) {
             // The press itself waits for the next update, so the handler runs inside it.
             control.held = down;
             if (!down) control.on = false;

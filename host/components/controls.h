@@ -121,7 +121,8 @@ private:
     struct Control {
         std::string name;
         bool bound = false;
-        ControlEventRecord event{};
+        ControlEventRecord event{};                   // the first binding, the one callers are shown
+        std::vector<ControlEventRecord> alternates;  // the bindings after it, which act alike
         ControlHandler handler = nullptr;
         void* userValue = nullptr;
         bool on = false;
@@ -157,5 +158,6 @@ private:
     void _Press(int id);
     // Holds (or lets go of) every control whose binding is this device, code and modifiers.
     void _HoldBound(uint32_t device, int code, int modifiers, bool down);
+    static bool _IsBoundTo(const Control& control, uint32_t device, int code, int modifiers);
     void _RunAction(const Action& action);
 };

@@ -359,7 +359,7 @@ bool HostObjectManager::_Passes(GameObjectInterface* object, int groupId, const 
         motion->GetPosition(position);
         double d[3] = {position[0] - filter->position[0], position[1] - filter->position[1], position[2] - filter->position[2]};
         double distanceSquared = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-        if (distanceSquared > filter->range * filter->range) return false;
+        if (!_IsNearestFirst(filter) && distanceSquared > filter->range * filter->range) return false;
         if (filter->shape == 2) {
             double distance = std::sqrt(distanceSquared);
             // The cone's apex itself counts as inside.
@@ -372,10 +372,16 @@ bool HostObjectManager::_Passes(GameObjectInterface* object, int groupId, const 
     return true;
 }
 
+// A sphere of no range asks for the objects nearest its centre first (a "nearest target" command).
+bool HostObjectManager::_IsNearestFirst(const ObjectSearchFilter* filter) {
+    return filter && filter->shape == 1 && !(filter->range > 0.0);
+}
+
 int HostObjectManager::objFindObject(int startId, int direction, ObjectSearchFilter* filter) {
     // Ids taken before the walk: a callback may create or delete objects.
     std::vector<int> ids;
     for (const auto& [id, entry] : m_objects) ids.push_back(id);
+    if (_IsNearestFirst(filter)) return _FindNearestFirst(ids, startId, direction, filter);
     if (direction < 0) std::reverse(ids.begin(), ids.end());
     bool fromFirst = startId == -1 || startId == 0;
     for (int id : ids) {
@@ -385,6 +391,38 @@ int HostObjectManager::objFindObject(int startId, int direction, ObjectSearchFil
         GameObjectInterface* object = found->second.object;
         if (!_Passes(object, found->second.groupId, filter)) continue;
         if (filter && filter->callback && !filter->callback(object, id)) continue;
+        return id;
+    }
+    return -1;
+}
+
+// The walk in order of distance from the sphere's centre (ties by id): direction 0 from the nearest
+// whatever the start, 1 outward and -1 inward from the start object.
+int HostObjectManager::_FindNearestFirst(std::vector<int> ids, int startId, int direction, ObjectSearchFilter* filter) {
+    std::vector<std::pair<double, int>> byDistance;
+    for (int id : ids) {
+        auto found = m_objects.find(id);
+        if (found == m_objects.end() || found->second.deleted) continue;
+        auto* motion = ObjectInterfaceOf<ObjectMotionInterface>(found->second.object, OBJIF_MOTION);
+        if (!motion) continue;
+        double position[3];
+        motion->GetPosition(position);
+        double d[3] = {position[0] - filter->position[0], position[1] - filter->position[1], position[2] - filter->position[2]};
+        byDistance.push_back({d[0] * d[0] + d[1] * d[1] + d[2] * d[2], id});
+    }
+    std::sort(byDistance.begin(), byDistance.end());
+    if (direction < 0) std::reverse(byDistance.begin(), byDistance.end());
+    size_t first = 0;
+    if (direction != 0 && startId != -1 && startId != 0)
+        for (size_t i = 0; i < byDistance.size(); ++i)
+            if (byDistance[i].second == startId) first = i + 1;
+    for (size_t i = first; i < byDistance.size(); ++i) {
+        int id = byDistance[i].second;
+        auto found = m_objects.find(id);
+        if (found == m_objects.end() || found->second.deleted) continue;
+        GameObjectInterface* object = found->second.object;
+        if (!_Passes(object, found->second.groupId, filter)) continue;
+        if (filter->callback && !filter->callback(object, id)) continue;
         return id;
     }
     return -1;

@@ -148,6 +148,8 @@ private:
     void _DeliverControlEvents();
     float _Gravity();
     bool _Passes(GameObjectInterface* object, int groupId, const ObjectSearchFilter* filter);
+    static bool _IsNearestFirst(const ObjectSearchFilter* filter);
+    int _FindNearestFirst(std::vector<int> ids, int startId, int direction, ObjectSearchFilter* filter);
     void _Acquire(const char* code, void** variable);
     void _Release(const char* code, void** variable);
 };

@@ -46,6 +46,7 @@ void HostWorld::wldInitWorld(int sectorWidth, int sectorHeight, int sectorMaxObj
 
 void HostWorld::wldExitWorld() {
     m_cells.clear();
+    m_pendingBlasts.clear();
     m_surfaceObjects.clear();
     m_foundSurfaceObject = nullptr;
     if (m_terrain && m_registry) {
@@ -120,7 +121,20 @@ void HostWorld::wldRemoveObject(GameObjectInterface* object, int* cell) {
     *cell = -1;
 }
 
-void HostWorld::wldUpdateWorld(float) {}
+void HostWorld::wldUpdateWorld(float dt) {
+    // Blasts set off during this step wait for the next one.
+    std::vector<WorldBlastRecord> due;
+    for (size_t i = 0; i < m_pendingBlasts.size();) {
+        m_pendingBlasts[i].delay -= dt;
+        if (m_pendingBlasts[i].delay <= 0.0f) {
+            due.push_back(m_pendingBlasts[i]);
+            m_pendingBlasts.erase(m_pendingBlasts.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    for (const WorldBlastRecord& blast : due) _SetOff(blast);
+}
 
 void HostWorld::wldClampPosition(double* position) {
     if (!position) return;
@@ -200,7 +214,46 @@ int HostWorld::wldHasLineOfSight(const double* from, const double* to, int) {
 }
 
 void HostWorld::wldApplyBlast(const WorldBlastRecord* blast) {
-    if (blast) m_blasts.push_back(*blast);
+    if (!blast) return;
+    if (m_blasts.size() < kBlastsKept) m_blasts.push_back(*blast);
+    if (blast->delay > 0.0f) {
+        if (m_pendingBlasts.size() < kBlastsKept) m_pendingBlasts.push_back(*blast);
+        return;
+    }
+    _SetOff(*blast);
+}
+
+// Every placed object whose bounding sphere the blast's reach touches takes the explosion; its
+// components decide the damage by their own distance to the point.
+void HostWorld::_SetOff(const WorldBlastRecord& blast) {
+    if (!(blast.blastEnergy > 0.0f) || !(blast.blastReach > 0.0f)) return;
+    std::vector<int> ids;
+    for (const auto& [cell, objects] : m_cells)
+        for (GameObjectInterface* object : objects)
+            if (object) ids.push_back(object->GetId());
+    const float reachSquared = blast.blastReach * blast.blastReach;
+    for (int id : ids) {
+        // A blast may remove what an earlier one hit: look each object up again.
+        GameObjectInterface* object = _PlacedObject(id);
+        if (!object || !object->IsActive()) continue;
+        auto* damage = ObjectInterfaceOf<ObjectDamageInterface>(object, OBJIF_DAMAGE);
+        auto* motion = ObjectInterfaceOf<ObjectMotionInterface>(object, OBJIF_MOTION);
+        if (!damage || !motion) continue;
+        auto* collision = ObjectInterfaceOf<ObjectCollisionInterface>(object, OBJIF_COLLISION);
+        double at[3];
+        motion->GetPosition(at);
+        double d[3] = {at[0] - blast.position[0], at[1] - blast.position[1], at[2] - blast.position[2]};
+        double reach = blast.blastReach + (collision ? collision->GetBoundingRadius() : 0.0f);
+        if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > reach * reach) continue;
+        damage->ApplyExplosion(blast.position, blast.blastEnergy, reachSquared, blast.shooterId, blast.weaponId, 0);
+    }
+}
+
+GameObjectInterface* HostWorld::_PlacedObject(int id) const {
+    for (const auto& [cell, objects] : m_cells)
+        for (GameObjectInterface* object : objects)
+            if (object && object->GetId() == id) return object;
+    return nullptr;
 }
 
 double HostWorld::_TerrainHeight(double x, double y) const {

@@ -1,7 +1,8 @@
 // WLD: the world of a flight. A grid of sectors over the terrain (grown by the border) places
 // objects; surface queries answer from TER when it was registered at wldInitWorld (it is held until
 // wldExitWorld), else from flat ground at height 0, with the decks of registered surface objects on
-// top; blasts are kept for inspection.
+// top; a blast damages the placed objects within its reach, at once or after its delay (counted
+// by wldUpdateWorld), and is kept for inspection.
 #pragma once
 #include <map>
 #include <vector>
@@ -62,10 +63,15 @@ private:
     std::vector<GameObjectInterface*> m_surfaceObjects;
     GameObjectInterface* m_foundSurfaceObject = nullptr;
     std::vector<WorldBlastRecord> m_blasts;
+    std::vector<WorldBlastRecord> m_pendingBlasts;
+    // Bounds of the inspection list and of the blasts waiting for their delay.
+    static constexpr size_t kBlastsKept = 4096;
 
     TerrainInterface* m_terrain = nullptr;
 
     double _TerrainHeight(double x, double y) const;
+    void _SetOff(const WorldBlastRecord& blast);
+    GameObjectInterface* _PlacedObject(int id) const;
     int _Columns() const;
     int _Rows() const;
     void _Unplace(GameObjectInterface* object, int cell);

@@ -1,14 +1,17 @@
-// The host's HUD library: registers HUD and draws one line of flight data (altitude and heading of
-// the camera) through GFX when the graphics engine is there.
+// The host's HUD library: registers HUD and draws through GFX, when the graphics engine is there,
+// a line of flight data (altitude and heading of the camera) and, for the player's aircraft, its
+// speed and the target its pilot holds with the target's range.
 #include <cmath>
 #include <cstdio>
 
 #include "core/shell.h"
 #include "core/strings.h"
 #include "interfaces/font.h"
+#include "interfaces/game_object.h"
 #include "interfaces/gfx.h"
 #include "interfaces/hud.h"
 #include "interfaces/library_exports.h"
+#include "interfaces/obj.h"
 #include "interfaces/registry.h"
 
 namespace {
@@ -21,6 +24,7 @@ class HeadUpDisplayClass final : public HeadUpDisplayInterface {
 public:
     void hudInit(const char* dataFile) override {
         StrCopy(m_dataFile, dataFile, sizeof m_dataFile);
+        AcquireComponentAs(ShellRegistry(), "OBJ", &m_objects);
         AcquireComponentAs(ShellRegistry(), "GFX", &m_graphics);
         if (!m_graphics) return;
         FontDesc font{};
@@ -32,6 +36,7 @@ public:
 
     void hudExit() override {
         if (m_graphics) ReleaseComponentAs(ShellRegistry(), "GFX", &m_graphics);
+        if (m_objects) ReleaseComponentAs(ShellRegistry(), "OBJ", &m_objects);
         m_fontId = -1;
     }
 
@@ -52,6 +57,7 @@ public:
         char line[64];
         std::snprintf(line, sizeof line, "ALT %.0f  HDG %03d", m_position[2], static_cast<int>(heading) % 360);
         _DrawLine(line, 0.9f);
+        _DrawPlayerLines();
     }
 
     void hudDrawMapView() override {
@@ -62,10 +68,43 @@ public:
 
 private:
     RenderSystemInterface* m_graphics = nullptr;
+    ObjectManagerInterface* m_objects = nullptr;
     int m_fontId = -1;
     char m_dataFile[260] = "";
     double m_position[3] = {0.0, 0.0, 0.0};
     float m_orientation[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+
+    template <class Interface> Interface* _Query(int id, ObjectInterfaceId iid) {
+        void* out = nullptr;
+        if (m_objects && id != -1) m_objects->objQueryObjectInterface(id, iid, &out);
+        return static_cast<Interface*>(out);
+    }
+
+    // Speed of the player's aircraft, and the target its pilot holds: name and range.
+    void _DrawPlayerLines() {
+        int player = m_objects ? m_objects->objGetPlayerObject() : -1;
+        auto* motion = _Query<ObjectMotionInterface>(player, OBJIF_MOTION);
+        if (!motion) return;
+        float velocity[3];
+        motion->GetVelocity(velocity);
+        float speed = std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2]);
+        char line[160];
+        std::snprintf(line, sizeof line, "SPD %.0f km/h", speed * 3.6f);
+        _DrawLine(line, 0.85f);
+        auto* command = _Query<ObjectCommandInterface>(player, OBJIF_COMMAND);
+        int target = command ? command->GetTargetId() : -1;
+        auto* targetMotion = _Query<ObjectMotionInterface>(target, OBJIF_MOTION);
+        if (!targetMotion) return;
+        auto* info = _Query<ObjectInfoInterface>(target, OBJIF_INFO);
+        const char* name = info ? info->GetName() : nullptr;
+        double from[3], to[3];
+        motion->GetPosition(from);
+        targetMotion->GetPosition(to);
+        double range = std::sqrt((to[0] - from[0]) * (to[0] - from[0]) + (to[1] - from[1]) * (to[1] - from[1]) +
+                                 (to[2] - from[2]) * (to[2] - from[2]));
+        std::snprintf(line, sizeof line, "TGT %.60s %.1f km", name && *name ? name : "?", range * 0.001);
+        _DrawLine(line, 0.8f);
+    }
 
     void _DrawLine(const char* line, float y) {
         if (!m_graphics) return;

@@ -16,6 +16,7 @@
 
 #include "host/host.h"
 #include "interfaces/game_object.h"
+#include "interfaces/hud.h"
 #include "interfaces/msn.h"
 #include "interfaces/obj.h"
 #include "tests/host/temporary_folder.h"
@@ -40,6 +41,10 @@ protected:
                                  "pilots", "text"})
             std::filesystem::copy(DEMO_DATA / part, std::filesystem::path(folder->Path()) / part,
                                   std::filesystem::copy_options::recursive);
+        if (armed)
+            for (const char* part : {"Dartbody.ini", "Weapons"})
+                std::filesystem::copy(DEMO_DATA / part, std::filesystem::path(folder->Path()) / part,
+                                      std::filesystem::copy_options::recursive);
         HostSettings settings = TestHostSettings();
         settings.unregisteredCodes = {"CTL"};
         settings.scriptedClock = true;
@@ -57,6 +62,7 @@ protected:
         // The object-type libraries come before the mode, whose mission control asks for their
         // type lists when it starts.
         ASSERT_NE(objects->LoadObjectLibrary("Wingframe"), -1);
+        if (armed) ASSERT_NE(objects->LoadObjectLibrary("Dartbody"), -1);
         ASSERT_NE(host->Modules().dllLoadModule("TestMissionMode"), 0);
         msn = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
         ASSERT_NE(msn, nullptr);
@@ -108,6 +114,13 @@ protected:
     HostObjectManager* objects = nullptr;
     MissionControlInterface* msn = nullptr;
     bool started = false;
+    bool armed = false;  // the weapons library and the stores' data are loaded too
+};
+
+// The same mission with the weapons library, so the flights carry their loadouts.
+class DemoMissionFightTest : public DemoMissionTest {
+protected:
+    DemoMissionFightTest() { armed = true; }
 };
 
 }  // namespace
@@ -173,8 +186,8 @@ TEST_F(DemoMissionTest, TheDemoMissionFliesItsScriptRunsAndThePilotIsGraded) {
     // The lead reached its first waypoint, the bandits were called on the way, and the script
     // decided the patrol.
     EXPECT_EQ(Interface<ObjectCommandInterface>(result->statusEntries[0].formationId, OBJIF_COMMAND)->GetWaypointIndex(), 1);
-    // the player's aircraft shows its own weapon lines too, as its pilot selects weapons; the
-    // script's lines come once each, in order
+    // the player's aircraft shows its pilot's waypoint lines too; the script's lines come once
+    // each, in order
     std::vector<std::string> scripted;
     for (const std::string& text : host->Messages().Shown())
         if (text == "Tally-ho" || text == "Patrol-established") scripted.push_back(text);
@@ -204,4 +217,70 @@ TEST_F(DemoMissionTest, TheDemoMissionFliesItsScriptRunsAndThePilotIsGraded) {
     EXPECT_EQ(objects->objGetObject(player)->GetFlags() & playerFlag, 0);
     // Only the copy changed.
     EXPECT_EQ(TemporaryFolder::Read((DEMO_DATA / "pilots" / "Demo.plt").string()), pilotBefore);
+}
+
+// The player selects the first air-to-air store, takes the nearest bandit as target (the head-up
+// display names it) and releases:
+// the radar missile leaves the wing, flies to the bandit head-on and destroys it; the kill is the
+// player's in the event log, the graded result and the pilot's file.
+TEST_F(DemoMissionFightTest, ThePlayersRadarMissileDestroysTheNearestBandit) {
+    ASSERT_TRUE(msn->msnLoadMission("Demo"));
+    LoadFlight();
+    MissionResult* result = nullptr;
+    msn->msnGetMissionResult(&result);
+    const int player = msn->msnGetPlayerObjectId();
+    const int bandits[2] = {result->statusEntries[1].memberIds[0], result->statusEntries[1].memberIds[1]};
+    auto* controls = Interface<PlayerControlInterface>(player, OBJIF_PLAYER_CONTROL);
+    ASSERT_NE(controls, nullptr);
+    auto damageOf = [&](int id) {
+        auto* damage = Interface<ObjectDamageInterface>(id, OBJIF_DAMAGE);
+        return damage ? damage->GetDamageState() : DamageState::REMOVED;
+    };
+    int destroyedAt = -1;
+    for (int frame = 0; frame < 1800 && destroyedAt == -1; ++frame) {
+        if (frame == 5) {
+            EXPECT_NE(controls->TriggerControl("NEXT_AIR_WEAPON"), -1);
+            EXPECT_NE(controls->TriggerControl("NEAREST_AIR_TARGET"), -1);
+        }
+        if (frame == 8) {
+            // The host's head-up display shows the player's speed and the target with its range.
+            ASSERT_TRUE(host->Modules().dllLoadModule("HeadUpDisplay"));
+            auto* hud = static_cast<HeadUpDisplayInterface*>(host->Registry().Find("HUD"));
+            ASSERT_NE(hud, nullptr);
+            hud->hudInit("");
+            gfx.log.Clear();
+            hud->hudDraw();
+            hud->hudExit();
+            std::vector<std::string> lines;
+            for (const RecordedCall& call : gfx.log.Calls())
+                if (call.name == "gfxDrawText") lines.push_back(call.Text(0));
+            ASSERT_EQ(lines.size(), 3u);
+            EXPECT_EQ(lines[1].rfind("SPD ", 0), 0u) << lines[1];
+            EXPECT_EQ(lines[2].rfind("TGT EMBER ", 0), 0u) << lines[2];
+            EXPECT_TRUE(host->Modules().dllUnloadModule("HeadUpDisplay"));
+        }
+        if (frame == 10) EXPECT_NE(controls->TriggerControl("RELEASE_WEAPON"), -1);
+        Frame(frame);
+        if (damageOf(bandits[0]) >= DamageState::DESTROYED) destroyedAt = frame;
+    }
+    ASSERT_NE(destroyedAt, -1) << "the nearest bandit outlived the missile";
+    std::printf("bandit destroyed at t=%.1f s\n", msn->msnGetMissionTime());
+    // The launch, the hit and the kill, each the player's.
+    const int skylance = 0;  // the first record of the demo weapons
+    auto logged = [&](uint32_t type, int second) {
+        for (int i = 0; i < result->eventCount; ++i)
+            if (result->events[i].type == type && result->events[i].actor == player && result->events[i].second == second)
+                return result->events[i].weapon;
+        return -2;
+    };
+    EXPECT_EQ(logged(EVENT_WEAPON_RELEASED, bandits[0]), skylance);
+    EXPECT_EQ(logged(EVENT_WEAPON_IMPACT, bandits[0]), skylance);
+    EXPECT_EQ(logged(EVENT_OBJECT_DESTROYED, bandits[0]), skylance);
+    EXPECT_LT(damageOf(bandits[1]), DamageState::DESTROYED);
+
+    msn->msnEndMission();
+    EXPECT_EQ(result->members[0].airKills, 1);
+    ASSERT_EQ(msn->msnUpdatePilotRecord(), 1);
+    using namespace pilot_tools::offsets;
+    EXPECT_EQ(NumberAt<int16_t>(TemporaryFolder::Read(PilotFilePath()), SINGLE_PLAYER + AIR_KILLS), 1);
 }

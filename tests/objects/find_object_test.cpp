@@ -1,5 +1,5 @@
-// objFindObject walks the objects by id and takes the first that is active and passes the filter's
-// shape, group and flags and that its callback accepts.
+// objFindObject walks the objects by id (by distance for a sphere of no range) and takes the first
+// that is active and passes the filter's shape, group and flags and that its callback accepts.
 #include <functional>
 
 #include "tests/objects/objects_fixture.h"
@@ -23,6 +23,9 @@ TEST_F(ObjectsTest, FindObjectByShapeGroupFlagsAndCallback) {
         filter.range = range;
         return filter;
     };
+    // A sphere of no range walks by distance from its centre, here 120 m along x: b, a, c.
+    ObjectSearchFilter nearest = sphere(0.0);
+    nearest.position[0] = 120.0;
     ObjectSearchFilter cone{};
     cone.shape = 2;
     cone.range = 1000.0;
@@ -56,6 +59,11 @@ TEST_F(ObjectsTest, FindObjectByShapeGroupFlagsAndCallback) {
         {"sphere of 150 m after a", sphere(150.0), a, 1, b},
         {"sphere of 150 m after b", sphere(150.0), b, 1, -1},
         {"sphere of 50 m after a", sphere(50.0), a, 1, -1},
+        {"no range: the nearest", nearest, -1, 0, b},
+        {"no range: the nearest whatever the start", nearest, c, 0, b},
+        {"no range: the next farther after b", nearest, b, 1, a},
+        {"no range: the next nearer before c", nearest, c, -1, a},
+        {"no range: none farther than c", nearest, c, 1, -1},
         {"cone straight ahead", cone, -1, 1, a},
         {"cone skips 45 degrees off", cone, a, 1, c},
         {"group", landfix, -1, 1, c},

@@ -72,6 +72,16 @@ TEST(CamwardenLibraryTest, TheDemoViewsLoadAndTheirHandlersLeaveWithThem) {
     host.Controls().PressKey(0x08, 0);  // the 7 key
     host.Controls().ctlUpdateControls(0.02f);
     EXPECT_EQ(views->vmgGetCurrentView(), views->vmgFindView("Free"));
+    // The drop camera takes every key while it is current: it lasts while its own key is held and
+    // then hands the camera back, or no view key could ever leave it.
+    host.Controls().SetKeyDown(0x09, 0, true);  // the 8 key
+    host.Controls().ctlUpdateControls(0.02f);
+    views->vmgUpdateViews(0.02f);
+    EXPECT_EQ(views->vmgGetCurrentView(), views->vmgFindView("Drop"));
+    host.Controls().SetKeyDown(0x09, 0, false);
+    host.Controls().ctlUpdateControls(0.02f);
+    views->vmgUpdateViews(0.02f);
+    EXPECT_EQ(views->vmgGetCurrentView(), views->vmgFindView("Free"));
 
     views->vmgClearViews();
     EXPECT_EQ(host.Controls().Handlers().size(), 0u);

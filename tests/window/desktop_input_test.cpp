@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "host/desktop/desktop_window.h"
@@ -183,6 +184,50 @@ TEST_F(DesktopInputTest, VirtualJoystickAxisAndButtonDriveTheirControls) {
     ASSERT_TRUE(controls.LoadScriptText("1 PITCH_CONTROL = -1000\n"));
     controls.ctlUpdateControls(0.1f);
     EXPECT_EQ(controls.ctlGetControlValue(controls.ctlGetControlId("PITCH_CONTROL")), fromJoystick);
+
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(device);
+}
+
+// A control bound to a joystick button and to a key fires from either (a person without the
+// joystick fires the gun from the keyboard); callers are shown the first binding.
+TEST_F(DesktopInputTest, EveryBindingOfAControlWorksIt) {
+    int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 4, 4, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr);
+    Pump();
+    HostControls& controls = host->Controls();
+    controls.LoadControlMapText("FIRE_PRIMARY_GUN = JOYBUTTON 0, KEY SPACE, KEY Shift+F\n");
+    controls.ctlEnableControls(1);
+    controls.ctlSetDevicesActive(1);
+    const int gun = controls.ctlGetControlId("FIRE_PRIMARY_GUN");
+    struct Case {
+        const char* how;
+        std::function<void(bool)> press;
+    } cases[] = {
+        {"button", [&](bool down) { SDL_JoystickSetVirtualButton(joystick, 0, down ? SDL_PRESSED : SDL_RELEASED); }},
+        {"key", [&](bool down) { PushKey(down ? SDL_KEYDOWN : SDL_KEYUP, SDL_SCANCODE_SPACE, 0); }},
+        {"shifted key", [&](bool down) { PushKey(down ? SDL_KEYDOWN : SDL_KEYUP, SDL_SCANCODE_F, KMOD_LSHIFT); }},
+    };
+    for (const Case& c : cases) {
+        c.press(true);
+        Pump();
+        controls.ctlUpdateControls(0.1f);
+        controls.ctlUpdateControls(0.1f);
+        EXPECT_EQ(controls.ctlGetControlState(gun), 1) << c.how << " held";
+        c.press(false);
+        Pump();
+        controls.ctlUpdateControls(0.1f);
+        EXPECT_EQ(controls.ctlGetControlState(gun), 0) << c.how << " let go";
+    }
+    EXPECT_EQ(controls.Dispatched(), std::vector<std::string>(3, "FIRE_PRIMARY_GUN"));
+    ControlEventRecord first{};
+    ASSERT_TRUE(HostControls::ParseBinding("JOYBUTTON 0", &first));
+    const ControlEventRecord* shown = controls.ctlGetControlEvent(gun);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->words[0], first.words[0]);
+    EXPECT_EQ(shown->words[1], first.words[1]);
 
     SDL_JoystickClose(joystick);
     SDL_JoystickDetachVirtual(device);

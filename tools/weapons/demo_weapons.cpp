@@ -25,7 +25,7 @@ void _Body(WeaponRecord& r, float mass, float width, float length, float carried
     r.StockPerAircraft = 2;
     r.StockRange = 2;
     r.FirstServiceYear = 1960;
-    std::snprintf(r.NationName, sizeof r.NationName, "%s", "North");
+    std::snprintf(r.NationName, sizeof r.NationName, "%s", "Northland");
 }
 
 }  // namespace
