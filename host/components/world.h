@@ -4,6 +4,7 @@
 // top; a blast damages the placed objects within its reach, at once or after its delay (counted
 // by wldUpdateWorld), and is kept for inspection.
 #pragma once
+#include <cstddef>
 #include <map>
 #include <vector>
 

@@ -62,7 +62,9 @@ protected:
         // The object-type libraries come before the mode, whose mission control asks for their
         // type lists when it starts.
         ASSERT_NE(objects->LoadObjectLibrary("Wingframe"), -1);
-        if (armed) ASSERT_NE(objects->LoadObjectLibrary("Dartbody"), -1);
+        if (armed) {
+            ASSERT_NE(objects->LoadObjectLibrary("Dartbody"), -1);
+        }
         ASSERT_NE(host->Modules().dllLoadModule("TestMissionMode"), 0);
         msn = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
         ASSERT_NE(msn, nullptr);
@@ -259,7 +261,9 @@ TEST_F(DemoMissionFightTest, ThePlayersRadarMissileDestroysTheNearestBandit) {
             EXPECT_EQ(lines[2].rfind("TGT EMBER ", 0), 0u) << lines[2];
             EXPECT_TRUE(host->Modules().dllUnloadModule("HeadUpDisplay"));
         }
-        if (frame == 10) EXPECT_NE(controls->TriggerControl("RELEASE_WEAPON"), -1);
+        if (frame == 10) {
+            EXPECT_NE(controls->TriggerControl("RELEASE_WEAPON"), -1);
+        }
         Frame(frame);
         if (damageOf(bandits[0]) >= DamageState::DESTROYED) destroyedAt = frame;
     }
