@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -80,6 +81,14 @@ HostMemoryManager::HostMemoryManager() {
     (void)tuned;
 }
 
+void HostMemoryManager::_CheckThread([[maybe_unused]] const char* operation) const {
+#ifndef NDEBUG
+    if (pthread_equal(pthread_self(), m_thread)) return;
+    std::fprintf(stderr, "MEM: %s called from a thread other than the host's; MEM has no lock\n", operation);
+    std::abort();
+#endif
+}
+
 HostMemoryManager::~HostMemoryManager() {
     for (Owner& owner : m_owners) _ReleaseOwnerMemory(owner);
 }
@@ -121,6 +130,7 @@ void* HostMemoryManager::_CutFromChunk(Owner& owner, size_t blockSize) {
 }
 
 void* HostMemoryManager::memAllocate(int size, int, int, const char* ownerCode) {
+    _CheckThread("memAllocate");
     if (size < 0) return nullptr;
     if (m_failCount > 0) {
         --m_failCount;
@@ -176,6 +186,7 @@ void HostMemoryManager::FillNewBlocks(const char* ownerCode, unsigned char byte)
 }
 
 void HostMemoryManager::memFree(void* block) {
+    _CheckThread("memFree");
     if (!block) return;
     BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
     _Allow(header, kHeaderSize);
@@ -217,11 +228,13 @@ void HostMemoryManager::_ReleaseOwnerMemory(Owner& owner) {
 }
 
 void HostMemoryManager::memFreeOwner(const char* ownerCode) {
+    _CheckThread("memFreeOwner");
     if (!ownerCode) return;
     if (Owner* owner = _FindOwner(_OwnerKey(ownerCode))) _ReleaseOwnerMemory(*owner);
 }
 
 void HostMemoryManager::memLogUsage(const char* label) {
+    _CheckThread("memLogUsage");
     m_log[static_cast<int>(m_log.size())] = label ? label : "";
 }
 

@@ -2,7 +2,14 @@
 // an owner's leftovers are freed in one call. Blocks up to 4 KB are cut from the owner's own
 // chunks in the order they are asked for, so the parts of one object made together (an
 // aircraft's components, systems, lists and names) lie next to each other in few cache lines.
+//
+// MEM has no lock: only the host's thread allocates and frees through it (the network layer's
+// service and reporting threads and the sound device's mixing thread never do). A build with
+// assertions checks that every call comes from the thread that made the manager and aborts,
+// naming the operation, when one does not.
 #pragma once
+#include <pthread.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -66,4 +73,8 @@ private:
     Owner* _OwnerOf(uint64_t key);
     void* _CutFromChunk(Owner& owner, size_t blockSize);
     void _ReleaseOwnerMemory(Owner& owner);
+
+    pthread_t m_thread = pthread_self();  // the host's thread: the one that made the manager
+    // With assertions on: aborts, naming the operation, unless called on the host's thread.
+    void _CheckThread(const char* operation) const;
 };
