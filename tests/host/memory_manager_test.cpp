@@ -209,11 +209,18 @@ TEST(MemoryManagerDeathTest, ACallFromAnotherThreadAborts) {
             std::string("MEM: ") + c.operation + " called from a thread other than the host's")
             << c.operation;
     }
-    // The host's own thread goes on as before.
+    // The host's own thread goes on as before; shared, any thread may call, one at a time.
     HostMemoryManager memory;
     void* block = memory.memAllocate(24, 0, 0, "OWNER");
+    memory.ShareBetweenThreads();
+    std::thread other([&] {
+        for (int i = 0; i < 1000; ++i) memory.memFree(memory.memAllocate(24, 0, 0, "OTHER"));
+    });
+    for (int i = 0; i < 1000; ++i) memory.memFree(memory.memAllocate(40, 0, 0, "OWNER"));
+    other.join();
     memory.memFree(block);
     EXPECT_EQ(memory.BlocksOf("OWNER"), 0);
+    EXPECT_EQ(memory.BlocksOf("OTHER"), 0);
 }
 #endif
 
