@@ -438,6 +438,17 @@ int _LoadCampaign(CampaignEngineInterface* cpe, const SimhostMissionOptions& opt
         return SIMHOST_EXIT_BAD_ARGUMENTS;
     cpe->cmpLoadCampaignList();
     cpe->cmpLoadCampaign(options.campaignSave.c_str());
+    // A save the engine could not take whole runs no campaign: its status names no folder.
+    CampaignStatus* status = nullptr;
+    cpe->cmpGetCampaignStatus(&status);
+    if (!status || !status->campaignFolder) {
+        std::string path = win32::ResolvePath(WithDefaultExtension("pilots\\" + options.campaignSave, ".SAV").c_str());
+        std::fprintf(stderr,
+                     "simhost: --load-campaign: the save %s cannot be read: it is cut short or damaged, or was "
+                     "written against other campaign data (%s)\n",
+                     options.campaignSave.c_str(), path.c_str());
+        return SIMHOST_EXIT_BAD_ARGUMENTS;
+    }
     cpe->cmpCreateNextMission();
     return SIMHOST_EXIT_NORMAL;
 }

@@ -34,11 +34,14 @@ public:
     virtual void cmpStartNewCamapign(const CampaignSetup* setup) = 0;
     // The file name of the automatic save (259 characters at most).
     virtual void cmpSetSaveName(const char* name) = 0;
-    // Loads a campaign save (the campaign's data files are read again).
+    // Loads a campaign save (the campaign's data files are read again). A save that cannot be
+    // opened, is cut short or damaged, or was written against other campaign data loads nothing:
+    // no campaign runs, and the status (cmpGetCampaignStatus) names no campaign folder.
     virtual void cmpLoadCampaign(const char* fileName) = 0;
     // Saves the running campaign.
     virtual void cmpSaveCampaign(const char* fileName) = 0;
-    // Reads the CampaignSetup at the head of a save into out.
+    // Reads the CampaignSetup at the head of a save into out; out is untouched when the file
+    // cannot be opened or holds less than the whole record.
     virtual void cmpReadSaveHeader(const char* fileName, CampaignSetup* out) = 0;
     // Builds the next mission of the player's unit.
     virtual void cmpCreateNextMission() = 0;

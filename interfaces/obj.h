@@ -80,11 +80,11 @@ public:
     // One simulation step: every object updates; an object that answers IsInactive goes back to
     // its factory. dt 0.0 while paused.
     virtual void objUpdateObjects(float dt) = 0;
-    // Draws the objects: each places its model for the frame (UpdateVisuals) against the camera as
-    // the frame set it, then keeps its sounds (seconds of the frame's simulation; 0.0 when paused
-    // and in mirror passes).
+    // Draws the objects: each places its model (UpdateVisuals) against the camera as the pass set
+    // it (seconds of the frame's simulation; 0.0 when paused and in mirror passes). A frame may
+    // draw several passes; the objects' sounds are kept once a frame, after the main one.
     virtual void objRenderObjects(float seconds) = 0;
-    // Ends the main drawing pass.
+    // Ends the main drawing pass; the objects keep their sounds (UpdateSounds).
     virtual void objFinishRender() = 0;
     // Closes the frame: the object-type libraries' EndFrame.
     virtual void objEndFrame() = 0;

@@ -193,7 +193,8 @@ private:
     // The file of the pilot folder a save name gives, with "SAV" added when it has no extension.
     void _SaveFileName(const char* name, char* out, int size);
     int _WriteSave(int file);
-    void _ReadSave(int file);
+    bool _ReadSave(int file);
+    void _EmptyDisplayedFrontLine();
 };
 
 // The library's engine and its setup record, set from Init to Exit (null otherwise).

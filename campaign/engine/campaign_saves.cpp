@@ -54,15 +54,30 @@ void CampaignSaveWriteSetup(int file, const CampaignSetup& setup) {
     for (int32_t word : words) UnitFileWriteInt(file, word);
 }
 
-void CampaignSaveReadSetup(int file, CampaignSetup* setup) {
-    UnitFileReadText(file, setup->menuText, SAVE_TEXT, SAVE_TEXT);
-    UnitFileReadText(file, setup->campaignName, SAVE_TEXT, SAVE_TEXT);
-    UnitFileReadText(file, setup->serviceName, SAVE_TEXT, SAVE_TEXT);
-    UnitFileReadText(file, setup->careerUnitName, SAVE_TEXT, SAVE_TEXT);
-    UnitFileReadText(file, setup->aircraftTypeName, SAVE_TEXT, SAVE_TEXT);
+// True when the whole record was read; a short file fills what it holds.
+bool CampaignSaveReadSetup(int file, CampaignSetup* setup) {
+    bool whole = true;
+    for (char* text : {setup->menuText, setup->campaignName, setup->serviceName, setup->careerUnitName,
+                       setup->aircraftTypeName})
+        whole = UnitFileReadText(file, text, SAVE_TEXT, SAVE_TEXT) && whole;
     int32_t* words[] = {&setup->difficulty, &setup->pace,  &setup->startStrengthMode, &setup->weaponSupplyMode,
                         &setup->year,       &setup->month, &setup->day,               &setup->missionCount};
-    for (int32_t* word : words) UnitFileReadInt(file, word);
+    for (int32_t* word : words) whole = UnitFileReadInt(file, word) && whole;
+    return whole;
+}
+
+// Numbers no save of a running campaign holds: the file is damaged.
+bool CampaignSaveSetupBelievable(const CampaignSetup& setup) {
+    return setup.year >= 1 && setup.year <= 9999 && setup.month >= 1 && setup.month <= 12 && setup.day >= 1 &&
+           setup.day <= 31 && setup.missionCount >= 0 && setup.difficulty >= 0 && setup.difficulty <= 2 &&
+           setup.pace >= 0 && setup.pace <= 2;
+}
+
+// The save's last field has been read: nothing may follow it.
+bool CampaignSaveAtEnd(int file) {
+    uint8_t extra;
+    FileManagerInterface* files = ShellFileManager();
+    return files && files->fmgReadFile(file, &extra, 1) == 0;
 }
 
 // The pilot folder made current; the caller pops the folder.
@@ -150,6 +165,11 @@ int CampaignEngineClass::_WriteSave(int file) {
     return 1;
 }
 
+// A save is taken whole or not at all. One cut short, damaged, or written against other campaign
+// data would otherwise run on with forces, units and a roster partly read and partly left as the
+// campaign data built them: such a save fails as one that cannot be opened does, with the turn
+// state reset and no campaign running (its status names no campaign folder), and the automatic
+// save name is left alone so no later turn writes over the file.
 void CampaignEngineClass::cmpLoadCampaign(const char* fileName) {
     ResetTurnState();
     FileManagerInterface* files = ShellFileManager();
@@ -158,64 +178,80 @@ void CampaignEngineClass::cmpLoadCampaign(const char* fileName) {
     _SaveFileName(fileName, name, sizeof name);
     int file = CampaignSaveOpen(files, name);
     if (file == -1) return;
-    _ReadSave(file);
+    CampaignSetup keptSetup = setup;
+    CalendarDate keptDate = campaignDate;
+    int keptMissionCount = missionCount;
+    bool whole = _ReadSave(file) && CampaignSaveAtEnd(file);
     files->fmgCloseFile(file);
+    if (!whole) {
+        DebugTrace("CampaignEngine::cmpLoadCampaign ...the save %s is cut short or damaged, or of other campaign "
+                   "data; not loaded",
+                   name);
+        FreeCampaignData();
+        campaignRoster.Clear();
+        _EmptyDisplayedFrontLine();
+        setup = keptSetup;
+        campaignDate = keptDate;
+        missionCount = keptMissionCount;
+        return;
+    }
     StrCopy(saveName, name, sizeof saveName);
     ResumeCampaign();
 }
 
-void CampaignEngineClass::_ReadSave(int file) {
-    CampaignSaveReadSetup(file, &setup);
+void CampaignEngineClass::_EmptyDisplayedFrontLine() {
+    FreeBlockMemory(targetDatabase.displayedFrontLine);
+    targetDatabase.displayedFrontLine = nullptr;
+    targetDatabase.displayedCount = 0;
+}
+
+// Reads the save field by field; false at the first field that is not whole or not believable.
+bool CampaignEngineClass::_ReadSave(int file) {
+    if (!CampaignSaveReadSetup(file, &setup) || !CampaignSaveSetupBelievable(setup)) return false;
     campaignDate = CalendarDate(setup.year, setup.month, setup.day);
     missionCount = setup.missionCount;
     CalendarDate saved = campaignDate;
     LoadCampaignData(setup.campaignName);
+    // A save of a campaign that is no longer in the campaigns folder has nothing to lie over.
+    if (StrIsEmpty(selectedFolder)) return false;
     campaignDate = saved;
     // The world takes the campaign's year before the saved state is laid over it.
     targetDatabase.SetYear(campaignDate.year);
-    UnitFileReadInt(file, &timeOfDay.hour);
-    UnitFileReadInt(file, &timeOfDay.minute);
-    UnitFileReadInt(file, &timeOfDay.second);
-    UnitFileReadInt(file, &timeOfDay.dayCarry);
-    UnitFileReadInt(file, &dayStart);
-    UnitFileReadInt(file, &weatherState);
+    for (int32_t* word : {&timeOfDay.hour, &timeOfDay.minute, &timeOfDay.second, &timeOfDay.dayCarry, &dayStart,
+                          &weatherState})
+        if (!UnitFileReadInt(file, word)) return false;
+    if (timeOfDay.hour < 0 || timeOfDay.hour > 23 || timeOfDay.minute < 0 || timeOfDay.minute > 59 ||
+        timeOfDay.second < 0 || timeOfDay.second > 59)
+        return false;
     BuildStrategicNodes();
     BuildForces();
-    campaignRoster.Load(file, &nations);
-    for (int i = 0; i < forces.count; ++i) static_cast<CampaignForceClass*>(forces.Get(i))->Load(file);
+    if (!campaignRoster.Load(file, &nations)) return false;
+    for (int i = 0; i < forces.count; ++i)
+        if (!static_cast<CampaignForceClass*>(forces.Get(i))->Load(file)) return false;
 
     delete areaState;
     areaState = new AreaStateArrays;
-    if (areaState) areaState->Load(file);
+    if (!areaState || !areaState->Load(file)) return false;
 
-    FreeBlockMemory(targetDatabase.displayedFrontLine);
-    targetDatabase.displayedFrontLine = nullptr;
-    targetDatabase.displayedCount = 0;
+    _EmptyDisplayedFrontLine();
     int32_t points = 0;
-    UnitFileReadInt(file, &points);
-    if (points > 0 && points <= SAVE_MAXIMUM_FRONT_LINE_POINTS) {
+    if (!UnitFileReadInt(file, &points) || points < 0 || points > SAVE_MAXIMUM_FRONT_LINE_POINTS) return false;
+    if (points > 0) {
         auto* line = static_cast<double*>(AllocBlockMemory(points * 2 * static_cast<int>(sizeof(double))));
-        int read = 0;
-        while (line && read < points) {
-            double x = 0.0;
-            double y = 0.0;
-            if (!CampaignSaveReadDouble(file, &x) || !CampaignSaveReadDouble(file, &y)) break;
-            line[2 * read] = x;
-            line[2 * read + 1] = y;
-            ++read;
-        }
-        if (line && read > 0) {
-            targetDatabase.displayedFrontLine = line;
-            targetDatabase.displayedCount = read;
-        } else if (line) {
-            FreeBlockMemory(line);
+        if (!line) return false;
+        targetDatabase.displayedFrontLine = line;
+        for (int read = 0; read < points; ++read) {
+            if (!CampaignSaveReadDouble(file, &line[2 * read]) || !CampaignSaveReadDouble(file, &line[2 * read + 1]))
+                return false;
+            targetDatabase.displayedCount = read + 1;
         }
     }
-    UnitFileReadInt(file, &targetDatabase.displayedStartShow);
-    UnitFileReadInt(file, &targetDatabase.displayedEndShow);
-    UnitFileReadInt(file, &playerUnitMissionType);
+    if (!UnitFileReadInt(file, &targetDatabase.displayedStartShow) ||
+        !UnitFileReadInt(file, &targetDatabase.displayedEndShow) || !UnitFileReadInt(file, &playerUnitMissionType))
+        return false;
     for (int text = CST_BASE_SCREEN; text <= CST_END_STALL_TEXT; ++text)
-        UnitFileReadText(file, careerScreens[text], CAMPAIGN_TEXT, SAVE_TEXT);
+        if (!UnitFileReadText(file, careerScreens[text], CAMPAIGN_TEXT, SAVE_TEXT)) return false;
+    return true;
 }
 
 void CampaignEngineClass::cmpReadSaveHeader(const char* fileName, CampaignSetup* out) {
@@ -225,6 +261,8 @@ void CampaignEngineClass::cmpReadSaveHeader(const char* fileName, CampaignSetup*
     _SaveFileName(fileName, name, sizeof name);
     int file = CampaignSaveOpen(files, name);
     if (file == -1) return;
-    CampaignSaveReadSetup(file, out);
+    // The head is read aside, so one cut short leaves the caller's record as it was.
+    CampaignSetup head = *out;
+    if (CampaignSaveReadSetup(file, &head)) *out = head;
     files->fmgCloseFile(file);
 }

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -80,6 +81,23 @@ HostMemoryManager::HostMemoryManager() {
     (void)tuned;
 }
 
+HostMemoryManager::Call::Call(HostMemoryManager& memory, [[maybe_unused]] const char* operation) {
+    if (memory.m_shared.load(std::memory_order_relaxed)) {
+        m_held = &memory.m_lock;
+        m_held->lock();
+        return;
+    }
+#ifndef NDEBUG
+    if (pthread_equal(pthread_self(), memory.m_thread)) return;
+    std::fprintf(stderr, "MEM: %s called from a thread other than the host's; MEM has no lock\n", operation);
+    std::abort();
+#endif
+}
+
+HostMemoryManager::Call::~Call() {
+    if (m_held) m_held->unlock();
+}
+
 HostMemoryManager::~HostMemoryManager() {
     for (Owner& owner : m_owners) _ReleaseOwnerMemory(owner);
 }
@@ -121,6 +139,7 @@ void* HostMemoryManager::_CutFromChunk(Owner& owner, size_t blockSize) {
 }
 
 void* HostMemoryManager::memAllocate(int size, int, int, const char* ownerCode) {
+    Call call(*this, "memAllocate");
     if (size < 0) return nullptr;
     if (m_failCount > 0) {
         --m_failCount;
@@ -176,6 +195,7 @@ void HostMemoryManager::FillNewBlocks(const char* ownerCode, unsigned char byte)
 }
 
 void HostMemoryManager::memFree(void* block) {
+    Call call(*this, "memFree");
     if (!block) return;
     BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
     _Allow(header, kHeaderSize);
@@ -217,11 +237,13 @@ void HostMemoryManager::_ReleaseOwnerMemory(Owner& owner) {
 }
 
 void HostMemoryManager::memFreeOwner(const char* ownerCode) {
+    Call call(*this, "memFreeOwner");
     if (!ownerCode) return;
     if (Owner* owner = _FindOwner(_OwnerKey(ownerCode))) _ReleaseOwnerMemory(*owner);
 }
 
 void HostMemoryManager::memLogUsage(const char* label) {
+    Call call(*this, "memLogUsage");
     m_log[static_cast<int>(m_log.size())] = label ? label : "";
 }
 

@@ -2,7 +2,19 @@
 // an owner's leftovers are freed in one call. Blocks up to 4 KB are cut from the owner's own
 // chunks in the order they are asked for, so the parts of one object made together (an
 // aircraft's components, systems, lists and names) lie next to each other in few cache lines.
+//
+// MEM takes no lock: only the host's thread allocates and frees through it (the network layer's
+// service and reporting threads and the sound device's mixing thread never do). A build with
+// assertions checks that every call comes from the thread that made the manager and aborts,
+// naming the operation, when one does not. A test that plays two machines on two threads of one
+// process (both network layers in one host) calls ShareBetweenThreads first: every call then
+// holds a lock.
 #pragma once
+#include <pthread.h>
+
+#include <atomic>
+#include <mutex>
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -34,6 +46,8 @@ public:
     // Each new block of ownerCode is filled with byte, so code that takes fresh memory to be
     // zeroed shows itself; a null or empty code stops the fill.
     void FillNewBlocks(const char* ownerCode, unsigned char byte = 0xA5);
+    // From now on any thread may call, each call under a lock (for tests; not undone).
+    void ShareBetweenThreads() { m_shared.store(true); }
     // Labels passed to memLogUsage, in order.
     const std::map<int, std::string>& UsageLog() const { return m_log; }
 
@@ -66,4 +80,21 @@ private:
     Owner* _OwnerOf(uint64_t key);
     void* _CutFromChunk(Owner& owner, size_t blockSize);
     void _ReleaseOwnerMemory(Owner& owner);
+
+    pthread_t m_thread = pthread_self();  // the host's thread: the one that made the manager
+    std::atomic<bool> m_shared{false};
+    std::mutex m_lock;  // held through each call once shared
+
+    // One call: under the lock once shared; else, with assertions on, aborts (naming the
+    // operation) unless on the host's thread.
+    class Call {
+    public:
+        Call(HostMemoryManager& memory, const char* operation);
+        ~Call();
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+
+    private:
+        std::mutex* m_held = nullptr;
+    };
 };

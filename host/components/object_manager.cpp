@@ -170,6 +170,7 @@ void HostObjectManager::objInitObjectSystem() {
     m_playerObject = -1;
     m_running = true;
     m_frameOpen = false;
+    m_soundsDue = false;
     for (int id : m_libraryOrder) m_classes[id].factory->BeginMission();
 }
 
@@ -179,6 +180,7 @@ void HostObjectManager::objExitObjectSystem() {
     for (auto it = m_libraryOrder.rbegin(); it != m_libraryOrder.rend(); ++it) m_classes[*it].factory->EndMission();
     m_running = false;
     m_frameOpen = false;
+    m_soundsDue = false;
     m_controlsDelivered = false;
     m_eventControls.clear();
     m_inputOnSinceDelivery = false;
@@ -468,17 +470,39 @@ void HostObjectManager::objUpdateObjects(float dt) {
 void HostObjectManager::objRenderObjects(float seconds) {
     if (!m_running) return;
     _BeginFrame();
-    // Models are placed once a frame, after the views have moved the camera and with the camera's
+    // Models are placed in every pass, after the views have moved the camera and with the camera's
     // whole depth range: tested against the clip of the frame before (the cockpit's last pass is
-    // ten metres deep), everything farther would be culled unseen.
+    // ten metres deep), everything farther would be culled unseen. A mirror pass places them for
+    // the mirror's camera, so its picture needs its own placement.
     std::vector<int> ids;
     for (const auto& [id, entry] : m_objects)
         if (!entry.deleted) ids.push_back(id);
-    // Sounds follow, as their loops are kept within hearing of the camera distance just measured.
     for (int id : ids) {
         auto found = m_objects.find(id);
         if (found == m_objects.end() || found->second.deleted) continue;
         found->second.object->UpdateVisuals(seconds);
+    }
+    m_soundsDue = true;
+}
+
+void HostObjectManager::objFinishRender() {
+    if (!m_running) return;
+    _KeepSounds();
+}
+
+// Sounds are kept once a frame, whatever the number of passes: a sound loop's request is spent by
+// the first keeping, so a second one in the same frame would stop every loop a first one (a
+// mirror pass) had just started. They follow the main pass, as the loops are kept within hearing
+// of the camera distance it measured.
+void HostObjectManager::_KeepSounds() {
+    if (!m_soundsDue) return;
+    m_soundsDue = false;
+    std::vector<int> ids;
+    for (const auto& [id, entry] : m_objects)
+        if (!entry.deleted) ids.push_back(id);
+    for (int id : ids) {
+        auto found = m_objects.find(id);
+        if (found == m_objects.end() || found->second.deleted) continue;
         found->second.object->UpdateSounds();
     }
 }
@@ -486,6 +510,7 @@ void HostObjectManager::objRenderObjects(float seconds) {
 void HostObjectManager::objEndFrame() {
     if (!m_running) return;
     _BeginFrame();
+    _KeepSounds();
     for (int id : m_libraryOrder) m_classes[id].factory->EndFrame();
     m_frameOpen = false;
     m_controlsDelivered = false;

@@ -76,10 +76,13 @@ public:
         m_inputEnabled = enabled;
     }
     void objUpdateObjects(float dt) override;
-    // Every object places its model for the frame (UpdateVisuals with the frame's seconds), then
-    // keeps its sounds (UpdateSounds).
+    // Every object places its model for the pass's camera (UpdateVisuals with the frame's
+    // seconds); a frame may have several passes (the rear-view mirrors draw before the main one).
     void objRenderObjects(float seconds) override;
-    void objFinishRender() override {}
+    // Ends the main pass: every object keeps its sounds (UpdateSounds), once a frame, measured from
+    // the main pass's camera.
+    void objFinishRender() override;
+    // Keeps the sounds of a frame whose passes ended without objFinishRender, then closes it.
     void objEndFrame() override;
 
     int InputEnabled() const { return m_inputEnabled; }
@@ -126,6 +129,7 @@ private:
     };
     std::map<int, EventControl> m_eventControls;
     bool m_controlsDelivered = false;  // this frame's presses went to the player's object
+    bool m_soundsDue = false;          // a pass placed the models and no one has kept the sounds since
     // Input was on at some moment since the presses last went to the player's object.
     bool m_inputOnSinceDelivery = false;
     std::string m_roundFile = DEFAULT_ROUND_FILE;
@@ -145,6 +149,7 @@ private:
     int _ClassIdOf(const char* name, bool create);
     void _DestroyEntry(int id);
     void _BeginFrame();
+    void _KeepSounds();
     void _DeliverControlEvents();
     float _Gravity();
     bool _Passes(GameObjectInterface* object, int groupId, const ObjectSearchFilter* filter);

@@ -489,6 +489,14 @@ protected:
             return true;
         }
         m_campaign->cmpLoadCampaign(save.file.c_str());
+        // A head that reads well says nothing of the rest: a save the engine could not take whole
+        // runs no campaign, and its status names no folder.
+        CampaignStatus* status = nullptr;
+        m_campaign->cmpGetCampaignStatus(&status);
+        if (!status || !status->campaignFolder) {
+            _Notice(_Format("CAMPAIGN_SAVE_DAMAGED", save.file));
+            return true;
+        }
         _Record("Loaded", row);
         _OnToNextMission();
         return true;

@@ -1,5 +1,6 @@
 // Campaign saves: what a save keeps comes back on a load against the same campaign data, the
-// header alone can be read, and a short or damaged file never reads past what it holds.
+// header alone can be read, and a short or damaged file loads nothing.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -127,28 +128,86 @@ TEST_F(EngineSavesTest, ALoadRestoresTheCampaignsState) {
     EXPECT_STREQ(status->nextScreen, "BaseScreen");
 }
 
-TEST_F(EngineSavesTest, ShortAndDamagedSavesReadOnlyWhatTheyHold) {
+// A save is taken whole or not at all: one cut short anywhere, with bytes after its end, with
+// numbers no campaign holds, or of a campaign that is gone loads nothing (as a file that cannot be
+// opened), leaves the automatic save name alone, and the whole save still loads after it.
+TEST_F(EngineSavesTest, AShortOrDamagedSaveLoadsNothingAndTheWholeOneStillLoads) {
+    StartCampaign();
+    ASSERT_FALSE(HasFatalFailure());
+    CampaignEngineClass* engine = Engine();
+    engine->cmpSaveCampaign("Whole");
+    const std::vector<char> bytes = ReadSave("Whole.SAV");
+    ASSERT_GT(bytes.size(), 1400u);
+    const size_t tail = 4 + 4 + 4 + 10 * 260;  // after the line: its two years, the mission type, the texts
+    const size_t lineCount = bytes.size() - tail - 3 * 16 - 4;
+    ASSERT_EQ(bytes[lineCount], 3);
+    auto cut = [&](size_t length) { return std::vector<char>(bytes.begin(), bytes.begin() + static_cast<long>(length)); };
+    auto with = [&](size_t at, std::vector<char> patch) {
+        std::vector<char> damaged = bytes;
+        std::copy(patch.begin(), patch.end(), damaged.begin() + static_cast<long>(at));
+        return damaged;
+    };
+    std::vector<char> longer = bytes;
+    longer.push_back(0);
+    struct Case {
+        const char* what;
+        std::vector<char> file;
+    };
+    const Case cases[] = {
+        {"cut inside the setup record", cut(100)},
+        {"cut just after the setup record", cut(1332)},
+        {"cut inside the roster", cut(1332 + 16 + 8 + 4 + 100)},
+        {"cut in the career unit's last text", cut(bytes.size() - 20)},
+        {"one byte after its end", longer},
+        {"a front line count beyond any theater's", with(lineCount, {0x7F, 0x7F, 0x7F, 0x7F})},
+        {"a negative front line count", with(lineCount, {-1, -1, -1, -1})},
+        {"a month 13", with(1320, {13, 0, 0, 0})},
+        {"an hour 24", with(1332, {24, 0, 0, 0})},
+        {"a campaign that is not in the campaigns folder", with(260, {'G', 'o', 'n', 'e', 0})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSave("Damaged.SAV", c.file);
+        engine->cmpSetSaveName("Before");
+        engine->cmpLoadCampaign("Damaged");
+        CampaignStatus* status = nullptr;
+        engine->cmpGetCampaignStatus(&status);
+        EXPECT_EQ(status->campaignFolder, nullptr);
+        EXPECT_STREQ(status->nextScreen, "");
+        EXPECT_STREQ(engine->saveName, "Before");
+        EXPECT_EQ(engine->forces.count, 0);
+        EXPECT_EQ(engine->playerUnit, nullptr);
+        EXPECT_EQ(engine->campaignRoster.GetCount(), 0);
+        EXPECT_EQ(engine->targetDatabase.displayedCount, 0);
+        EXPECT_EQ(engine->targetDatabase.displayedFrontLine, nullptr);
+        // Nothing to build a mission from, and nothing breaks for it.
+        engine->cmpCreateNextMission();
+    }
+    engine->cmpLoadCampaign("Whole");
+    CampaignStatus* status = nullptr;
+    engine->cmpGetCampaignStatus(&status);
+    EXPECT_NE(status->campaignFolder, nullptr);
+    EXPECT_STREQ(status->nextScreen, "BaseScreen");
+    EXPECT_STREQ(engine->saveName, "Whole.SAV");
+    EXPECT_EQ(engine->forces.count, 2);
+    EXPECT_NE(engine->playerUnit, nullptr);
+    EXPECT_EQ(engine->targetDatabase.displayedCount, 3);
+}
+
+// The head of a save cut short inside it is no head: the caller's record stays as it was.
+TEST_F(EngineSavesTest, AHeaderCutShortLeavesTheCallersRecordAlone) {
     StartCampaign();
     ASSERT_FALSE(HasFatalFailure());
     Engine()->cmpSaveCampaign("Whole");
     std::vector<char> bytes = ReadSave("Whole.SAV");
-    ASSERT_GT(bytes.size(), 1400u);
-    // Cut inside the roster, just after the header, and inside the setup record itself.
-    for (size_t length : {bytes.size() - 20, static_cast<size_t>(1332 + 16 + 8 + 4 + 100), static_cast<size_t>(1340),
-                          static_cast<size_t>(100)}) {
-        WriteSave("Short.SAV", std::vector<char>(bytes.begin(), bytes.begin() + static_cast<long>(length)));
-        Engine()->cmpLoadCampaign("Short");
-        EXPECT_STREQ(Engine()->saveName, "Short.SAV") << length;
-    }
-    // A front line count far beyond any theater's is refused rather than sized from.
-    std::vector<char> damaged = bytes;
-    size_t tail = 4 + 4 + 4 + 10 * 260;  // after the line: its two years, the mission type, the texts
-    size_t lineEnd = damaged.size() - tail;
-    size_t countAt = lineEnd - 3 * 16 - 4;
-    ASSERT_EQ(damaged[countAt], 3);
-    damaged[countAt] = 0x7F;
-    damaged[countAt + 1] = damaged[countAt + 2] = damaged[countAt + 3] = 0x7F;
-    WriteSave("Damaged.SAV", damaged);
-    Engine()->cmpLoadCampaign("Damaged");
-    EXPECT_EQ(Engine()->targetDatabase.displayedCount, 0);
+    ASSERT_GT(bytes.size(), 1332u);
+    WriteSave("Head.SAV", std::vector<char>(bytes.begin(), bytes.begin() + 1331));
+    CampaignSetup untouched;
+    std::memset(&untouched, 0x33, sizeof untouched);
+    CampaignSetup copy = untouched;
+    Engine()->cmpReadSaveHeader("Head", &copy);
+    EXPECT_EQ(std::memcmp(&copy, &untouched, sizeof copy), 0);
+    WriteSave("Head.SAV", std::vector<char>(bytes.begin(), bytes.begin() + 1332));
+    Engine()->cmpReadSaveHeader("Head", &copy);
+    EXPECT_STREQ(copy.campaignName, "Border Watch");
 }

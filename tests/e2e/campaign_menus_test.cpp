@@ -220,8 +220,8 @@ TEST_F(CampaignMenusTest, ANewCampaignStartsWithTheChosenServiceUnitDifficultyAn
 TEST_F(CampaignMenusTest, ASavedCampaignIsListedAndLoadedAndADamagedOneIsRefusedByName) {
     StartHost();
     ASSERT_FALSE(HasFatalFailure());
-    // A campaign of the Northwind Wing, saved as Kept; a copy cut short in its head, and a file
-    // that is no save at all.
+    // A campaign of the Northwind Wing, saved as Kept; a copy cut short in its head, one whose head
+    // is whole but whose end is cut off, and a file that is no save at all.
     cpe->cmpLoadCampaignList();
     CampaignSetup setup = NorthwindWingSetup();
     setup.difficulty = setup.pace = 1;
@@ -234,6 +234,7 @@ TEST_F(CampaignMenusTest, ASavedCampaignIsListedAndLoadedAndADamagedOneIsRefused
     }
     ASSERT_GT(kept.size(), 1332u);
     std::ofstream(PilotFile("Cut.SAV"), std::ios::binary) << kept.substr(0, 1000);
+    std::ofstream(PilotFile("Short.SAV"), std::ios::binary) << kept.substr(0, kept.size() - 20);
     std::ofstream(PilotFile("Notes.SAV"), std::ios::binary) << std::string(8000, 'x');
     // A file whose head is whole but whose campaign is not in the campaigns folder.
     std::string stranger = kept;
@@ -249,7 +250,7 @@ TEST_F(CampaignMenusTest, ASavedCampaignIsListedAndLoadedAndADamagedOneIsRefused
     };
     std::map<int, std::function<void()>> steps = {
         {3, [&] {
-             for (int row = 0; row < 4; ++row) {
+             for (int row = 0; row < 5; ++row) {
                  table()->SetSelectedRow(row);
                  char name[260] = "", campaign[260] = "";
                  table()->GetSelectedCellText(0, name, sizeof name);
@@ -261,7 +262,8 @@ TEST_F(CampaignMenusTest, ASavedCampaignIsListedAndLoadedAndADamagedOneIsRefused
     const std::vector<std::pair<int, std::string>> damaged = {
         {0, "The save Cut.SAV cannot be read"},
         {2, "The save Notes.SAV cannot be read"},
-        {3, "The save Stranger.SAV belongs to a campaign that is not in the campaigns folder"}};
+        {3, "The save Short.SAV cannot be read"},
+        {4, "The save Stranger.SAV belongs to a campaign that is not in the campaigns folder"}};
     int frame = 5;
     for (const auto& [row, notice] : damaged) {
         steps[frame] = [&, row = row] { chooseAndLoad(row); };
@@ -275,7 +277,7 @@ TEST_F(CampaignMenusTest, ASavedCampaignIsListedAndLoadedAndADamagedOneIsRefused
 
     const std::vector<std::pair<std::string, std::string>> expectedRows = {
         {"Cut", "(cannot be read)"}, {"Kept", "Kestrel Bay War"}, {"Notes", "(cannot be read)"},
-        {"Stranger", "(cannot be read)"}};
+        {"Short", "Kestrel Bay War"}, {"Stranger", "(cannot be read)"}};
     EXPECT_EQ(rows, expectedRows);
     ASSERT_EQ(refusals.size(), damaged.size());
     for (const auto& [row, notice, shown] : refusals) EXPECT_TRUE(shown) << notice;

@@ -82,7 +82,17 @@ TEST(CampaignMission, AServiceUnitOrSaveTheCampaignDoesNotHaveIsRefused) {
          "simhost: --unit: the service Southland of the campaign Kestrel Bay War has no unit Northwind Wing (it has "
          "Suncrest Group)"},
         {"--load-campaign Nothing", "simhost: --load-campaign: no save called Nothing in the pilot folder"},
+        {"--load-campaign Cut", "simhost: --load-campaign: the save Cut cannot be read: it is cut short or damaged"},
     };
+    // A save of the demo campaign whose head is whole and whose turn state is cut off after 8 bytes.
+    std::string cut(1332 + 8, '\0');
+    cut.replace(260, 15, "Kestrel Bay War");
+    cut.replace(520, 9, "Northland");
+    cut.replace(780, 14, "Northwind Wing");
+    const int words[] = {1, 1, 2, 1, 1962, 5, 1, 0};  // difficulty, pace, modes, date, missions
+    for (int i = 0; i < 8; ++i)
+        for (int b = 0; b < 4; ++b) cut[1300 + 4 * i + b] = static_cast<char>((words[i] >> (8 * b)) & 0xFF);
+    std::ofstream(root / "pilots" / "Cut.SAV", std::ios::binary) << cut;
     for (const Case& c : cases) {
         SimhostRun run = RunSimhostWithin(kCampaignTimeLimitSeconds, "D3D8_BACKEND=record",
                                           "--data '" + root.string() + "' --mode Campaign " + c.arguments +

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "interfaces/aircraft_types.h"
+#include "objects/aircraft/aircraft_object.h"
+#include "objects/aircraft/sound_names.h"
 #include "tests/flightmodel/flight_model_fixture.h"
 
 using DemoFlightTest = FlightModelTest;
@@ -59,4 +62,49 @@ TEST_F(DemoFlightTest, DemoJetFliesAMinuteOnTheFixedClock) {
     EXPECT_GT(lowest, start.position[2] - 150.0);
     EXPECT_LT(highest, start.position[2] + 150.0);
     EXPECT_NEAR(Speed(id), start.speed, 0.1f * start.speed);
+}
+
+// A frame with rear-view mirrors draws the objects twice, the mirrors' pass first. The jet's sounds
+// are kept once a frame all the same: its engine loop and the motor of its moving surfaces are
+// started once and play on, never stopped by the main pass right after the mirrors' pass started
+// them.
+TEST_F(DemoFlightTest, AMirrorPassLeavesTheEngineLoopAndTheSurfacesMotorPlaying) {
+    UseDemoAircraft(DEMO_JET);
+    SetOption("FlightModel", 2);
+    host = std::make_unique<Host>(TestHostSettingsWithout({"CTL"}));
+    host->Sound().sndLoadSoundList((std::string(ENGINE_SOURCE_DIR) + "/data/Flight/Sounds.ini").c_str());
+    ASSERT_TRUE(StartMission());
+    int id = CreateAircraft(AircraftStart{DEMO_JET});
+    ASSERT_NE(id, -1);
+    const AircraftSoundNames* names = TypeEntry(id)->sounds;
+    ASSERT_NE(names, nullptr);
+    const HostSound& sound = host->Sound();
+    auto playsSince = [&](int soundId, size_t from) {
+        int count = 0;
+        for (size_t i = from; i < sound.Plays().size(); ++i) count += sound.Plays()[i].sound == soundId;
+        return count;
+    };
+    auto flyWithMirrors = [&](int frames) {
+        const float dt = 0.01f;
+        for (int frame = 0; frame < frames; ++frame) {
+            objects->objUpdateObjects(dt);
+            objects->objRenderObjects(0.0f);  // the mirrors' pass
+            objects->objRenderObjects(dt);
+            objects->objFinishRender();
+            objects->objEndFrame();
+        }
+    };
+    auto playing = [&](int slot) {
+        int channel = AircraftObject(id)->unitState.sounds[slot].channel;
+        return channel != -1 && sound.ChannelAt(channel) && sound.ChannelAt(channel)->playing;
+    };
+    SetAxis("THROTTLE_CONTROL", 0.5f);
+    flyWithMirrors(100);
+    EXPECT_EQ(playsSince(names->ids[SOUND_ENGINE], 0), 1);
+    EXPECT_TRUE(playing(AIRCRAFT_SLOT_ENGINE));
+    size_t before = sound.Plays().size();
+    SetAxis("PITCH_CONTROL", 0.4f);
+    flyWithMirrors(5);
+    EXPECT_LE(playsSince(names->ids[SOUND_FLAPS], before), 1);
+    EXPECT_TRUE(playing(AIRCRAFT_SLOT_FLAPS));
 }

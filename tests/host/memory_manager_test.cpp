@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "host/components/memory.h"
@@ -179,6 +181,48 @@ TEST(MemoryManagerDeathTest, ASecondOrForeignFreeAborts) {
         },
         "");
 }
+
+#ifndef NDEBUG
+// MEM has no lock, and only the host's thread uses it: a call from any other thread is caught
+// at once, naming the operation, rather than left to corrupt a free list now and then.
+TEST(MemoryManagerDeathTest, ACallFromAnotherThreadAborts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using Call = void (*)(HostMemoryManager&, void*);
+    struct Case {
+        const char* operation;
+        Call call;
+    };
+    const Case cases[] = {
+        {"memAllocate", [](HostMemoryManager& memory, void*) { memory.memAllocate(24, 0, 0, "OTHER"); }},
+        {"memFree", [](HostMemoryManager& memory, void* block) { memory.memFree(block); }},
+        {"memFreeOwner", [](HostMemoryManager& memory, void*) { memory.memFreeOwner("OWNER"); }},
+        {"memLogUsage", [](HostMemoryManager& memory, void*) { memory.memLogUsage("label"); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DEATH(
+            {
+                HostMemoryManager memory;
+                void* block = memory.memAllocate(24, 0, 0, "OWNER");
+                std::thread other([&] { c.call(memory, block); });
+                other.join();
+            },
+            std::string("MEM: ") + c.operation + " called from a thread other than the host's")
+            << c.operation;
+    }
+    // The host's own thread goes on as before; shared, any thread may call, one at a time.
+    HostMemoryManager memory;
+    void* block = memory.memAllocate(24, 0, 0, "OWNER");
+    memory.ShareBetweenThreads();
+    std::thread other([&] {
+        for (int i = 0; i < 1000; ++i) memory.memFree(memory.memAllocate(24, 0, 0, "OTHER"));
+    });
+    for (int i = 0; i < 1000; ++i) memory.memFree(memory.memAllocate(40, 0, 0, "OWNER"));
+    other.join();
+    memory.memFree(block);
+    EXPECT_EQ(memory.BlocksOf("OWNER"), 0);
+    EXPECT_EQ(memory.BlocksOf("OTHER"), 0);
+}
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 // Blocks share chunks, so the sanitizer knows them only through the manager's marks: an overrun

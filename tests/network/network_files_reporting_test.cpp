@@ -91,9 +91,11 @@ protected:
         return false;
     }
 
-    // The host answers inside its own frames while the joining machine waits in a transfer.
+    // The host answers inside its own frames while the joining machine waits in a transfer. Both
+    // machines allocate through the one host's MEM, now from two threads.
     template <typename Work>
     auto WhileHostRuns(Work work) {
+        host.Memory().ShareBetweenThreads();
         std::atomic<bool> stop{false};
         std::thread hostFrames([&] {
             while (!stop) {
