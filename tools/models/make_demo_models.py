@@ -34,6 +34,16 @@ def box_text(node, by_name, scale=1.0):
     return "box %g %g %g at %g %g %g" % (size[0], size[1], size[2], centre[0], centre[1], centre[2])
 
 
+def screen_text(node):
+    """The glass of a display: one quad facing the seat (-y), its picture upright as the pilot sees
+    it (u to the right, v downward)."""
+    half_x, half_z = (node.high[0] - node.low[0]) / 2, (node.high[2] - node.low[2]) / 2
+    y = node.low[1] - node.pivot[1]
+    corners = [(-half_x, half_z, 0, 0), (-half_x, -half_z, 0, 1), (half_x, -half_z, 1, 1), (half_x, half_z, 1, 0)]
+    vertices = " ".join("%g %g %g 0 -1 0 %g %g" % (x, y, z, u, v) for x, z, u, v in corners)
+    return "mesh 3 1 vertices 4 %s indices 6 0 1 2 0 2 3" % vertices
+
+
 def local_position(node, by_name):
     parent = by_name.get(node.parent)
     origin = parent.pivot if parent else (0.0, 0.0, 0.0)
@@ -54,7 +64,7 @@ def lod_text(nodes, names=None, with_materials=False, extra=""):
             head += " hidden"
         head += " material %d at %g %g %g" % (node.material, at[0], at[1], at[2])
         lines.append(head)
-        lines.append(box_text(node, by_name))
+        lines.append(screen_text(node) if node.name in DISPLAY_MATERIALS else box_text(node, by_name))
     if with_materials:
         lines.append("materials %s %s" % (MATERIALS, MATERIAL_SECTIONS))
     lines.append(extra)
@@ -149,8 +159,11 @@ def larkspur_nodes():
 # ---- Cockpits, seats and the pilot ---------------------------------------------------------------
 # A cockpit model is placed with its origin at the eye: x right, y forward, z up.
 
-PANEL, SCREEN, DIAL, LAMP, HUD_GLASS = range(5)
-COCKPIT_MATERIALS = "Dark Glass Dial Lamp HudGlass"
+PANEL, SCREEN, DIAL, LAMP, HUD_GLASS, RADAR_SCREEN, RWR_SCREEN = range(7)
+COCKPIT_MATERIALS = "Dark Glass Dial Lamp HudGlass RadarScreen RwrScreen"
+# The displays whose picture the avionics draw: each its own textured material, so the radar's and
+# the warning receiver's pictures are not one shared record.
+DISPLAY_MATERIALS = {"RadarScreen": RADAR_SCREEN, "RwrScreen": RWR_SCREEN}
 
 
 def gauge(name, x, z, kind="needle", size=0.09):
@@ -167,7 +180,7 @@ def gauge(name, x, z, kind="needle", size=0.09):
                           (x + size / 3, face_y - 0.012, z + size / 3), LAMP, hidden=True))
     elif kind == "screen":
         nodes.append(Node(name, name + "Face", (x - size * 0.45, face_y - 0.02, z - size * 0.45),
-                          (x + size * 0.45, face_y - 0.012, z + size * 0.45), SCREEN))
+                          (x + size * 0.45, face_y - 0.012, z + size * 0.45), DISPLAY_MATERIALS.get(name, SCREEN)))
     elif kind == "card":
         nodes.append(Node(name, name + "Face", (x - size * 0.4, face_y - 0.05, z - 0.01), (x + size * 0.4, face_y - 0.02, z + 0.01),
                           DIAL, pivot=(x, face_y - 0.035, z)))
@@ -281,6 +294,10 @@ def cockpit(tool, work, data, aircraft_name, model_name, nodes, pictures):
     run(tool, work, model_name, text, os.path.join(folder, model_name + ".LOD"))
     for file, kind in pictures:
         tga(os.path.join(folder, file), 64, 64, sight_picture(kind))
+    # A display switched off, or without avionics to draw it: dark glass.
+    for name in DISPLAY_MATERIALS:
+        if any(node.name == name for node in nodes):
+            tga(os.path.join(folder, name + ".tga"), 8, 8, lambda x, y: (8, 14, 10))
 
 
 def crew(tool, work, data, name, nodes):

@@ -1,0 +1,104 @@
+// The demo jet's panel displays as simhost draws them from the seat, the jet in the person's
+// hands: the radar scope and the warning receiver show the avionics' own pictures, not a bare
+// lit-off white face.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/host/temporary_folder.h"
+#include "tests/support/run_simhost.h"
+
+namespace {
+
+// A bound on a run that takes about half a minute sanitized, so a hang fails instead of stalling.
+constexpr int kPanelFlightTimeLimitSeconds = 600;
+
+// A 24-bit BMP as 0x00RRGGBB, top row first; empty when it is not one.
+std::vector<uint32_t> ReadScreenshot(const std::string& file, int* width, int* height) {
+    std::string bytes = TemporaryFolder::Read(file);
+    std::vector<uint32_t> pixels;
+    auto u32 = [&bytes](size_t at) -> uint32_t {
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || bytes[28] != 24) return pixels;
+    *width = static_cast<int>(u32(18));
+    *height = static_cast<int>(u32(22));
+    size_t stride = (static_cast<size_t>(*width) * 3 + 3) / 4 * 4, offset = u32(10);
+    if (*width <= 0 || *height <= 0 || offset + stride * static_cast<size_t>(*height) > bytes.size()) return {};
+    for (int row = *height - 1; row >= 0; --row)
+        for (int x = 0; x < *width; ++x) {
+            const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) + offset + row * stride + x * 3;
+            pixels.push_back(static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0]);
+        }
+    return pixels;
+}
+
+struct Box {
+    int left, top, right, bottom;
+};
+
+struct Tally {
+    int white = 0;  // bright and grey: a face drawn without its picture
+    int tinted = 0;  // the screens' green glass, dark or lit
+    int bright = 0;  // the scope's lit phosphor: returns, sweep and symbols
+    int total = 0;
+};
+
+Tally Count(const std::vector<uint32_t>& pixels, int width, Box box) {
+    Tally tally;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+            int red = p >> 16 & 0xFF, green = p >> 8 & 0xFF, blue = p & 0xFF;
+            tally.white += red > 200 && green > 200 && blue > 200;
+            tally.tinted += green >= 20 && green > red + 10 && green > blue + 10;
+            tally.bright += green > 60 && green > red + 30 && green > blue + 30;
+            ++tally.total;
+        }
+    return tally;
+}
+
+TEST(CockpitDisplaysTest, TheRadarScopeAndWarningReceiverShowTheirPicturesNotAWhiteFace) {
+    TemporaryFolder folder;
+    std::filesystem::copy(std::string(ENGINE_SOURCE_DIR) + "/data", folder.Path() + "/data",
+                          std::filesystem::copy_options::recursive);
+    std::string options = TemporaryFolder::Read(folder.Path() + "/data/Options.ini");
+    size_t mapKey = options.find("ControlMap=");
+    if (mapKey != std::string::npos) options.insert(mapKey + std::strlen("ControlMap="), folder.Path() + "/data/Flight/Fly.map");
+    size_t forced = options.find("ForceAIPilot=1");
+    if (forced != std::string::npos) options.replace(forced, std::strlen("ForceAIPilot=1"), "ForceAIPilot=0");
+    folder.Write("data/Options.ini", options);
+    // The displays sit low on the panel: the pilot looks down at them (a fifth stick axis pans the
+    // seat's view) while the radar, on from the start, sweeps for a second and a half.
+    std::string map = TemporaryFolder::Read(folder.Path() + "/data/Flight/Fly.map");
+    folder.Write("data/Flight/Fly.map", map + "VIEW_PAN_VERTICAL = JOYAXIS 4\n");
+    folder.Write("data/panel.ctl", "2 VIEW_COCKPIT\n3 VIEW_PAN_VERTICAL = 600\n90 SCREEN_SHOT\n");
+    // Drawn by the software rasteriser, whose own allocations are no leak of ours.
+    const std::string rasteriser = "LIBGL_ALWAYS_SOFTWARE=1 MESA_SHADER_CACHE_DISABLE=true MALLOC_MMAP_THRESHOLD_=1073741824"
+                                   " LSAN_OPTIONS=suppressions=" ENGINE_SOURCE_DIR "/tests/support/mesa.supp";
+    SimhostRun run = RunSimhostWithin(kPanelFlightTimeLimitSeconds, rasteriser,
+                                      "--data " + folder.Path() +
+                                          "/data --mode Solosortie --mission Demo --flight Flight Flight.ini --frames 92"
+                                          " --fixed-clock --controls panel.ctl --screenshots " + folder.Path());
+    int width = 0, height = 0;
+    std::vector<uint32_t> shot = ReadScreenshot(folder.Path() + "/Shot001.bmp", &width, &height);
+    ASSERT_TRUE(width == 640 && height == 480 && !shot.empty()) << run.output;
+
+    // The lower halves of the two screens, below the head-up display's lines.
+    const Box radar{254, 445, 318, 478}, warning{350, 445, 415, 478};
+    for (const Box& box : {radar, warning}) {
+        Tally tally = Count(shot, width, box);
+        EXPECT_LT(tally.white * 20, tally.total) << tally.white << " white pixels of " << tally.total;
+        EXPECT_GT(tally.tinted * 20, tally.total) << tally.tinted << " green pixels of " << tally.total;
+    }
+    Tally scope = Count(shot, width, radar);
+    EXPECT_GT(scope.bright * 50, scope.total) << scope.bright << " lit pixels of " << scope.total << " on the scope";
+}
+
+}  // namespace
