@@ -43,16 +43,23 @@ int main(int argc, char** argv) {
     int result = LoadDeliverables(host, options);
     // Menus whose start-up file names where they come back after a mode's flight set the flights
     // up themselves: menus and flights take turns.
+    // A single mission named on the command line is set up first; the menus then show it, fly it
+    // and debrief it in turn.
+    const bool singleMission = !options.mission.missionFile.empty() || !options.mission.setupFile.empty();
     std::string afterFlight;
-    if (options.menus.run && options.flight.run && !options.mission.Asked() && !options.network.Asked())
+    if (options.menus.run && options.flight.run && (!options.mission.Asked() || singleMission) &&
+        !options.network.Asked())
         afterFlight = MenuAfterFlight(options.menus, options.mode);
     if (!afterFlight.empty()) {
         if (result != SIMHOST_EXIT_NORMAL) return result;
         SimhostMissionOptions fromMenus = options.mission;
         fromMenus.preparedByMenus = true;
-        return RunMenusAndFlights(host, options.menus, afterFlight, [&] {
-            return RunFlight(host, options.flight, fromMenus, options.network, options.mode, options.verbose);
-        });
+        std::function<int()> prepare;
+        if (singleMission) prepare = [&] { return PrepareMission(host, options.mission); };
+        return RunMenusAndFlights(
+            host, options.menus, afterFlight,
+            [&] { return RunFlight(host, options.flight, fromMenus, options.network, options.mode, options.verbose); },
+            prepare);
     }
     // Without a flight, the mission asked for is the one the menus' screens show.
     const bool menusOnMission = options.menus.run && !options.flight.run;

@@ -208,13 +208,13 @@ std::string MenuAfterFlight(const SimhostMenusOptions& options, const std::strin
 }
 
 int RunMenusAndFlights(Host& host, const SimhostMenusOptions& options, const std::string& afterFlightMenu,
-                       const std::function<int()>& fly) {
+                       const std::function<int()>& fly, const std::function<int()>& prepare) {
     MenuScript script;
     if (!script.Read(options.inputFile)) return SIMHOST_EXIT_BAD_ARGUMENTS;
     TerrainInterface* terrain = _LoadTerrainList(host);
     std::string startMenu;
-    int result = 0;
-    for (;;) {
+    int result = prepare ? prepare() : 0;
+    while (result == 0) {
         bool quit = false;
         result = _RunMenus(host, options, startMenu.c_str(), script, &quit);
         if (result != 0 || quit) break;

@@ -33,7 +33,9 @@ std::string MenuAfterFlight(const SimhostMenusOptions& options, const std::strin
 // the menu-code log), fly() flies the mission the menus set up and the menus run again from
 // afterFlightMenu; anything else ends the session. One input script feeds every run. The
 // terrain list is read for the whole session, so a campaign started in the menus finds its
-// theater. The exit code: the menus' result, or the first flight that did not return 0.
+// theater. A single mission given on the command line is set up by prepare() once the list is
+// read, before the menus first run. The exit code: the menus' result, the preparation's when it
+// fails, or the first flight that did not return 0.
 int RunMenusAndFlights(Host& host, const SimhostMenusOptions& options, const std::string& afterFlightMenu,
-                       const std::function<int()>& fly);
+                       const std::function<int()>& fly, const std::function<int()>& prepare = nullptr);
 const char* MenusUsage();

@@ -130,6 +130,14 @@ void DebriefScreenClass::ShowPage() {
     if (mnu) mnu->mnuPostMessage(MNU_MSG_REDRAW, 0);
 }
 
+void DebriefScreenClass::HidePageItem(int item) {
+    HotSpotInterface* spot = nullptr;
+    if (mnu && mnu->mnuQueryItemInterface(item, MENUIF_HOTSPOT, reinterpret_cast<void**>(&spot)) && spot)
+        spot->SetActive(false);
+    if (item >= LastPage) LastPage = item - 1;
+    else if (item <= FirstPage) FirstPage = item + 1;
+}
+
 void DebriefScreenClass::CreateStatsPage() {
     if (StatsPage) delete StatsPage;
     StatsPage = new DebriefStatsPage(MenuIni, "DebriefText");

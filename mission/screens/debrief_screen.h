@@ -32,6 +32,8 @@ public:
     virtual void MakePilotStatusText(char* out, int size, int addDefault);
     virtual void ShowPage();
 
+    // Switches a page hot spot off and narrows the page range around it.
+    void HidePageItem(int item);
     void CreateStatsPage();
     void CreateEventPage();
     void ShowStatsPage();

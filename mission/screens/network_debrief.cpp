@@ -132,14 +132,6 @@ NetworkDebriefClass::NetworkDebriefClass()
     : net(nullptr), chatArea(nullptr), chatLine(nullptr), playerList(nullptr), resultArea(nullptr), title(nullptr),
       modeScreenName{}, chatLineCount(0), lobbyLaunched(0), allBack(false) {}
 
-void NetworkDebriefClass::HidePageItem(int item) {
-    HotSpotInterface* spot = nullptr;
-    if (mnu && mnu->mnuQueryItemInterface(item, MENUIF_HOTSPOT, reinterpret_cast<void**>(&spot)) && spot)
-        spot->SetActive(false);
-    if (item >= LastPage) LastPage = item - 1;
-    else if (item <= FirstPage) FirstPage = item + 1;
-}
-
 int NetworkDebriefClass::InitMenuCode() {
     int result = DebriefScreenClass::InitMenuCode();
     if (!net && ShellRegistry()) AcquireComponentAs(ShellRegistry(), "NET", &net);

@@ -23,9 +23,6 @@ public:
     // A typed character starts a chat line; item 4 flies again, item 5 leaves.
     int InputEvent(const InputEventRecord* event) override;
 
-    // Switches a page hot spot off and narrows the page range around it.
-    void HidePageItem(int item);
-
     NetworkInterface* net;
     TextAreaInterface* chatArea;    // item 10
     EditFieldInterface* chatLine;   // item 11

@@ -14,6 +14,7 @@
 #include "mission/screens/mission_screens.h"
 #include "mission/world/mission_globals.h"
 #include "modes/solosortie/mission_generator.h"
+#include "modes/solosortie/solosortie_debrief.h"
 
 SolosortieMissionControlClass g_SolosortieMissionControl;
 
@@ -57,10 +58,14 @@ int DefaultActivityLevel(int level) { return level != 0 ? level : _SolosortieDra
 
 int SolosortieMissionControlClass::Init() {
     int result = MissionControlClass::Init();
-    CreateMissionScreens(screens, MISSION_SCREENS_ALL);
     PushFolder();
     SetTerrainDataFolder();
     modeIni = new IniFileClass("Solosortie.ini", 0, 0, SOLOSORTIE_INI_EXTRA_SPACE);
+    // The debriefing is the mode's own; the other screens are the framework's.
+    CreateMissionScreens(screens, MissionScreenBit(MISSION_SCREEN_BRIEFING));
+    if (!screens[MISSION_SCREEN_DEBRIEFING]) screens[MISSION_SCREEN_DEBRIEFING] = new DebriefSolosortieClass;
+    for (MissionScreen screen : {MISSION_SCREEN_ROSTER, MISSION_SCREEN_PLANNING_MAP, MISSION_SCREEN_LOADOUT})
+        CreateMissionScreens(screens, MissionScreenBit(screen));
     if (modeIni) {
         minStrikeTargetValue = modeIni->GetInt("TargetValues", "MinStrikeTargetValue", 0);
         normalStrikeValue = modeIni->GetInt("TargetValues", "NormalStrikeValue", 0);

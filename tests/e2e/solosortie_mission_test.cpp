@@ -282,4 +282,37 @@ TEST_F(PlayerCommands, TheAutopilotKeyHandsThePlayersAircraftToItsPilot) {
         << "untouched y=" << untouched[1].y << " altitude=" << untouched[1].altitude;
 }
 
+// A single mission flown from the mission screens' menus comes back to their debriefing, whose
+// Done takes the flight into the pilot's file and returns to the mission's menu.
+TEST(SimhostSortieMenus, TheDebriefingAfterTheFlightWritesThePilotFileAndReturnsToTheMissionMenu) {
+    TemporaryFolder folder;
+    fs::path root = fs::path(folder.Path()) / "data";
+    fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive);
+    std::ofstream(root / "Options.ini", std::ios::app) << "\n[MiscOptions]\nForceAIPilot=1\n";
+    auto missionsFlown = [&] {
+        std::ifstream in(root / "pilots" / "Demo.plt", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        constexpr size_t kSinglePlayerMissions = 336;  // the single-player record's mission count
+        if (bytes.size() < kSinglePlayerMissions + 2) return -1;
+        return static_cast<unsigned char>(bytes[kSinglePlayerMissions]) |
+               static_cast<unsigned char>(bytes[kSinglePlayerMissions + 1]) << 8;
+    };
+    ASSERT_EQ(missionsFlown(), 0);
+    SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=record",
+                                      "--data '" + root.string() +
+                                          "' --mode Solosortie --mission Demo --menus 'Menus\\Screens' --input "
+                                          "'Menus\\SortieInput.txt' --flight Flight Flight.ini --frames 300 --fixed-clock");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const char* inOrder[] = {"mission loaded: CAP for STORMWING", "menus ended: 0", "mission from the menus: ",
+                             "mission result ", "menu background: Menus\\SubMenu.bmp",
+                             "menu background: Menus\\SubMenu.bmp", "menu code 1: Exit 1", "menus ended: 0"};
+    size_t at = 0;
+    for (const char* line : inOrder) {
+        size_t found = run.output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << run.output;
+        at = found + 1;
+    }
+    EXPECT_EQ(missionsFlown(), 1) << run.output;
+}
+
 }  // namespace
