@@ -109,13 +109,16 @@ int AircraftFormation::_MemberIndexOf(int objectId) {
 }
 
 // A flight rolls by elements: an element's leader and its wingman together, the next element once
-// a member of the one before is airborne.
+// a member of the one before is airborne. A member placed in the air has no take-off to be cleared
+// for: the clearance would put its pilot to taxiing for good, so it never flies its route or fights.
 void AircraftFormation::_ClearNextForTakeoff() {
     int element = m_clearedForTakeoff;
     while (m_clearedForTakeoff < MemberCount()) {
         int index = m_clearedForTakeoff;
         if (index > element && ElementLeaderOf(index) != element) return;
         ++m_clearedForTakeoff;
+        constexpr int RECORDS = static_cast<int>(sizeof(m_flight->members) / sizeof(m_flight->members[0]));
+        if (index >= RECORDS || !m_flight->members[index].startsOnGround) continue;
         if (ObjectCommandInterface* command = _CommandOfMember(LiveMember(index))) command->SendCommand(30, -1, nullptr);
     }
 }
@@ -131,6 +134,23 @@ int AircraftFormation::SendCommand(int code, int argument, void* data) {
         // A member is airborne: the next element may roll.
         if (_MemberIndexOf(argument) != -1) _ClearNextForTakeoff();
         return 1;
+    case 51: {
+        // A member claims an air target its sensors found: granted unless another live member of
+        // the flight already has it, so that two do not chase one aircraft. A granted claim turns
+        // the flight loose on the air (free engagement), so each member takes a contact of its own.
+        int index = _MemberIndexOf(argument);
+        if (index == -1 || !data) return 0;
+        int target = *static_cast<const int*>(data);
+        if (target == -1) return 0;
+        for (int i = 0; i < MemberCount(); ++i) {
+            if (i == index) continue;
+            ObjectCommandInterface* command = _CommandOfMember(LiveMember(i));
+            if (command && command->GetTargetId() == target) return 0;
+        }
+        for (int i = 0; i < MemberCount(); ++i)
+            if (ObjectCommandInterface* command = _CommandOfMember(LiveMember(i))) command->SendCommand(44, -1, nullptr);
+        return 1;
+    }
     case 52:
     case 57: return -1;
     case 53: return 1;

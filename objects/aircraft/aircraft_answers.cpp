@@ -119,6 +119,12 @@ float AircraftClass::GetHeatSignature(const double viewer[3]) {
 
 float AircraftClass::GetRadarCrossSection(const double[3]) { return 0.04f * sphere.radius * sphere.radius; }
 
+// How far off others see this aircraft; pilots and gunners pick out its type only within the
+// nearer visual range.
+float AircraftClass::GetVisualSize() { return type && type->detectSystem ? type->detectSystem->maxVisibleDistance : 0.0f; }
+
+float AircraftClass::GetVisualRange() { return 0.6f * GetVisualSize(); }
+
 namespace {
 bool _HasAirInterceptRadar(const AircraftTypeEntry* type) {
     return type && type->detectSystem && (type->detectSystem->flags & DETECT_AIR_INTERCEPT_RADAR);

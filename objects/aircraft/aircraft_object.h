@@ -114,6 +114,9 @@ public:
     double* GetHeatSourcePosition(double out[3], const double viewer[3]) override;
     float GetHeatSignature(const double viewer[3]) override;
     float GetRadarCrossSection(const double viewer[3]) override;
+    // The type's greatest visible distance in metres, and 0.6 of it.
+    float GetVisualSize() override;
+    float GetVisualRange() override;
     bool IsTransmitting() override { return (secondFlags & SECOND_TRANSMITTING) != 0; }
     // An air-intercept radar answers its emission, track state and contact; any other type none.
     float GetRadarEmission(const double point[3]) override;

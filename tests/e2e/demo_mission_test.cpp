@@ -288,3 +288,32 @@ TEST_F(DemoMissionFightTest, ThePlayersRadarMissileDestroysTheNearestBandit) {
     using namespace pilot_tools::offsets;
     EXPECT_EQ(NumberAt<int16_t>(TemporaryFolder::Read(PilotFilePath()), SINGLE_PLAYER + AIR_KILLS), 1);
 }
+
+// Every aircraft flies its AI pilot (the demo options force it), the player's own on its route.
+// As the flights meet head-on, the bandits' pilots see the player's flight, take one of its
+// aircraft as their target and fly an attack at it (their pilot's state, asked as the host's
+// commands ask it, is a gun or missile attack).
+TEST_F(DemoMissionFightTest, TheBanditsPilotsTargetAndAttackThePlayersFlight) {
+    ASSERT_TRUE(msn->msnLoadMission("Demo"));
+    LoadFlight();
+    MissionResult* result = nullptr;
+    msn->msnGetMissionResult(&result);
+    const MissionStatusEntry& friends = result->statusEntries[0];
+    const MissionStatusEntry& bandits = result->statusEntries[1];
+    constexpr int PILOT_STATE = 58;  // the command that answers the AI pilot's state
+    constexpr int FIRST_ATTACK_STATE = 5, LAST_ATTACK_STATE = 9;  // gun, rockets, three missile kinds
+    bool targeted = false, attacked = false;
+    for (int frame = 0; frame < 5400 && !(targeted && attacked); ++frame) {
+        Frame(frame);
+        for (int m = 0; m < 2; ++m) {
+            auto* command = Interface<ObjectCommandInterface>(bandits.memberIds[m], OBJIF_COMMAND);
+            if (!command) continue;
+            int target = command->GetTargetId();
+            if (target != -1 && (target == friends.memberIds[0] || target == friends.memberIds[1])) targeted = true;
+            int state = command->SendCommand(PILOT_STATE, -1, nullptr);
+            if (state >= FIRST_ATTACK_STATE && state <= LAST_ATTACK_STATE) attacked = true;
+        }
+    }
+    EXPECT_TRUE(targeted) << "no bandit took an aircraft of the player's flight as its target";
+    EXPECT_TRUE(attacked) << "no bandit flew an attack";
+}

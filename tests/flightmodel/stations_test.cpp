@@ -239,7 +239,9 @@ TEST_F(AircraftStationsTest, AfterAStationsLastStoreTheSelectionMovesOnPastTheLa
 }
 
 TEST_F(AircraftStationsTest, AnInfraredSeekerLocksOnAFullSecondAndLetsGoWhenItLosesTheTarget) {
-    UseStations({"StationID=1\nAttachmentPosition=-3,0,-0.5\n"}, false);
+    // Seen from nearer than 600 m only, the aircraft ahead is never the pilot's own target, which
+    // the seeker would take at once: the seeker finds it itself.
+    UseStations({"StationID=1\nAttachmentPosition=-3,0,-0.5\n[DetectSystem]\nMaxVisibleDistance=1000\n"}, false);
     ASSERT_TRUE(StartWithStores());
     int id = CreateLoaded({{0, HEATSEEKER, -1, 1}});
     int enemy = CreateLoaded({}, false, 1500.0);
