@@ -227,26 +227,32 @@ void HostWorld::wldApplyBlast(const WorldBlastRecord* blast) {
 // components decide the damage by their own distance to the point.
 void HostWorld::_SetOff(const WorldBlastRecord& blast) {
     if (!(blast.blastEnergy > 0.0f) || !(blast.blastReach > 0.0f)) return;
+    // First the objects within reach (asking where they are changes nothing), then the explosion
+    // for each of them: a blast may remove what an earlier hit took, so each is looked up again.
     std::vector<int> ids;
     for (const auto& [cell, objects] : m_cells)
         for (GameObjectInterface* object : objects)
-            if (object) ids.push_back(object->GetId());
+            if (object && _WithinReach(object, blast)) ids.push_back(object->GetId());
     const float reachSquared = blast.blastReach * blast.blastReach;
     for (int id : ids) {
-        // A blast may remove what an earlier one hit: look each object up again.
         GameObjectInterface* object = _PlacedObject(id);
-        if (!object || !object->IsActive()) continue;
+        if (!object || !_WithinReach(object, blast)) continue;
         auto* damage = ObjectInterfaceOf<ObjectDamageInterface>(object, OBJIF_DAMAGE);
-        auto* motion = ObjectInterfaceOf<ObjectMotionInterface>(object, OBJIF_MOTION);
-        if (!damage || !motion) continue;
-        auto* collision = ObjectInterfaceOf<ObjectCollisionInterface>(object, OBJIF_COLLISION);
-        double at[3];
-        motion->GetPosition(at);
-        double d[3] = {at[0] - blast.position[0], at[1] - blast.position[1], at[2] - blast.position[2]};
-        double reach = blast.blastReach + (collision ? collision->GetBoundingRadius() : 0.0f);
-        if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > reach * reach) continue;
         damage->ApplyExplosion(blast.position, blast.blastEnergy, reachSquared, blast.shooterId, blast.weaponId, 0);
     }
+}
+
+bool HostWorld::_WithinReach(GameObjectInterface* object, const WorldBlastRecord& blast) {
+    if (!object->IsActive()) return false;
+    auto* damage = ObjectInterfaceOf<ObjectDamageInterface>(object, OBJIF_DAMAGE);
+    auto* motion = ObjectInterfaceOf<ObjectMotionInterface>(object, OBJIF_MOTION);
+    if (!damage || !motion) return false;
+    auto* collision = ObjectInterfaceOf<ObjectCollisionInterface>(object, OBJIF_COLLISION);
+    double at[3];
+    motion->GetPosition(at);
+    double d[3] = {at[0] - blast.position[0], at[1] - blast.position[1], at[2] - blast.position[2]};
+    double reach = blast.blastReach + (collision ? collision->GetBoundingRadius() : 0.0f);
+    return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= reach * reach;
 }
 
 GameObjectInterface* HostWorld::_PlacedObject(int id) const {

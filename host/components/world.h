@@ -73,6 +73,7 @@ private:
     double _TerrainHeight(double x, double y) const;
     void _SetOff(const WorldBlastRecord& blast);
     GameObjectInterface* _PlacedObject(int id) const;
+    static bool _WithinReach(GameObjectInterface* object, const WorldBlastRecord& blast);
     int _Columns() const;
     int _Rows() const;
     void _Unplace(GameObjectInterface* object, int cell);
