@@ -464,7 +464,7 @@ TEST(CampaignMenusSimhost, TheMainMenuStartsACampaignFliesItsFirstMissionAndTheD
         EXPECT_EQ(run.output.find(report), std::string::npos) << run.output;
     const char* inOrder[] = {"menu code 1: Started 11",  "menus ended: 0", "mission from the menus: ",
                              " for Stormwing over Kestrel, 1962-", "(the player's)", "player at frame ",
-                             "menu code 1: Flights ",   "menu code 1: Exit 1", "menus ended: 0"};
+                             "menu code 1: Flights ",   "menu code 1: Exit 2", "menus ended: 1"};
     size_t at = 0;
     for (const char* line : inOrder) {
         size_t found = run.output.find(line, at);
