@@ -405,6 +405,38 @@ TEST_F(CampaignMenusTest, TheCampaignsBriefingAndBaseShowItsMission) {
     EXPECT_GT(statusX, 100);
 }
 
+// The base has the mission control build the mission's summary, which the briefing shows under its
+// mission heading; the planning map lays its icons and the route over the map, both see-through
+// round their shapes.
+TEST_F(CampaignMenusTest, TheBriefingShowsTheMissionsSummaryAndTheMapItsIconsAndRoute) {
+    StartHost();
+    ASSERT_FALSE(HasFatalFailure());
+    cpe->cmpLoadCampaignList();
+    CampaignSetup setup = NorthwindWingSetup();
+    cpe->cmpStartNewCamapign(&setup);
+    cpe->cmpCreateNextMission();
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    ASSERT_NE(mission, nullptr);
+    RunMenus("BaseScreen", {{4, [] {}}});
+    const std::string summary = mission->summary;
+    ASSERT_FALSE(summary.empty());
+    bool summaryShown = false;
+    RunMenus("CampaignBriefingMenu", {{4, [&] { summaryShown = Shows(summary.substr(0, 20)); }}});
+    EXPECT_TRUE(summaryShown) << summary;
+    int icons = 0, routes = 0;
+    RunMenus("CampaignMapMenu", {{4, [&] {
+                                      for (const auto& object : host->Display().Scene()) {
+                                          if (object->kind != "surface" || !object->visible) continue;
+                                          // The icons are at most 24 pixels square; the route spans more.
+                                          const bool route = object->width > 24 || object->height > 24;
+                                          if (object->keyed && object->colorKey == 0x00FF00FFu) ++(route ? routes : icons);
+                                      }
+                                  }}});
+    EXPECT_GE(icons, 3);
+    EXPECT_EQ(routes, 1);
+}
+
 // What the new-campaign menu says, and that it starts nothing, when the data give it nothing to
 // start (no campaign at all, a service without a career unit) or the save's name would be a path.
 TEST_F(CampaignMenusTest, NewCampaignMenuNamesWhatIsWrongAndStartsNothing) {

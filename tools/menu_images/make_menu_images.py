@@ -80,12 +80,12 @@ def two_colour_palette(background, ink):
 
 
 def write_map_icons(folder):
-    """The planning map's icons, ink on the dark of the map's sea: aircraft as a swept wing, ground
-    forces as a box, radars as a ring with a mast; waypoints as rings and initial points as
-    triangles in three states (normal, mouse over, held); the target as a cross, the target area as
-    a square frame and the hover marker as corner brackets."""
+    """The planning map's icons: aircraft as a swept wing, ground forces as a box, radars as a ring
+    with a mast; waypoints as rings and initial points as triangles in three states (normal, mouse
+    over, held); the target as a cross, the target area as a square frame and the hover marker as
+    corner brackets. Their background is magenta, the colour the map shows through."""
     os.makedirs(folder, exist_ok=True)
-    dark = (16, 24, 40)
+    see_through = (255, 0, 255)
     red, blue, yellow, white, orange = (230, 60, 50), (90, 160, 255), (255, 220, 0), (255, 255, 255), (255, 150, 40)
 
     def aircraft(x, y):
@@ -123,9 +123,9 @@ def write_map_icons(folder):
              ("IP", triangle, yellow), ("IPOver", triangle, white), ("IPDown", triangle, orange),
              ("Target", cross, red))
     for name, shape, ink in icons:
-        write_bmp(os.path.join(folder, name + ".bmp"), 16, 16, shape, two_colour_palette(dark, ink))
-    write_bmp(os.path.join(folder, "TargetArea.bmp"), 24, 24, frame, two_colour_palette(dark, orange))
-    write_bmp(os.path.join(folder, "Highlight.bmp"), 20, 20, brackets, two_colour_palette(dark, white))
+        write_bmp(os.path.join(folder, name + ".bmp"), 16, 16, shape, two_colour_palette(see_through, ink))
+    write_bmp(os.path.join(folder, "TargetArea.bmp"), 24, 24, frame, two_colour_palette(see_through, orange))
+    write_bmp(os.path.join(folder, "Highlight.bmp"), 20, 20, brackets, two_colour_palette(see_through, white))
 
 
 if __name__ == "__main__":
