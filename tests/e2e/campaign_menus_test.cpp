@@ -29,6 +29,7 @@
 #include "interfaces/ter.h"
 #include "platform/win32/paths.h"
 #include "tests/host/temporary_folder.h"
+#include "tests/support/host_menu_steps.h"
 #include "tests/support/run_simhost.h"
 
 namespace {
@@ -107,30 +108,18 @@ protected:
     // The demo menus from startMenu; at each numbered displayed frame its step runs, and the run
     // ends after the last step's frame and a few more.
     int RunMenus(const char* startMenu, std::map<int, std::function<void()>> steps) {
-        int last = steps.empty() ? 0 : steps.rbegin()->first;
-        int frame = 0;
-        HostDisplay& display = host->Display();
-        display.onFrame = [&] {
-            ++frame;
-            auto step = steps.find(frame);
-            if (step != steps.end()) step->second();
-            if (frame == last + 5) menus->mnuPostMessage(MNU_MSG_EXIT, 2);
-        };
-        int result = menus->mnuRunMenus("", "Menus\\Startup", startMenu);
-        display.onFrame = nullptr;
-        return result;
+        return RunMenusInSteps(*host, menus, "Menus\\Startup", startMenu, steps);
     }
-    void MoveMouse(int x, int y) {
-        HostControls::Action move;
-        move.kind = HostControls::MOUSE;
-        move.x = x;
-        move.y = y;
-        HostControls::RunMouseAction(move, host->Input());
-    }
-    void Click() {
-        HostControls::Action click;
-        click.kind = HostControls::CLICK;
-        HostControls::RunMouseAction(click, host->Input());
+    void MoveMouse(int x, int y) { MoveHostMouse(*host, x, y); }
+    void Click() { ClickHostMouse(*host); }
+    // The host started and a new campaign of the demo's Northwind Wing with its first mission.
+    void StartNorthwindCampaign() {
+        StartHost();
+        if (HasFatalFailure()) return;
+        cpe->cmpLoadCampaignList();
+        CampaignSetup setup = NorthwindWingSetup();
+        cpe->cmpStartNewCamapign(&setup);
+        cpe->cmpCreateNextMission();
     }
     template <class T> T* Item(int number, MenuItemInterfaceId id) {
         void* part = nullptr;
@@ -379,12 +368,8 @@ TEST_F(CampaignMenusTest, APlayerChoosesWithTheMouseTypesTheSaveNameAndEscapeGoe
 // hangar's pop-up, whose sections the menu files once shared by name), the base names the mission
 // waiting there, and the roster is laid out in its columns.
 TEST_F(CampaignMenusTest, TheCampaignsBriefingAndBaseShowItsMission) {
-    StartHost();
+    StartNorthwindCampaign();
     ASSERT_FALSE(HasFatalFailure());
-    cpe->cmpLoadCampaignList();
-    CampaignSetup setup = NorthwindWingSetup();
-    cpe->cmpStartNewCamapign(&setup);
-    cpe->cmpCreateNextMission();
     bool briefed = false, hangarText = true, nextMission = false;
     RunMenus("CampaignBriefingMenu", {{4, [&] {
                                            briefed = Shows("SITUATION");
@@ -409,12 +394,8 @@ TEST_F(CampaignMenusTest, TheCampaignsBriefingAndBaseShowItsMission) {
 // mission heading; the planning map lays its icons and the route over the map, both see-through
 // round their shapes.
 TEST_F(CampaignMenusTest, TheBriefingShowsTheMissionsSummaryAndTheMapItsIconsAndRoute) {
-    StartHost();
+    StartNorthwindCampaign();
     ASSERT_FALSE(HasFatalFailure());
-    cpe->cmpLoadCampaignList();
-    CampaignSetup setup = NorthwindWingSetup();
-    cpe->cmpStartNewCamapign(&setup);
-    cpe->cmpCreateNextMission();
     MissionRecord* mission = nullptr;
     msn->msnGetMission(&mission);
     ASSERT_NE(mission, nullptr);

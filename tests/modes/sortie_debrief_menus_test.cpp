@@ -15,6 +15,7 @@
 #include "interfaces/mnu.h"
 #include "interfaces/msn.h"
 #include "tests/host/temporary_folder.h"
+#include "tests/support/host_menu_steps.h"
 
 namespace {
 
@@ -42,34 +43,9 @@ protected:
         folder.reset();
     }
 
-    // The mission screens' menus from startMenu; at each numbered displayed frame its step runs,
-    // and the run ends a few frames after the last step.
-    int RunMenus(const char* startMenu, std::map<int, std::function<void()>> steps) {
-        const int last = steps.empty() ? 0 : steps.rbegin()->first;
-        int frame = 0;
-        HostDisplay& display = host->Display();
-        display.onFrame = [&] {
-            ++frame;
-            auto step = steps.find(frame);
-            if (step != steps.end()) step->second();
-            if (frame == last + 5) menus->mnuPostMessage(MNU_MSG_EXIT, 2);
-        };
-        const int result = menus->mnuRunMenus("", "Menus\\Screens", startMenu);
-        display.onFrame = nullptr;
-        return result;
-    }
-    // The menus find the item under the mouse in their next frame: a click comes frames later.
-    void MoveMouse(int x, int y) {
-        HostControls::Action move;
-        move.kind = HostControls::MOUSE;
-        move.x = x;
-        move.y = y;
-        HostControls::RunMouseAction(move, host->Input());
-    }
-    void Click() {
-        HostControls::Action click;
-        click.kind = HostControls::CLICK;
-        HostControls::RunMouseAction(click, host->Input());
+    // The mission screens' menus from startMenu, a step at each numbered displayed frame.
+    int RunMenus(const char* startMenu, const std::map<int, std::function<void()>>& steps) {
+        return RunMenusInSteps(*host, menus, "Menus\\Screens", startMenu, steps);
     }
     // Whether a label of that text is on the screen now (shown: visible).
     bool Shows(const std::string& text, bool shown = true) const {
@@ -108,13 +84,13 @@ TEST_F(SortieDebriefMenusTest, DoneWithAMedalShowsTheAwardMenuWhichLeadsOnToTheM
     ASSERT_NE(result, nullptr);
     result->medalMask = 1;
     bool awardShown = false, missionMenuShown = false;
-    RunMenus("DebriefingMenu", {{3, [&] { MoveMouse(566, 412); }},
-                                {5, [&] { Click(); }},
+    RunMenus("DebriefingMenu", {{3, [&] { MoveHostMouse(*host, 566, 412); }},
+                                {5, [&] { ClickHostMouse(*host); }},
                                 {10, [&] {
                                      awardShown = Shows("You have been decorated");
-                                     MoveMouse(550, 447);
+                                     MoveHostMouse(*host, 550, 447);
                                  }},
-                                {12, [&] { Click(); }},
+                                {12, [&] { ClickHostMouse(*host); }},
                                 {20, [&] { missionMenuShown = Shows("Your mission"); }}});
     EXPECT_TRUE(awardShown);
     EXPECT_TRUE(missionMenuShown);
