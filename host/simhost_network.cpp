@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -528,8 +529,6 @@ int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std
     std::printf("game started: %s, %d flights\n", _Shown(mission->header.missionMap).c_str(),
                 mission->aircraftMissions.count);
     std::fflush(stdout);
-    // Said once the game has started, it reaches every player, whose screen shows it in flight.
-    if (!options.say.empty()) net->netAddChatText(options.say.c_str(), -1, -1);
     net->netSetReady(1);
     // The host flies once every player has built the mission (a joining machine's build asks the
     // host about the aircraft files, which this wait answers), so the flights start together.
@@ -556,8 +555,20 @@ int _KeepReplica(GameObjectInterface*, int id) {
 }
 }  // namespace
 
-SimhostReplicaWatch::SimhostReplicaWatch(Host& host, bool endWithHost, bool scores)
-    : m_host(host), m_endWithHost(endWithHost), m_scores(scores) {}
+SimhostReplicaWatch::SimhostReplicaWatch(Host& host, bool endWithHost, bool scores, const std::string& say)
+    : m_host(host), m_endWithHost(endWithHost), m_scores(scores), m_say(say) {}
+
+// A flight's load empties the chat log, so a line said before every other machine flies would
+// be lost there: it is said once an aircraft of each of them has appeared here.
+void SimhostReplicaWatch::_SayOnceAllFly() {
+    NetworkInterface* net = _Net(m_host);
+    if (m_say.empty() || !net) return;
+    std::set<std::string> flying;
+    for (const auto& entry : m_seen) flying.insert(entry.second.owner);
+    if (static_cast<int>(flying.size()) < net->netGetPlayerCount() - 1) return;
+    net->netAddChatText(m_say.c_str(), -1, -1);
+    m_say.clear();
+}
 
 bool SimhostReplicaWatch::_HostEndedGame() {
     NetworkInterface* net = _Net(m_host);
@@ -630,6 +641,7 @@ void SimhostReplicaWatch::OnEndFrame() {
         seen.lastFrame = m_frames;
         std::memcpy(seen.last, position, sizeof position);
     }
+    _SayOnceAllFly();
     if (m_endWithHost && !m_hostEnded && _HostEndedGame()) {
         m_hostEnded = true;
         std::printf("game ended by its host at frame %d\n", m_frames);

@@ -19,7 +19,7 @@ struct SimhostNetworkOptions {
     // player that joins, a joining machine gives it); empty: none. The password itself is read
     // only while the session is hosted or joined, and never printed.
     std::string passwordFile;
-    std::string say;          // --say: a chat line this player sends everybody once the game starts
+    std::string say;          // --say: a chat line this player sends everybody once all fly
     bool Asked() const { return !hostName.empty() || !joinAddress.empty(); }
     bool Hosting() const { return !hostName.empty(); }
 };
@@ -60,7 +60,8 @@ void LeaveNetworkGame(Host& host, const SimhostNetworkOptions& options);
 class SimhostReplicaWatch {
 public:
     // scores: the mode keeps each player's kills, losses and score (the dogfight), printed at the end.
-    SimhostReplicaWatch(Host& host, bool endWithHost, bool scores);
+    // say: a chat line to send once every other player flies ("" none).
+    SimhostReplicaWatch(Host& host, bool endWithHost, bool scores, const std::string& say);
     // At the end of each frame of the flight (after the mission's own watch).
     void OnEndFrame();
     // After the flight: each replica's last position and the frame the flight ended at.
@@ -76,11 +77,13 @@ private:
     std::string _OwnerName(int objectId);
     void _PrintGameplaySettings();
     void _PrintScoreboard();
+    void _SayOnceAllFly();
     bool _HostEndedGame();
 
     Host& m_host;
     bool m_endWithHost = false;
     bool m_scores = false;
+    std::string m_say;  // still to be said
     bool m_hostFlying = false;  // the host's object synchronisation was seen on
     bool m_hostEnded = false;
     int m_frames = 0;
