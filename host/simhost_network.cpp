@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -195,6 +194,7 @@ std::vector<NetPlayerEntry> _Players(NetworkInterface* net) {
 // reads them.
 struct ListedScore {
     std::string name;
+    uint32_t playerId = 0;
     NetmodePlayerData data{};
 };
 std::vector<ListedScore> g_scores;
@@ -202,6 +202,7 @@ int _KeepScore(const NetPlayerEntry* entry) {
     if (!entry) return 1;
     ListedScore score;
     score.name = _Shown(entry->info.name);
+    score.playerId = entry->playerId;
     if (entry->info.data && entry->info.dataSize >= NETMODE_PLAYER_DATA_WIRE_SIZE)
         score.data = ReadNetmodePlayerData(static_cast<const uint8_t*>(entry->info.data));
     g_scores.push_back(score);
@@ -558,14 +559,19 @@ int _KeepReplica(GameObjectInterface*, int id) {
 SimhostReplicaWatch::SimhostReplicaWatch(Host& host, bool endWithHost, bool scores, const std::string& say)
     : m_host(host), m_endWithHost(endWithHost), m_scores(scores), m_say(say) {}
 
-// A flight's load empties the chat log, so a line said before every other machine flies would
-// be lost there: it is said once an aircraft of each of them has appeared here.
+// A flight's load empties the chat log (after its aircraft already appear elsewhere), so a line
+// said before every other machine flies would be lost there: it is said once each other player's
+// data says he flies, which his mission sets at its first frame.
 void SimhostReplicaWatch::_SayOnceAllFly() {
     NetworkInterface* net = _Net(m_host);
     if (m_say.empty() || !net) return;
-    std::set<std::string> flying;
-    for (const auto& entry : m_seen) flying.insert(entry.second.owner);
-    if (static_cast<int>(flying.size()) < net->netGetPlayerCount() - 1) return;
+    g_scores.clear();
+    net->netEnumPlayers(_KeepScore);
+    std::vector<ListedScore> players;
+    players.swap(g_scores);
+    const uint32_t self = net->netGetLocalPlayerId();
+    for (const ListedScore& player : players)
+        if (player.playerId != self && player.data.state != PLAYER_STATE_FLYING) return;
     net->netAddChatText(m_say.c_str(), -1, -1);
     m_say.clear();
 }

@@ -62,19 +62,21 @@ protected:
 
 // The host's gameplay levels travel in the session and every player's flight takes them; a host
 // with a password lets in the player who gives it and refuses one who gives another, and the
-// password shows in nobody's output.
-TEST_F(SimhostNetworkGame, GuestsFlyWithTheHostsSettingsAndOnlyThePasswordLetsThemIn) {
+// password shows in nobody's output; each player's chat line reaches both screens.
+TEST_F(SimhostNetworkGame, GuestsFlyWithTheHostsSettingsOnlyThePasswordLetsThemInAndChatCrosses) {
     const int port = 48140;
     const std::string secret = "Owl Hollow 7";
     const std::string common = " --mode Netmelee --flight Flight Flight.ini --fixed-clock";
     const std::string host = "--data '" + DataCopy("host", "EnemySkill=2\nBlackout=1\nFuelUsage=3\n") + "'" + common +
-                             " --frames 60 --host Skirmish --player Kite --players 2 --port " + std::to_string(port) +
+                             " --frames 240 --host Skirmish --player Kite --players 2 --port " + std::to_string(port) +
+                             " --say 'good hunting'" +
                              " --password-file '" + File("host-password", secret + "\n") + "'";
     const std::string join = common + " --join 127.0.0.1:" + std::to_string(port);
     const std::string wrong = "--data '" + DataCopy("wrong", "") + "'" + join + " --player Heron --password-file '" +
                               File("wrong-password", "Owl Hollow 8\n") + "'";
     const std::string right = "--data '" + DataCopy("guest", "EnemySkill=0\nFuelUsage=1\n") + "'" + join +
-                              " --player Merlin --password-file '" + File("guest-password", secret + "\r\n") + "'";
+                              " --player Merlin --say 'see you up there' --password-file '" +
+                              File("guest-password", secret + "\r\n") + "'";
 
     auto hosted = std::async(std::launch::async, [&] { return RunSimhostWithin(kSimhostLimitSeconds, "", host); });
     // The wrong password first: the host still waits for its second player after refusing it.
@@ -95,6 +97,9 @@ TEST_F(SimhostNetworkGame, GuestsFlyWithTheHostsSettingsAndOnlyThePasswordLetsTh
               "HUDDisplay 0, Landing 0, Collision 0, Blackout 1, AmmoUsage 0, FuelUsage 3");
     EXPECT_EQ(_LineStarting(guest.output, "gameplay settings:"), settings) << guest.output;
 
+    for (const SimhostRun* run : {&hosting, &guest})
+        for (const char* line : {"Kite:good hunting", "Merlin:see you up there"})
+            EXPECT_NE(run->output.find(std::string(": ") + line + "\n"), std::string::npos) << line << "\n" << run->output;
     for (const SimhostRun* run : {&hosting, &refused, &guest}) {
         EXPECT_EQ(run->output.find("Owl Hollow"), std::string::npos) << run->output;
         for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
