@@ -511,8 +511,14 @@ int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std
         // the session data.
         const int prepare = 1;
         if (coop) msn->msnNewMission(&prepare);
-        if (!_UpdateWithin(net, kNetworkWaitSeconds, [&] { return _SessionStarted(net); }))
+        // A host that has left starts nothing: say so at once rather than at the end of the wait.
+        bool hostLeft = false;
+        if (!_UpdateWithin(net, kNetworkWaitSeconds, [&] {
+                hostLeft = net->netGetHostPlayerId() == 0;
+                return hostLeft || _SessionStarted(net);
+            }))
             return _Fail(net, "--join: the host did not start the game in time");
+        if (hostLeft) return _Fail(net, "--join: the host left the game before starting it");
         msn->msnNewMission(nullptr);
         // The dogfight mode flies a mission of this machine's own options when the host's set-up
         // never came: a game of two different missions, which nobody would notice.

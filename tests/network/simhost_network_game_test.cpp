@@ -2,12 +2,17 @@
 // data of its own, host and join one game and fly it; what each machine prints is compared.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "host/host.h"
+#include "interfaces/net.h"
 #include "tests/host/temporary_folder.h"
 #include "tests/support/run_simhost.h"
 
@@ -105,6 +110,46 @@ TEST_F(SimhostNetworkGame, GuestsFlyWithTheHostsSettingsOnlyThePasswordLetsThemI
         for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
             EXPECT_EQ(run->output.find(report), std::string::npos) << run->output;
     }
+}
+
+// A host that leaves before it starts the game: the joining machine says so and gives up at
+// once, where it waited out the whole two minutes for a start that could not come.
+TEST_F(SimhostNetworkGame, AJoiningMachineWhoseHostLeavesBeforeTheStartGivesUpAtOnce) {
+    const int port = 48143;
+    setenv("DPLAY8_DISCOVERY_PORTS", (std::to_string(port) + "-" + std::to_string(port)).c_str(), 1);
+    HostSettings settings = TestHostSettings();
+    settings.textFolder = std::string(ENGINE_SOURCE_DIR) + "/data/text";
+    Host host(settings);
+    ASSERT_TRUE(host.Modules().dllLoadModule("DirectPlay"));
+    auto* net = static_cast<NetworkInterface*>(host.Registry().Find("NET"));
+    ASSERT_NE(net, nullptr);
+    net->netSetPlayerName("Kite");
+    SessionDesc game{};
+    game.version = "";
+    game.name = "Abandoned";
+    game.hostAddress = "";
+    game.password = "";
+    game.maxPlayers = 4;
+    ASSERT_TRUE(net->netHostGame(&game));
+
+    // Two minutes is what the joining machine would wait for the start; this run must end well
+    // before it.
+    auto joined = std::async(std::launch::async, [&] {
+        return RunSimhostWithin(100, "", "--data '" + DataCopy("guest", "") +
+                                             "' --mode Netmelee --flight Flight Flight.ini --fixed-clock --join 127.0.0.1:" +
+                                             std::to_string(port) + " --player Merlin");
+    });
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (net->netGetPlayerCount() < 2 && std::chrono::steady_clock::now() < until) {
+        net->netUpdate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(net->netGetPlayerCount(), 2);
+    net->netLeaveAll();
+    SimhostRun guest = joined.get();
+    EXPECT_EQ(guest.exitCode, 1) << guest.output;
+    EXPECT_NE(guest.output.find("session joined: Abandoned as Merlin"), std::string::npos) << guest.output;
+    EXPECT_NE(guest.output.find("--join: the host left the game before starting it"), std::string::npos) << guest.output;
 }
 
 }  // namespace
