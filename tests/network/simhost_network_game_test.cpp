@@ -112,6 +112,32 @@ TEST_F(SimhostNetworkGame, GuestsFlyWithTheHostsSettingsOnlyThePasswordLetsThemI
     }
 }
 
+// A password file that cannot give a password stops the game before any network wait, naming
+// the file and never what it holds.
+TEST_F(SimhostNetworkGame, APasswordFileWithoutAPasswordIsNamedAndNotShown) {
+    const std::string data = DataCopy("guest", "");
+    struct Case {
+        std::string file;
+        const char* message;
+    } cases[] = {
+        {File("tabbed-password", "Owl\tHollow\n"), "must be a password of 1 to 255 characters"},
+        {File("empty-password", "\nOwl Hollow\n"), "must be a password of 1 to 255 characters"},
+        {File("long-password", std::string(256, 'O') + "\n"), "must be a password of 1 to 255 characters"},
+        {(fs::path(folder.Path()) / "no-such-file").string(), "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SimhostRun run = RunSimhostWithin(kSimhostLimitSeconds, "",
+                                          "--data '" + data + "' --mode Netmelee --flight Flight Flight.ini --join 127.0.0.1:48144"
+                                          " --password-file '" + c.file + "'");
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_NE(run.output.find("--password-file: "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.file), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Owl"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("OOOO"), std::string::npos) << run.output;
+    }
+}
+
 // A host that leaves before it starts the game: the joining machine says so and gives up at
 // once, where it waited out the whole two minutes for a start that could not come.
 TEST_F(SimhostNetworkGame, AJoiningMachineWhoseHostLeavesBeforeTheStartGivesUpAtOnce) {
