@@ -83,6 +83,16 @@ struct Writer {
     }
 };
 
+// A description handed to the service thread: its password is overwritten when the last holder
+// lets it go (the caller may stop waiting before the service thread has taken it).
+struct SecretDescription {
+    Dp8ApplicationDesc description;
+    explicit SecretDescription(const Dp8ApplicationDesc& given) : description(given) {}
+    SecretDescription(const SecretDescription&) = delete;
+    SecretDescription& operator=(const SecretDescription&) = delete;
+    ~SecretDescription() { WipeText(description.password); }
+};
+
 std::vector<uint8_t> TextBytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 std::string BytesText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -134,14 +144,20 @@ struct DirectPlay8Peer::State {
     // Takes the description, keeping of its password only the key. A joining client always makes
     // the key of the password it gives; a host only for a session that asks for one, and a
     // changed description without a password keeps the key the session has. Under the mutex.
-    void TakeDescription(Dp8ApplicationDesc given, bool changed) {
+    void TakeDescription(const Dp8ApplicationDesc& given, bool changed) {
         bool asks = given.flags & DPNSESSION_REQUIREPASSWORD;
         if (!hosting || (asks && !(changed && given.password.empty())))
             passwordKey = SessionPasswordKey(given.applicationGuid, given.password);
         else if (!asks)
             passwordKey = Sha256Digest{};
-        WipeText(given.password);
-        description = std::move(given);
+        std::string kept = std::move(description.password);
+        WipeText(kept);
+        description.flags = given.flags;
+        std::memcpy(description.applicationGuid, given.applicationGuid, 16);
+        description.maxPlayers = given.maxPlayers;
+        description.currentPlayers = given.currentPlayers;
+        description.sessionName = given.sessionName;
+        description.applicationData = given.applicationData;
     }
 
     void Raise(uint32_t id, void* message) {
@@ -244,8 +260,8 @@ int32_t RunOnService(DirectPlay8Peer::State* s, std::function<int32_t()> work);
 
 int32_t DirectPlay8Peer::Host(const Dp8ApplicationDesc& description) {
     if (!state->running) return DPNERR_NOTREADY;
-    auto given = std::make_shared<Dp8ApplicationDesc>(description);
-    int32_t result = RunOnService(state, [s = state, given]() -> int32_t {
+    auto given = std::make_shared<SecretDescription>(description);
+    return RunOnService(state, [s = state, given]() -> int32_t {
         if (s->net || s->hosting) return DPNERR_GENERIC;
         ENetAddress address{};
         enet_address_set_host_ip(&address, s->settings.bindAddress.c_str());
@@ -279,7 +295,7 @@ int32_t DirectPlay8Peer::Host(const Dp8ApplicationDesc& description) {
         {
             std::lock_guard<std::mutex> inner(s->mutex);
             s->hosting = true;
-            s->TakeDescription(*given, false);
+            s->TakeDescription(given->description, false);
             s->localId = self;
             s->hostId = self;
             s->players[self].info = s->localInfo;
@@ -288,8 +304,6 @@ int32_t DirectPlay8Peer::Host(const Dp8ApplicationDesc& description) {
         s->RaisePlayer(DPN_MSGID_CREATE_PLAYER, self);
         return DPN_OK;
     });
-    WipeText(given->password);
-    return result;
 }
 
 int32_t RunOnService(DirectPlay8Peer::State* s, std::function<int32_t()> work) {
@@ -365,8 +379,8 @@ int32_t DirectPlay8Peer::CancelAsyncOperation(uint32_t handle) {
 
 int32_t DirectPlay8Peer::Connect(const Dp8ApplicationDesc& description, const std::string& address, uint16_t port) {
     if (!state->running) return DPNERR_NOTREADY;
-    auto given = std::make_shared<Dp8ApplicationDesc>(description);
-    int32_t result = RunOnService(state, [s = state, given, address, port]() -> int32_t {
+    auto given = std::make_shared<SecretDescription>(description);
+    return RunOnService(state, [s = state, given, address, port]() -> int32_t {
         if (s->net || s->hosting) return DPNERR_GENERIC;
         ENetAddress local{};
         enet_address_set_host_ip(&local, s->settings.bindAddress.c_str());
@@ -380,14 +394,12 @@ int32_t DirectPlay8Peer::Connect(const Dp8ApplicationDesc& description, const st
         if (!s->toHost) return DPNERR_NOCONNECTION;
         {
             std::lock_guard<std::mutex> inner(s->mutex);
-            s->TakeDescription(*given, false);
+            s->TakeDescription(given->description, false);
         }
         s->connectPending = true;
         s->connectDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(s->settings.connectTimeoutMs);
         return DPN_OK;
     });
-    WipeText(given->password);
-    return result;
 }
 
 int32_t DirectPlay8Peer::SendTo(uint32_t target, const void* data, uint32_t size, uint32_t flags) {
