@@ -205,7 +205,7 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMiss
     std::optional<SimhostReplicaWatch> replicas;
     if (mission.Asked() || mission.preparedByMenus || network.Asked()) watch.emplace(host);
     if (network.Asked()) {
-        replicas.emplace(host, !network.Hosting());
+        replicas.emplace(host, !network.Hosting(), mode == "Netmelee", network.say);
         watch->afterFrame = [&replicas] { replicas->OnEndFrame(); };
     }
     int result = flight->fltRunFlight(options.folder.c_str(), options.startupFile.c_str());

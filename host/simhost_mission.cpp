@@ -35,6 +35,8 @@ const char* const kInstantActionMode = "Quickfray";
 
 namespace {
 
+// The mission header's kind of a dogfight.
+constexpr uint32_t kDogfightMissionKind = 3;
 // The one mode whose msnNewMission takes a SolosortieSetup.
 constexpr const char* kSetupMode = "Solosortie";
 // The one mode that runs campaigns.
@@ -666,10 +668,16 @@ void SimhostMissionWatch::_PrintResult() {
         msn->msnGetMissionResult(&result);
     }
     if (!mission || !result || m_playerId == -1) return;
-    int rounds = 0, released = 0, hits = 0;
+    // The dogfight logs only the player's own events, as those of object 0 (his aircraft changes
+    // with every respawn), and its kills are of other machines' aircraft, which no flight of the
+    // mission holds: they are counted from the log.
+    const bool dogfight = mission->header.missionKind == kDogfightMissionKind;
+    const int actor = dogfight ? 0 : m_playerId;
+    int rounds = 0, released = 0, hits = 0, dogfightKills = 0;
     for (int i = 0; result->events && i < result->eventCount; ++i) {
         const MissionEvent& event = result->events[i];
-        if (event.actor != m_playerId) continue;
+        if (event.actor != actor) continue;
+        if (event.type == EVENT_OBJECT_DESTROYED) ++dogfightKills;
         if (event.type == EVENT_ROUNDS_FIRED) rounds += event.count;
         if (event.type == EVENT_WEAPON_RELEASED) released += event.count;
         bool struck = event.type == EVENT_GUN_HIT_OBJECT || event.type == EVENT_GUN_HIT_TARGET ||
@@ -680,7 +688,8 @@ void SimhostMissionWatch::_PrintResult() {
     const MemberResult& player = result->members[member];
     std::printf("mission result %d, score %d; the player: %d rounds fired, %d weapons released, %d hits, "
                 "%d air kills, %d ground kills\n",
-                result->resultCode, result->score, rounds, released, hits, player.airKills, player.groundKills);
+                result->resultCode, result->score, rounds, released, hits, dogfight ? dogfightKills : player.airKills,
+                player.groundKills);
 }
 
 void SimhostMissionWatch::_PrintFlights() {

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
+#include "core/ini_file.h"
 #include "host/host.h"
 #include "host/simhost_startup.h"
 #include "interfaces/aircraft_types.h"
@@ -35,6 +37,66 @@ constexpr int kHighestPort = 65535;
 // How long a wait sleeps between two looks at the network layer.
 constexpr auto kPollPause = std::chrono::milliseconds(10);
 constexpr int kJoinNoSession = 4;
+
+// The gameplay levels a host's menus hand every player in the session's mode data, in the order
+// the flight reads them back from it.
+constexpr const char* kGameplaySettingKeys[] = {"EnemySkill", "FlightModel", "WeaponEffectiveness", "Avionics",
+                                                "Targeting",  "HUDDisplay",  "Landing",             "Collision",
+                                                "Blackout",   "AmmoUsage",   "FuelUsage"};
+constexpr int kGameplaySettingCount = sizeof kGameplaySettingKeys / sizeof kGameplaySettingKeys[0];
+
+// Each level travels as one byte.
+void _ReadGameplaySettings(Host& host, uint8_t out[kGameplaySettingCount]) {
+    IniFileClass* options = nullptr;
+    host.Options().optLendOptions(&options);
+    for (int i = 0; i < kGameplaySettingCount; ++i) {
+        int level = options ? options->GetInt("GameplayOptions", kGameplaySettingKeys[i], 0) : 0;
+        out[i] = static_cast<uint8_t>(level < 0 ? 0 : level > 255 ? 255 : level);
+    }
+    host.Options().optReturnOptions(&options);
+}
+
+// A chat line goes out with the sender's name before it, and the whole line is kept in 255
+// characters.
+constexpr size_t kLongestChat = 180;
+
+// The game's password, held only while the session is hosted or joined and wiped before its
+// memory is given back; never printed, never written anywhere.
+constexpr size_t kLongestPassword = 255;
+struct GamePassword {
+    char text[kLongestPassword + 2] = "";
+    GamePassword() = default;
+    GamePassword(const GamePassword&) = delete;
+    GamePassword& operator=(const GamePassword&) = delete;
+    ~GamePassword() { explicit_bzero(text, sizeof text); }
+};
+
+// The first line of the file, without its line end: 1 to 255 characters, none a control character.
+// The error names the file, never what it holds.
+bool _ReadPassword(const std::string& file, GamePassword* password, std::string& error) {
+    FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) {
+        error = "--password-file: " + file + " cannot be read";
+        return false;
+    }
+    bool read = std::fgets(password->text, sizeof password->text, in) != nullptr;
+    std::fclose(in);
+    size_t length = read ? std::strlen(password->text) : 0;
+    if (length > 0 && password->text[length - 1] == '\n') password->text[--length] = 0;
+    if (length > 0 && password->text[length - 1] == '\r') password->text[--length] = 0;
+    bool plain = length >= 1 && length <= kLongestPassword;
+    for (size_t i = 0; plain && i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(password->text[i]);
+        if (c < 0x20 || c == 0x7F) plain = false;
+    }
+    if (!plain) {
+        explicit_bzero(password->text, sizeof password->text);
+        error = "--password-file: the first line of " + file + " must be a password of 1 to " +
+                std::to_string(kLongestPassword) + " characters, none of them a control character";
+        return false;
+    }
+    return true;
+}
 
 // A name that travels to the other machines and is shown there: letters, digits, blanks and a few
 // marks, never a control character or anything a listing or a query answer would take as syntax.
@@ -128,6 +190,25 @@ std::vector<NetPlayerEntry> _Players(NetworkInterface* net) {
     return players;
 }
 
+// Each player's name and the mode's fields of his data blob, as the debriefing's player list
+// reads them.
+struct ListedScore {
+    std::string name;
+    uint32_t playerId = 0;
+    NetmodePlayerData data{};
+};
+std::vector<ListedScore> g_scores;
+int _KeepScore(const NetPlayerEntry* entry) {
+    if (!entry) return 1;
+    ListedScore score;
+    score.name = _Shown(entry->info.name);
+    score.playerId = entry->playerId;
+    if (entry->info.data && entry->info.dataSize >= NETMODE_PLAYER_DATA_WIRE_SIZE)
+        score.data = ReadNetmodePlayerData(static_cast<const uint8_t*>(entry->info.data));
+    g_scores.push_back(score);
+    return 1;
+}
+
 std::string _PlayerNames(const std::vector<NetPlayerEntry>& players) {
     std::string names;
     for (const NetPlayerEntry& entry : players) {
@@ -140,6 +221,15 @@ std::string _PlayerNames(const std::vector<NetPlayerEntry>& players) {
 bool _SessionStarted(NetworkInterface* net) {
     SessionDesc desc{};
     return net->netGetSessionDesc(&desc) && desc.sessionState == 2;
+}
+
+// Whether the session data holds a dogfight set-up the host filled.
+bool _DogfightSetUpCame(NetworkInterface* net) {
+    uint8_t wire[DOGFIGHT_SESSION_DATA_WIRE_SIZE];
+    if (net->netGetSessionData(wire, sizeof wire) != DOGFIGHT_SESSION_DATA_WIRE_SIZE) return false;
+    DogfightSessionData record;
+    ReadDogfightSessionData(wire, &record);
+    return record.received == 1;
 }
 
 // The co-operative lobby's slot table, as the menus fill it, in the order the players joined:
@@ -184,14 +274,14 @@ int _Fail(NetworkInterface* net, const char* text) {
 
 const char* NetworkUsage() {
     return "       [--host NAME [--players N] | --join ADDRESS[:PORT]] [--port PORT] [--player NAME]\n"
-           "       [--aircraft TYPE]   (with --mode Netsortie|Netmelee and --flight)\n";
+           "       [--aircraft TYPE] [--password-file FILE] [--say TEXT]   (with --mode Netsortie|Netmelee and --flight)\n";
 }
 
 int ParseNetworkArgument(int argc, const char* const* argv, int* index, SimhostNetworkOptions& options,
                          std::string& error) {
     const std::string option = argv[*index];
     if (option != "--host" && option != "--join" && option != "--port" && option != "--player" &&
-        option != "--players" && option != "--aircraft")
+        option != "--players" && option != "--aircraft" && option != "--password-file" && option != "--say")
         return 0;
     if (*index + 1 >= argc) {
         error = option + " needs a value";
@@ -213,6 +303,25 @@ int ParseNetworkArgument(int argc, const char* const* argv, int* index, SimhostN
                     std::to_string(kHighestPort) + ", not \"" + value + "\"";
             return -1;
         }
+    } else if (option == "--say") {
+        // a line every player's screen shows, behind the sender's name
+        bool plain = !value.empty() && value.size() <= kLongestChat;
+        for (unsigned char c : value)
+            if (c < 0x20 || c == 0x7F) plain = false;
+        if (!plain) {
+            error = "--say needs a line of 1 to " + std::to_string(kLongestChat) + " characters, none of them a control character";
+            return -1;
+        }
+        options.say = value;
+    } else if (option == "--password-file") {
+        if (value.empty()) {
+            error = "--password-file needs a file";
+            return -1;
+        }
+        // Relative to where simhost was started, not to the data root it enters.
+        std::error_code failure;
+        std::filesystem::path file = std::filesystem::absolute(value, failure);
+        options.passwordFile = failure ? value : file.string();
     } else if (option == "--players") {
         int players = 0;
         for (char c : value)
@@ -237,9 +346,10 @@ int ParseNetworkArgument(int argc, const char* const* argv, int* index, SimhostN
 
 bool CheckNetworkOptions(const SimhostNetworkOptions& options, const std::string& mode, bool flight, bool mission,
                          bool timed, std::string& error) {
-    bool detail = options.port || !options.playerName.empty() || options.players || !options.aircraftType.empty();
+    bool detail = options.port || !options.playerName.empty() || options.players || !options.aircraftType.empty() ||
+                  !options.passwordFile.empty() || !options.say.empty();
     if (!options.Asked()) {
-        if (detail) error = "--port, --player, --players and --aircraft go with --host or --join";
+        if (detail) error = "--port, --player, --players, --aircraft, --password-file and --say go with --host or --join";
         return !detail;
     }
     if (!options.hostName.empty() && !options.joinAddress.empty()) {
@@ -305,6 +415,15 @@ int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std
             return SIMHOST_EXIT_BAD_ARGUMENTS;
         }
     }
+    GamePassword password;
+    if (!options.passwordFile.empty()) {
+        std::string error;
+        if (!_ReadPassword(options.passwordFile, &password, error)) {
+            std::fprintf(stderr, "simhost: %s\n", error.c_str());
+            return SIMHOST_EXIT_BAD_ARGUMENTS;
+        }
+    }
+    const bool withPassword = password.text[0] != 0;
     std::string player = options.playerName.empty() ? (options.Hosting() ? kDefaultHostPlayer : kDefaultJoiningPlayer)
                                                     : options.playerName;
     net->netSetPlayerName(player.c_str());
@@ -316,8 +435,14 @@ int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std
         desc.version = "";
         desc.name = options.hostName.c_str();
         desc.hostAddress = "";
-        desc.password = "";
+        desc.password = password.text;
+        desc.passwordFlag = withPassword ? 1 : 0;
         desc.maxPlayers = kMostNetworkPlayers;
+        // The host's gameplay levels are the game's: every player's flight takes them from here.
+        uint8_t settings[kGameplaySettingCount];
+        _ReadGameplaySettings(host, settings);
+        desc.modeData = settings;
+        desc.modeDataSize = kGameplaySettingCount;
         if (!net->netHostGame(&desc)) {
             // What keeps a game from being hosted on loopback is nearly always another game on
             // this machine answering on the same discovery port.
@@ -326,7 +451,8 @@ int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std
                                "taken by another game? (--port names another)";
             return _Fail(net, text.c_str());
         }
-        std::printf("session hosted: %s by %s\n", options.hostName.c_str(), player.c_str());
+        std::printf("session hosted: %s by %s%s\n", options.hostName.c_str(), player.c_str(),
+                    withPassword ? ", with a password" : "");
     } else {
         std::string address = options.joinAddress;
         int port = options.joinPort ? options.joinPort : options.port;
@@ -335,19 +461,21 @@ int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std
         desc.version = "";
         desc.name = "";
         desc.hostAddress = address.c_str();
-        desc.password = "";
+        desc.password = password.text;
         // A host still starting up answers nobody yet: ask again until the wait is over.
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kNetworkWaitSeconds);
         while (!net->netJoinGame(&desc)) {
             int result = static_cast<int>(net->netGetJoinResult());
             if (result != kJoinNoSession || std::chrono::steady_clock::now() >= until) {
-                char text[200];
+                char text[320];
                 std::snprintf(text, sizeof text, "--join: no game joined at %s (result %d: %s)", address.c_str(), result,
                               result == 2   ? "another version"
                               : result == 4 ? "no session answered"
                               : result == 5 ? "the game has started"
                               : result == 6 ? "the game is full"
-                                            : "the connection failed");
+                              : withPassword
+                                  ? "the connection failed or the host refused the password"
+                                  : "the connection failed (a game with a password refuses a player without it)");
                 return _Fail(net, text);
             }
         }
@@ -383,9 +511,20 @@ int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std
         // the session data.
         const int prepare = 1;
         if (coop) msn->msnNewMission(&prepare);
-        if (!_UpdateWithin(net, kNetworkWaitSeconds, [&] { return _SessionStarted(net); }))
+        // A host that has left starts nothing: say so at once rather than at the end of the wait.
+        bool hostLeft = false;
+        if (!_UpdateWithin(net, kNetworkWaitSeconds, [&] {
+                hostLeft = net->netGetHostPlayerId() == 0;
+                return hostLeft || _SessionStarted(net);
+            }))
             return _Fail(net, "--join: the host did not start the game in time");
+        if (hostLeft) return _Fail(net, "--join: the host left the game before starting it");
         msn->msnNewMission(nullptr);
+        // The dogfight mode flies a mission of this machine's own options when the host's set-up
+        // never came: a game of two different missions, which nobody would notice.
+        if (!coop && !_DogfightSetUpCame(net))
+            return _Fail(net, "--join: the host's dogfight set-up did not come, so this machine would fly a "
+                              "mission of its own options: not joined");
         std::printf("players: %s\n", _PlayerNames(_Players(net)).c_str());
         msn->msnGetMission(&mission);
     }
@@ -423,7 +562,25 @@ int _KeepReplica(GameObjectInterface*, int id) {
 }
 }  // namespace
 
-SimhostReplicaWatch::SimhostReplicaWatch(Host& host, bool endWithHost) : m_host(host), m_endWithHost(endWithHost) {}
+SimhostReplicaWatch::SimhostReplicaWatch(Host& host, bool endWithHost, bool scores, const std::string& say)
+    : m_host(host), m_endWithHost(endWithHost), m_scores(scores), m_say(say) {}
+
+// A flight's load empties the chat log (after its aircraft already appear elsewhere), so a line
+// said before every other machine flies would be lost there: it is said once each other player's
+// data says he flies, which his mission sets at its first frame.
+void SimhostReplicaWatch::_SayOnceAllFly() {
+    NetworkInterface* net = _Net(m_host);
+    if (m_say.empty() || !net) return;
+    g_scores.clear();
+    net->netEnumPlayers(_KeepScore);
+    std::vector<ListedScore> players;
+    players.swap(g_scores);
+    const uint32_t self = net->netGetLocalPlayerId();
+    for (const ListedScore& player : players)
+        if (player.playerId != self && player.data.state != PLAYER_STATE_FLYING) return;
+    net->netAddChatText(m_say.c_str(), -1, -1);
+    m_say.clear();
+}
 
 bool SimhostReplicaWatch::_HostEndedGame() {
     NetworkInterface* net = _Net(m_host);
@@ -448,8 +605,27 @@ std::string SimhostReplicaWatch::_OwnerName(int objectId) {
     return "?";
 }
 
+// The gameplay levels this machine's flight flies with: in a network game the host's, which the
+// flight took from the session when it loaded.
+void SimhostReplicaWatch::_PrintGameplaySettings() {
+    IniFileClass* options = nullptr;
+    m_host.Options().optLendOptions(&options);
+    std::string line = "gameplay settings:";
+    for (int i = 0; i < kGameplaySettingCount; ++i)
+        line += std::string(i ? ", " : " ") + kGameplaySettingKeys[i] + " " +
+                std::to_string(options ? options->GetInt("GameplayOptions", kGameplaySettingKeys[i], 0) : 0);
+    m_host.Options().optReturnOptions(&options);
+    std::printf("%s\n", line.c_str());
+}
+
 void SimhostReplicaWatch::OnEndFrame() {
     ++m_frames;
+    if (m_frames == 1) _PrintGameplaySettings();
+    // What the screen showed this frame: chat, the players' losses, the respawn countdown. Lines
+    // may hold other players' names and chat, printed so that none can reach the terminal.
+    const std::vector<std::string>& shown = m_host.Messages().Shown();
+    for (; m_messagesPrinted < shown.size(); ++m_messagesPrinted)
+        std::printf("message at frame %d: %s\n", m_frames, _Shown(shown[m_messagesPrinted].c_str()).c_str());
     HostObjectManager& objects = m_host.Objects();
     ObjectSearchFilter filter{};
     filter.groupId = objects.objGetGroupId("AircraftGroup");
@@ -477,6 +653,7 @@ void SimhostReplicaWatch::OnEndFrame() {
         seen.lastFrame = m_frames;
         std::memcpy(seen.last, position, sizeof position);
     }
+    _SayOnceAllFly();
     if (m_endWithHost && !m_hostEnded && _HostEndedGame()) {
         m_hostEnded = true;
         std::printf("game ended by its host at frame %d\n", m_frames);
@@ -491,5 +668,22 @@ void SimhostReplicaWatch::PrintLastFrames() {
         std::printf("replica last seen at frame %d: %s's aircraft, x=%.1f y=%.1f altitude=%.1f m\n", seen.lastFrame,
                     seen.owner.c_str(), seen.last[0], seen.last[1], seen.last[2]);
     std::printf("flight ended at frame %d\n", m_frames);
+    if (m_scores) _PrintScoreboard();
     std::fflush(stdout);
+}
+
+// The dogfight debriefing's player list: kills, losses and score of every player of the session
+// as this machine last heard them.
+void SimhostReplicaWatch::_PrintScoreboard() {
+    NetworkInterface* net = _Net(m_host);
+    if (!net) return;
+    g_scores.clear();
+    net->netEnumPlayers(_KeepScore);
+    std::vector<ListedScore> scores;
+    scores.swap(g_scores);
+    std::string line = "scoreboard:";
+    for (size_t i = 0; i < scores.size(); ++i)
+        line += std::string(i ? "; " : " ") + scores[i].name + " " + std::to_string(scores[i].data.kills) + " kills, " +
+                std::to_string(scores[i].data.losses) + " losses, score " + std::to_string(scores[i].data.score);
+    std::printf("%s\n", line.c_str());
 }

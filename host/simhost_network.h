@@ -15,6 +15,11 @@ struct SimhostNetworkOptions {
     std::string playerName;   // --player: the local player's name; empty for the default
     int players = 0;          // --players: the host starts once this many are in; 0: the default
     std::string aircraftType; // --aircraft: the type flown in a dogfight; empty: the list's first
+    // --password-file: the file whose first line is the game's password (a host asks it of every
+    // player that joins, a joining machine gives it); empty: none. The password itself is read
+    // only while the session is hosted or joined, and never printed.
+    std::string passwordFile;
+    std::string say;          // --say: a chat line this player sends everybody once all fly
     bool Asked() const { return !hostName.empty() || !joinAddress.empty(); }
     bool Hosting() const { return !hostName.empty(); }
 };
@@ -54,7 +59,9 @@ void LeaveNetworkGame(Host& host, const SimhostNetworkOptions& options);
 // aircraft out of the others' worlds early.
 class SimhostReplicaWatch {
 public:
-    SimhostReplicaWatch(Host& host, bool endWithHost);
+    // scores: the mode keeps each player's kills, losses and score (the dogfight), printed at the end.
+    // say: a chat line to send once every other player flies ("" none).
+    SimhostReplicaWatch(Host& host, bool endWithHost, bool scores, const std::string& say);
     // At the end of each frame of the flight (after the mission's own watch).
     void OnEndFrame();
     // After the flight: each replica's last position and the frame the flight ended at.
@@ -68,12 +75,18 @@ private:
         double last[3] = {0.0, 0.0, 0.0};
     };
     std::string _OwnerName(int objectId);
+    void _PrintGameplaySettings();
+    void _PrintScoreboard();
+    void _SayOnceAllFly();
     bool _HostEndedGame();
 
     Host& m_host;
     bool m_endWithHost = false;
+    bool m_scores = false;
+    std::string m_say;  // still to be said
     bool m_hostFlying = false;  // the host's object synchronisation was seen on
     bool m_hostEnded = false;
     int m_frames = 0;
+    size_t m_messagesPrinted = 0;  // of the lines the host's MSG has shown
     std::map<int, Seen> m_seen;  // by local object id
 };

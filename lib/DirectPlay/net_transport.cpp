@@ -1,5 +1,7 @@
 #include "lib/DirectPlay/net_transport.h"
 
+#include <string.h>
+
 #include <chrono>
 #include <cstring>
 
@@ -7,6 +9,7 @@
 #include "core/strings.h"
 #include "lib/DirectPlay/net_message_codec.h"
 #include "lib/DirectPlay/session_app_data.h"
+#include "platform/dplay8/session_proof.h"
 
 namespace {
 
@@ -19,12 +22,17 @@ constexpr int kConnectWaitMarginMs = 5000;
 }  // namespace
 
 void NetSessionBlock::Reset() {
-    name[0] = hostAddress[0] = password[0] = foundAddress[0] = '\0';
+    ForgetPassword();
+    name[0] = hostAddress[0] = foundAddress[0] = '\0';
     foundPort = 0;
     description.sessionName.clear();
-    description.password.clear();
     description.applicationData.clear();
     description.maxPlayers = description.currentPlayers = 0;
+}
+
+void NetSessionBlock::ForgetPassword() {
+    explicit_bzero(password, sizeof password);
+    dplay8::WipeText(description.password);
 }
 
 bool NetTransportClass::Init(const dplay8::Dp8Settings& given) {
@@ -68,6 +76,7 @@ void NetTransportClass::Exit() {
 bool NetTransportClass::HostSession(NetSessionBlock& block) {
     if (!initialised) return false;
     int32_t result = peer.Host(block.description);
+    block.ForgetPassword();
     if (result < 0) {
         DebugTrace("Error calling Host! <HRESULT: %d>", result);
         return false;
@@ -84,9 +93,8 @@ bool NetTransportClass::_WaitFor(bool& flag, int milliseconds) {
 
 bool NetTransportClass::FindSession(NetSessionBlock& block, int wait) {
     if (!initialised) return false;
-    block.description.password.clear();
+    block.ForgetPassword();
     block.description.applicationData.clear();
-    block.password[0] = '\0';
     block.foundAddress[0] = '\0';
     block.foundPort = 0;
     {
@@ -172,6 +180,7 @@ bool NetTransportClass::ConnectSession(NetSessionBlock& block) {
     }
     block.description.password = (block.description.flags & dplay8::DPNSESSION_REQUIREPASSWORD) ? block.password : "";
     int32_t result = peer.Connect(block.description, block.foundAddress, block.foundPort);
+    block.ForgetPassword();
     if (result < 0) {
         DebugTrace("Error calling Connect! <HRESULT: %d>", result);
         return false;

@@ -28,6 +28,9 @@ struct NetSessionBlock {
 
     // Names, texts and description emptied; the application GUID and the flags stay.
     void Reset();
+    // Overwrites the password wherever the block holds it: once the peer has taken it (hosting or
+    // connecting) the layer keeps no copy. The flag that asks for one stays.
+    void ForgetPassword();
 };
 
 // Handles one record on the caller's thread: a player event (type 0, kind the peer's message

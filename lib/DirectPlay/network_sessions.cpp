@@ -53,6 +53,7 @@ void NetworkLayerClass::_StoreSessionDesc(const SessionDesc& desc, const char* v
     storedModeData = copy;
     storedDesc.modeData = copy;
     storedDesc.modeDataSize = copy ? modeSize : 0;
+    explicit_bzero(password, sizeof password);
 }
 
 void NetworkLayerClass::_DescribeGame(const SessionDesc& desc) {
@@ -135,6 +136,9 @@ bool NetworkLayerClass::netHostGame(const SessionDesc* desc) {
     storedDesc.sessionState = 1;
     storedDesc.currentPlayers = 0;
     _DescribeGame(storedDesc);
+    // The game block hands the password to the peer, which keeps only a key made from it; the
+    // stored description keeps the flag alone.
+    explicit_bzero(storedPassword, sizeof storedPassword);
     if (transport && transport->HostSession(gameBlock)) {
         sessionState = NET_SESSION_GAME;
         clock.Reset();
@@ -185,7 +189,9 @@ bool NetworkLayerClass::netJoinGame(const SessionDesc* desc) {
                 StrCopy(gameBlock.password, desc->password, sizeof gameBlock.password);
                 gameBlock.description.flags |= dplay8::DPNSESSION_REQUIREPASSWORD;
             }
-            if (transport->ConnectSession(gameBlock)) {
+            bool connected = transport->ConnectSession(gameBlock);
+            gameBlock.ForgetPassword();
+            if (connected) {
                 sessionState = NET_SESSION_GAME;
                 storedDesc.currentPlayers = 0;
                 clock.Reset();

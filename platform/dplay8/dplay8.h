@@ -54,7 +54,7 @@ struct Dp8ApplicationDesc {
     uint32_t maxPlayers = 0;    // 0: no limit
     uint32_t currentPlayers = 0;
     std::string sessionName;
-    std::string password;       // checked at connect only; never in an enumeration answer
+    std::string password;       // never sent: a joining player proves he knows it (session_proof.h)
     std::vector<uint8_t> applicationData;
 };
 

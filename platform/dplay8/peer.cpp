@@ -15,19 +15,21 @@
 #include <thread>
 
 #include "platform/dplay8/dplay8.h"
+#include "platform/dplay8/session_proof.h"
 
 namespace dplay8 {
 
 namespace {
 
 enum PeerOp : uint8_t {
-    OP_JOIN = 1,    // client to host: guid, password, information
+    OP_JOIN = 1,    // client to host: guid, the answer to the challenge, information
     OP_WELCOME = 2, // host to client: its id, the host's id, every player
     OP_REJECT = 3,  // host to client: result
     OP_CREATE = 4,  // host to clients: a new player
     OP_DESTROY = 5, // host to clients: a player left
     OP_INFO = 6,    // information of a player (client to host: its own)
     OP_DATA = 7,    // client to host: target, flags, bytes; host to client: sender, bytes
+    OP_CHALLENGE = 8, // host to a connecting client: the challenge its join answers
 };
 
 constexpr uint8_t kQuery[4] = {'D', 'P', '8', 'Q'};
@@ -81,6 +83,16 @@ struct Writer {
     }
 };
 
+// A description handed to the service thread: its password is overwritten when the last holder
+// lets it go (the caller may stop waiting before the service thread has taken it).
+struct SecretDescription {
+    Dp8ApplicationDesc description;
+    explicit SecretDescription(const Dp8ApplicationDesc& given) : description(given) {}
+    SecretDescription(const SecretDescription&) = delete;
+    SecretDescription& operator=(const SecretDescription&) = delete;
+    ~SecretDescription() { WipeText(description.password); }
+};
+
 std::vector<uint8_t> TextBytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 std::string BytesText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -104,7 +116,8 @@ struct DirectPlay8Peer::State {
     int heldSends = 0;  // while above 0, sends do not wake the service thread
     std::map<uint32_t, Player> players;
     std::vector<uint8_t> localInfo;
-    Dp8ApplicationDesc description;
+    Dp8ApplicationDesc description;  // its password always empty: the key below stands for it
+    Sha256Digest passwordKey{};      // a host's of its password; a joining client's of the one it gives
     uint32_t localId = 0;
     uint32_t hostId = 0;
     bool hosting = false;
@@ -115,6 +128,7 @@ struct DirectPlay8Peer::State {
     ENetHost* net = nullptr;
     ENetPeer* toHost = nullptr;
     ENetSocket discovery = ENET_SOCKET_NULL;
+    std::map<ENetPeer*, SessionChallenge> challenges;  // host: each connection that has not joined yet
     uint32_t nextPlayerId = kFirstPlayerId;
     bool connectPending = false;
     bool moreEvents = false;  // the last turn stopped at its bound with events left
@@ -126,6 +140,25 @@ struct DirectPlay8Peer::State {
     std::vector<uint8_t> enumGuid;
     std::string enumAddress;
     std::chrono::steady_clock::time_point nextEnumSend, enumEnd;
+
+    // Takes the description, keeping of its password only the key. A joining client always makes
+    // the key of the password it gives; a host only for a session that asks for one, and a
+    // changed description without a password keeps the key the session has. Under the mutex.
+    void TakeDescription(const Dp8ApplicationDesc& given, bool changed) {
+        bool asks = given.flags & DPNSESSION_REQUIREPASSWORD;
+        if (!hosting || (asks && !(changed && given.password.empty())))
+            passwordKey = SessionPasswordKey(given.applicationGuid, given.password);
+        else if (!asks)
+            passwordKey = Sha256Digest{};
+        std::string kept = std::move(description.password);
+        WipeText(kept);
+        description.flags = given.flags;
+        std::memcpy(description.applicationGuid, given.applicationGuid, 16);
+        description.maxPlayers = given.maxPlayers;
+        description.currentPlayers = given.currentPlayers;
+        description.sessionName = given.sessionName;
+        description.applicationData = given.applicationData;
+    }
 
     void Raise(uint32_t id, void* message) {
         if (handler) handler(context, id, message);
@@ -227,7 +260,8 @@ int32_t RunOnService(DirectPlay8Peer::State* s, std::function<int32_t()> work);
 
 int32_t DirectPlay8Peer::Host(const Dp8ApplicationDesc& description) {
     if (!state->running) return DPNERR_NOTREADY;
-    return RunOnService(state, [s = state, description]() -> int32_t {
+    auto given = std::make_shared<SecretDescription>(description);
+    return RunOnService(state, [s = state, given]() -> int32_t {
         if (s->net || s->hosting) return DPNERR_GENERIC;
         ENetAddress address{};
         enet_address_set_host_ip(&address, s->settings.bindAddress.c_str());
@@ -260,8 +294,8 @@ int32_t DirectPlay8Peer::Host(const Dp8ApplicationDesc& description) {
         uint32_t self = s->nextPlayerId++;
         {
             std::lock_guard<std::mutex> inner(s->mutex);
-            s->description = description;
             s->hosting = true;
+            s->TakeDescription(given->description, false);
             s->localId = self;
             s->hostId = self;
             s->players[self].info = s->localInfo;
@@ -300,7 +334,7 @@ int32_t RunOnService(DirectPlay8Peer::State* s, std::function<int32_t()> work) {
 int32_t DirectPlay8Peer::SetApplicationDesc(const Dp8ApplicationDesc& description) {
     std::lock_guard<std::mutex> hold(state->mutex);
     if (!state->hosting) return DPNERR_NOTREADY;
-    state->description = description;
+    state->TakeDescription(description, true);
     return DPN_OK;
 }
 
@@ -345,7 +379,8 @@ int32_t DirectPlay8Peer::CancelAsyncOperation(uint32_t handle) {
 
 int32_t DirectPlay8Peer::Connect(const Dp8ApplicationDesc& description, const std::string& address, uint16_t port) {
     if (!state->running) return DPNERR_NOTREADY;
-    return RunOnService(state, [s = state, description, address, port]() -> int32_t {
+    auto given = std::make_shared<SecretDescription>(description);
+    return RunOnService(state, [s = state, given, address, port]() -> int32_t {
         if (s->net || s->hosting) return DPNERR_GENERIC;
         ENetAddress local{};
         enet_address_set_host_ip(&local, s->settings.bindAddress.c_str());
@@ -359,7 +394,7 @@ int32_t DirectPlay8Peer::Connect(const Dp8ApplicationDesc& description, const st
         if (!s->toHost) return DPNERR_NOCONNECTION;
         {
             std::lock_guard<std::mutex> inner(s->mutex);
-            s->description = description;
+            s->TakeDescription(given->description, false);
         }
         s->connectPending = true;
         s->connectDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(s->settings.connectTimeoutMs);
@@ -515,6 +550,9 @@ void DirectPlay8Peer::State::Shutdown() {
     toHost = nullptr;
     connectPending = false;
     nextPlayerId = kFirstPlayerId;
+    challenges.clear();
+    std::lock_guard<std::mutex> hold(mutex);
+    passwordKey = Sha256Digest{};
 }
 
 void DirectPlay8Peer::State::SendPacket(ENetPeer* to, const std::vector<uint8_t>& bytes, bool reliable) {
@@ -575,13 +613,13 @@ void DirectPlay8Peer::State::ServiceNet() {
         if (turn == 255) moreEvents = true;
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
-            if (!hosting && event.peer == toHost) {
-                Writer join(OP_JOIN);
-                std::lock_guard<std::mutex> hold(mutex);
-                join.Raw(description.applicationGuid, 16);
-                join.Sized(TextBytes(description.password));
-                join.Sized(localInfo);
-                SendPacket(toHost, join.bytes, true);
+            // The client joins once it has the challenge its answer must be made of.
+            if (hosting) {
+                SessionChallenge challenge = NewSessionChallenge();
+                challenges[event.peer] = challenge;
+                Writer ask(OP_CHALLENGE);
+                ask.Raw(challenge.data(), challenge.size());
+                SendPacket(event.peer, ask.bytes, true);
             }
             break;
         case ENET_EVENT_TYPE_RECEIVE:
@@ -605,14 +643,21 @@ void DirectPlay8Peer::State::OnHostPacket(ENetPeer* from, const uint8_t* data, s
     uint32_t fromId = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(from->data));
     if (data[0] == OP_JOIN && fromId == 0) {
         std::vector<uint8_t> guid = read.Bytes(16);
-        std::string password = BytesText(read.Sized());
+        std::vector<uint8_t> answer = read.Bytes(32);
         std::vector<uint8_t> info = read.Sized();
-        if (!read.ok) return;
+        auto asked = challenges.find(from);
+        if (!read.ok || asked == challenges.end()) return;
+        // one answer per challenge: a second join on the connection is not given another try
+        SessionChallenge challenge = asked->second;
+        challenges.erase(asked);
+        Sha256Digest given{};
+        std::memcpy(given.data(), answer.data(), given.size());
         int32_t refusal = DPN_OK;
         {
             std::lock_guard<std::mutex> hold(mutex);
             if (std::memcmp(guid.data(), description.applicationGuid, 16) != 0) refusal = DPNERR_INVALIDAPPLICATION;
-            else if ((description.flags & DPNSESSION_REQUIREPASSWORD) && password != description.password)
+            else if ((description.flags & DPNSESSION_REQUIREPASSWORD) &&
+                     !SameDigest(given, SessionProof(passwordKey, challenge)))
                 refusal = DPNERR_INVALIDPASSWORD;
             else if (description.maxPlayers != 0 && players.size() >= description.maxPlayers) refusal = DPNERR_SESSIONFULL;
         }
@@ -671,6 +716,7 @@ void DirectPlay8Peer::State::OnHostPacket(ENetPeer* from, const uint8_t* data, s
 }
 
 void DirectPlay8Peer::State::OnHostDisconnect(ENetPeer* from) {
+    challenges.erase(from);
     uint32_t id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(from->data));
     from->data = nullptr;
     if (id == 0) return;
@@ -689,6 +735,20 @@ void DirectPlay8Peer::State::OnClientPacket(const uint8_t* data, size_t size) {
     if (size < 1) return;
     Reader read{data + 1, size - 1};
     switch (data[0]) {
+    case OP_CHALLENGE: {
+        std::vector<uint8_t> bytes = read.Bytes(16);
+        if (!read.ok || connected || !connectPending || !toHost) return;
+        SessionChallenge challenge{};
+        std::memcpy(challenge.data(), bytes.data(), challenge.size());
+        Writer join(OP_JOIN);
+        std::lock_guard<std::mutex> hold(mutex);
+        Sha256Digest answer = SessionProof(passwordKey, challenge);
+        join.Raw(description.applicationGuid, 16);
+        join.Raw(answer.data(), answer.size());
+        join.Sized(localInfo);
+        SendPacket(toHost, join.bytes, true);
+        break;
+    }
     case OP_WELCOME: {
         if (connected) return;
         uint32_t self = read.U32();

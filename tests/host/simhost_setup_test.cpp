@@ -209,6 +209,11 @@ TEST(SimhostNetwork, WrongValuesAndCombinationsAreNamed) {
         {{"--mode", "Netsortie", "--host", "A", "--aircraft", "Stormwing"}, true, "--aircraft goes with --mode Netmelee"},
         {{"--mode", "Netmelee", "--host", "A", "--aircraft", "../Stormwing"}, true, "--aircraft needs the plain name"},
         {{"--port", "47946"}, true, "go with --host or --join"},
+        {{"--password-file", "secret.txt"}, true, "go with --host or --join"},
+        {{"--mode", "Netmelee", "--host", "A", "--password-file", ""}, true, "--password-file needs a file"},
+        {{"--mode", "Netmelee", "--host", "A", "--say", ""}, true, "--say needs a line of 1 to 180"},
+        {{"--mode", "Netmelee", "--host", "A", "--say", std::string(181, 'o')}, true, "--say needs a line of 1 to 180"},
+        {{"--mode", "Netmelee", "--host", "A", "--say", "bell\a"}, true, "none of them a control character"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> words = c.words;

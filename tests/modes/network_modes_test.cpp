@@ -759,3 +759,29 @@ TEST_F(NetmeleeTest, AClientTakesTheHostsLateSessionDataAndOnlyTheHostSetsTheFli
     net.DeliverModeMessage(MODE_MSG_MISSION_STATUS, payload, sizeof payload, kSessionHost);
     EXPECT_EQ(mission->result.statusEntries[0].status, 2);
 }
+
+// Every player builds his mission in the second the host starts the game, and players of one type
+// were placed by one sequence of draws: on one point of the ring, with one heading, into each
+// other. Two machines that build in one second place their players apart.
+TEST_F(NetmeleeTest, PlayersWhoBuildTheGameInOneSecondStartApartOnTheRing) {
+    folder->Write("Options.ini", "[DogfightHost]\nWeatherType=CLEAR\nRespawnDistance=5000\nMinHeight=1000\n"
+                                 "MaxHeight=3000\nHeightDeviation=400\n");
+    StartDogfight(true);
+    struct Start {
+        double x, y, z;
+        float heading;
+    };
+    auto startOf = [&](uint32_t player) {
+        net.localPlayerId = net.hostPlayerId = player;
+        msn->msnNewMission(nullptr);
+        mode->mission.aircraftTypeIndex = 0;
+        mode->PlaceForRespawn();
+        const AircraftMission* flight = mode->mission.aircraftMissions.Get(0);
+        return Start{flight->startPosition[0], flight->startPosition[1], flight->startPosition[2], flight->heading};
+    };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Start first = startOf(0x00100002u), second = startOf(0x00100003u);
+        EXPECT_GT(std::hypot(first.x - second.x, first.y - second.y), 1.0) << attempt;
+        EXPECT_NE(first.heading, second.heading) << attempt;
+    }
+}
