@@ -1,5 +1,6 @@
 #include "host/objects/aircraft_formation.h"
 
+#include "interfaces/msn.h"
 #include "interfaces/obj.h"
 
 namespace {
@@ -8,6 +9,10 @@ namespace {
 // element's leader 120 m to the left of and 120 m behind the flight lead.
 constexpr float WINGMAN_STATION[3] = {60.0f, -60.0f, 0.0f};
 constexpr float SECOND_ELEMENT_STATION[3] = {-120.0f, -120.0f, 0.0f};
+// How far from a member the flight looks for a target to hand it: an air target within 10 km of
+// the lead, a ground target within 6 km of the asking member.
+constexpr double AIR_HAND_OUT_REACH = 10000.0;
+constexpr double GROUND_HAND_OUT_REACH = 6000.0;
 
 ObjectCommandInterface* _CommandOfMember(GameObjectInterface* member) {
     void* found = nullptr;
@@ -15,11 +20,19 @@ ObjectCommandInterface* _CommandOfMember(GameObjectInterface* member) {
     return static_cast<ObjectCommandInterface*>(found);
 }
 
+bool _PositionOf(GameObjectInterface* object, double out[3]) {
+    void* found = nullptr;
+    if (object) object->QueryObjectInterface(OBJIF_MOTION, &found);
+    if (!found) return false;
+    static_cast<ObjectMotionInterface*>(found)->GetPosition(out);
+    return true;
+}
+
 }  // namespace
 
 AircraftFormation::AircraftFormation(AircraftMission* flight, ObjectManagerInterface* objects,
                                      MissionControlInterface* mission)
-    : FormationObject(flight, objects, mission), m_flight(flight) {
+    : FormationObject(flight, objects, mission), m_flight(flight), m_sides(mission) {
     int start = flight->startWaypoint;
     m_waypointIndex = start <= GetWaypointCount() ? start : GetWaypointCount();
 }
@@ -151,8 +164,17 @@ int AircraftFormation::SendCommand(int code, int argument, void* data) {
             if (ObjectCommandInterface* command = _CommandOfMember(LiveMember(i))) command->SendCommand(44, -1, nullptr);
         return 1;
     }
-    case 52:
-    case 57: return -1;
+    case 52: {
+        // A member whose own contact another member already chases asks for one (it sends no id):
+        // the flight shares out the hostile aircraft near its lead.
+        int lead = FindLiveMember(-1);
+        return lead == -1 ? -1 : _HandOutTarget(lead, m_objects->objGetObjectFlag("AIR"), AIR_HAND_OUT_REACH);
+    }
+    case 57: {
+        int index = _MemberIndexOf(argument);
+        if (index == -1 || !LiveMember(index)) return -1;
+        return _HandOutTarget(argument, m_objects->objGetObjectFlag("GROUND"), GROUND_HAND_OUT_REACH);
+    }
     case 53: return 1;
     case 69:
         // Flights land on the airfield of their landing waypoints: no ship is named.
@@ -170,4 +192,28 @@ int AircraftFormation::SendCommand(int code, int argument, void* data) {
     }
     default: return 0;
     }
+}
+
+int AircraftFormation::_HandOutTarget(int nearId, int kindFlag, double reach) {
+    GameObjectInterface* near = m_objects->objGetObject(nearId);
+    ObjectSearchFilter filter = {};
+    filter.shape = 1;
+    filter.flagMask = kindFlag;
+    if (!m_sides || !near || !kindFlag || !_PositionOf(near, filter.position)) return -1;
+    // Nearest first, outward; what a live member already has is left to it.
+    for (int id = m_objects->objFindObject(-1, 0, &filter); id != -1; id = m_objects->objFindObject(id, 1, &filter)) {
+        GameObjectInterface* candidate = m_objects->objGetObject(id);
+        double at[3];
+        if (!candidate || !_PositionOf(candidate, at)) continue;
+        double d[3] = {at[0] - filter.position[0], at[1] - filter.position[1], at[2] - filter.position[2]};
+        if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > reach * reach) return -1;
+        if (_MemberIndexOf(id) != -1 || m_sides->msnGetRelation(near, candidate) != ALIGNMENT_HOSTILE) continue;
+        bool taken = false;
+        for (int i = 0; i < MemberCount() && !taken; ++i) {
+            ObjectCommandInterface* command = _CommandOfMember(LiveMember(i));
+            taken = command && command->GetTargetId() == id;
+        }
+        if (!taken) return id;
+    }
+    return -1;
 }

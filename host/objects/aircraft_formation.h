@@ -26,6 +26,8 @@ public:
 
 private:
     AircraftMission* m_flight;
+    // Who is hostile to whom, for the targets the flight hands out.
+    MissionControlInterface* m_sides;
 
     ObjectCreateRecord* _MemberRecord(int index) override { return &m_flight->members[index]; }
     GameObjectInterface** _MemberLeader(int index) override { return &m_flight->members[index].leader; }
@@ -40,6 +42,9 @@ private:
     // Clears the first member not cleared yet for take-off (command 30).
     void _ClearNextForTakeoff();
     int _MemberIndexOf(int objectId);
+    // The nearest active hostile object with the kind flag (AIR or GROUND) within reach of the
+    // object nearId that no live member has as its target; -1 when none.
+    int _HandOutTarget(int nearId, int kindFlag, double reach);
 
     // Members below this index have been cleared for take-off.
     int m_clearedForTakeoff = 0;

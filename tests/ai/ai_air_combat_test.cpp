@@ -32,20 +32,55 @@ TEST_F(AirCombatTest, GunsOpenFireByRangeAndSkillOnceAnEntry) {
         PlaceTarget(0.0, c.distance, 0.0);
         pilot.state = AI_PURSUIT;
         ASSERT_EQ(pilot.SetState(AI_GUN_ATTACK), 1);
-        Control(AI_TRIGGER_CONTROL) = 0.0f;
+        Control(ENGAGEMENT_GUN_TRIGGER) = 0.0f;
         pilot.burstLength = 0.0f;
         pilot.FlyGunAttack();
-        EXPECT_EQ(Control(AI_TRIGGER_CONTROL) == 1.0f, c.fires);
+        EXPECT_EQ(Control(ENGAGEMENT_GUN_TRIGGER) == 1.0f, c.fires);
         EXPECT_EQ(pilot.burstLength, c.burst);
         if (!c.fires) continue;
         // The burst runs out and no second one follows while the state lasts.
         int framesFiring = 0;
         for (int frame = 0; frame < 100; ++frame) {
             pilot.FlyGunAttack();
-            framesFiring += Control(AI_TRIGGER_CONTROL) == 1.0f;
+            framesFiring += Control(ENGAGEMENT_GUN_TRIGGER) == 1.0f;
         }
         EXPECT_NEAR(framesFiring * own.unitState.dt, c.burst, 0.021f);
-        EXPECT_EQ(Control(AI_TRIGGER_CONTROL), 0.0f);
+        EXPECT_EQ(Control(ENGAGEMENT_GUN_TRIGGER), 0.0f);
+    }
+}
+
+struct GunConeCase {
+    const char* what;
+    float offNose;  // radians right of the boresight, at 1000 m
+    float closing;  // the target's speed toward the own aircraft along the line of sight, m/s
+    bool fires;
+};
+
+// The cone is an angle whatever the target does along the line of sight: a target closing on the
+// nose is fired at, one flying away outside the cone is not. The trigger pulled is the guns' own
+// control; the store release's index stays untouched.
+TEST_F(AirCombatTest, TheGunConeIsAnAngleForClosingAndOpeningTargets) {
+    row.cannonFireCosine = std::cos(0.05235988f);  // 3 degrees
+    const GunConeCase cases[] = {
+        {"closing on the nose", 0.0f, 250.0f, true},     {"closing 2 degrees off", 0.0349066f, 250.0f, true},
+        {"closing 4 degrees off", 0.0698132f, 250.0f, false}, {"opening on the nose", 0.0f, -250.0f, true},
+        {"opening 5 degrees off", 0.0872665f, -250.0f, false},
+    };
+    target.flags = g_ObjectLibrary.flags.air;
+    for (const GunConeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        float los[3] = {std::sin(c.offNose), std::cos(c.offNose), 0.0f};
+        PlaceTarget(1000.0 * los[0], 1000.0 * los[1], 0.0);
+        for (int i = 0; i < 3; ++i) target.velocity[i] = -c.closing * los[i];
+        float level[3] = {0.0f, 0.0f, 0.0f};
+        own.body.SetAngles(level);
+        pilot.ChangeTarget(ENGAGEMENT_TARGET_ID);
+        pilot.state = AI_PURSUIT;
+        ASSERT_EQ(pilot.SetState(AI_GUN_ATTACK), 1);
+        Control(ENGAGEMENT_GUN_TRIGGER) = 0.0f;
+        pilot.FlyGunAttack();
+        EXPECT_EQ(Control(ENGAGEMENT_GUN_TRIGGER) == 1.0f, c.fires);
+        EXPECT_EQ(Control(17), 0.0f);
     }
 }
 

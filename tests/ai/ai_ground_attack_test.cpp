@@ -117,15 +117,15 @@ TEST_F(GroundAttackTest, StrafingFiresOneBurstInsideTheReleaseRange) {
     PlaceTarget(0.0, 1100.0, -100.0);
     StartRun(AI_STRAFE);
     pilot.FlyState();
-    EXPECT_EQ(Control(AI_TRIGGER_CONTROL), 0.0f);  // not yet inside the release range
+    EXPECT_EQ(Control(ENGAGEMENT_GUN_TRIGGER), 0.0f);  // not yet inside the release range
     PlaceTarget(0.0, 900.0, -80.0);
     int framesFiring = 0;
     for (int frame = 0; frame < 40; ++frame) {
         pilot.FlyState();
-        framesFiring += Control(AI_TRIGGER_CONTROL) == 1.0f;
+        framesFiring += Control(ENGAGEMENT_GUN_TRIGGER) == 1.0f;
     }
     EXPECT_NEAR(framesFiring * own.unitState.dt, 0.2f, 0.021f);
-    EXPECT_EQ(Control(AI_TRIGGER_CONTROL), 0.0f);
+    EXPECT_EQ(Control(ENGAGEMENT_GUN_TRIGGER), 0.0f);
 }
 
 TEST_F(GroundAttackTest, DiveBombReleasesUntilThePullOutForAnAssignedTarget) {

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "core/strings.h"
 #include "objects/aircraft/aircraft_library.h"
+#include "objects/aircraft/control_bindings.h"
 #include "objects/framework/object_library.h"
 
 void EngagementTest::SetUp() {
@@ -21,6 +23,11 @@ void EngagementTest::SetUp() {
     library.flags.remoteObject = objects.objGetObjectFlag("REMOTEOBJECT");
     library.aircraftGroup = objects.objGetGroupId("AircraftGroup");
     library.landfixGroup = objects.objGetGroupId("LandfixGroup");
+    // The control list: the guns fire on FIRE_PRIMARY_GUN, not at the store release's index 17.
+    ControlBindingList& bindings = g_ControlBindings;
+    ASSERT_TRUE(bindings.controls.Allocate(18));
+    bindings.controls[ENGAGEMENT_GUN_TRIGGER].name = StrDuplicate("FIRE_PRIMARY_GUN");
+    bindings.controls[17].name = StrDuplicate("RELEASE_WEAPON");
 
     own.SetId(ENGAGEMENT_OWN_ID);
     own.unitState.self = static_cast<GameObjectInterface*>(&own);
@@ -73,6 +80,8 @@ void EngagementTest::SetUp() {
 }
 
 void EngagementTest::TearDown() {
+    for (int i = 0; i < g_ControlBindings.controls.count; ++i) StrFree(&g_ControlBindings.controls[i].name);
+    g_ControlBindings.controls.Free();
     own.controlValues = nullptr;  // the test's array, not the unit's block
     own.controlValueCount = 0;
     std::memset(&g_ObjectLibrary, 0, sizeof g_ObjectLibrary);

@@ -18,6 +18,8 @@
 
 constexpr int ENGAGEMENT_OWN_ID = 1;
 constexpr int ENGAGEMENT_TARGET_ID = 2;
+// Where the aircraft library's control list puts the guns' control in this program, as the demo's does.
+constexpr int ENGAGEMENT_GUN_TRIGGER = 6;
 
 class EngagementTest : public testing::Test {
 protected:

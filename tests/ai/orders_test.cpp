@@ -109,3 +109,38 @@ TEST_F(OrdersTest, AWingmanRegistersWithItsLeaderThroughTheFormation) {
     EXPECT_FLOAT_EQ(Pilot(ids[1]).formationOffset[0], 60.0f);
     EXPECT_FLOAT_EQ(Pilot(ids[1]).formationOffset[1], -60.0f);
 }
+
+// A member whose contact another member already chases asks the flight for a target (52, without
+// its id) and a member on a ground attack asks for one (57, with its id): the flight hands out the
+// nearest hostile aircraft or ground object that no live member has, within reach; never one of
+// its own.
+TEST_F(OrdersTest, TheFlightHandsOutTheNearestHostileNoMemberHas) {
+    Start();
+    auto flight = Flight({{0.0, 0.0}, {60.0, -60.0}}, {{0.0, 9000.0, 3000.0}});
+    std::vector<int> ids;
+    int formation = CreateFlight(flight.get(), &ids);
+    ASSERT_NE(formation, -1);
+    auto* command = Interface<ObjectCommandInterface>(formation, OBJIF_COMMAND);
+    ASSERT_NE(command, nullptr);
+    const int air = objects->objGetObjectFlag("AIR"), ground = objects->objGetObjectFlag("GROUND");
+    auto flagged = [&](int id, int flag) {
+        GameObjectInterface* object = objects->objGetObject(id);
+        object->SetFlags((object->GetFlags() & ~(air | ground)) | flag);
+        return id;
+    };
+    for (int id : ids) flagged(id, air);
+    int near = flagged(LoneJet(0.0, 3000.0, 3000.0), air);
+    int far = flagged(LoneJet(0.0, 7000.0, 3000.0), air);
+    flagged(LoneJet(0.0, 12000.0, 3000.0), air);  // beyond 10 km of the lead
+    int onGround = flagged(LoneJet(500.0, 4000.0, 3000.0), ground);
+    msn.answers.Set("msnGetRelation", static_cast<int>(ALIGNMENT_HOSTILE));
+    EXPECT_EQ(command->SendCommand(52, -1, nullptr), near);
+    Pilot(ids[0]).ChangeTarget(near);
+    EXPECT_EQ(command->SendCommand(52, -1, nullptr), far);
+    Pilot(ids[1]).ChangeTarget(far);
+    EXPECT_EQ(command->SendCommand(52, -1, nullptr), -1);
+    EXPECT_EQ(command->SendCommand(57, ids[1], nullptr), onGround);
+    EXPECT_EQ(command->SendCommand(57, near, nullptr), -1);  // not a member
+    msn.answers.Set("msnGetRelation", static_cast<int>(ALIGNMENT_SAME_SIDE));
+    EXPECT_EQ(command->SendCommand(57, ids[1], nullptr), -1);
+}

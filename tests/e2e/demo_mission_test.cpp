@@ -317,3 +317,30 @@ TEST_F(DemoMissionFightTest, TheBanditsPilotsTargetAndAttackThePlayersFlight) {
     EXPECT_TRUE(targeted) << "no bandit took an aircraft of the player's flight as its target";
     EXPECT_TRUE(attacked) << "no bandit flew an attack";
 }
+
+// Both flights fly their AI pilots. The bandits' pilots close on the player's flight and, once the
+// target is in their firing cone, release a weapon: the world's event record holds the rounds
+// fired or the store released, with the bandit as actor.
+TEST_F(DemoMissionFightTest, AnAIPilotReleasesAWeaponAtTheOtherFlight) {
+    ASSERT_TRUE(msn->msnLoadMission("Demo"));
+    LoadFlight();
+    MissionResult* result = nullptr;
+    msn->msnGetMissionResult(&result);
+    const int bandits[2] = {result->statusEntries[1].memberIds[0], result->statusEntries[1].memberIds[1]};
+    auto released = [&]() {
+        for (int i = 0; i < result->eventCount; ++i) {
+            const MissionEvent& event = result->events[i];
+            if ((event.type == EVENT_ROUNDS_FIRED || event.type == EVENT_WEAPON_RELEASED) &&
+                (event.actor == bandits[0] || event.actor == bandits[1]))
+                return true;
+        }
+        return false;
+    };
+    int firstRelease = -1;
+    for (int frame = 0; frame < 5400 && firstRelease == -1; ++frame) {
+        Frame(frame);
+        if (released()) firstRelease = frame;
+    }
+    ASSERT_NE(firstRelease, -1) << "no bandit released a weapon within 90 s";
+    std::printf("first release by a bandit at t=%.1f s\n", msn->msnGetMissionTime());
+}

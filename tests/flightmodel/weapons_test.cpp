@@ -99,8 +99,11 @@ TEST_F(AircraftWeaponsTest, AmmunitionUsageSpendsRoundsByTheOptionAndAIGunsAlway
         ASSERT_TRUE(StartMission());
         int id = CreateAircraft(Start(c.player));
         ASSERT_NE(id, -1);
-        Hold(id, FIRE_PRIMARY_GUN, 1.0f);
-        for (int frame = 0; frame < 2000 && Rounds() < 100; ++frame) Fly(0.01f);
+        // Held every frame: an AI pilot lets go of the guns' trigger whenever its think sets its state.
+        for (int frame = 0; frame < 2000 && Rounds() < 100; ++frame) {
+            Hold(id, FIRE_PRIMARY_GUN, 1.0f);
+            Fly(0.01f);
+        }
         ASSERT_EQ(Rounds(), 100u);
         EXPECT_EQ(First<FixedGunClass>(id, SYSTEM_FIXED_GUN)->ammunition, c.left);
     }

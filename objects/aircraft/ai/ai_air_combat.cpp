@@ -58,10 +58,16 @@ void _MotionOf(GameObjectInterface* object, double position[3], float velocity[3
 
 }  // namespace
 
+// The lead point's direction, of unit length: the firing cones compare its component along the
+// boresight with the cosine of an angle. Scaled by the distance to where the target is now, it
+// came out shorter than 1 against a target closing on the nose (never inside the cone, however
+// well aimed) and longer against one flying away (inside it well off the nose). The bands of
+// the attack still take that distance.
 float AircraftAIClass::_AimAtTarget(float direction[3], float inverseSpeed) {
     float distance = LeadAimPointFull(direction, targetObject, inverseSpeed, 0.0f);
-    if (distance > 1.0f)
-        for (int i = 0; i < 3; ++i) direction[i] /= distance;
+    float length = std::sqrt(AIQuery::Dot(direction, direction));
+    if (distance > 1.0f && length > 1.1920929e-7f)
+        for (int i = 0; i < 3; ++i) direction[i] /= length;
     return distance;
 }
 
@@ -157,7 +163,7 @@ void AircraftAIClass::FlyGunAttack() {
     _IntoAxes(axes, aim, r);
 
     float walk = 0.0f;
-    float& trigger = _Input(AI_TRIGGER_CONTROL);
+    float& trigger = _GunTrigger();
     if (trigger == 1.0f) {
         burstTimer += dt;
         if (burstTimer > burstLength) {

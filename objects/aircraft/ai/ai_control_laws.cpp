@@ -27,7 +27,7 @@ float AircraftAIClass::WrapAngle(float angle) {
 
 float& AircraftAIClass::_Input(int index) {
     static float unused;
-    if (aircraft && aircraft->controlValues && index < aircraft->controlValueCount) return aircraft->controlValues[index];
+    if (aircraft && aircraft->controlValues && index >= 0 && index < aircraft->controlValueCount) return aircraft->controlValues[index];
     unused = 0.0f;
     return unused;
 }

@@ -219,7 +219,7 @@ void AircraftAIClass::_FlyGunOrRocketRun(bool strafe) {
     }
 
     float d2 = distance * distance;
-    float& trigger = _Input(AI_TRIGGER_CONTROL);
+    float& trigger = _GunTrigger();
     _Input(AI_YAW_CONTROL) = 0.5f * v[0];
     float aimAngle = std::atan2(v[2], v[1]);
     if (strafe) {

@@ -12,6 +12,7 @@
 #include "objects/aircraft/ai/ai_links.h"
 #include "objects/aircraft/aircraft_configuration.h"
 #include "objects/aircraft/aircraft_library.h"
+#include "objects/aircraft/control_bindings.h"
 #include "objects/aircraft/message_text.h"
 #include "objects/framework/unit_state.h"
 
@@ -323,10 +324,15 @@ int AircraftAIClass::SetState(int newState, int* argument) {
     } else if (result != 2) {
         state = newState;
     }
-    if (aircraft && aircraft->controlValues && aircraft->controlValueCount > AI_TRIGGER_CONTROL)
-        aircraft->controlValues[AI_TRIGGER_CONTROL] = 0.0f;
+    int trigger = GunTriggerControl();
+    if (aircraft && aircraft->controlValues && trigger >= 0 && aircraft->controlValueCount > trigger)
+        aircraft->controlValues[trigger] = 0.0f;
     return result;
 }
+
+// The store release command (index 17 of the control list) is not what a gun reads: a gun fires
+// while the control named by its InputName is on.
+int AircraftAIClass::GunTriggerControl() { return g_ControlBindings.FindByName("FIRE_PRIMARY_GUN"); }
 
 int AircraftAIClass::_RunEntry(int newState, int* argument) {
     switch (newState) {

@@ -128,6 +128,9 @@ public:
     int AcquireTargetInView() override;
     void AdvanceWaypoint() override;
     void SetWaypointIndexRaw(int index) override;
+    // The control value the guns fire on: FIRE_PRIMARY_GUN of the aircraft library's control list,
+    // which every fixed gun and gun pod of the demo types names; -1 when the list has none.
+    static int GunTriggerControl();
 
     // 77: the mission target or object the route or an order gave; -1 none.
     virtual int GetAssignedTargetId() { return assignedTargetId; }
@@ -381,6 +384,8 @@ protected:
     void _CruiseDisengaged();
     // A control value of the aircraft (a scratch value when it has none).
     float& _Input(int index);
+    // The gun trigger: the control value the guns fire on.
+    float& _GunTrigger() { return _Input(GunTriggerControl()); }
     float _FrameTime();
     float _InverseFrameTime();
     float _HeightAboveGround();
@@ -449,6 +454,6 @@ protected:
     double m_parkingOffset[3] = {0.0, 0.0, 0.0};
 };
 
-// The aircraft's control values the AI writes: stick, pedals, throttle and the gun trigger.
-enum AIControlIndex : int { AI_PITCH_CONTROL = 0, AI_ROLL_CONTROL = 1, AI_YAW_CONTROL = 2, AI_THROTTLE_CONTROL = 3,
-                            AI_TRIGGER_CONTROL = 17 };
+// The aircraft's control values the AI writes: stick, pedals and throttle (the gun trigger is the
+// guns' own control, GunTriggerControl).
+enum AIControlIndex : int { AI_PITCH_CONTROL = 0, AI_ROLL_CONTROL = 1, AI_YAW_CONTROL = 2, AI_THROTTLE_CONTROL = 3 };
