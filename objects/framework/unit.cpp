@@ -280,6 +280,12 @@ void UnitClass::UpdateModel() {
 }
 
 void UnitClass::UpdateSounds() {
+    // The components' sound steps run every frame, within hearing or not: the systems that take
+    // part in them (a weapon station's moving pylon) also carry the stores hung from them.
+    for (int i = 0; i < components.count; ++i) {
+        ObjectComponentClass* component = GetComponent(i);
+        if (component->IsActive()) component->UpdateSounds();
+    }
     if (unitState.cameraDistanceSquared < audibleRangeSquared) {
         UpdateSoundLoops();
         soundsActive = 1;
