@@ -178,7 +178,7 @@ public:
 };
 ObjectSystemClass* _MakeSoundStepSystem(SystemData* data, UnitState* state) { return new SoundStepSystem(data, state); }
 
-TEST_F(UnitBaseTest, TheSoundPassStepsEveryActiveComponentsSoundSystemsInHearingOrNot) {
+TEST_F(UnitBaseTest, TheSoundPassStepsEveryActiveComponentsSoundSystemsOfADrawnUnitInHearingOrNot) {
     SystemData entry{};
     for (ComponentData& part : parts) {
         ASSERT_TRUE(part.systemEntries.Allocate(1));
@@ -189,17 +189,20 @@ TEST_F(UnitBaseTest, TheSoundPassStepsEveryActiveComponentsSoundSystemsInHearing
     unit->GetComponent(2)->Destroy(0, 0);
     struct Case {
         float cameraDistanceSquared;
+        bool drawn;
         int silent;  // the unit's own loops are left alone
-    } cases[] = {{100.0f, 0}, {1.0e12f, 1}};
+        int steps;   // of each live component so far
+    } cases[] = {{100.0f, true, 0, 1}, {1.0e12f, true, 1, 2}, {100.0f, false, 0, 2}};
     unit->audibleRangeSquared = 1.0e6f;
     for (const Case& c : cases) {
         unit->unitState.cameraDistanceSquared = c.cameraDistanceSquared;
+        unit->unitState.stateFlags = c.drawn ? (unit->unitState.stateFlags | UNIT_DRAWN) : (unit->unitState.stateFlags & ~UNIT_DRAWN);
         unit->UpdateSounds();
         EXPECT_EQ(unit->soundsActive, c.silent ? 0 : 1);
+        EXPECT_EQ(g_SoundSteps[0], c.steps) << "drawn " << c.drawn << ", " << c.cameraDistanceSquared;
+        EXPECT_EQ(g_SoundSteps[1], c.steps) << "drawn " << c.drawn << ", " << c.cameraDistanceSquared;
+        EXPECT_EQ(g_SoundSteps[2], 0) << "a destroyed component is not stepped";
     }
-    EXPECT_EQ(g_SoundSteps[0], 2);
-    EXPECT_EQ(g_SoundSteps[1], 2);
-    EXPECT_EQ(g_SoundSteps[2], 0) << "a destroyed component is not stepped";
     unit->Destroy();
     for (ComponentData& part : parts) part.systemEntries.Free();
 }
