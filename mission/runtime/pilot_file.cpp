@@ -118,9 +118,17 @@ bool LoadCurrentPilotRecord(PilotRecord* out) {
     // Read aside, so a short file fills only its own length of the caller's record.
     uint8_t bytes[PILOT_RECORD_SIZE];
     int got = files->fmgReadFile(handle, bytes, PILOT_RECORD_SIZE);
+    // A pilot file is exactly one record. Bytes after it mean the file is not one this system
+    // wrote: its fields are still read, but it does not count as whole, so no caller rewrites it
+    // as a record and drops what follows.
+    uint8_t beyond = 0;
+    bool longer = got == PILOT_RECORD_SIZE && files->fmgReadFile(handle, &beyond, 1) > 0;
     files->fmgCloseFile(handle);
     if (got > 0) std::memcpy(out, bytes, static_cast<size_t>(got > PILOT_RECORD_SIZE ? PILOT_RECORD_SIZE : got));
-    return got == PILOT_RECORD_SIZE;
+    if (got != PILOT_RECORD_SIZE || longer)
+        DebugTrace("Pilot file %s is %s than a pilot record (%d bytes); it is not rewritten.", path,
+                   longer ? "longer" : "shorter", PILOT_RECORD_SIZE);
+    return got == PILOT_RECORD_SIZE && !longer;
 }
 
 bool SaveCurrentPilotRecord(const PilotRecord* record) {

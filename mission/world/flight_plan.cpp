@@ -259,6 +259,11 @@ void MissionControlClass::AdjustBaseWaypoints(AircraftMission* flight) {
             float lineupAltitude = plan.landLineupAltitude * (bomber ? 2.0f : 1.0f);
             double lineupX = baseX + std::sin(approach) * lineupDistance;
             double lineupY = baseY + std::cos(approach) * lineupDistance;
+            // The line-up point stays on the runway's line, only nearer the runway when the line
+            // would leave the theater; the approach leg is drawn back along itself from there.
+            TheaterBounds bounds;
+            bool bounded = _TheaterBounds(plan.aircraftWaypointSize, &bounds);
+            if (bounded) _PullIntoTheater(bounds, baseX, baseY, &lineupX, &lineupY);
             if (_TypeAt(flight, cursor) == WaypointType::LAND_LINEUP) {
                 _SetWaypoint(flight->waypoints[cursor], lineupX, lineupY, lineupAltitude, plan.aircraftWaypointSize,
                              speeds.lineup);
@@ -271,6 +276,7 @@ void MissionControlClass::AdjustBaseWaypoints(AircraftMission* flight) {
                 _SetWaypoint(waypoint, lineupX + std::sin(bearing) * plan.landApproachDistance,
                              lineupY + std::cos(bearing) * plan.landApproachDistance, plan.landApproachAltitude,
                              plan.aircraftWaypointSize, speed);
+                if (bounded) _PullIntoTheater(bounds, lineupX, lineupY, &waypoint.position[0], &waypoint.position[1]);
             }
         }
         return;

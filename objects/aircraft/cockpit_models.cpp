@@ -23,7 +23,11 @@ namespace {
 constexpr float MINUTE_FRACTION = 0.0166667f;
 constexpr int ANALOG_COUNTER_WHEELS = 4;
 constexpr int ALTIMETER_COUNTERS = 3;
-constexpr uint32_t MATERIAL_RENDER_TARGET = 0x80000000u;
+// A material compiled into the device's state blocks binds the texture object it was compiled
+// with. The mirror's render target and the avionics' screens are drawn anew every frame, and a
+// screen the device cannot render into is a plain texture whose object is replaced at every
+// unlock: such materials set their states at every use instead.
+constexpr uint32_t MATERIAL_NEVER_COMPILE = 0x80000000u;
 // The map lies flat over the glass: no emissive, fog or depth test.
 constexpr uint32_t MAP_CLEARED_FLAGS = 0x3c;
 
@@ -52,6 +56,7 @@ void _BindSpecialInstrument(RenderSystemInterface* gfx, int modelType, CockpitIn
     case INSTRUMENT_RWR:
         if (!avn || !material) return;
         material->flags &= ~MATERIAL_LIGHT_ENABLED;
+        material->flags |= MATERIAL_NEVER_COMPILE;
         if (material->stages[0].textureId != -1) gfx->gfxReleaseTexture(material->stages[0].textureId);
         material->stages[0].textureId = instrument->type == INSTRUMENT_RADAR_SCOPE ? avn->avnGetRadarTexture() : avn->avnGetRwrTexture();
         return;
@@ -64,7 +69,7 @@ void _BindSpecialInstrument(RenderSystemInterface* gfx, int modelType, CockpitIn
     case INSTRUMENT_MIRROR:
         if (!g_AircraftLibrary.options.cockpitMirrors || !material) return;
         if (g_CockpitMirror.texture == -1) g_CockpitMirror.texture = gfx->gfxCreateRenderTargetTexture(256, 256, 24);
-        material->flags |= MATERIAL_RENDER_TARGET;
+        material->flags |= MATERIAL_NEVER_COMPILE;
         material->stages[0].textureId = g_CockpitMirror.texture;
         return;
     case INSTRUMENT_MOVING_MAP: {

@@ -39,7 +39,11 @@ constexpr float AUDIBLE_TRAVEL_RATE = 0.1f;
 // A moving part's sound plays while the part travels between its stops: started when its slot
 // is silent, kept playing (and following the aircraft) while it plays, and left alone when a
 // command has just started it. The slot stops on the first sound pass without movement.
+// Travel is measured between passes that carry the frame's time: a pass without it (the mirror's,
+// drawn before the main one) would measure a whole frame's travel against no time at all and
+// hear the dampers' smallest correction.
 void _MovementSound(UnitState* state, int slot, float position, float* heard, float lowest, float highest) {
+    if (!(state->dt > 0.0f)) return;
     float travelled = std::fabs(position - *heard);
     bool moving = travelled > AUDIBLE_TRAVEL_RATE * state->dt && position > lowest && position < highest;
     *heard = position;

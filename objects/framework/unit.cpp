@@ -280,6 +280,15 @@ void UnitClass::UpdateModel() {
 }
 
 void UnitClass::UpdateSounds() {
+    // The components' sound steps follow the model as this frame drew it, within hearing or not:
+    // the systems that take part in them (a weapon station's moving pylon) carry the stores hung
+    // from its nodes, whose places are known only once the model has been placed.
+    if (unitState.stateFlags & UNIT_DRAWN) {
+        for (int i = 0; i < components.count; ++i) {
+            ObjectComponentClass* component = GetComponent(i);
+            if (component->IsActive()) component->UpdateSounds();
+        }
+    }
     if (unitState.cameraDistanceSquared < audibleRangeSquared) {
         UpdateSoundLoops();
         soundsActive = 1;

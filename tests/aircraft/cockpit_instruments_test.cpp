@@ -343,6 +343,10 @@ TEST(InstrumentTest, LoadingBindsTheScopesGlassMirrorAndMovingMap) {
     EXPECT_FALSE(materials[0].flags & MATERIAL_LIGHT_ENABLED);
     EXPECT_EQ(gfx.log.Last("gfxReleaseTexture").Int(0), 9);
     EXPECT_EQ(materials[1].stages[0].textureId, 41);
+    // The screens' pictures change every frame: their materials are never compiled, as the mirror's.
+    EXPECT_TRUE(materials[0].flags & 0x80000000u);
+    EXPECT_TRUE(materials[1].flags & 0x80000000u);
+    EXPECT_FALSE(materials[2].flags & 0x80000000u);
     EXPECT_EQ(materials[2].blendOp, BLEND_ADD);
     // One render target serves both mirrors.
     EXPECT_EQ(gfx.log.Count("gfxCreateRenderTargetTexture"), 1);

@@ -74,11 +74,9 @@ TEST(CockpitDisplaysTest, TheRadarScopeAndWarningReceiverShowTheirPicturesNotAWh
     size_t forced = options.find("ForceAIPilot=1");
     if (forced != std::string::npos) options.replace(forced, std::strlen("ForceAIPilot=1"), "ForceAIPilot=0");
     folder.Write("data/Options.ini", options);
-    // The displays sit low on the panel: the pilot looks down at them (a fifth stick axis pans the
-    // seat's view) while the radar, on from the start, sweeps for a second and a half.
-    std::string map = TemporaryFolder::Read(folder.Path() + "/data/Flight/Fly.map");
-    folder.Write("data/Flight/Fly.map", map + "VIEW_PAN_VERTICAL = JOYAXIS 4\n");
-    folder.Write("data/panel.ctl", "2 VIEW_COCKPIT\n3 VIEW_PAN_VERTICAL = 600\n90 SCREEN_SHOT\n");
+    // The displays sit low on the panel: the pilot looks down at them (the demo map's look-down
+    // key, held) while the radar, on from the start, sweeps for a second and a half.
+    folder.Write("data/panel.ctl", "2 VIEW_COCKPIT\n3 HOLD VIEW_LOOK_DOWN\n90 SCREEN_SHOT\n");
     // Drawn by the software rasteriser, whose own allocations are no leak of ours.
     const std::string rasteriser = "LIBGL_ALWAYS_SOFTWARE=1 MESA_SHADER_CACHE_DISABLE=true MALLOC_MMAP_THRESHOLD_=1073741824"
                                    " LSAN_OPTIONS=suppressions=" ENGINE_SOURCE_DIR "/tests/support/mesa.supp";
@@ -90,8 +88,8 @@ TEST(CockpitDisplaysTest, TheRadarScopeAndWarningReceiverShowTheirPicturesNotAWh
     std::vector<uint32_t> shot = ReadScreenshot(folder.Path() + "/Shot001.bmp", &width, &height);
     ASSERT_TRUE(width == 640 && height == 480 && !shot.empty()) << run.output;
 
-    // The lower halves of the two screens, below the head-up display's lines.
-    const Box radar{254, 445, 318, 478}, warning{350, 445, 415, 478};
+    // The lower halves of the two screens, in the middle of the picture as the pilot looks down.
+    const Box radar{256, 268, 318, 294}, warning{349, 268, 412, 294};
     for (const Box& box : {radar, warning}) {
         Tally tally = Count(shot, width, box);
         EXPECT_LT(tally.white * 20, tally.total) << tally.white << " white pixels of " << tally.total;

@@ -138,12 +138,9 @@ TEST_F(GeneratedMissionTest, EveryMissionTypeStartsThePlayerOverTheTheaterAndRou
                             << which << ": the player's aircraft " << member << " starts at "
                             << flight->members[member].position[0] << ", " << flight->members[member].position[1];
                 }
-                // Out to the target and back; the landing legs keep to the runway's line.
+                // Out to the target, back, and down to the runway.
                 for (int w = 0; w < flight->waypointCount && w < 16; ++w) {
                     const Waypoint& point = flight->waypoints[w];
-                    if (point.command == static_cast<uint16_t>(WaypointType::APPROACH) ||
-                        point.command == static_cast<uint16_t>(WaypointType::LAND_LINEUP))
-                        break;
                     EXPECT_TRUE(_OverTheMap(*map, point.position))
                         << which << ": flight " << index << " waypoint " << w << " at " << point.position[0] << ", "
                         << point.position[1];

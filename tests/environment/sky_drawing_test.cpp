@@ -124,7 +124,8 @@ TEST_F(EnvironmentTest, TextureNamesAreCutTo260Bytes) {
     char name[TEXTURE_NAME_SIZE + 8];
     std::fill(name, name + sizeof name, 'x');
     std::string folder(240, 'f');
-    std::string format = std::string(100, 'n') + "%d.tga";
+    std::string format(100, 'n');
+    format += "%d.tga";
     ASSERT_TRUE(MakeTextureName(name, folder.c_str(), format.c_str(), 12345));
     EXPECT_EQ(std::string(name).size(), size_t(TEXTURE_NAME_SIZE - 1));
     EXPECT_EQ(name[TEXTURE_NAME_SIZE], 'x');

@@ -56,7 +56,7 @@ ShotPixels _ReadShot(const std::string& path) {
 
 TEST(DemoFlightPicture, ShowsTheSkyAndTheGroundBehindTheHud) {
     TemporaryFolder folder;
-    std::filesystem::copy(std::string(ENGINE_SOURCE_DIR) + "/data", folder.Path() + "/data",
+    std::filesystem::copy(ENGINE_SOURCE_DIR "/data", folder.Path() + "/data",
                           std::filesystem::copy_options::recursive);
     folder.Write("data/Flight/Picture.ctl", "3 SCREEN_SHOT\n");
     // simhost makes the screenshot folder (two levels here) when it is missing.

@@ -22,7 +22,7 @@ protected:
                      "[WorldSettings]\nSectorWidth=2000\nSectorHeight=2000\nSectorMaxObject=64\n");
         folder.Write("data/Flight/Script.ctl", "; update action\n2 TIME_COMPRESSION\n4 PAUSE_FLIGHT\n6 PAUSE_FLIGHT\n");
         // The demo terrain, for a terrain library that is built (a flight without one does not load).
-        std::filesystem::copy(std::string(ENGINE_SOURCE_DIR) + "/data/Terrain", folder.Path() + "/data/Terrain",
+        std::filesystem::copy(ENGINE_SOURCE_DIR "/data/Terrain", folder.Path() + "/data/Terrain",
                               std::filesystem::copy_options::recursive);
     }
     std::string Data() const { return "--data '" + folder.Path() + "/data' "; }

@@ -44,7 +44,11 @@ TEST(TextFormat, PrintsLiterallyWhatIsNotAFormat) {
     EXPECT_STREQ(buffer, "Shot007.bmp");
     FormatWithInt(buffer, sizeof buffer, "Shot%s.bmp", 7);
     EXPECT_STREQ(buffer, "Shot%s.bmp");
+    // The cut is what this line tests; the optimiser sees the constant format through the call.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-truncation"
     FormatWithInt(buffer, sizeof buffer, "A long file name %d", 7);
+#pragma GCC diagnostic pop
     EXPECT_STREQ(buffer, "A long file nam");
     FormatWithDouble(buffer, sizeof buffer, "%3.0f%%", 42.0);
     EXPECT_STREQ(buffer, " 42%");

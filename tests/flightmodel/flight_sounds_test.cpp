@@ -117,6 +117,42 @@ TEST_F(FlightSoundsTest, TheDemoJetsEngineSurfacesGearAndTouchdownAreHeard) {
     EXPECT_EQ(PlaysOf(touchdown), 1) << "once per touchdown, not while rolling";
 }
 
+// The surfaces' motor is heard while they travel faster than a tenth of their travel a second,
+// whether or not the cockpit's mirror is drawn (a pass without the frame's time, before the main
+// one) in each frame.
+TEST_F(FlightSoundsTest, TheSurfacesMotorIsHeardByTheirRateWithOrWithoutAMirrorPass) {
+    UseDemoAircraft(DEMO_JET);
+    SetOption("FlightModel", 2);
+    ASSERT_TRUE(StartMission());
+    AircraftStart start{DEMO_JET};
+    int id = CreateAircraft(start);
+    ASSERT_NE(id, -1);
+    int surfaces = TypeEntry(id)->sounds->ids[SOUND_FLAPS];
+    ASSERT_NE(surfaces, -1);
+    struct Case {
+        bool mirror;
+        float stickRate;  // of the full stick travel a second
+        bool heard;
+    } cases[] = {{false, 0.02f, false}, {true, 0.02f, false}, {false, 1.0f, true}, {true, 1.0f, true}};
+    for (const Case& c : cases) {
+        SetAxis("PITCH_CONTROL", 0.0f);
+        Fly(1.0f);
+        size_t before = Sound().Plays().size();
+        float stick = 0.0f;
+        const float dt = 0.01f;
+        for (int frame = 0; frame < 20; ++frame) {
+            stick += c.stickRate * dt;
+            SetAxis("PITCH_CONTROL", stick);
+            objects->objUpdateObjects(dt);
+            if (c.mirror) objects->objRenderObjects(0.0f);
+            objects->objRenderObjects(dt);
+            objects->objFinishRender();
+            objects->objEndFrame();
+        }
+        EXPECT_EQ(PlaysOf(surfaces, before) > 0, c.heard) << "mirror " << c.mirror << ", stick rate " << c.stickRate;
+    }
+}
+
 TEST(DemoSounds, EveryFileOfTheSoundListIsAPlayableWave) {
     std::ifstream list(DEMO_FLIGHT + "Sounds.ini");
     ASSERT_TRUE(list);

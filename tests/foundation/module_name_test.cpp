@@ -25,7 +25,7 @@ TEST(ModuleLoader, LoadsTheFilePartFromTheDeliverablesFolderInAnyCase) {
     for (const char* path : accepted) {
         SCOPED_TRACE(path);
         Host host(TestLibOnly());
-        EXPECT_EQ(host.Modules().ModuleFile(path), std::string(ENGINE_TESTLIB_DIR) + "/ShellProbeA.so");
+        EXPECT_EQ(host.Modules().ModuleFile(path), std::string(ENGINE_TESTLIB_DIR "/ShellProbeA.so"));
         ASSERT_TRUE(host.Modules().dllLoadModule(path));
         EXPECT_TRUE(host.Registry().IsRegistered("PRA"));
         // Unloading resolves the same way, whatever the path's spelling.
@@ -54,7 +54,7 @@ TEST(ModuleLoader, NoPathReachesALibraryOutsideTheFolder) {
     // A perfectly loadable library, just not in the deliverables' folder.
     std::string outside = std::filesystem::temp_directory_path() / ("outside-" + std::to_string(getpid()));
     std::filesystem::create_directories(outside);
-    std::filesystem::copy_file(std::string(ENGINE_TESTLIB_DIR) + "/ShellProbeA.so", outside + "/Outsider.so");
+    std::filesystem::copy_file(std::string(ENGINE_TESTLIB_DIR "/ShellProbeA.so"), outside + "/Outsider.so");
     std::string relative = std::filesystem::relative(outside, ENGINE_TESTLIB_DIR).string();
     const std::string paths[] = {
         outside + "/Outsider.so", outside + "/Outsider.DLL", outside + "\\Outsider", relative + "/Outsider.DLL",

@@ -141,16 +141,22 @@ TEST_F(PilotFileTest, WithoutAWholeFileOrACurrentPilotThePilotFolderStaysAsItWas
         const char* what;
         const char* list;
         size_t fileLength;  // bytes of Ace.plt kept; 0 removes it
+        size_t trailing = 0;  // bytes after the whole record
     } cases[] = {
         {"short file", "[CurrentPilot]\nPilotID=1\n[Pilot001]\nFilename=Ace\n", 1000},
         {"missing file", "[CurrentPilot]\nPilotID=1\n[Pilot001]\nFilename=Ace\n", 0},
         {"no pilot section", "[CurrentPilot]\nPilotID=2\n", pilot_tools::PILOT_FILE_SIZE},
+        {"bytes after the record", "[CurrentPilot]\nPilotID=1\n[Pilot001]\nFilename=Ace\n", pilot_tools::PILOT_FILE_SIZE, 1},
+        {"a second record after it", "[CurrentPilot]\nPilotID=1\n[Pilot001]\nFilename=Ace\n", pilot_tools::PILOT_FILE_SIZE,
+         pilot_tools::PILOT_FILE_SIZE},
     };
     InitControl();
     for (const Case& c : cases) {
         WritePilotList(c.list);
         std::filesystem::remove(folder->Path() + "/pilots/Ace.plt");
-        if (c.fileLength) WriteBytes("pilots/Ace.plt", std::vector<uint8_t>(fileBytes.begin(), fileBytes.begin() + c.fileLength));
+        std::vector<uint8_t> bytes(fileBytes.begin(), fileBytes.begin() + c.fileLength);
+        bytes.insert(bytes.end(), c.trailing, 0x5A);
+        if (c.fileLength) WriteBytes("pilots/Ace.plt", bytes);
         host->Folders().Close();  // the list is read again from the file
         std::map<std::string, std::string> before = PilotFolder();
         GradeMission();
@@ -167,6 +173,16 @@ TEST_F(PilotFileTest, WithoutAWholeFileOrACurrentPilotThePilotFolderStaysAsItWas
     EXPECT_FALSE(LoadCurrentPilotRecord(&record));
     EXPECT_STREQ(record.lastName, "Vance");
     EXPECT_EQ(record.firstName[0], 0x11);
+
+    // A longer file is read as far as the record goes, but not as a whole one.
+    std::vector<uint8_t> longer = fileBytes;
+    longer.push_back(0);
+    WriteBytes("pilots/Ace.plt", longer);
+    EXPECT_FALSE(LoadCurrentPilotRecord(&record));
+    EXPECT_STREQ(record.firstName, "Ada");
+    // A whole record alone is.
+    WriteBytes("pilots/Ace.plt", fileBytes);
+    EXPECT_TRUE(LoadCurrentPilotRecord(&record));
 }
 
 TEST_F(PilotFileTest, DisplayNamesStayUniqueAmongEarlierPilots) {

@@ -2,6 +2,7 @@
 // serves OBJ, TXT (with the demo "Network.str") and CLK; and a bare peer that joins their
 // sessions to send whatever bytes it likes and record what reaches it.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -42,9 +43,9 @@ inline std::vector<uint8_t> WireMessage(uint32_t sender, uint32_t type, const st
     std::vector<uint8_t> packed(NET_MAX_PAYLOAD * 2 + 16);
     int length = PackNetPayload(payload.data(), static_cast<int>(payload.size()), packed.data(), static_cast<int>(packed.size()));
     packed.resize(length < 0 ? 0 : static_cast<size_t>(length));
-    std::vector<uint8_t> bytes(NET_MESSAGE_HEADER_SIZE);
+    std::vector<uint8_t> bytes(NET_MESSAGE_HEADER_SIZE + packed.size());
     WriteNetMessageHeader(NetMessageHeader{sender, kind, type, 0x28, static_cast<uint32_t>(packed.size())}, bytes.data());
-    bytes.insert(bytes.end(), packed.begin(), packed.end());
+    std::copy(packed.begin(), packed.end(), bytes.begin() + NET_MESSAGE_HEADER_SIZE);
     return bytes;
 }
 
@@ -111,7 +112,7 @@ class NetworkLayerPair : public ::testing::Test {
 protected:
     static HostSettings Settings() {
         HostSettings settings = TestHostSettings();
-        settings.textFolder = std::string(ENGINE_SOURCE_DIR) + "/data/text";
+        settings.textFolder = ENGINE_SOURCE_DIR "/data/text";
         return settings;
     }
 

@@ -23,7 +23,7 @@ constexpr uint8_t kModeBytes[12] = {1, 0, 0, 0, 0xFF, 0xFF, 2, 3, 0, 0, 0, 9};
 
 HostSettings ProcessHostSettings() {
     HostSettings settings = TestHostSettings();
-    settings.textFolder = std::string(ENGINE_SOURCE_DIR) + "/data/text";
+    settings.textFolder = ENGINE_SOURCE_DIR "/data/text";
     return settings;
 }
 

@@ -10,6 +10,7 @@
 #include "objects/framework/object_component.h"
 #include "objects/framework/object_effects.h"
 #include "objects/framework/object_library.h"
+#include "objects/framework/object_system.h"
 #include "objects/framework/unit.h"
 #include "tests/host/temporary_folder.h"
 #include "tests/support/fake_gfx.h"
@@ -51,14 +52,14 @@ protected:
     void TearDown() override { std::memset(&g_ObjectLibrary, 0, sizeof g_ObjectLibrary); }
 
     // A unit of count components (the first the root) with a model and an AI.
-    BareUnit* Make(int count, int flags = 0) {
+    BareUnit* Make(int count, int flags = 0, SystemFactoryFunction makeSystem = nullptr) {
         BareUnit* unit = new BareUnit;
         ObjectCreateRecord record{};
         record.flags = flags;
         unit->Init(&record);
         unit->SetId(21);
         unit->unitState.model = &model;
-        for (int i = 0; i < count; ++i) unit->AddComponent(new ObjectComponentClass(&parts[i], &unit->unitState, nullptr));
+        for (int i = 0; i < count; ++i) unit->AddComponent(new ObjectComponentClass(&parts[i], &unit->unitState, makeSystem));
         unit->AttachAI(&unit->ai, nullptr);
         unit->Activate();
         return unit;
@@ -165,6 +166,45 @@ TEST_F(UnitBaseTest, ComponentWithoutItsParentGoesAtTheNextStep) {
     EXPECT_EQ(unit->GetComponent(1)->GetSystem(-1), nullptr);
     EXPECT_EQ(unit->GetComponent(1)->GetSystem(0), nullptr);
     unit->Destroy();
+}
+
+// A system in its component's sound list that counts its sound steps.
+int g_SoundSteps[3];
+class SoundStepSystem final : public ObjectSystemClass {
+public:
+    using ObjectSystemClass::ObjectSystemClass;
+    bool InSoundList() override { return true; }
+    void UpdateSounds() override { ++g_SoundSteps[componentIndex]; }
+};
+ObjectSystemClass* _MakeSoundStepSystem(SystemData* data, UnitState* state) { return new SoundStepSystem(data, state); }
+
+TEST_F(UnitBaseTest, TheSoundPassStepsEveryActiveComponentsSoundSystemsOfADrawnUnitInHearingOrNot) {
+    SystemData entry{};
+    for (ComponentData& part : parts) {
+        ASSERT_TRUE(part.systemEntries.Allocate(1));
+        part.systemEntries.Add(&entry);
+    }
+    std::memset(g_SoundSteps, 0, sizeof g_SoundSteps);
+    BareUnit* unit = Make(3, 0, _MakeSoundStepSystem);
+    unit->GetComponent(2)->Destroy(0, 0);
+    struct Case {
+        float cameraDistanceSquared;
+        bool drawn;
+        int silent;  // the unit's own loops are left alone
+        int steps;   // of each live component so far
+    } cases[] = {{100.0f, true, 0, 1}, {1.0e12f, true, 1, 2}, {100.0f, false, 0, 2}};
+    unit->audibleRangeSquared = 1.0e6f;
+    for (const Case& c : cases) {
+        unit->unitState.cameraDistanceSquared = c.cameraDistanceSquared;
+        unit->unitState.stateFlags = c.drawn ? (unit->unitState.stateFlags | UNIT_DRAWN) : (unit->unitState.stateFlags & ~UNIT_DRAWN);
+        unit->UpdateSounds();
+        EXPECT_EQ(unit->soundsActive, c.silent ? 0 : 1);
+        EXPECT_EQ(g_SoundSteps[0], c.steps) << "drawn " << c.drawn << ", " << c.cameraDistanceSquared;
+        EXPECT_EQ(g_SoundSteps[1], c.steps) << "drawn " << c.drawn << ", " << c.cameraDistanceSquared;
+        EXPECT_EQ(g_SoundSteps[2], 0) << "a destroyed component is not stepped";
+    }
+    unit->Destroy();
+    for (ComponentData& part : parts) part.systemEntries.Free();
 }
 
 }  // namespace
