@@ -126,11 +126,11 @@ protected:
 
     // Writes the mission, loads it and starts the flight; the ids of the groups' first members
     // in the order given (flights first, as the mission lists them, then ground units).
-    void Fly(const std::vector<RangeGroup>& groups, int weaponEffectiveness = 0) {
-        if (weaponEffectiveness != 0) {
+    // gameplay: lines added to the options' [GameplayOptions] section for this flight.
+    void Fly(const std::vector<RangeGroup>& groups, const std::string& gameplay = "") {
+        if (!gameplay.empty()) {
             std::string options = optionsText;
-            options.replace(options.find("[GameplayOptions]\n"), 18,
-                            "[GameplayOptions]\nWeaponEffectiveness=" + std::to_string(weaponEffectiveness) + "\n");
+            options.replace(options.find("[GameplayOptions]\n"), 18, "[GameplayOptions]\n" + gameplay);
             folder->Write("Options.ini", options);
             host->Options().optReloadOptions();
         }
@@ -150,7 +150,7 @@ protected:
         ASSERT_NE(controls, nullptr);
     }
     void Frame() {
-        Track();
+        TrackReleasedStores();
         objects->objUpdateObjects(RANGE_FRAME_SECONDS);
         msn->msnUpdate(RANGE_FRAME_SECONDS);
         objects->objRenderObjects(RANGE_FRAME_SECONDS);
@@ -184,20 +184,30 @@ protected:
         return found;
     }
 
-    // Where each released store was last seen (debug).
+    // Where each released store was last seen in flight: its impact point once it has gone.
     std::map<int, std::array<double, 3>> flown;
-    void Track() {
+    void TrackReleasedStores() {
         for (int id : Stores()) {
             auto* launch = Interface<MissileLaunchInterface>(id, OBJIF_MISSILE_LAUNCH);
-            GameObjectInterface* o = objects->objGetObject(id);
-            if (!launch || launch->IsAttached() || !o || !o->IsActive()) continue;
+            GameObjectInterface* store = objects->objGetObject(id);
+            if (!launch || launch->IsAttached() || !store || !store->IsActive()) continue;
             double at[3];
             Position(id, at);
             flown[id] = {at[0], at[1], at[2]};
         }
     }
-    void PrintFlown() {
-        for (auto& [id, at] : flown) std::printf("store %d last at %.1f %.1f %.1f\n", id, at[0], at[1], at[2]);
+    // The horizontal distance from the point to the nearest object of the class; -1 for none.
+    double NearestOfClass(const char* className, const std::array<double, 3>& point) {
+        const int classId = objects->objGetClassId(className);
+        double nearest = -1.0;
+        for (int id = 0; id < 4096; ++id) {
+            if (objects->ClassOf(id) != classId || !Interface<ObjectMotionInterface>(id, OBJIF_MOTION)) continue;
+            double at[3];
+            Position(id, at);
+            double d = std::hypot(at[0] - point[0], at[1] - point[1]);
+            if (nearest < 0.0 || d < nearest) nearest = d;
+        }
+        return nearest;
     }
 
     std::unique_ptr<TemporaryFolder> folder;
@@ -220,15 +230,19 @@ protected:
 }  // namespace
 
 // From 1500 m behind a bandit, the player (in the cockpit) picks the heat seeker and the
-// nearest bandit: the seeker tone growls while the seeker searches and turns to the lock tone
-// once it holds the bandit's engine; the missile leaves the rail, flies up the bandit's tail and
-// its proximity fuze destroys it. At weapon effectiveness 0 the seeker takes the pilot's target;
-// at 2 it finds the bandit by its own search.
-class HeatSeekerShotTest : public WeaponsRangeTest, public testing::WithParamInterface<int> {};
+// nearest bandit: the lock tone sounds once the seeker holds the bandit's engine; the missile
+// leaves the rail, flies up the bandit's tail and its proximity fuze destroys it. At weapon
+// effectiveness 0 the seeker takes the pilot's target at once; at 2 it searches on its own first,
+// growling, and locks on a full second by its chance.
+struct HeatSeekerShot {
+    int weaponEffectiveness;
+    bool searchGrowl;  // the search tone sounds before the lock
+};
+class HeatSeekerShotTest : public WeaponsRangeTest, public testing::WithParamInterface<HeatSeekerShot> {};
 
 TEST_P(HeatSeekerShotTest, TheHeatSeekerFromBehindDestroysTheBandit) {
     Fly({{"Stormwing", "AirToAir", {12000, 0, 3000}, 0, 200, true}, {"Larkspur", "None", {12000, 1500, 3000}, 0, 120, false}},
-        GetParam());
+        "WeaponEffectiveness=" + std::to_string(GetParam().weaponEffectiveness) + "\n");
     const int bandit = ids[1];
     vmg.currentView = 0;
     vmg.inside = 1;
@@ -239,52 +253,61 @@ TEST_P(HeatSeekerShotTest, TheHeatSeekerFromBehindDestroysTheBandit) {
     int destroyedAt = -1;
     for (int frame = 0; frame < 1800 && destroyedAt == -1; ++frame) {
         if (frame == 5) {
+            // The air-to-air stores in station order: the radar missiles, then the heat seekers.
             EXPECT_NE(controls->TriggerControl("NEXT_AIR_WEAPON"), -1);
             EXPECT_NE(controls->TriggerControl("NEXT_AIR_WEAPON"), -1);
             EXPECT_NE(controls->TriggerControl("NEAREST_AIR_TARGET"), -1);
         }
         if (frame == 150) {
-            EXPECT_GT(playsOf("SeekerLock"), 0) << "no lock tone before the release";
+            EXPECT_EQ(playsOf("SeekerLock"), 1) << "no lock tone before the release";
+            EXPECT_EQ(playsOf("SeekerGrowl") > 0, GetParam().searchGrowl);
             EXPECT_NE(controls->TriggerControl("RELEASE_WEAPON"), -1);
         }
         Frame();
-        if (frame % 30 == 0) {
-            double a[3], b[3];
-            Position(player, a);
-            Position(bandit, b);
-            std::printf("%d player %.0f %.0f %.0f bandit %.0f %.0f %.0f stores %zu growl %d lock %d\n", frame, a[0], a[1], a[2], b[0], b[1], b[2], Stores().size(), playsOf("SeekerGrowl"), playsOf("SeekerLock"));
-        }
         if (DamageOf(bandit) >= DamageState::DESTROYED) destroyedAt = frame;
     }
-    for (size_t i = 0; i < host->Sound().Sounds().size(); ++i) std::printf("sound %zu %s plays %d\n", i, host->Sound().Sounds()[i].name.c_str(), host->Sound().PlayCount((int)i));
-    EXPECT_GT(playsOf("SeekerGrowl"), 0) << "no search tone";
     ASSERT_NE(destroyedAt, -1) << "the bandit outlived the heat seeker";
+    std::printf("bandit destroyed %.1f s after the release\n", (destroyedAt - 150) * RANGE_FRAME_SECONDS);
     EXPECT_EQ(Logged(EVENT_WEAPON_RELEASED, player, bandit), EMBERFANG);
     EXPECT_EQ(Logged(EVENT_WEAPON_IMPACT, player, bandit), EMBERFANG);
     EXPECT_EQ(Logged(EVENT_OBJECT_DESTROYED, player, bandit), EMBERFANG);
 }
 
-INSTANTIATE_TEST_SUITE_P(WeaponEffectiveness, HeatSeekerShotTest, testing::Values(0, 2));
+INSTANTIATE_TEST_SUITE_P(WeaponEffectiveness, HeatSeekerShotTest,
+                         testing::Values(HeatSeekerShot{0, false}, HeatSeekerShot{2, true}),
+                         [](const testing::TestParamInfo<HeatSeekerShot>& info) {
+                             return "Level" + std::to_string(info.param.weaponEffectiveness);
+                         });
 
 // 200 m behind a bandit, the gun line (a degree above the nose) on it, the player holds the
-// trigger for a second and a half: the cannon fires a round every 0.06 s, the rounds strike the bandit and damage it.
+// trigger for a second and a half: the cannon fires a round every 0.06 s, every sixth a tracer,
+// the rounds strike the bandit and destroy it, and the burst and the kill are the player's.
 TEST_F(WeaponsRangeTest, TheCannonsRoundsStrikeTheBanditAhead) {
     Fly({{"Stormwing", "AirToAir", {12000, 0, 3000}, 0, 150, true}, {"Larkspur", "None", {12000, 200, 3003.5}, 0, 120, false}});
     const int bandit = ids[1];
     for (int frame = 0; frame < 200; ++frame) {
         ctl.controlStates[RANGE_GUN_ID] = frame >= 10 && frame < 100 ? 1 : 0;
         Frame();
-        if (frame % 20 == 0) {
-            double a[3], b[3];
-            Position(player, a);
-            Position(bandit, b);
-            std::printf("%d player %.1f %.1f %.1f bandit %.1f %.1f %.1f rounds %zu damage %d\n", frame, a[0], a[1], a[2], b[0], b[1], b[2], objects->RoundsCreated().size(), (int)DamageOf(bandit));
-        }
     }
     const std::vector<BulletCreateRecord>& rounds = objects->RoundsCreated();
-    EXPECT_EQ(rounds.size(), 26u);  // 90 frames of 1/60 s: the first at once, then one per 0.06 s
-    for (const BulletCreateRecord& round : rounds) EXPECT_EQ(round.shooterId, player);
-    EXPECT_GT(DamageOf(bandit), DamageState::NONE);
+    ASSERT_EQ(rounds.size(), 25u);  // 90 frames of 1/60 s: the first at once, then one per 0.06 s
+    int firstTracer = -1;
+    for (size_t i = 0; i < rounds.size(); ++i) {
+        EXPECT_EQ(rounds[i].shooterId, player);
+        if (rounds[i].tracer && firstTracer == -1) firstTracer = static_cast<int>(i);
+        if (firstTracer != -1) {
+            EXPECT_EQ(rounds[i].tracer, (static_cast<int>(i) - firstTracer) % 6 == 0 ? 1 : 0) << i;
+        }
+    }
+    EXPECT_GE(firstTracer, 0);
+    EXPECT_LT(firstTracer, 6);
+    EXPECT_GE(DamageOf(bandit), DamageState::DESTROYED);
+    const int cannon = 0;  // the first round type of the host's rounds
+    EXPECT_EQ(Logged(EVENT_OBJECT_DESTROYED, player, bandit), cannon);
+    int fired = 0;
+    for (int i = 0; i < result->eventCount; ++i)
+        if (result->events[i].type == EVENT_ROUNDS_FIRED && result->events[i].actor == player) fired += result->events[i].count;
+    EXPECT_EQ(fired, 25);
 }
 
 // The player drops a bomb in level flight at 300 m when the bomb sight puts its fall on the
@@ -297,13 +320,12 @@ struct BombTarget {
 class BombRunTest : public WeaponsRangeTest, public testing::WithParamInterface<BombTarget> {};
 
 TEST_P(BombRunTest, TheBombFallsOnTheUnitAndItsBlastDestroysIt) {
-    const int wreckClass = objects->objGetClassId("WreckObject");
     Fly({{"Stormwing", "Strike", {12000, 0, 300}, 0, 200, true},
          {GetParam().type, nullptr, {12000, 4000, 0}, 90, 0, false, GetParam().fixedUnit}});
-    const int truck = ids[1];
-    EXPECT_EQ(objects->ClassOf(truck), objects->objGetClassId(GetParam().fixedUnit ? "Landfix" : "Landmover"));
+    const int unit = ids[1];
+    EXPECT_EQ(objects->ClassOf(unit), objects->objGetClassId(GetParam().fixedUnit ? "Landfix" : "Landmover"));
     double target[3];
-    Position(truck, target);
+    Position(unit, target);
     ASSERT_NEAR(target[1], 4000.0, 1.0);
     // The sight: the bomb's fall from here, with its drag, in steps of 0.05 s; the stations eject
     // it downward at 3 m/s.
@@ -313,7 +335,6 @@ TEST_P(BombRunTest, TheBombFallsOnTheUnitAndItsBlastDestroysIt) {
     void* entry = nullptr;
     ASSERT_TRUE(weapons->GetTypeEntry(CLODHOPPER, &entry));
     const WeaponRecord* bomb = static_cast<const WeaponRecord*>(entry);
-    std::printf("sight for %s drag %g mass %g\n", bomb->Name, bomb->DragArea, bomb->Mass);
     auto fallsAt = [&](const double from[3], const float velocity[3]) {
         double p[3] = {from[0], from[1], from[2]}, v[3] = {velocity[0], velocity[1], velocity[2] - 3.0};
         const double step = 0.05;
@@ -339,86 +360,89 @@ TEST_P(BombRunTest, TheBombFallsOnTheUnitAndItsBlastDestroysIt) {
         if (!released && frame > 10 && fallsAt(at, v) >= target[1]) {
             EXPECT_NE(controls->TriggerControl("RELEASE_WEAPON"), -1);
             released = true;
-            std::printf("release at %.0f %.0f %.0f v %.0f %.0f %.0f\n", at[0], at[1], at[2], v[0], v[1], v[2]);
         }
         Frame();
-        if (frame % 30 == 0) std::printf("%d player %.0f %.0f %.0f stores %zu truck %d\n", frame, at[0], at[1], at[2], Stores().size(), (int)DamageOf(truck));
-        if (DamageOf(truck) >= DamageState::DESTROYED) destroyedAt = frame;
+        if (DamageOf(unit) >= DamageState::DESTROYED) destroyedAt = frame;
     }
-    PrintFlown();
     ASSERT_TRUE(released);
-    ASSERT_NE(destroyedAt, -1) << "the truck outlived the bomb";
+    ASSERT_EQ(flown.size(), 1u);
+    const std::array<double, 3> impact = flown.begin()->second;
+    std::printf("the bomb struck %.1f m short of the %s\n", target[1] - impact[1], GetParam().type);
+    ASSERT_NE(destroyedAt, -1) << "the unit outlived the bomb";
+    EXPECT_LT(std::hypot(impact[0] - target[0], impact[1] - target[1]), 60.0);  // the player's bomb reaches 60 m
     EXPECT_EQ(Logged(EVENT_WEAPON_RELEASED, player, -1), CLODHOPPER);
-    EXPECT_EQ(Logged(EVENT_OBJECT_DESTROYED, player, truck), CLODHOPPER);
-    int craters = 0;
-    for (int id = 0; id < 4096; ++id) craters += objects->ClassOf(id) == wreckClass;
-    std::printf("wrecks %d\n", craters);
+    EXPECT_EQ(Logged(EVENT_OBJECT_DESTROYED, player, unit), CLODHOPPER);
+    // The crater where it struck (one step of its fall from the last point seen).
+    double crater = NearestOfClass("WreckObject", impact);
+    EXPECT_GE(crater, 0.0);
+    EXPECT_LT(crater, 10.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(GroundUnits, BombRunTest, testing::Values(BombTarget{"Truck", false}, BombTarget{"FlakGun", true}),
                          [](const testing::TestParamInfo<BombTarget>& info) { return std::string(info.param.type); });
 
-// Diving at 30 degrees with the truck on the nose 900 m away, the player fires a pair of
-// rockets from the pods: they leave the tubes, fly down the line and burst on the ground at the
-// truck, whose blast damage the player is credited with.
+// Diving at 30 degrees with the truck 900 m ahead, the player fires a pair of rockets from the
+// pods: they leave the tubes along the rocket sight's line, fly down to the truck and burst on
+// it, and the kill is the player's.
 TEST_F(WeaponsRangeTest, RocketsFiredInADiveBurstAtTheTruck) {
     const double slant = 900.0, dive = 30.0 * 0.017453292;
     Fly({{"Stormwing", "Attack", {12000, 3000 - slant * std::cos(dive), slant * std::sin(dive)}, 0, 200, true},
          {"Truck", nullptr, {12000, 3000, 0}, 90, 0, false}});
     const int truck = ids[1];
-    // The pilot points the jet a little above the truck, as the rocket sight shows: the rockets
-    // drop about 20 m on their way.
+    double target[3];
+    Position(truck, target);
+    // The pilot holds the sight a little above the truck: the rockets drop about 20 m on their way.
     const float angles[3] = {static_cast<float>(-dive + std::atan2(20.0 * std::cos(dive), slant)), 0.0f, 0.0f};
     const float velocity[3] = {0.0f, static_cast<float>(200.0 * std::cos(dive)), static_cast<float>(-200.0 * std::sin(dive))};
     auto* motion = Interface<ObjectMotionInterface>(player, OBJIF_MOTION);
     motion->SetAngles(angles);
     motion->SetVelocity(velocity);
-    {
-        double a[3];
-        Position(player, a);
-        std::printf("after set: player %.0f %.0f %.0f\n", a[0], a[1], a[2]);
-    }
     EXPECT_NE(controls->TriggerControl("NEXT_GROUND_WEAPON"), -1);
-    size_t storesBefore = Stores().size();
+    const size_t carried = Stores().size();  // two pods of 19 and the heat seekers
     for (int frame = 0; frame < 150; ++frame) {
         if (frame == 1 || frame == 2) {
             EXPECT_NE(controls->TriggerControl("RELEASE_WEAPON"), -1);
         }
         Frame();
-        if (!Interface<ObjectMotionInterface>(player, OBJIF_MOTION)) { std::printf("player gone at %d damage %d\n", frame, (int)DamageOf(player)); break; }
-        if (frame % 10 == 0) {
-            double a[3];
-            Position(player, a);
-            std::printf("%d player %.0f %.0f %.0f stores %zu truck %d\n", frame, a[0], a[1], a[2], Stores().size(), (int)DamageOf(truck));
-        }
     }
-    std::printf("stores before %zu after %zu\n", storesBefore, Stores().size());
-    PrintFlown();
+    EXPECT_EQ(Stores().size(), carried - 2);
+    ASSERT_EQ(flown.size(), 2u);
+    for (const auto& [id, at] : flown) {
+        std::printf("rocket %d burst %.1f m from the truck\n", id, std::hypot(at[0] - target[0], at[1] - target[1]));
+        EXPECT_LT(std::hypot(at[0] - target[0], at[1] - target[1]), 20.0);
+    }
     EXPECT_EQ(Logged(EVENT_WEAPON_RELEASED, player, -1), HAILPIP);
-    std::printf("truck damage %d impact %d destroyed %d\n", (int)DamageOf(truck), Logged(EVENT_WEAPON_IMPACT, player, truck), Logged(EVENT_OBJECT_DESTROYED, player, truck));
-    for (int i = 0; i < result->eventCount; ++i) std::printf("event %u actor %d second %d weapon %d\n", result->events[i].type, result->events[i].actor, result->events[i].second, result->events[i].weapon);
-    EXPECT_GT(DamageOf(truck), DamageState::NONE);
+    EXPECT_EQ(Logged(EVENT_WEAPON_IMPACT, player, truck), HAILPIP);
+    EXPECT_GE(DamageOf(truck), DamageState::DESTROYED);
+    EXPECT_EQ(Logged(EVENT_OBJECT_DESTROYED, player, truck), HAILPIP);
 }
 
-// A bandit's heat seeker and radar missile, fired from behind at the player: each press of a
-// dispenser control ejects one decoy of its kind (the count shown falls by one), a flare draws
-// only the heat seeker and chaff only the radar missile, and both leave the player unharmed.
-TEST_F(WeaponsRangeTest, DecoysDrawTheSeekersOffThePlayer) {
-    Fly({{"Stormwing", "AirToAir", {12000, 3000, 3000}, 0, 200, true}, {"Larkspur", "None", {12000, -3000, 3000}, 0, 120, false}});
+// A bandit's heat seeker and radar missile, fired from 1000 m behind at the player: each press
+// of a dispenser control ejects one decoy of its kind (the count shown falls by one), a flare
+// draws only the heat seeker and chaff only the radar missile, and the player is unharmed;
+// without decoys the same pair strikes the player.
+class DecoyTest : public WeaponsRangeTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(DecoyTest, DecoysDrawTheSeekersOffThePlayer) {
+    const bool decoys = GetParam();
+    // Enemy weapons always harm the player's aircraft (at the easier levels a hit is passed over
+    // by chance).
+    Fly({{"Stormwing", "AirToAir", {12000, 3000, 3000}, 0, 200, true}, {"Larkspur", "None", {12000, -3000, 3000}, 0, 120, false}},
+        "EnemySkill=2\n");
     const int bandit = ids[1];
     struct Seeker {
         int weapon;
         const char* control;
-        const char* shown;  // the message of the first press
+        const char* shown[2];  // the messages of the first two presses
         int missile = -1;
         MissileGuidanceInterface* guidance = nullptr;
-        int decoyedBy = -1;
-        int decoyClass = -1;
+        int decoyClass = -1;  // the class of the first object other than the player it took as target
     };
-    Seeker seekers[] = {{EMBERFANG, "RELEASE_FLARE", "Flare, 29 left"}, {SKYLANCE, "RELEASE_CHAFF", "Chaff, 29 left"}};
+    Seeker seekers[] = {{EMBERFANG, "RELEASE_FLARE", {"Flare, 29 left", "Flare, 28 left"}},
+                        {SKYLANCE, "RELEASE_CHAFF", {"Chaff, 29 left", "Chaff, 28 left"}}};
     for (Seeker& s : seekers) {
-        // The bandit's station as it releases: the store made, hung on its launcher, let go and
-        // given its target.
+        // What the bandit's station does as it releases: the store made, hung on its launcher,
+        // let go and given its target.
         WeaponCreateRecord create;
         std::memset(&create, 0, sizeof create);
         create.typeIndex = s.weapon;
@@ -431,46 +455,38 @@ TEST_F(WeaponsRangeTest, DecoysDrawTheSeekersOffThePlayer) {
         ASSERT_NE(s.missile, -1);
         auto* launch = Interface<MissileLaunchInterface>(s.missile, OBJIF_MISSILE_LAUNCH);
         s.guidance = Interface<MissileGuidanceInterface>(s.missile, OBJIF_MISSILE_GUIDANCE);
+        ASSERT_NE(launch, nullptr);
+        ASSERT_NE(s.guidance, nullptr);
         launch->SetLauncher(objects->objGetObject(bandit));
         launch->SetAttached(0);
         s.guidance->SetTarget(player);
         ASSERT_EQ(s.guidance->GetTargetId(), player);
     }
-    const int decoyClass = objects->objGetClassId("CounterMeasureObject");
     for (int frame = 0; frame < 900; ++frame) {
-        if (frame % 15 == 0 && frame < 300)
-            for (Seeker& s : seekers) controls->TriggerControl(s.control);
+        if (decoys && frame % 15 == 0 && frame < 300) {
+            for (Seeker& s : seekers) EXPECT_NE(controls->TriggerControl(s.control), -1);
+        }
         Frame();
         for (Seeker& s : seekers) {
             GameObjectInterface* missile = objects->objGetObject(s.missile);
             int target = missile && missile->IsActive() ? s.guidance->GetTargetId() : -1;
-            if (target != -1 && target != player && s.decoyedBy == -1) {
-                s.decoyedBy = target;
-                s.decoyClass = objects->ClassOf(target);
-            }
-            if (target != -1 && frame % 15 == 0) std::printf("target %d class %d group %d\n", target, objects->ClassOf(target), objects->GroupOf(target));
+            if (target != -1 && target != player && s.decoyClass == -1) s.decoyClass = objects->ClassOf(target);
         }
-        if (frame % 15 == 0) {
-            double a[3];
-            Position(player, a);
-            std::printf("%d player %.0f %.0f %.0f", frame, a[0], a[1], a[2]);
-            for (Seeker& s : seekers) {
-                GameObjectInterface* missile = objects->objGetObject(s.missile);
-                if (missile && missile->IsActive()) {
-                    double m[3];
-                    Position(s.missile, m);
-                    std::printf(" | %.0f %.0f %.0f -> %d", m[0], m[1], m[2], s.guidance->GetTargetId());
-                }
-            }
-            std::printf("\n");
-        }
+    }
+    if (!decoys) {
+        EXPECT_GT(DamageOf(player), DamageState::NONE);
+        return;
     }
     const std::vector<std::string>& shown = host->Messages().Shown();
     for (Seeker& s : seekers) {
         SCOPED_TRACE(s.control);
-        EXPECT_NE(std::find(shown.begin(), shown.end(), s.shown), shown.end());
-        EXPECT_NE(s.decoyedBy, -1) << "no decoy drew the seeker";
-        EXPECT_EQ(s.decoyClass, decoyClass);
+        auto first = std::find(shown.begin(), shown.end(), s.shown[0]);
+        EXPECT_NE(first, shown.end());
+        EXPECT_NE(std::find(first, shown.end(), s.shown[1]), shown.end());
+        EXPECT_EQ(s.decoyClass, objects->objGetClassId("CounterMeasureObject")) << "no decoy drew the seeker";
     }
     EXPECT_EQ(DamageOf(player), DamageState::NONE);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dispensers, DecoyTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Decoys" : "NoDecoys"; });
