@@ -229,21 +229,31 @@ protected:
 
 }  // namespace
 
-// From 1500 m behind a bandit, the player (in the cockpit) picks the heat seeker and the
-// nearest bandit: the lock tone sounds once the seeker holds the bandit's engine; the missile
-// leaves the rail, flies up the bandit's tail and its proximity fuze destroys it. At weapon
-// effectiveness 0 the seeker takes the pilot's target at once; at 2 it searches on its own first,
-// growling, and locks on a full second by its chance.
+// The player (in the cockpit) picks the heat seeker and the nearest bandit. From 1500 m behind
+// it the lock tone sounds once the seeker holds the bandit's engine; the missile leaves the rail,
+// flies up the bandit's tail and its proximity fuze destroys it. At weapon effectiveness 0 the
+// seeker takes the pilot's target at once; at 2 it searches on its own first, growling, and locks
+// on a full second by its chance. Head-on the rear-aspect seeker never sees the engine: it only
+// growls, and the missile fired anyway leaves the bandit unharmed.
 struct HeatSeekerShot {
+    const char* name;
     int weaponEffectiveness;
-    bool searchGrowl;  // the search tone sounds before the lock
+    bool headOn;
+    bool searchGrowl;  // the search tone sounds before the release
+    bool locks;
 };
 class HeatSeekerShotTest : public WeaponsRangeTest, public testing::WithParamInterface<HeatSeekerShot> {};
 
-TEST_P(HeatSeekerShotTest, TheHeatSeekerFromBehindDestroysTheBandit) {
-    Fly({{"Stormwing", "AirToAir", {12000, 0, 3000}, 0, 200, true}, {"Larkspur", "None", {12000, 1500, 3000}, 0, 120, false}},
-        "WeaponEffectiveness=" + std::to_string(GetParam().weaponEffectiveness) + "\n");
-    const int bandit = ids[1];
+TEST_P(HeatSeekerShotTest, TheHeatSeekerDestroysTheBanditOnlyFromBehind) {
+    const HeatSeekerShot& shot = GetParam();
+    RangeGroup bandit = {"Larkspur", "None", {12000, 1500, 3000}, 0, 120, false};
+    if (shot.headOn) {
+        bandit.position[1] = 4000;
+        bandit.heading = 180;
+    }
+    Fly({{"Stormwing", "AirToAir", {12000, 0, 3000}, 0, 200, true}, bandit},
+        "WeaponEffectiveness=" + std::to_string(shot.weaponEffectiveness) + "\n");
+    const int target = ids[1];
     vmg.currentView = 0;
     vmg.inside = 1;
     auto playsOf = [&](const char* name) {
@@ -251,7 +261,7 @@ TEST_P(HeatSeekerShotTest, TheHeatSeekerFromBehindDestroysTheBandit) {
         return sound == -1 ? 0 : host->Sound().PlayCount(sound);
     };
     int destroyedAt = -1;
-    for (int frame = 0; frame < 1800 && destroyedAt == -1; ++frame) {
+    for (int frame = 0; frame < 900 && destroyedAt == -1; ++frame) {
         if (frame == 5) {
             // The air-to-air stores in station order: the radar missiles, then the heat seekers.
             EXPECT_NE(controls->TriggerControl("NEXT_AIR_WEAPON"), -1);
@@ -259,25 +269,29 @@ TEST_P(HeatSeekerShotTest, TheHeatSeekerFromBehindDestroysTheBandit) {
             EXPECT_NE(controls->TriggerControl("NEAREST_AIR_TARGET"), -1);
         }
         if (frame == 150) {
-            EXPECT_EQ(playsOf("SeekerLock"), 1) << "no lock tone before the release";
-            EXPECT_EQ(playsOf("SeekerGrowl") > 0, GetParam().searchGrowl);
+            EXPECT_EQ(playsOf("SeekerLock"), shot.locks ? 1 : 0);
+            EXPECT_EQ(playsOf("SeekerGrowl") > 0, shot.searchGrowl);
             EXPECT_NE(controls->TriggerControl("RELEASE_WEAPON"), -1);
         }
         Frame();
-        if (DamageOf(bandit) >= DamageState::DESTROYED) destroyedAt = frame;
+        if (DamageOf(target) >= DamageState::DESTROYED) destroyedAt = frame;
+    }
+    EXPECT_EQ(Logged(EVENT_WEAPON_RELEASED, player, shot.locks ? target : -1), EMBERFANG);
+    if (!shot.locks) {
+        EXPECT_EQ(DamageOf(target), DamageState::NONE);
+        return;
     }
     ASSERT_NE(destroyedAt, -1) << "the bandit outlived the heat seeker";
     std::printf("bandit destroyed %.1f s after the release\n", (destroyedAt - 150) * RANGE_FRAME_SECONDS);
-    EXPECT_EQ(Logged(EVENT_WEAPON_RELEASED, player, bandit), EMBERFANG);
-    EXPECT_EQ(Logged(EVENT_WEAPON_IMPACT, player, bandit), EMBERFANG);
-    EXPECT_EQ(Logged(EVENT_OBJECT_DESTROYED, player, bandit), EMBERFANG);
+    EXPECT_EQ(Logged(EVENT_WEAPON_IMPACT, player, target), EMBERFANG);
+    EXPECT_EQ(Logged(EVENT_OBJECT_DESTROYED, player, target), EMBERFANG);
 }
 
-INSTANTIATE_TEST_SUITE_P(WeaponEffectiveness, HeatSeekerShotTest,
-                         testing::Values(HeatSeekerShot{0, false}, HeatSeekerShot{2, true}),
-                         [](const testing::TestParamInfo<HeatSeekerShot>& info) {
-                             return "Level" + std::to_string(info.param.weaponEffectiveness);
-                         });
+INSTANTIATE_TEST_SUITE_P(Shots, HeatSeekerShotTest,
+                         testing::Values(HeatSeekerShot{"FromBehindLevel0", 0, false, false, true},
+                                         HeatSeekerShot{"FromBehindLevel2", 2, false, true, true},
+                                         HeatSeekerShot{"HeadOnLevel2", 2, true, true, false}),
+                         [](const testing::TestParamInfo<HeatSeekerShot>& info) { return std::string(info.param.name); });
 
 // 200 m behind a bandit, the gun line (a degree above the nose) on it, the player holds the
 // trigger for a second and a half: the cannon fires a round every 0.06 s, every sixth a tracer,
