@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "host/host.h"
+#include "host/objects/flying_objects.h"
 #include "interfaces/game_object.h"
 #include "interfaces/msn.h"
 #include "interfaces/obj.h"
@@ -447,13 +448,15 @@ TEST_P(DecoyTest, DecoysDrawTheSeekersOffThePlayer) {
     struct Seeker {
         int weapon;
         const char* control;
+        int decoyKind;         // 0 flare, 1 chaff
         const char* shown[2];  // the messages of the first two presses
         int missile = -1;
         MissileGuidanceInterface* guidance = nullptr;
-        int decoyClass = -1;  // the class of the first object other than the player it took as target
+        int takenKind = -1;  // the kind of the first decoy it took as its target
     };
-    Seeker seekers[] = {{EMBERFANG, "RELEASE_FLARE", {"Flare, 29 left", "Flare, 28 left"}},
-                        {SKYLANCE, "RELEASE_CHAFF", {"Chaff, 29 left", "Chaff, 28 left"}}};
+    Seeker seekers[] = {{EMBERFANG, "RELEASE_FLARE", 0, {"Flare, 29 left", "Flare, 28 left"}},
+                        {SKYLANCE, "RELEASE_CHAFF", 1, {"Chaff, 29 left", "Chaff, 28 left"}}};
+    const int decoyClass = objects->objGetClassId("CounterMeasureObject");
     for (Seeker& s : seekers) {
         // What the bandit's station does as it releases: the store made, hung on its launcher,
         // let go and given its target.
@@ -484,7 +487,8 @@ TEST_P(DecoyTest, DecoysDrawTheSeekersOffThePlayer) {
         for (Seeker& s : seekers) {
             GameObjectInterface* missile = objects->objGetObject(s.missile);
             int target = missile && missile->IsActive() ? s.guidance->GetTargetId() : -1;
-            if (target != -1 && target != player && s.decoyClass == -1) s.decoyClass = objects->ClassOf(target);
+            if (s.takenKind == -1 && target != -1 && objects->ClassOf(target) == decoyClass)
+                s.takenKind = static_cast<CounterMeasureObject*>(objects->objGetObject(target))->Kind();
         }
     }
     if (!decoys) {
@@ -497,7 +501,7 @@ TEST_P(DecoyTest, DecoysDrawTheSeekersOffThePlayer) {
         auto first = std::find(shown.begin(), shown.end(), s.shown[0]);
         EXPECT_NE(first, shown.end());
         EXPECT_NE(std::find(first, shown.end(), s.shown[1]), shown.end());
-        EXPECT_EQ(s.decoyClass, objects->objGetClassId("CounterMeasureObject")) << "no decoy drew the seeker";
+        EXPECT_EQ(s.takenKind, s.decoyKind) << "no decoy of its kind drew the seeker";
     }
     EXPECT_EQ(DamageOf(player), DamageState::NONE);
 }
