@@ -442,6 +442,9 @@ bool MissionControlClass::msnLoadMission(const char* file) {
         GroundMission group;
         std::memset(&group, 0, sizeof group);
         if (!_ReadGroundMission(ini, section, &group)) continue;
+        // The file gives the group's position alone: its units stand in formation there, of its
+        // type and side, rather than as blank records at the world's origin.
+        PlaceGroundInFormation(&group, &formations);
         auto* kept = static_cast<GroundMission*>(AllocBlockMemory(sizeof(GroundMission)));
         if (!kept) continue;
         std::memcpy(kept, &group, sizeof group);

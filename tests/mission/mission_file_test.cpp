@@ -90,6 +90,7 @@ TEST_F(MissionFileTest, FlightsKeepSixteenPointsAStartInRangeAndTheirCallsigns) 
                  "Alignment=ENEMY\nNation=Southland\n" + _Waypoints(3) +
                  "[AircraftMission004]\nAircraftType=Jet\nStartWaypoint=5\nTextureSet=2\n" + _Waypoints(2) +
                  "[GroundMission001]\nLandfixType=Truck\nSize=0\n[GroundMission002]\nName=convoy\nSize=2\n"
+                 "Position=500,600,0\nHeading=90\nSpeed=4\nAlignment=ENEMY\n"
                  "Waypoint[01].Position=1,2,3\nWaypoint[01].Command=ATTACK_OBJECT\n");
     ASSERT_TRUE(control->msnLoadMission("Test"));
     const MissionRecord& mission = control->mission;
@@ -145,6 +146,18 @@ TEST_F(MissionFileTest, FlightsKeepSixteenPointsAStartInRangeAndTheirCallsigns) 
     EXPECT_EQ(convoy->waypoints[0].command, static_cast<uint16_t>(GroundCommand::ATTACK_OBJECT));
     EXPECT_NE(convoy->flags & GROUP_MOBILE_OBJECT, 0u);
     EXPECT_EQ(convoy->nationId, 0);
+    // Its units stand in formation at its position, of its side, ready to be made.
+    for (int m = 0; m < 2; ++m) {
+        const GroundMemberRecord& unit = convoy->members[m];
+        EXPECT_STREQ(unit.name, "convoy");
+        EXPECT_EQ(unit.typeIndex, convoy->typeIndex);
+        EXPECT_EQ(unit.heading, convoy->heading);
+        EXPECT_EQ(unit.speed, 4.0f);
+        EXPECT_EQ(static_cast<uint32_t>(unit.flags) & convoy->alignment, convoy->alignment);
+        EXPECT_NE(convoy->alignment, 0u);
+    }
+    EXPECT_EQ(convoy->members[0].position[0], 500.0);
+    EXPECT_EQ(convoy->members[0].position[1], 600.0);
 }
 
 TEST_F(MissionFileTest, DefaultLoadoutsFallBackThroughTheirRoleSections) {
