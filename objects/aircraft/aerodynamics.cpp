@@ -138,8 +138,8 @@ void AircraftComponentClass::_ComputeAerodynamics() {
     float alpha, beta, mach, forward;
     if (root || full) {
         if (v > 1.0f && frame.level > 0) {
-            alpha = std::atan2(-w, v);
-            beta = std::asin(ClampValue(-1.0f, 1.0f, u / sideLength));
+            alpha = ArcTangent2(-w, v);
+            beta = ArcSine(ClampValue(-1.0f, 1.0f, u / sideLength));
         } else if (stalled) {
             alpha = w > 0.0f ? -HALF_PI : HALF_PI;
             beta = u < 0.0f ? -HALF_PI : HALF_PI;

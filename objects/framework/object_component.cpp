@@ -16,38 +16,60 @@ namespace {
 
 ObjectSystemClass* _System(const PointerArrayClass& list, int i) { return static_cast<ObjectSystemClass*>(list.Get(i)); }
 
-void _Fill(PointerArrayClass& list, int count) {
-    if (count > 0) list.Allocate(count);
-}
+// A component's systems are gathered on the stack while it is made, up to this many (more in a
+// block of their own).
+constexpr int LISTED_SYSTEMS_ON_STACK = 64;
 
 }  // namespace
 
 ObjectComponentClass::ObjectComponentClass(ComponentData* componentData, UnitState* state, SystemFactoryFunction makeSystem)
     : data(componentData), owner(state) {
-    int counts[4] = {0, 0, 0, 0};
-    for (int i = 0; data && makeSystem && i < data->systemEntries.count; ++i) {
+    // The systems are made first, side by side in memory, and the lists after them, each sized
+    // once: no list grows (and leaves a freed block) between two systems of the component.
+    int listed = data && makeSystem ? data->systemEntries.count : 0;
+    ObjectSystemClass* onStack[LISTED_SYSTEMS_ON_STACK];
+    ObjectSystemClass** made = onStack;
+    if (listed > LISTED_SYSTEMS_ON_STACK) {
+        made = static_cast<ObjectSystemClass**>(AllocBlockMemory(listed * static_cast<int>(sizeof(ObjectSystemClass*))));
+        if (!made) listed = 0;
+    }
+    int count = 0;
+    for (int i = 0; i < listed; ++i) {
         ObjectSystemClass* system = makeSystem(static_cast<SystemData*>(data->systemEntries.Get(i)), state);
-        if (!system) continue;
-        if (!systems.Add(system)) {
-            delete system;
-            continue;
+        if (system) made[count++] = system;
+    }
+    for (int i = 0; i < count; ++i) {
+        walkCounts[UPDATE_WALK] += made[i]->InUpdateList();
+        walkCounts[STATE_WALK] += made[i]->InStateList();
+        walkCounts[VISUAL_WALK] += made[i]->InVisualList();
+        walkCounts[SOUND_WALK] += made[i]->InSoundList();
+    }
+    int walkTotal = 0;
+    for (uint16_t n : walkCounts) walkTotal += n;
+    if (walkTotal > 0) walkSystems = static_cast<ObjectSystemClass**>(AllocBlockMemory(walkTotal * static_cast<int>(sizeof(ObjectSystemClass*))));
+    if (walkSystems) {
+        ObjectSystemClass** next[WALK_COUNT];
+        for (int walk = 0; walk < WALK_COUNT; ++walk) next[walk] = _Walk(static_cast<Walk>(walk));
+        for (int i = 0; i < count; ++i) {
+            ObjectSystemClass* system = made[i];
+            if (system->InUpdateList()) *next[UPDATE_WALK]++ = system;
+            if (system->InStateList()) *next[STATE_WALK]++ = system;
+            if (system->InVisualList()) *next[VISUAL_WALK]++ = system;
+            if (system->InSoundList()) *next[SOUND_WALK]++ = system;
         }
-        counts[0] += system->InUpdateList();
-        counts[1] += system->InStateList();
-        counts[2] += system->InVisualList();
-        counts[3] += system->InSoundList();
+    } else {
+        for (uint16_t& n : walkCounts) n = 0;
     }
-    _Fill(updateSystems, counts[0]);
-    _Fill(stateSystems, counts[1]);
-    _Fill(visualSystems, counts[2]);
-    _Fill(soundSystems, counts[3]);
-    for (int i = 0; i < systems.count; ++i) {
-        ObjectSystemClass* system = _System(systems, i);
-        if (system->InUpdateList()) updateSystems.Add(system);
-        if (system->InStateList()) stateSystems.Add(system);
-        if (system->InVisualList()) visualSystems.Add(system);
-        if (system->InSoundList()) soundSystems.Add(system);
+    // The list that owns the systems is not read by a frame's walks: it comes after them.
+    if (count > 0 && !systems.Allocate(count)) {
+        for (int i = 0; i < count; ++i) delete made[i];
+        count = 0;
+        FreeBlockMemory(walkSystems);
+        walkSystems = nullptr;
+        for (uint16_t& n : walkCounts) n = 0;
     }
+    for (int i = 0; i < count; ++i) systems.Add(made[i]);
+    if (made != onStack) FreeBlockMemory(made);
     centre = data ? data->centre : Vector3{0.0f, 0.0f, 0.0f};
     float c[3] = {centre.x, centre.y, centre.z};
     state->body->BodyPointToWorld(worldCentre, c);
@@ -58,10 +80,7 @@ ObjectComponentClass::ObjectComponentClass(ComponentData* componentData, UnitSta
 ObjectComponentClass::~ObjectComponentClass() {
     for (int i = 0; i < systems.count; ++i) delete _System(systems, i);
     systems.Free();
-    updateSystems.Free();
-    stateSystems.Free();
-    visualSystems.Free();
-    soundSystems.Free();
+    if (walkSystems) FreeBlockMemory(walkSystems);
 }
 
 bool ObjectComponentClass::_IsOwningCopy() const {
@@ -86,8 +105,9 @@ bool ObjectComponentClass::IsAttached() {
 }
 
 void ObjectComponentClass::UpdateSystems() {
-    for (int i = 0; i < updateSystems.count; ++i) {
-        ObjectSystemClass* system = _System(updateSystems, i);
+    ObjectSystemClass** walk = walkSystems;
+    for (int i = 0, n = walkCounts[UPDATE_WALK]; i < n; ++i) {
+        ObjectSystemClass* system = walk[i];
         if (system->IsOperational()) system->Update();
     }
     owner->mass += data ? data->mass : 0.0f;
@@ -104,8 +124,9 @@ void ObjectComponentClass::UpdateState() {
         }
         structurePoints -= burn;
     }
-    for (int i = 0; i < stateSystems.count; ++i) {
-        ObjectSystemClass* system = _System(stateSystems, i);
+    ObjectSystemClass** walk = _Walk(STATE_WALK);
+    for (int i = 0, n = walkCounts[STATE_WALK]; i < n; ++i) {
+        ObjectSystemClass* system = walk[i];
         if (system->IsOperational()) system->UpdateState();
     }
     // A dummy component stands only for its systems: it goes with its first one.
@@ -113,15 +134,17 @@ void ObjectComponentClass::UpdateState() {
 }
 
 void ObjectComponentClass::UpdateVisuals() {
-    for (int i = 0; i < visualSystems.count; ++i) {
-        ObjectSystemClass* system = _System(visualSystems, i);
+    ObjectSystemClass** walk = _Walk(VISUAL_WALK);
+    for (int i = 0, n = walkCounts[VISUAL_WALK]; i < n; ++i) {
+        ObjectSystemClass* system = walk[i];
         if (system->IsOperational()) system->UpdateVisuals();
     }
 }
 
 void ObjectComponentClass::UpdateSounds() {
-    for (int i = 0; i < soundSystems.count; ++i) {
-        ObjectSystemClass* system = _System(soundSystems, i);
+    ObjectSystemClass** walk = _Walk(SOUND_WALK);
+    for (int i = 0, n = walkCounts[SOUND_WALK]; i < n; ++i) {
+        ObjectSystemClass* system = walk[i];
         if (system->IsOperational()) system->UpdateSounds();
     }
 }

@@ -1,6 +1,8 @@
 // A component: a structural part of a unit (a Component%03d section of its type data) that can be
 // hit, burn, break off and leave debris, carrying the unit's systems.
 #pragma once
+#include <cstdint>
+
 #include "core/containers.h"
 #include "core/shell.h"
 #include "objects/framework/damage_data.h"
@@ -53,6 +55,9 @@ public:
     virtual void ThrowNodeDebris();
     virtual void UpdateDamageState();
 
+    // The walks a frame makes over the systems.
+    enum Walk { UPDATE_WALK, STATE_WALK, VISUAL_WALK, SOUND_WALK, WALK_COUNT };
+
     int reserved = 0;
     int active = 1;
     int index = -1;
@@ -62,14 +67,21 @@ public:
     ComponentData* data;
     UnitState* owner;
     Vector3 centre;
+    // The systems of each walk, one block with the walks in turn (the pointers of `systems`): a
+    // frame's update and state walks read one short stretch of memory beside the component.
+    ObjectSystemClass** walkSystems = nullptr;
+    uint16_t walkCounts[WALK_COUNT] = {0, 0, 0, 0};
     double worldCentre[3];
-    PointerArrayClass systems;        // owned
-    PointerArrayClass updateSystems;  // the four lists share the pointers of the first
-    PointerArrayClass stateSystems;
-    PointerArrayClass visualSystems;
-    PointerArrayClass soundSystems;
+    PointerArrayClass systems;  // owned
 
 protected:
     bool _IsOwningCopy() const;
     bool _IsReplica() const;
+
+private:
+    ObjectSystemClass** _Walk(Walk walk) const {
+        ObjectSystemClass** first = walkSystems;
+        for (int i = 0; i < walk; ++i) first += walkCounts[i];
+        return first;
+    }
 };

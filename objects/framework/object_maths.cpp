@@ -1,9 +1,35 @@
 #include "objects/framework/object_maths.h"
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <initializer_list>
 
 #include "core/ini_values.h"
+
+float (*g_ArcTangent2)(float, float) = atan2f;
+float (*g_ArcSine)(float) = asinf;
+
+namespace {
+
+// The wrapper's errno handling costs a call and a spill around the routine it calls; glibc still
+// exports that routine under a versioned name. Anything else keeps the standard functions.
+struct MathEntries {
+    MathEntries() {
+#if defined(__GLIBC__) && defined(__x86_64__)
+        void* library = dlopen("libm.so.6", RTLD_NOW | RTLD_NOLOAD);
+        if (!library) return;
+        void* arcTangent2 = dlvsym(library, "__atan2f_finite", "GLIBC_2.15");
+        void* arcSine = dlvsym(library, "__asinf_finite", "GLIBC_2.15");
+        if (arcTangent2) g_ArcTangent2 = reinterpret_cast<float (*)(float, float)>(arcTangent2);
+        if (arcSine) g_ArcSine = reinterpret_cast<float (*)(float)>(arcSine);
+        dlclose(library);
+#endif
+    }
+};
+const MathEntries g_MathEntries;
+
+}  // namespace
 
 float VectorLength(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 

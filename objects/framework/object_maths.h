@@ -22,6 +22,14 @@ Matrix3 MatrixRotateX(const Matrix3& m, float angle);
 Matrix3 MatrixRotateY(const Matrix3& m, float angle);
 Matrix3 MatrixRotateZ(const Matrix3& m, float angle);
 
+// The C library's single-precision arc tangent of y/x and arc sine, entered past the wrapper that
+// only sets errno (the same routine, so the same bits; the flight step asks for a dozen a frame).
+// Arguments as atan2f and asinf take them; an arc sine outside [-1, 1] is the caller's to clamp.
+extern float (*g_ArcTangent2)(float y, float x);
+extern float (*g_ArcSine)(float x);
+inline float ArcTangent2(float y, float x) { return g_ArcTangent2(y, x); }
+inline float ArcSine(float x) { return g_ArcSine(x); }
+
 // a moved by whole turns until it lies in (-pi, pi); values already inside are returned as is.
 float WrapAngle(float a);
 // a moved by whole turns so that a - reference lies in (-pi, pi).

@@ -60,9 +60,9 @@ void RigidBodyClass::SetOrientation(const float m[9]) {
 
 void RigidBodyClass::_AnglesFromMatrix() {
     const float* m = orientation;
-    angles[1] = std::atan2(m[3], m[4]);
-    angles[0] = std::asin(ClampValue(-1.0f, 1.0f, m[5]));
-    angles[2] = -std::atan2(m[2], m[8]);
+    angles[1] = ArcTangent2(m[3], m[4]);
+    angles[0] = ArcSine(ClampValue(-1.0f, 1.0f, m[5]));
+    angles[2] = -ArcTangent2(m[2], m[8]);
 }
 
 void RigidBodyClass::SetAngles(const float pitchHeadingRoll[3]) {

@@ -1,7 +1,9 @@
 // The rigid body's step and the object maths, as numbers.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,37 @@ TEST(RigidBody, SpinKeepsTheMatrixOrthonormal) {
         EXPECT_NEAR(length, 1.0f, 1e-5) << row;
     }
     EXPECT_NEAR(m[0] * m[3] + m[1] * m[4] + m[2] * m[5], 0.0f, 1e-5);
+}
+
+TEST(ObjectMaths, ArcFunctionsGiveTheLibraryBitsExactly) {
+    auto bits = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    const float special[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, -0.5f, 1e-30f, -1e-30f, 1e30f, -1e30f, 1.4e-45f,
+                             std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN()};
+    for (float y : special) {
+        for (float x : special) ASSERT_EQ(bits(ArcTangent2(y, x)), bits(std::atan2(y, x))) << y << ", " << x;
+    }
+    for (float x : special) {
+        if (!(std::fabs(x) > 1.0f)) {
+            ASSERT_EQ(bits(ArcSine(x)), bits(std::asin(x))) << x;
+        }
+    }
+    // Every exponent a flight meets, and the whole range the arc sine takes after its clamp.
+    uint32_t state = 12345u;
+    auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    for (int i = 0; i < 200000; ++i) {
+        float y = std::ldexp(static_cast<float>(next() >> 8) / 16777216.0f, static_cast<int>(next() % 60) - 30);
+        float x = std::ldexp(static_cast<float>(next() >> 8) / 16777216.0f, static_cast<int>(next() % 60) - 30);
+        if (next() & 1) y = -y;
+        if (next() & 1) x = -x;
+        ASSERT_EQ(bits(ArcTangent2(y, x)), bits(std::atan2(y, x))) << y << ", " << x;
+        float s = static_cast<float>(next() >> 8) / 8388608.0f - 1.0f;
+        ASSERT_EQ(bits(ArcSine(s)), bits(std::asin(s))) << s;
+    }
 }
 
 TEST(ObjectMaths, VectorDivideByZeroKeepsTheVector) {

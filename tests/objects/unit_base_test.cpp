@@ -1,6 +1,8 @@
 // The unit base run in this program against recording components: what a frame does and does not
 // do, wrecking, hits used up by the first component, looped sounds, and component messages.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +207,88 @@ TEST_F(UnitBaseTest, TheSoundPassStepsEveryActiveComponentsSoundSystemsOfADrawnU
     }
     unit->Destroy();
     for (ComponentData& part : parts) part.systemEntries.Free();
+}
+
+// A system that joins the walks its type's low bits name (1 update, 2 state, 4 visual, 8 sound)
+// and writes each call into one log as "<walk letter><type>"; type 99 makes no system.
+std::vector<std::string> g_WalkLog;
+int g_WalkSystemsAlive = 0;
+
+class WalkedSystem final : public ObjectSystemClass {
+public:
+    WalkedSystem(SystemData* data, UnitState* state) : ObjectSystemClass(data, state) { ++g_WalkSystemsAlive; }
+    ~WalkedSystem() override { --g_WalkSystemsAlive; }
+    void Update() override { _Log("u"); }
+    void UpdateState() override { _Log("s"); }
+    void UpdateVisuals() override { _Log("v"); }
+    void UpdateSounds() override { _Log("n"); }
+    bool InUpdateList() override { return data->systemType & 1; }
+    bool InStateList() override { return data->systemType & 2; }
+    bool InVisualList() override { return data->systemType & 4; }
+    bool InSoundList() override { return data->systemType & 8; }
+
+private:
+    void _Log(const char* walk) { g_WalkLog.push_back(walk + std::to_string(data->systemType)); }
+};
+
+ObjectSystemClass* MakeWalkedSystem(SystemData* data, UnitState* state) {
+    return data->systemType == 99 ? nullptr : new WalkedSystem(data, state);
+}
+
+std::vector<std::string> WalkLogOf(ObjectComponentClass* component) {
+    g_WalkLog.clear();
+    component->UpdateSystems();
+    component->UpdateState();
+    component->UpdateVisuals();
+    component->UpdateSounds();
+    return g_WalkLog;
+}
+
+TEST_F(UnitBaseTest, ComponentWalksVisitItsOperationalSystemsInTypeOrder) {
+    BareUnit* unit = Make(1);
+    int types[] = {3, 99, 1, 15, 0, 6, 10};
+    SystemData records[7] = {};
+    ComponentData part;
+    for (int i = 0; i < 7; ++i) {
+        records[i].systemType = types[i];
+        part.systemEntries.Add(&records[i]);
+    }
+    auto* component = new ObjectComponentClass(&part, &unit->unitState, MakeWalkedSystem);
+    ASSERT_EQ(component->GetSystemCount(), 6);
+    for (int i = 0, t = 0; i < 7; ++i) {
+        if (types[i] == 99) continue;
+        ASSERT_EQ(component->GetSystem(t++)->GetTypeValue(), types[i]);
+    }
+    EXPECT_EQ(WalkLogOf(component), (std::vector<std::string>{"u3", "u1", "u15", "s3", "s15", "s6", "s10", "v15", "v6",
+                                                              "n15", "n10"}));
+    component->GetSystem(2)->operational = 0;  // the type-15 system
+    component->GetSystem(0)->operational = 0;  // the type-3 system
+    EXPECT_EQ(WalkLogOf(component), (std::vector<std::string>{"u1", "s6", "s10", "v6", "n10"}));
+    delete component;
+    EXPECT_EQ(g_WalkSystemsAlive, 0);
+    unit->Destroy();
+}
+
+TEST_F(UnitBaseTest, ComponentOfManySystemsWalksThemAll) {
+    BareUnit* unit = Make(1);
+    constexpr int COUNT = 150;
+    std::vector<SystemData> records(COUNT);
+    ComponentData part;
+    for (int i = 0; i < COUNT; ++i) {
+        records[i].systemType = i % 2 ? 1 : 2;
+        part.systemEntries.Add(&records[i]);
+    }
+    auto* component = new ObjectComponentClass(&part, &unit->unitState, MakeWalkedSystem);
+    EXPECT_EQ(component->GetSystemCount(), COUNT);
+    std::vector<std::string> log = WalkLogOf(component);
+    ASSERT_EQ(log.size(), static_cast<size_t>(COUNT));
+    EXPECT_EQ(log.front(), "u1");
+    EXPECT_EQ(log[COUNT / 2 - 1], "u1");
+    EXPECT_EQ(log[COUNT / 2], "s2");
+    EXPECT_EQ(log.back(), "s2");
+    delete component;
+    EXPECT_EQ(g_WalkSystemsAlive, 0);
+    unit->Destroy();
 }
 
 }  // namespace
