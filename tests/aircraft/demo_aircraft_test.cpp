@@ -121,7 +121,7 @@ TEST_F(DemoAircraftTest, TheJetsSystemsAndSummaries) {
     EXPECT_FLOAT_EQ(engine->rowThrottle[ROW_MIL], 0.75f);
     EXPECT_FLOAT_EQ(engine->thrustPosition[1], -17.0f + 7.2f);
     auto* gun = static_cast<const FixedGunData*>(Systems(jet, SYSTEM_FIXED_GUN)[0]);
-    EXPECT_EQ(gun->input, 6);  // FIRE_PRIMARY_GUN in the control list
+    EXPECT_EQ(gun->input, 12);  // FIRE_PRIMARY_GUN in the control list
 }
 
 TEST_F(DemoAircraftTest, ThePropellerFighterRestsNoseUpOnItsTailWheel) {
@@ -153,20 +153,21 @@ TEST_F(DemoAircraftTest, TheJetsCockpitHasItsSeatInstrumentsAndSight) {
     for (int i = 0; i < seat.instruments.count; ++i) EXPECT_NE(seat.instruments[i].type, -1) << i;
 }
 
-// The configuration's control list, read in-process: the state controls come first.
+// The configuration's control list, read in-process: the state controls come first, the guns'
+// triggers at 12 and 13, where a command and another machine's firing message set them.
 TEST_F(DemoAircraftTest, TheControlListBeginsWithTheStateControls) {
     IniFileClass configuration("Wingframe.ini", 0, 0, 61440);
     ReadInputObjectData(&configuration);
     const ControlBindingList& controls = g_ControlBindings;
-    EXPECT_EQ(controls.Count(), 69);
-    EXPECT_EQ(controls.stateControlCount, 12);
+    EXPECT_EQ(controls.Count(), 71);
+    EXPECT_EQ(controls.stateControlCount, 14);
     for (int i = 0; i < controls.Count(); ++i)
-        EXPECT_EQ(controls.Get(i)->type == CONTROL_SINGLE_EVENT, i >= 12) << controls.Get(i)->name;
+        EXPECT_EQ(controls.Get(i)->type == CONTROL_SINGLE_EVENT, i >= 14) << controls.Get(i)->name;
     struct Named {
         const char* name;
         int index;
-    } named[] = {{"pitch_control", 0}, {"THROTTLE_CONTROL", 3}, {"FIRE_PRIMARY_GUN", 6}, {"TOGGLE_GEAR", 22},
-                 {"TOGGLE_AUTOPILOT", 68}};
+    } named[] = {{"pitch_control", 0}, {"THROTTLE_CONTROL", 3}, {"FIRE_PRIMARY_GUN", 12}, {"FIRE_SECONDARY_GUN", 13},
+                 {"FLAPS_UP", 14},         {"TOGGLE_GEAR", 22},       {"TOGGLE_AUTOPILOT", 68},   {"EJECT", 69}};
     for (const Named& n : named) EXPECT_EQ(controls.FindByName(n.name), n.index) << n.name;
     FreeInputObjectData();
     EXPECT_EQ(g_ControlBindings.Count(), 0);

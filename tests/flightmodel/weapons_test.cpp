@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int FIRE_PRIMARY_GUN = 6;
+constexpr int FIRE_PRIMARY_GUN = 12;
 const std::string SOURCE_TEXT = std::string(ENGINE_SOURCE_DIR) + "/data/text/AircraftText.str";
 
 // A gun section of the test airframe.
