@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the demo menus' pictures (8-bit BMP files) into data/Menus: two backgrounds with a
 horizon gradient, the mouse cursor strip, the main menu's hot-spot map (pixel value = item
-number) and the hangar's field arrows, slider pieces and crest. Run from the repository root: tools/menu_images/make_menu_images.py"""
+number) and the hangar's field arrows, slider pieces and crest, and the pilot menu's wings badge. Run from the repository root: tools/menu_images/make_menu_images.py"""
 import os
 import struct
 
@@ -69,6 +69,16 @@ def main():
     for index, (r, g, b) in enumerate(((0, 0, 0), (220, 180, 60), (40, 70, 150), (240, 240, 240))):
         crest_palette[index * 4:index * 4 + 3] = bytes((b, g, r))
     write_bmp(os.path.join(folder, "Crest.bmp"), 64, 64, crest, crest_palette)
+    # The pilot menu's wings badge: two swept gold wings either side of a blue shield.
+    def wings(x, y):
+        dx, dy = x - 63.5, y - 23.5
+        if abs(dx) < 14 and -16 < dy < 10 - abs(dx) * 0.6:
+            return 3 if abs(dx) < 3 and dy < 0 else 2
+        span = abs(dx) - 14
+        if 0 <= span < 48 and -10 + span * 0.35 < dy < 2 + span * 0.15 - (span // 8) % 2 * 3:
+            return 1
+        return 0
+    write_bmp(os.path.join(folder, "PilotWings.bmp"), 128, 48, wings, crest_palette)
 
 
 if __name__ == "__main__":

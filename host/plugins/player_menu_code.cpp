@@ -1,0 +1,494 @@
+// The host's player menus, one menu-code library per kind of menu (PLAYER_MENU picks it):
+//   0 OptionsMenuCode: menus whose items show and change the player's options. The menu's own
+//     file binds items to option keys in its [OptionBindings] section, one key an item:
+//       Item004=GraphicsOptions,ObjectDetail,0,1,2   a list of the values given
+//       Item005=Quickfray,AircraftType,@AIRCRAFT      a list of the aircraft types
+//       Item006=Quickfray,MissionMap,@TERRAIN         a list of the theaters
+//       Item007=Quickfray,StartTime                   an edit field or a slider: its text or value
+//     A list shows each value by the text OPTION_<Key>_<value> of PlayerMenus.str when there is
+//     one. Leaving the menu by a button other than item 1 stores every bound item in the options
+//     (saved at once); item 1 and Escape leave them as they were.
+//   1 PilotMenuCode: the pilots of the pilot list (item 4), the current one chosen; a new pilot
+//     from a first and a last name (items 5 and 6) with the create item (2): a fresh pilot file in
+//     the pilot folder and its section in the list, made the current pilot. Leaving by a button
+//     makes the pilot chosen in the list the current one (item 1 and Escape do not).
+// Navigation as in the campaign menus: "@BACK" goes back, "@EXIT n" ends the menus with n (a quit,
+// reported to the "MCL" log), "@FLY" ends them to fly, any other name is entered; Escape is a
+// click on item 1. Mistakes are named in the notice item (3). Nothing typed becomes a path.
+#include <strings.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/ini_file.h"
+#include "core/shell.h"
+#include "host/plugins/menu_code_log.h"
+#include "interfaces/fmg.h"
+#include "interfaces/input_event.h"
+#include "interfaces/library_exports.h"
+#include "interfaces/menu_code.h"
+#include "interfaces/menu_items.h"
+#include "interfaces/mmg.h"
+#include "interfaces/mnu.h"
+#include "interfaces/obj.h"
+#include "interfaces/object_type.h"
+#include "interfaces/opt.h"
+#include "interfaces/registry.h"
+#include "interfaces/ter.h"
+#include "interfaces/txt.h"
+
+namespace {
+
+constexpr const char* kTextFile = "PlayerMenus.str";
+constexpr int kNameSize = 260;
+constexpr int kMaxItems = 255;
+constexpr int kEscapeKey = 0x01;
+constexpr int kItemBack = 1;
+constexpr int kItemGoOn = 2;
+constexpr int kItemNotice = 3;
+
+ComponentRegistryInterface* g_registry = nullptr;
+int g_handedOut = 0;
+
+std::vector<std::string> _SplitCommas(const char* text) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char* at = text;; ++at) {
+        if (*at == ',' || *at == '\0') {
+            size_t first = part.find_first_not_of(" \t"), last = part.find_last_not_of(" \t");
+            parts.push_back(first == std::string::npos ? "" : part.substr(first, last - first + 1));
+            part.clear();
+            if (*at == '\0') break;
+        } else {
+            part += *at;
+        }
+    }
+    return parts;
+}
+
+class PlayerMenuCode : public MenuCodeInterface {
+public:
+    int number = 0;
+
+    void Update() override {
+        if (m_started) return;
+        m_started = true;
+        _Record("Update", 0);
+        _Start();
+    }
+    void FocusChanged(int hasFocus) override { _Record("FocusChanged", hasFocus); }
+    void MenuMessage(int parameter) override { _Record("MenuMessage", parameter); }
+    int InputEvent(const InputEventRecord* event) override {
+        if (event && m_menus && event->kind == INPUT_EVENT_MOUSE_BUTTON && event->keyCode == 0 &&
+            (event->flags & INPUT_STATE_MASK) == 0)
+            _Click(m_menus->mnuGetFocusPosition());
+        if (event && m_menus && event->kind == INPUT_EVENT_KEY && event->keyCode == kEscapeKey &&
+            (event->flags & INPUT_STATE_MASK))
+            _Click(kItemBack);
+        return 1;
+    }
+    MenuCodeInterface* DeleteObject(int) override { return this; }
+    int InitMenuCode() override {
+        if (g_registry) {
+            AcquireComponentAs(g_registry, "MCL", &m_log);
+            AcquireComponentAs(g_registry, "MNU", &m_menus);
+            AcquireComponentAs(g_registry, "OPT", &m_options);
+            AcquireComponentAs(g_registry, "MMG", &m_folders);
+            AcquireComponentAs(g_registry, "FMG", &m_files);
+            AcquireComponentAs(g_registry, "OBJ", &m_objects);
+            AcquireComponentAs(g_registry, "TER", &m_terrain);
+            AcquireComponentAs(g_registry, "TXT", &m_texts);
+        }
+        if (m_texts) m_texts->txtLoadTextFile(kTextFile);
+        _Record("InitMenuCode", 0);
+        return 1;
+    }
+    void ExitMenuCode() override {
+        _Record("ExitMenuCode", 0);
+        if (m_texts) m_texts->txtUnloadTextFile(kTextFile);
+        if (!g_registry) return;
+        ReleaseComponentAs(g_registry, "TXT", &m_texts);
+        ReleaseComponentAs(g_registry, "TER", &m_terrain);
+        ReleaseComponentAs(g_registry, "OBJ", &m_objects);
+        ReleaseComponentAs(g_registry, "FMG", &m_files);
+        ReleaseComponentAs(g_registry, "MMG", &m_folders);
+        ReleaseComponentAs(g_registry, "OPT", &m_options);
+        ReleaseComponentAs(g_registry, "MNU", &m_menus);
+        ReleaseComponentAs(g_registry, "MCL", &m_log);
+    }
+
+protected:
+    virtual void _Start() {}
+    // The menu is left by a button (or Escape): what it keeps is stored first.
+    virtual void _Leaving() {}
+    // The go-on item (2); true when it was handled here and the menu stays.
+    virtual bool _GoOn() { return false; }
+
+    void _Record(const char* event, int value) {
+        if (m_log) m_log->Record(event, number, value);
+    }
+    // A text of the player menus' table; null when it has none.
+    const char* _FindText(const char* key) { return m_texts ? m_texts->txtGetText(kTextFile, key) : nullptr; }
+    const char* _Text(const char* key) {
+        const char* text = _FindText(key);
+        return text ? text : key;
+    }
+    template <class T> T* _Item(int item, MenuItemInterfaceId id) {
+        void* part = nullptr;
+        if (!m_menus || !m_menus->mnuQueryItemInterface(item, id, &part)) return nullptr;
+        return static_cast<T*>(part);
+    }
+    void _Notice(const std::string& text) {
+        if (auto* notice = _Item<StaticTextInterface>(kItemNotice, MENUIF_TEXT)) {
+            notice->SetText(text.c_str());
+            notice->SetActive(!text.empty());
+        }
+        _Record("Notice", static_cast<int>(text.size()));
+    }
+
+    MenuCodeLogInterface* m_log = nullptr;
+    MenuManagerInterface* m_menus = nullptr;
+    OptionsInterface* m_options = nullptr;
+    FolderManagerInterface* m_folders = nullptr;
+    FileManagerInterface* m_files = nullptr;
+    ObjectManagerInterface* m_objects = nullptr;
+    TerrainInterface* m_terrain = nullptr;
+    TextTableInterface* m_texts = nullptr;
+
+private:
+    void _Click(int item) {
+        const char* destination = nullptr;
+        if (auto* part = _Item<DestinationMenuInterface>(item, MENUIF_DESTINATION_MENU))
+            destination = part->GetDestinationMenu();
+        if (item < 1 || !destination) return;
+        _Record("Click", item);
+        if (item == kItemGoOn && _GoOn()) return;
+        // The way back keeps nothing of what was changed.
+        if (item != kItemBack) _Leaving();
+        if (std::strcmp(destination, "@BACK") == 0) {
+            m_menus->mnuPostMessage(MNU_MSG_BACK, 0);
+        } else if (std::strncmp(destination, "@EXIT", 5) == 0) {
+            int result = std::atoi(destination + 5);
+            _Record("Exit", result);
+            m_menus->mnuPostMessage(MNU_MSG_EXIT, result);
+        } else if (std::strcmp(destination, "@FLY") == 0) {
+            // The menus end to go on: the host flies the mode's mission.
+            _Record("Fly", 0);
+            m_menus->mnuPostMessage(MNU_MSG_EXIT, 1);
+        } else {
+            m_menus->mnuPostMessage(MNU_MSG_GOTO_ITEM_MENU, item);
+        }
+    }
+
+    bool m_started = false;
+};
+
+// One bound item: its option and, for a list, the value of each entry.
+struct OptionBinding {
+    int item = 0;
+    std::string section;
+    std::string key;
+    std::vector<std::string> values;
+};
+
+class OptionsMenuCode final : public PlayerMenuCode {
+protected:
+    void _Start() override {
+        IniFileClass* own = m_menus ? m_menus->mnuGetMenuIni(1) : nullptr;
+        if (!own) return;
+        IniFileClass* options = nullptr;
+        if (m_options) m_options->optLendOptions(&options);
+        for (int item = 1; item <= kMaxItems; ++item) {
+            char key[16], text[1024] = "";
+            std::snprintf(key, sizeof key, "Item%03d", item);
+            own->GetString("OptionBindings", key, "", text, sizeof text, 0);
+            std::vector<std::string> parts = _SplitCommas(text);
+            if (parts.size() < 2 || parts[0].empty() || parts[1].empty()) continue;
+            OptionBinding binding;
+            binding.item = item;
+            binding.section = parts[0];
+            binding.key = parts[1];
+            for (size_t i = 2; i < parts.size(); ++i) {
+                if (parts[i] == "@AIRCRAFT") _AddAircraftTypes(binding.values);
+                else if (parts[i] == "@TERRAIN") _AddTheaters(binding.values);
+                else if (!parts[i].empty()) binding.values.push_back(parts[i]);
+            }
+            char current[kNameSize] = "";
+            if (options) options->GetString(binding.section.c_str(), binding.key.c_str(), "", current, sizeof current, 0);
+            // A list entry of the value the options hold keeps its spelling there (theaters are
+            // listed in capitals), so a file that was not changed is stored as it was.
+            for (std::string& value : binding.values)
+                if (strcasecmp(value.c_str(), current) == 0) value = current;
+            _Show(binding, current);
+            m_bindings.push_back(binding);
+        }
+        if (options) m_options->optReturnOptions(&options);
+        _Record("Bound", static_cast<int>(m_bindings.size()));
+    }
+    void _Leaving() override {
+        if (!m_options || m_bindings.empty()) return;
+        IniFileClass* options = nullptr;
+        m_options->optLendOptions(&options);
+        if (!options) return;
+        int stored = 0;
+        for (const OptionBinding& binding : m_bindings) {
+            std::string value;
+            if (!_Read(binding, &value)) continue;
+            options->SetString(binding.section.c_str(), binding.key.c_str(), value.c_str());
+            ++stored;
+        }
+        m_options->optSaveOptions(&options);
+        _Record("Stored", stored);
+    }
+
+private:
+    void _AddAircraftTypes(std::vector<std::string>& values) {
+        if (!m_objects) return;
+        ObjectTypeListInterface* types = nullptr;
+        m_objects->objGetObjectTypeList(m_objects->objGetClassId("Wingframe"), &types);
+        for (int i = 0; types && i < types->GetTypeCount(); ++i)
+            if (const char* name = types->GetTypeName(i); name && name[0]) values.emplace_back(name);
+    }
+    void _AddTheaters(std::vector<std::string>& values) {
+        for (int i = 0; m_terrain && i < m_terrain->terGetTerrainCount(); ++i)
+            if (const char* name = m_terrain->terGetTerrainName(i); name && name[0]) values.emplace_back(name);
+    }
+    std::string _Shown(const OptionBinding& binding, const std::string& value) {
+        std::string key = "OPTION_" + binding.key + "_" + value;
+        const char* text = _FindText(key.c_str());
+        return text ? text : value;
+    }
+    void _Show(const OptionBinding& binding, const char* current) {
+        if (auto* list = _Item<ListFieldInterface>(binding.item, MENUIF_LIST)) {
+            list->Clear();
+            int chosen = 0;
+            for (size_t i = 0; i < binding.values.size(); ++i) {
+                list->AddString(_Shown(binding, binding.values[i]).c_str());
+                if (strcasecmp(binding.values[i].c_str(), current) == 0) chosen = static_cast<int>(i);
+            }
+            if (!binding.values.empty()) list->SetSelection(chosen);
+        } else if (auto* edit = _Item<EditFieldInterface>(binding.item, MENUIF_EDIT)) {
+            edit->SetText(current);
+        } else if (auto* slider = _Item<SliderInterface>(binding.item, MENUIF_SLIDER)) {
+            slider->SetValue(std::atoi(current));
+        }
+    }
+    // The item's value as the option stores it; false when the item has none.
+    bool _Read(const OptionBinding& binding, std::string* value) {
+        if (auto* list = _Item<ListFieldInterface>(binding.item, MENUIF_LIST)) {
+            int chosen = list->GetSelection();
+            if (chosen < 0 || chosen >= static_cast<int>(binding.values.size())) return false;
+            *value = binding.values[static_cast<size_t>(chosen)];
+            return true;
+        }
+        if (auto* edit = _Item<EditFieldInterface>(binding.item, MENUIF_EDIT)) {
+            char text[kNameSize] = "";
+            edit->GetText(text, sizeof text);
+            // One line of plain text: the options file holds one value a line.
+            for (char* at = text; *at; ++at)
+                if (static_cast<unsigned char>(*at) < 0x20) *at = ' ';
+            *value = text;
+            return true;
+        }
+        if (auto* slider = _Item<SliderInterface>(binding.item, MENUIF_SLIDER)) {
+            *value = std::to_string(slider->GetValue());
+            return true;
+        }
+        return false;
+    }
+
+    std::vector<OptionBinding> m_bindings;
+};
+
+// The pilot menu's own items.
+constexpr int kItemPilots = 4;
+constexpr int kItemFirstName = 5;
+constexpr int kItemLastName = 6;
+constexpr int kPilotFileSize = 23812;
+constexpr int kLastNameAt = 204;
+constexpr int kFirstNameAt = 268;
+constexpr int kPilotNameSize = 64;
+constexpr int kMaxPilots = 999;
+
+// A pilot's name: letters, digits, blanks, '-', '.' and '\'', at most 63 characters.
+bool _IsPilotName(const char* name) {
+    size_t length = std::strlen(name);
+    if (length >= static_cast<size_t>(kPilotNameSize)) return false;
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (!std::isalnum(c) && c != ' ' && c != '-' && c != '.' && c != '\'') return false;
+    }
+    return true;
+}
+
+std::string _Trimmed(const char* text) {
+    std::string out = text;
+    size_t first = out.find_first_not_of(' '), last = out.find_last_not_of(' ');
+    return first == std::string::npos ? "" : out.substr(first, last - first + 1);
+}
+
+class PilotMenuCode final : public PlayerMenuCode {
+protected:
+    void _Start() override { _FillPilots(); }
+    bool _GoOn() override {
+        _CreatePilot();
+        return true;
+    }
+    void _Leaving() override {
+        auto* pilots = _Item<ListFieldInterface>(kItemPilots, MENUIF_LIST);
+        if (!pilots || pilots->GetSelection() < 0 || !m_folders) return;
+        IniFileClass* list = nullptr;
+        m_folders->mmgLockPilotList(&list);
+        if (!list) return;
+        int chosen = pilots->GetSelection() + 1;
+        if (chosen <= list->CountSections("Pilot%03d") && list->GetInt("CurrentPilot", "PilotID", 1) != chosen) {
+            list->SetInt("CurrentPilot", "PilotID", chosen);
+            list->Save();
+            _Record("PilotChosen", chosen);
+        }
+        m_folders->mmgUnlockPilotList(list);
+    }
+
+private:
+    void _FillPilots() {
+        auto* pilots = _Item<ListFieldInterface>(kItemPilots, MENUIF_LIST);
+        if (!pilots || !m_folders) return;
+        pilots->Clear();
+        IniFileClass* list = nullptr;
+        m_folders->mmgLockPilotList(&list);
+        if (!list) return;
+        int count = list->CountSections("Pilot%03d");
+        for (int n = 1; n <= count; ++n) {
+            char section[16], name[kNameSize] = "";
+            std::snprintf(section, sizeof section, "Pilot%03d", n);
+            list->GetString(section, "DisplayName", "", name, sizeof name, 0);
+            pilots->AddString(name[0] ? name : section);
+        }
+        // The current pilot as the mission framework finds it: the number held within the list.
+        int current = list->GetInt("CurrentPilot", "PilotID", 1);
+        if (current > count) current = count;
+        if (current < 1) current = 1;
+        if (count > 0) pilots->SetSelection(current - 1);
+        m_folders->mmgUnlockPilotList(list);
+    }
+    std::string _FieldText(int item) {
+        char text[kNameSize] = "";
+        if (auto* edit = _Item<EditFieldInterface>(item, MENUIF_EDIT)) edit->GetText(text, sizeof text);
+        return _Trimmed(text);
+    }
+    // A file name of the pilot folder that no file holds yet, from the letters and digits of the name.
+    std::string _FreeFileName(const std::string& folder, const std::string& fullName) {
+        std::string stem;
+        for (unsigned char c : fullName)
+            if (std::isalnum(c) && stem.size() < 32) stem += static_cast<char>(c);
+        if (stem.empty()) stem = "Pilot";
+        for (int n = 1; n <= kMaxPilots; ++n) {
+            std::string name = n == 1 ? stem : stem + std::to_string(n);
+            if (!m_files->fmgFileExists((folder + name + ".plt").c_str(), 0)) return name;
+        }
+        return "";
+    }
+    // The display name no pilot of the list shows yet: the name, or the name followed by (2), (3) ...
+    std::string _FreeDisplayName(IniFileClass* list, const std::string& fullName) {
+        int count = list->CountSections("Pilot%03d");
+        for (int clash = 1; clash <= kMaxPilots; ++clash) {
+            std::string candidate = clash == 1 ? fullName : fullName + "(" + std::to_string(clash) + ")";
+            bool taken = false;
+            for (int n = 1; n <= count && !taken; ++n) {
+                char section[16], name[kNameSize] = "";
+                std::snprintf(section, sizeof section, "Pilot%03d", n);
+                list->GetString(section, "DisplayName", "", name, sizeof name, 0);
+                taken = strcasecmp(name, candidate.c_str()) == 0;
+            }
+            if (!taken) return candidate;
+        }
+        return fullName;
+    }
+    void _CreatePilot() {
+        std::string first = _FieldText(kItemFirstName), last = _FieldText(kItemLastName);
+        if (last.empty() || !_IsPilotName(first.c_str()) || !_IsPilotName(last.c_str())) {
+            _Notice(_Text("PILOT_NAME_REFUSED"));
+            return;
+        }
+        if (!m_folders || !m_files) return;
+        char folder[kNameSize] = "";
+        m_folders->mmgGetPilotFolder(folder, sizeof folder);
+        std::string prefix = folder;
+        if (!prefix.empty() && prefix.back() != '\\') prefix += '\\';
+        std::string fullName = first.empty() ? last : first + " " + last;
+        IniFileClass* list = nullptr;
+        m_folders->mmgLockPilotList(&list);
+        if (!list) {
+            _Notice(_Text("PILOT_NO_LIST"));
+            return;
+        }
+        int count = list->CountSections("Pilot%03d");
+        std::string fileName = count < kMaxPilots ? _FreeFileName(prefix, fullName) : "";
+        // The new pilot's file as the pilot manager makes one: names filled, everything else zero.
+        std::vector<char> record(kPilotFileSize, 0);
+        std::snprintf(&record[kLastNameAt], kPilotNameSize, "%s", last.c_str());
+        std::snprintf(&record[kFirstNameAt], kPilotNameSize, "%s", first.c_str());
+        int handle = fileName.empty() ? -1 : m_files->fmgCreateFile((prefix + fileName + ".plt").c_str());
+        bool written = handle != -1 && m_files->fmgWriteFile(handle, record.data(), kPilotFileSize) == kPilotFileSize;
+        if (handle != -1) m_files->fmgCloseFile(handle);
+        if (!written) {
+            m_folders->mmgUnlockPilotList(list);
+            _Notice(_Text("PILOT_NOT_WRITTEN"));
+            return;
+        }
+        char section[16];
+        std::snprintf(section, sizeof section, "Pilot%03d", count + 1);
+        list->SetString(section, "Filename", fileName.c_str());
+        list->SetString(section, "DisplayName", _FreeDisplayName(list, fullName).c_str());
+        list->SetInt("CurrentPilot", "PilotID", count + 1);
+        list->Save();
+        m_folders->mmgUnlockPilotList(list);
+        _Record("PilotCreated", count + 1);
+        _FillPilots();
+        std::string notice = _Text("PILOT_CREATED");
+        notice += " ";
+        notice += fullName;
+        _Notice(notice);
+    }
+};
+
+// Each library binds its shell under an owner code of its own.
+#if PLAYER_MENU == 0
+using MenuCodeOfThisLibrary = OptionsMenuCode;
+constexpr const char* kOwnerCode = "PMO";
+#else
+using MenuCodeOfThisLibrary = PilotMenuCode;
+constexpr const char* kOwnerCode = "PMP";
+#endif
+
+constexpr int kMaxObjects = 8;
+MenuCodeOfThisLibrary* g_objects[kMaxObjects] = {};
+int g_live = 0;
+
+}  // namespace
+
+ENGINE_EXPORT void InitMenuCode(ComponentRegistryInterface* registry, MenuCodeInterface** out) {
+    if (!out) return;
+    *out = nullptr;
+    if (g_live >= kMaxObjects || !registry) return;
+    if (g_live == 0) InitApplicationShell(kOwnerCode, registry);
+    g_registry = registry;
+    auto* object = new MenuCodeOfThisLibrary;
+    object->number = ++g_handedOut;
+    object->InitMenuCode();
+    g_objects[g_live++] = object;
+    *out = object;
+}
+
+ENGINE_EXPORT void ExitMenuCode() {
+    if (g_live < 1) return;
+    MenuCodeOfThisLibrary* object = g_objects[--g_live];
+    g_objects[g_live] = nullptr;
+    object->ExitMenuCode();
+    delete object;
+    if (g_live == 0) ExitApplicationShell(kOwnerCode);
+}
