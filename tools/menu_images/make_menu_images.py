@@ -69,16 +69,19 @@ def main():
     for index, (r, g, b) in enumerate(((0, 0, 0), (220, 180, 60), (40, 70, 150), (240, 240, 240))):
         crest_palette[index * 4:index * 4 + 3] = bytes((b, g, r))
     write_bmp(os.path.join(folder, "Crest.bmp"), 64, 64, crest, crest_palette)
-    # The pilot menu's wings badge: two swept gold wings either side of a blue shield.
+    # The pilot menu's wings badge: two gold wings swept up either side of a blue shield, on the
+    # night sky of the sub-menu's background where the badge sits.
     def wings(x, y):
-        dx, dy = x - 63.5, y - 23.5
-        if abs(dx) < 14 and -16 < dy < 10 - abs(dx) * 0.6:
-            return 3 if abs(dx) < 3 and dy < 0 else 2
-        span = abs(dx) - 14
-        if 0 <= span < 48 and -10 + span * 0.35 < dy < 2 + span * 0.15 - (span // 8) % 2 * 3:
+        dx, dy = x - 63.5, y - 27.5
+        if abs(dx) < 12 and -16 < dy < 12 - abs(dx) * 0.7:
+            return 3 if abs(dx) < 2.5 and dy < 4 else 2
+        span = abs(dx) - 12
+        if 0 <= span < 50 and -4 - span * 0.35 < dy < 8 - span * 0.2 - (span // 7) % 2 * 3:
             return 1
         return 0
-    write_bmp(os.path.join(folder, "PilotWings.bmp"), 128, 48, wings, crest_palette)
+    wings_palette = bytearray(crest_palette)
+    wings_palette[0:3] = bytes((64, 32, 20))
+    write_bmp(os.path.join(folder, "PilotWings.bmp"), 128, 48, wings, wings_palette)
 
 
 if __name__ == "__main__":
