@@ -12,6 +12,9 @@
 //     from a first and a last name (items 5 and 6) with the create item (2): a fresh pilot file in
 //     the pilot folder and its section in the list, made the current pilot. Leaving by a button
 //     makes the pilot chosen in the list the current one (item 1 and Escape do not).
+//   2 SortieMenuCode: the single-mission set-up, bound to options as the options menus are (its
+//     choices are kept for the next visit); its go-on item has the single-mission mode generate
+//     the mission from them (msnNewMission with a SolosortieSetup) and enters the mission's menu.
 // Navigation as in the campaign menus: "@BACK" goes back, "@EXIT n" ends the menus with n (a quit,
 // reported to the "MCL" log), "@FLY" ends them to fly, any other name is entered; Escape is a
 // click on item 1. Mistakes are named in the notice item (3). Nothing typed becomes a path.
@@ -33,7 +36,9 @@
 #include "interfaces/menu_code.h"
 #include "interfaces/menu_items.h"
 #include "interfaces/mmg.h"
+#include "interfaces/mission_records.h"
 #include "interfaces/mnu.h"
+#include "interfaces/msn.h"
 #include "interfaces/obj.h"
 #include "interfaces/object_type.h"
 #include "interfaces/opt.h"
@@ -72,6 +77,7 @@ std::vector<std::string> _SplitCommas(const char* text) {
 
 class PlayerMenuCode : public MenuCodeInterface {
 public:
+    virtual ~PlayerMenuCode() = default;
     int number = 0;
 
     void Update() override {
@@ -195,7 +201,7 @@ struct OptionBinding {
     std::vector<std::string> values;
 };
 
-class OptionsMenuCode final : public PlayerMenuCode {
+class OptionsMenuCode : public PlayerMenuCode {
 protected:
     void _Start() override {
         IniFileClass* own = m_menus ? m_menus->mnuGetMenuIni(1) : nullptr;
@@ -243,6 +249,15 @@ protected:
         }
         m_options->optSaveOptions(&options);
         _Record("Stored", stored);
+    }
+
+    // The value the item bound to the key shows now, as the options would store it; empty when
+    // no item is bound to it.
+    std::string _Value(const char* key) {
+        std::string value;
+        for (const OptionBinding& binding : m_bindings)
+            if (strcasecmp(binding.key.c_str(), key) == 0 && _Read(binding, &value)) return value;
+        return "";
     }
 
 private:
@@ -302,6 +317,70 @@ private:
     }
 
     std::vector<OptionBinding> m_bindings;
+};
+
+// The single-mission set-up: the bound items name the set-up's keys in the options section they
+// are stored in; the go-on item stores them and has the single-mission mode generate the mission
+// from them, then enters its destination (the mission's menu).
+class SortieMenuCode final : public OptionsMenuCode {
+public:
+    int InitMenuCode() override {
+        if (g_registry) AcquireComponentAs(g_registry, "MSN", &m_mission);
+        return OptionsMenuCode::InitMenuCode();
+    }
+    void ExitMenuCode() override {
+        OptionsMenuCode::ExitMenuCode();
+        if (g_registry) ReleaseComponentAs(g_registry, "MSN", &m_mission);
+    }
+
+protected:
+    bool _GoOn() override {
+        if (!_SingleMissionMode()) {
+            _Notice(_Text("SORTIE_NO_MODE"));
+            return true;
+        }
+        _Leaving();
+        SolosortieSetup setup{};
+        std::snprintf(setup.header.aircraftType, sizeof setup.header.aircraftType, "%s", _Value("AircraftType").c_str());
+        std::snprintf(setup.header.missionMap, sizeof setup.header.missionMap, "%s", _Value("MissionMap").c_str());
+        setup.header.missionType = _Number("MissionType", 0, static_cast<int>(MissionType::SCRIPTED));
+        setup.header.startDate = CalendarDate(0, 1, 1);
+        setup.header.summary = nullptr;
+        setup.startTimeChoice = _Number("StartTimeChoice", 0, 8);
+        setup.weatherChoice = _Number("WeatherChoice", 0, 5);
+        setup.enemyAirActivity = _Number("EnemyAirActivity", 0, 3);
+        setup.enemyAirDefenseActivity = _Number("EnemyAirDefenseActivity", 0, 3);
+        m_mission->msnNewMission(&setup);
+        MissionRecord* mission = nullptr;
+        m_mission->msnGetMission(&mission);
+        if (!mission || mission->aircraftMissions.count < 1) {
+            _Notice(_Text("SORTIE_NO_MISSION"));
+            return true;
+        }
+        _Record("Generated", mission->header.missionType);
+        // Entered as a click on the go-on item enters its menu.
+        m_menus->mnuPostMessage(MNU_MSG_GOTO_ITEM_MENU, kItemGoOn);
+        return true;
+    }
+
+private:
+    // Only the single-mission mode takes a set-up; the others build missions of their own from
+    // whatever msnNewMission is given. It is known by its configuration file.
+    bool _SingleMissionMode() {
+        IniFileClass* modeIni = m_mission ? m_mission->msnGetModeIni() : nullptr;
+        const char* name = modeIni ? modeIni->GetName() : nullptr;
+        if (!name) return false;
+        const char* file = name;
+        for (const char* at = name; *at; ++at)
+            if (*at == '\\' || *at == '/') file = at + 1;
+        return strcasecmp(file, "Solosortie.ini") == 0;
+    }
+    int _Number(const char* key, int low, int high) {
+        int value = std::atoi(_Value(key).c_str());
+        return value < low ? low : value > high ? high : value;
+    }
+
+    MissionControlInterface* m_mission = nullptr;
 };
 
 // The pilot menu's own items.
@@ -460,9 +539,12 @@ private:
 #if PLAYER_MENU == 0
 using MenuCodeOfThisLibrary = OptionsMenuCode;
 constexpr const char* kOwnerCode = "PMO";
-#else
+#elif PLAYER_MENU == 1
 using MenuCodeOfThisLibrary = PilotMenuCode;
 constexpr const char* kOwnerCode = "PMP";
+#else
+using MenuCodeOfThisLibrary = SortieMenuCode;
+constexpr const char* kOwnerCode = "PMS";
 #endif
 
 constexpr int kMaxObjects = 8;
