@@ -15,16 +15,27 @@
 //   2 SortieMenuCode: the single-mission set-up, bound to options as the options menus are (its
 //     choices are kept for the next visit); its go-on item has the single-mission mode generate
 //     the mission from them (msnNewMission with a SolosortieSetup) and enters the mission's menu.
+//   3 NetworkMenuCode: a network game of the loaded network mode hosted under a session name, or
+//     joined at a loopback address (the names and the address bound to options as above); on
+//     into the lobby.
+//   4 LobbyMenuCode: the session's players; the host's Start waits for the number of players its
+//     list names, seats them (co-operative: the order they joined), builds the mission, starts
+//     the game and ends the menus to fly; a joining player's menus end to fly once the host has
+//     started. Leave leaves the session.
 // Navigation as in the campaign menus: "@BACK" goes back, "@EXIT n" ends the menus with n (a quit,
 // reported to the "MCL" log), "@FLY" ends them to fly, any other name is entered; Escape is a
 // click on item 1. Mistakes are named in the notice item (3). Nothing typed becomes a path.
 #include <strings.h>
 
+#include <arpa/inet.h>
+
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ini_file.h"
@@ -39,6 +50,8 @@
 #include "interfaces/mission_records.h"
 #include "interfaces/mnu.h"
 #include "interfaces/msn.h"
+#include "interfaces/net.h"
+#include "interfaces/netmode_records.h"
 #include "interfaces/obj.h"
 #include "interfaces/object_type.h"
 #include "interfaces/opt.h"
@@ -133,6 +146,9 @@ protected:
     virtual void _Leaving() {}
     // The go-on item (2); true when it was handled here and the menu stays.
     virtual bool _GoOn() { return false; }
+    // A click on an item with a destination, before the navigation: true when it was handled here
+    // and the menu stays.
+    virtual bool _Handle(int item) { return item == kItemGoOn && _GoOn(); }
 
     void _Record(const char* event, int value) {
         if (m_log) m_log->Record(event, number, value);
@@ -172,7 +188,7 @@ private:
             destination = part->GetDestinationMenu();
         if (item < 1 || !destination) return;
         _Record("Click", item);
-        if (item == kItemGoOn && _GoOn()) return;
+        if (_Handle(item)) return;
         // The way back keeps nothing of what was changed.
         if (item != kItemBack) _Leaving();
         if (std::strcmp(destination, "@BACK") == 0) {
@@ -383,6 +399,343 @@ private:
     MissionControlInterface* m_mission = nullptr;
 };
 
+// -- network games ----------------------------------------------------------------------------
+
+// The network menu's items: the player's and the session's name, the address to join, and Join.
+constexpr int kItemPlayerName = 4;
+constexpr int kItemSessionName = 5;
+constexpr int kItemJoinAddress = 6;
+constexpr int kItemJoin = 7;
+// The lobby's: the players of the session and its name.
+constexpr int kItemPlayers = 4;
+constexpr int kItemSessionTitle = 5;
+constexpr int kItemWaitFor = 6;
+constexpr int kMostPlayers = 16;
+// The modes' fields of the player data blob end at byte 20.
+constexpr int kPlayerDataSize = 24;
+constexpr int kJoinNoSession = 4;
+constexpr int kJoinWaitSeconds = 10;
+constexpr int kReadyWaitSeconds = 30;
+constexpr int kSessionStarted = 2;
+constexpr int kPreparedStep = 1;
+// The co-operative slot table as the lobby fills it, in the order the players joined: the friendly
+// side first (flights 1 and 2), each player leading a flight of his own before the next takes a
+// wing position; then the enemy side's flights 3 and 4 the same way.
+constexpr int kCoopSeats[kMostPlayers] = {0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15};
+
+// A name that travels to the other machines and is shown there: letters, digits, blanks, '-', '_'
+// and '.', 1 to 63 of them, no blank at either end.
+bool _IsNetworkName(const std::string& text) {
+    if (text.empty() || text.size() >= sizeof(NetPlayerInfo::name) || text.front() == ' ' || text.back() == ' ')
+        return false;
+    for (unsigned char c : text)
+        if (!(std::isalnum(c) || c == ' ' || c == '-' || c == '_' || c == '.')) return false;
+    return true;
+}
+
+// A name that came from another machine, as it is shown: control characters and bytes above ASCII
+// become '?'.
+std::string _ShownName(const char* name) {
+    std::string shown = name ? name : "";
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+    return shown;
+}
+
+// "ADDRESS[:PORT]" on the loopback network (the transport binds to loopback only), the port 1024
+// to 65535; false when the text is anything else.
+bool _IsLoopbackAddress(const std::string& text) {
+    std::string host = text;
+    size_t colon = text.find(':');
+    if (colon != std::string::npos) {
+        std::string port = text.substr(colon + 1);
+        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
+        long value = std::strtol(port.c_str(), nullptr, 10);
+        if (value < 1024 || value > 65535) return false;
+        host = text.substr(0, colon);
+    }
+    in_addr parsed{};
+    return !host.empty() && inet_pton(AF_INET, host.c_str(), &parsed) == 1 && (ntohl(parsed.s_addr) >> 24) == 127;
+}
+
+std::vector<NetPlayerEntry> g_listedPlayers;
+int _KeepListedPlayer(const NetPlayerEntry* entry) {
+    if (entry) g_listedPlayers.push_back(*entry);
+    return 1;
+}
+// The players of the session in the network layer's order (the host first); names and ids only.
+std::vector<NetPlayerEntry> _SessionPlayers(NetworkInterface* net) {
+    g_listedPlayers.clear();
+    if (net) net->netEnumPlayers(_KeepListedPlayer);
+    std::vector<NetPlayerEntry> players;
+    players.swap(g_listedPlayers);
+    for (NetPlayerEntry& entry : players) {
+        entry.info.data = nullptr;
+        entry.info.dataSize = 0;
+    }
+    return players;
+}
+
+// What the network menus share: the network layer, and which network mode the mission control is.
+class NetworkMenuBase {
+protected:
+    void _AcquireNetwork() {
+        if (!g_registry) return;
+        AcquireComponentAs(g_registry, "NET", &m_net);
+        AcquireComponentAs(g_registry, "MSN", &m_game);
+    }
+    void _ReleaseNetwork() {
+        if (!g_registry) return;
+        ReleaseComponentAs(g_registry, "MSN", &m_game);
+        ReleaseComponentAs(g_registry, "NET", &m_net);
+    }
+    bool _NetworkMode() { return m_net && m_game && m_game->msnIsNetworkMission(); }
+    // The co-operative mode is known by its configuration file; the dogfight mode opens none of
+    // that name.
+    bool _Cooperative() {
+        IniFileClass* modeIni = m_game ? m_game->msnGetModeIni() : nullptr;
+        const char* name = modeIni ? modeIni->GetName() : nullptr;
+        if (!name) return false;
+        const char* file = name;
+        for (const char* at = name; *at; ++at)
+            if (*at == '\\' || *at == '/') file = at + 1;
+        return strcasecmp(file, "Netsortie.ini") == 0;
+    }
+    // The mode's lobby step: the host shares its set-up through the session data (the dogfight's
+    // host builds its whole mission), a co-operative player receives it.
+    void _PrepareMission() {
+        if (!_NetworkMode()) return;
+        if (_Cooperative()) {
+            const int step = kPreparedStep;
+            m_game->msnNewMission(&step);
+        } else if (m_net->netIsHost()) {
+            m_game->msnNewMission(nullptr);
+        }
+    }
+
+    NetworkInterface* m_net = nullptr;
+    MissionControlInterface* m_game = nullptr;
+};
+
+// The network menu: a game hosted under the session name, or one joined at an address; either way
+// on into the lobby (the item's destination).
+class NetworkMenuCode final : public OptionsMenuCode, private NetworkMenuBase {
+public:
+    int InitMenuCode() override {
+        _AcquireNetwork();
+        return OptionsMenuCode::InitMenuCode();
+    }
+    void ExitMenuCode() override {
+        OptionsMenuCode::ExitMenuCode();
+        _ReleaseNetwork();
+    }
+
+protected:
+    bool _Handle(int item) override {
+        if (item != kItemGoOn && item != kItemJoin) return false;
+        if (!_NetworkMode()) {
+            _Notice(_Text("NET_NO_MODE"));
+            return true;
+        }
+        std::string player = _Value("PlayerName");
+        if (!_IsNetworkName(player)) {
+            _Notice(_Text("NET_BAD_PLAYER_NAME"));
+            return true;
+        }
+        _Leaving();
+        m_net->netSetPlayerName(player.c_str());
+        const uint8_t blob[kPlayerDataSize] = {};
+        m_net->netSetPlayerData(kPlayerDataSize, blob);
+        bool entered = item == kItemGoOn ? _Host() : _Join();
+        // On into the lobby as a click on the item enters its menu.
+        if (entered) m_menus->mnuPostMessage(MNU_MSG_GOTO_ITEM_MENU, item);
+        return true;
+    }
+
+private:
+    bool _Host() {
+        std::string session = _Value("SessionName");
+        if (!_IsNetworkName(session)) {
+            _Notice(_Text("NET_BAD_SESSION_NAME"));
+            return false;
+        }
+        SessionDesc desc{};
+        desc.version = "";
+        desc.name = session.c_str();
+        desc.hostAddress = "";
+        desc.password = "";
+        desc.maxPlayers = kMostPlayers;
+        if (!m_net->netHostGame(&desc)) {
+            m_net->netLeaveAll();
+            _Notice(_Text("NET_NOT_HOSTED"));
+            return false;
+        }
+        _Record("Hosted", 0);
+        return true;
+    }
+    bool _Join() {
+        std::string address = _Value("JoinAddress");
+        if (!_IsLoopbackAddress(address)) {
+            _Notice(_Text("NET_BAD_ADDRESS"));
+            return false;
+        }
+        SessionDesc desc{};
+        desc.version = "";
+        desc.name = "";
+        desc.hostAddress = address.c_str();
+        desc.password = "";
+        // A host still starting answers nobody yet: ask again for a while.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kJoinWaitSeconds);
+        while (!m_net->netJoinGame(&desc)) {
+            int result = static_cast<int>(m_net->netGetJoinResult());
+            if (result != kJoinNoSession || std::chrono::steady_clock::now() >= until) {
+                char key[32];
+                std::snprintf(key, sizeof key, "NET_NOT_JOINED_%d", result);
+                const char* text = _FindText(key);
+                _Notice(text ? text : _Text("NET_NOT_JOINED"));
+                m_net->netLeaveAll();
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        _Record("Joined", 0);
+        return true;
+    }
+};
+
+// The lobby: the session's players, kept up to date; the host's Start (item 2) waits until as many
+// players as the wait list names are in, then seats them, builds the mission, starts the game and
+// ends the menus to fly once every player is ready; a joining player's menus end to fly when the
+// host has started. Leave (item 1) leaves the session.
+class LobbyMenuCode final : public OptionsMenuCode, private NetworkMenuBase {
+public:
+    int InitMenuCode() override {
+        _AcquireNetwork();
+        return OptionsMenuCode::InitMenuCode();
+    }
+    void ExitMenuCode() override {
+        OptionsMenuCode::ExitMenuCode();
+        _ReleaseNetwork();
+    }
+    void Update() override {
+        OptionsMenuCode::Update();
+        if (!_NetworkMode() || m_leaving) return;
+        m_net->netUpdate();
+        if (m_frames++ % 10 == 0 || m_net->netPlayerListChanged()) _ShowPlayers();
+        if (m_net->netIsHost()) {
+            if (m_starting && m_net->netGetPlayerCount() >= m_wanted) _StartGame();
+        } else if (_SessionStarted()) {
+            _Fly(_BuildMission());
+        }
+    }
+
+protected:
+    void _Start() override {
+        OptionsMenuCode::_Start();
+        if (!_NetworkMode()) {
+            _Notice(_Text("NET_NO_MODE"));
+            return;
+        }
+        char name[260] = "";
+        m_net->netGetSessionName(name, sizeof name);
+        if (auto* title = _Item<StaticTextInterface>(kItemSessionTitle, MENUIF_TEXT))
+            title->SetText(_ShownName(name).c_str());
+        // Only the host starts the game.
+        if (!m_net->netIsHost()) {
+            if (auto* start = _Item<TextButtonInterface>(kItemGoOn, MENUIF_TEXTBUTTON)) start->SetActive(false);
+            if (auto* waitFor = _Item<ListFieldInterface>(kItemWaitFor, MENUIF_LIST)) waitFor->SetActive(false);
+            _Notice(_Text("NET_WAITING_FOR_HOST"));
+        }
+        _PrepareMission();
+        _ShowPlayers();
+        _Record("Lobby", m_net->netIsHost() ? 1 : 0);
+    }
+    bool _Handle(int item) override {
+        if (item == kItemBack) {
+            m_leaving = true;
+            if (m_net) m_net->netLeaveAll();
+            _Record("Left", 0);
+            return false;
+        }
+        if (item != kItemGoOn || !_NetworkMode() || !m_net->netIsHost()) return item == kItemGoOn;
+        _Leaving();
+        m_wanted = std::atoi(_Value("Players").c_str());
+        if (m_wanted < 1) m_wanted = 1;
+        if (m_wanted > kMostPlayers) m_wanted = kMostPlayers;
+        m_starting = true;
+        _Notice(_Text("NET_WAITING_FOR_PLAYERS"));
+        return true;
+    }
+
+private:
+    bool _SessionStarted() {
+        SessionDesc desc{};
+        return m_net->netGetSessionDesc(&desc) && desc.sessionState == kSessionStarted;
+    }
+    void _ShowPlayers() {
+        auto* area = _Item<TextAreaInterface>(kItemPlayers, MENUIF_TEXTAREA);
+        if (!area || !m_net) return;
+        area->ClearText();
+        for (const NetPlayerEntry& entry : _SessionPlayers(m_net)) {
+            area->AddText(_ShownName(entry.info.name).c_str(), 2);
+            area->NewLine();
+        }
+    }
+    // The mission built from the host's session data; false when it has no flights.
+    bool _BuildMission() {
+        if (_Cooperative()) {
+            m_game->msnNewMission(nullptr);
+        } else {
+            m_game->msnNewMission(nullptr);
+            // The dogfight's player flies the first aircraft type of the list.
+            MissionRecord* mission = nullptr;
+            m_game->msnGetMission(&mission);
+            if (mission) mission->aircraftTypeIndex = 0;
+        }
+        MissionRecord* mission = nullptr;
+        m_game->msnGetMission(&mission);
+        return mission && mission->aircraftMissions.count > 0;
+    }
+    void _StartGame() {
+        m_starting = false;
+        MissionRecord* mission = nullptr;
+        m_game->msnGetMission(&mission);
+        if (_Cooperative() && mission && mission->modeSettings) {
+            auto* session = static_cast<CoopSessionData*>(mission->modeSettings);
+            std::memset(session->players, 0, sizeof session->players);
+            std::vector<NetPlayerEntry> players = _SessionPlayers(m_net);
+            for (size_t k = 0; k < players.size() && k < static_cast<size_t>(kMostPlayers); ++k)
+                session->players[kCoopSeats[k]] = players[k].playerId;
+        }
+        bool built = _BuildMission();
+        m_net->netStartGame();
+        _Fly(built);
+    }
+    // Ready, and once every player is (the host waits a while), the menus end to fly.
+    void _Fly(bool built) {
+        if (!built) {
+            _Notice(_Text("NET_NO_MISSION"));
+            return;
+        }
+        m_net->netSetReady(1);
+        if (m_net->netIsHost()) {
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kReadyWaitSeconds);
+            while (!m_net->netAreAllReady() && m_net->netGetPlayerCount() > 1 && std::chrono::steady_clock::now() < until) {
+                m_net->netUpdate();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        m_leaving = true;
+        _Record("Fly", 0);
+        m_menus->mnuPostMessage(MNU_MSG_EXIT, 1);
+    }
+
+    bool m_starting = false;
+    bool m_leaving = false;
+    int m_wanted = 1;
+    int m_frames = 0;
+};
+
 // The pilot menu's own items.
 constexpr int kItemPilots = 4;
 constexpr int kItemFirstName = 5;
@@ -542,9 +895,15 @@ constexpr const char* kOwnerCode = "PMO";
 #elif PLAYER_MENU == 1
 using MenuCodeOfThisLibrary = PilotMenuCode;
 constexpr const char* kOwnerCode = "PMP";
-#else
+#elif PLAYER_MENU == 2
 using MenuCodeOfThisLibrary = SortieMenuCode;
 constexpr const char* kOwnerCode = "PMS";
+#elif PLAYER_MENU == 3
+using MenuCodeOfThisLibrary = NetworkMenuCode;
+constexpr const char* kOwnerCode = "PMN";
+#else
+using MenuCodeOfThisLibrary = LobbyMenuCode;
+constexpr const char* kOwnerCode = "PML";
 #endif
 
 constexpr int kMaxObjects = 8;

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -23,6 +26,7 @@
 #include "interfaces/mission_records.h"
 #include "interfaces/mnu.h"
 #include "interfaces/msn.h"
+#include "interfaces/net.h"
 #include "interfaces/opt.h"
 #include "interfaces/ter.h"
 #include "platform/win32/paths.h"
@@ -88,15 +92,19 @@ public:
     }
     // The demo menus from the main menu; at each numbered displayed frame its step runs, and the
     // run ends a few frames after the last step.
-    int RunMenus(std::map<int, std::function<void()>> steps) {
+    // With endAfterSteps false the menus end themselves (a guard ends them after two minutes, so
+    // a fault shows as a failure, not a hang).
+    int RunMenus(std::map<int, std::function<void()>> steps, bool endAfterSteps = true) {
         int last = steps.empty() ? 0 : steps.rbegin()->first;
         int frame = 0;
+        auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         HostDisplay& display = host->Display();
         display.onFrame = [&] {
             ++frame;
             auto step = steps.find(frame);
             if (step != steps.end()) step->second();
-            if (frame == last + 5) menus->mnuPostMessage(MNU_MSG_EXIT, 2);
+            if ((endAfterSteps && frame == last + 5) || std::chrono::steady_clock::now() > guard)
+                menus->mnuPostMessage(MNU_MSG_EXIT, 2);
         };
         int result = menus->mnuRunMenus("", "Menus\\Startup", "");
         display.onFrame = nullptr;
@@ -146,6 +154,15 @@ public:
         }
         list->SetSelection(chosen);
         return out;
+    }
+    // Whether the display shows a label, or a text drawn into a surface, holding text.
+    bool Shows(const std::string& text) {
+        for (const auto& object : host->Display().Scene()) {
+            if (object->kind == "text" && object->visible && object->text.find(text) != std::string::npos) return true;
+            for (const std::string& drawn : object->drawn)
+                if (drawn.find(text) != std::string::npos) return true;
+        }
+        return false;
     }
     std::string Selected(int item) {
         char text[260] = "";
@@ -347,6 +364,69 @@ TEST_F(PlayerMenusTest, TheSingleMissionSetUpGeneratesTheChosenMissionAndEntersT
     EXPECT_EQ(StoredOption("MissionSetup", "MissionType"), "1");
     EXPECT_EQ(StoredOption("MissionSetup", "WeatherChoice"), "1");
     host->Modules().dllUnloadModule("Solosortie");
+}
+
+// A co-operative game hosted from the network menu on loopback: the lobby lists the host and the
+// player who joins from another machine (simhost --join), Start waits for him, builds the mission
+// from the session and starts the game, and the menus end to fly; the other machine builds the
+// same game from the host's session data.
+TEST_F(PlayerMenusTest, AGameHostedFromTheNetworkMenuIsJoinedAndStartedFromItsLobby) {
+    for (const char* library : {"DirectPlay", "Netsortie", "NetworkMenuCode", "LobbyMenuCode"})
+        if (!fs::exists(fs::path(ENGINE_LIB_DIR) / (std::string(library) + ".so")))
+            GTEST_SKIP() << library << " is not built";
+    // The network layer takes its discovery ports from the environment when it loads.
+    setenv("DPLAY8_DISCOVERY_PORTS", "48130-48130", 1);
+    ASSERT_NE(host->Modules().dllLoadModule("DirectPlay"), 0);
+    unsetenv("DPLAY8_DISCOVERY_PORTS");
+    ASSERT_NE(host->Modules().dllLoadModule("Netsortie"), 0);
+    auto* msn = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
+    auto* net = static_cast<NetworkInterface*>(host->Registry().Find("NET"));
+    ASSERT_NE(msn, nullptr);
+    ASSERT_NE(net, nullptr);
+    TemporaryFolder other;
+    fs::copy(kPlayerMenusData, other.Path(), fs::copy_options::recursive);
+    fs::current_path(folder->Path());
+    std::future<SimhostRun> joined;
+    bool lobbyShown = false;
+    int result = RunMenus({{3, [&] { MoveTo(400, 390); }},
+                           {6, [&] { Click(); }},
+                           {12, [&] { MoveTo(480, 162); }},
+                           {16, [&] { Click(); }},
+                           {24, [&] {
+                                lobbyShown = Shows("Kestrel Evening") && Shows("Ada Vance");
+                                joined = std::async(std::launch::async, [&] {
+                                    return RunSimhostWithin(
+                                        300, "D3D8_BACKEND=record DPLAY8_DISCOVERY_PORTS=48131-48131",
+                                        "--data " + other.Path() +
+                                            " --mode Netsortie --join 127.0.0.1:48130 --player Rook"
+                                            " --flight Flight Flight.ini --fixed-clock");
+                                });
+                                MoveTo(570, 440);
+                            }},
+                           {28, [&] { Click(); }}},
+                          false);
+    EXPECT_EQ(result, 0) << "the menus end to fly";
+    EXPECT_TRUE(lobbyShown);
+    EXPECT_EQ(log.Value("Hosted"), 0);
+    EXPECT_EQ(log.Value("Lobby"), 1) << "entered as the host";
+    EXPECT_EQ(log.Value("Fly"), 0);
+    SessionDesc desc{};
+    EXPECT_TRUE(net->netGetSessionDesc(&desc));
+    EXPECT_EQ(desc.sessionState, 2) << "started";
+    EXPECT_EQ(net->netGetPlayerCount(), 2);
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(mission->aircraftMissions.count, 4);
+    net->netLeaveAll();
+    ASSERT_TRUE(joined.valid());
+    SimhostRun run = joined.get();
+    EXPECT_NE(run.output.find("session joined: Kestrel Evening as Rook"), std::string::npos) << run.output;
+    // Each machine lists itself first.
+    EXPECT_NE(run.output.find("players: Rook, Ada Vance"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("game started: "), std::string::npos) << run.output;
+    host->Modules().dllUnloadModule("Netsortie");
+    host->Modules().dllUnloadModule("DirectPlay");
 }
 
 }  // namespace
