@@ -410,6 +410,7 @@ constexpr int kItemJoin = 7;
 constexpr int kItemPlayers = 4;
 constexpr int kItemSessionTitle = 5;
 constexpr int kItemWaitFor = 6;
+constexpr int kItemWaitForLabel = 9;
 constexpr int kMostPlayers = 16;
 // The modes' fields of the player data blob end at byte 20.
 constexpr int kPlayerDataSize = 24;
@@ -638,12 +639,16 @@ protected:
         }
         char name[260] = "";
         m_net->netGetSessionName(name, sizeof name);
-        if (auto* title = _Item<StaticTextInterface>(kItemSessionTitle, MENUIF_TEXT))
+        if (auto* title = _Item<StaticTextInterface>(kItemSessionTitle, MENUIF_TEXT)) {
+            // A label made for a text item that had none stays hidden until it is shown.
             title->SetText(_ShownName(name).c_str());
+            title->SetActive(true);
+        }
         // Only the host starts the game.
         if (!m_net->netIsHost()) {
             if (auto* start = _Item<TextButtonInterface>(kItemGoOn, MENUIF_TEXTBUTTON)) start->SetActive(false);
             if (auto* waitFor = _Item<ListFieldInterface>(kItemWaitFor, MENUIF_LIST)) waitFor->SetActive(false);
+            if (auto* label = _Item<StaticTextInterface>(kItemWaitForLabel, MENUIF_TEXT)) label->SetActive(false);
             _Notice(_Text("NET_WAITING_FOR_HOST"));
         }
         _PrepareMission();
@@ -676,10 +681,8 @@ private:
         auto* area = _Item<TextAreaInterface>(kItemPlayers, MENUIF_TEXTAREA);
         if (!area || !m_net) return;
         area->ClearText();
-        for (const NetPlayerEntry& entry : _SessionPlayers(m_net)) {
-            area->AddText(_ShownName(entry.info.name).c_str(), 2);
-            area->NewLine();
-        }
+        // Each text goes on a line of its own.
+        for (const NetPlayerEntry& entry : _SessionPlayers(m_net)) area->AddText(_ShownName(entry.info.name).c_str(), 2);
     }
     // The mission built from the host's session data; false when it has no flights.
     bool _BuildMission() {
