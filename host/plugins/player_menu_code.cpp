@@ -142,7 +142,7 @@ public:
 
 protected:
     virtual void _Start() {}
-    // The menu is left by a button (or Escape): what it keeps is stored first.
+    // The menu is left by a button other than the way back: what it keeps is stored first.
     virtual void _Leaving() {}
     // The go-on item (2); true when it was handled here and the menu stays.
     virtual bool _GoOn() { return false; }

@@ -366,6 +366,28 @@ TEST_F(PlayerMenusTest, TheSingleMissionSetUpGeneratesTheChosenMissionAndEntersT
     host->Modules().dllUnloadModule("Solosortie");
 }
 
+// Without the mode a menu needs, its go-on item names the mode in the notice line and the menu stays.
+TEST_F(PlayerMenusTest, WithoutTheirModeGenerateAndHostNameTheModeTheyNeed) {
+    struct Case {
+        int mainX, mainY;  // the main menu's button
+        int goX, goY;      // the menu's go-on item
+        const char* notice;
+    };
+    for (const Case& c : {Case{400, 210, 530, 440, "No single-mission mode is loaded"},
+                          Case{400, 390, 480, 162, "No network mode is loaded"}}) {
+        SCOPED_TRACE(c.notice);
+        bool shown = false;
+        RunMenus({{3, [&] { MoveTo(c.mainX, c.mainY); }},
+                  {6, [&] { Click(); }},
+                  {12, [&] { MoveTo(c.goX, c.goY); }},
+                  {16, [&] { Click(); }},
+                  {20, [&] { shown = Shows(c.notice); }}});
+        EXPECT_TRUE(shown);
+    }
+    EXPECT_EQ(log.Value("Generated"), -1);
+    EXPECT_EQ(log.Value("Hosted"), -1);
+}
+
 // A co-operative game hosted from the network menu on loopback: the lobby lists the host and the
 // player who joins from another machine (simhost --join), Start waits for him, builds the mission
 // from the session and starts the game, and the menus end to fly; the other machine builds the
