@@ -171,6 +171,8 @@ void RadarWarningClass::RenderRadarWarning(AvionicsClass& scope) {
     RenderSystemInterface* gfx = g_AvionicsLibrary.gfx;
     ObjectManagerInterface* obj = g_AvionicsLibrary.obj;
     if (!owner || !gfx || !g_Avionics.LiveObject(owner, ownerId)) return;
+    // Bearings from where the aircraft is now, also when no update ran since it was attached.
+    RefreshOwnerState();
     if (rwrTexture != -1 && hasRenderTarget && scope.scopeRecord) {
         scope.scopeRecord->viewportRight = textureWidth - 2;
         scope.scopeRecord->viewportBottom = textureHeight - 2;

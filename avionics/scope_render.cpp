@@ -97,10 +97,12 @@ void AvionicsClass::ConvertImageToTexture() {
     std::memset(bytes, 0, static_cast<size_t>(imageWidth * imageHeight) * 4);
     const float* p = image + imageWidth + 1;
     uint8_t* out = bytes + static_cast<size_t>(imageWidth + 1) * 4;
+    // Full green whose cover is the intensity: blended over the background, a faint pixel lets the
+    // background through rather than painting it over in near black.
     for (int i = 0; i < (imageHeight - 2) * imageWidth; ++i, ++p, out += 4) {
         if (!(*p > 0.0f)) continue;
-        out[1] = *p >= 1.0f ? 255 : static_cast<uint8_t>(*p * 255.0f);
-        out[3] = 255;
+        out[1] = 255;
+        out[3] = *p >= 1.0f ? 255 : static_cast<uint8_t>(*p * 255.0f);
     }
     gfx->gfxUnlockTexture(plainTexture, &pixels);
 }
@@ -192,6 +194,10 @@ void AvionicsClass::DrawRenderElement(int element) {
 void AvionicsClass::avnRender() {
     RenderSystemInterface* gfx = g_AvionicsLibrary.gfx;
     if (!owner || !gfx || !LiveObject(owner, ownerId)) return;
+    // The aircraft runs the radar only while the player flies it by hand, yet the displays are
+    // drawn whenever the player sits in it: the symbols take the aircraft as it is now, not as the
+    // last update (or the attachment) left it.
+    UpdateRadarGeometry();
     BeginScopePass();
     if (mode != RADAR_OFF) {
         ReadWeaponValues();

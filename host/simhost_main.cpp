@@ -72,9 +72,11 @@ int main(int argc, char** argv) {
     }
     // Without a flight, the mission asked for is the one the menus' screens show.
     const bool menusOnMission = options.menus.run && !options.flight.run;
+    bool menusQuit = false;  // a quit in the menus flies nothing after them
     if (result == SIMHOST_EXIT_NORMAL && options.menus.run)
-        result = menusOnMission ? RunMenusOnMission(host, options.menus, options.mission) : RunMenus(host, options.menus);
-    if (result == SIMHOST_EXIT_NORMAL && !menusOnMission)
+        result = menusOnMission ? RunMenusOnMission(host, options.menus, options.mission)
+                                : RunMenus(host, options.menus, &menusQuit);
+    if (result == SIMHOST_EXIT_NORMAL && !menusOnMission && !menusQuit)
         result = RunFlight(host, options.flight, options.mission, options.network, options.mode, options.verbose);
     return result;
 }

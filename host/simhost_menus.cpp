@@ -23,11 +23,12 @@ namespace {
 class PrintingMenuCodeLog final : public MenuCodeLogInterface {
 public:
     void Record(const char* event, int object, int value) override {
-        if (std::strcmp(event, "Exit") == 0) quit = true;
+        // "@EXIT 2" is the menus' quit (mnuRunMenus then answers 1); "@EXIT 1" ends them to go on.
+        if (std::strcmp(event, "Exit") == 0 && value == 2) quit = true;
         if (std::strcmp(event, "Update") == 0 || std::strcmp(event, "InputEvent") == 0) return;
         std::printf("menu code %d: %s %d\n", object, event, value);
     }
-    bool quit = false;  // a menu code ended the menus as a quit
+    bool quit = false;  // the player quit the menus through an item of theirs
 };
 
 // The menu-code libraries of the host that a run loads and must have let go of at its end.
@@ -90,7 +91,7 @@ void _ShowFrame(Host& host, const SimhostMenusOptions& options, bool* shotWanted
 constexpr int kScreenShotKey = 0x58;  // F12
 
 // One run of the menus from startMenu (empty: the start-up file's StartMenu); *quit tells whether
-// a menu code quit them.
+// they ended as a quit (mnuRunMenus answered 1). A quit the player chose is a normal end: exit 0.
 int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startMenu, MenuScript& script, bool* quit) {
     MenuManagerInterface* menus = nullptr;
     host.Registry().AcquireComponent("MNU", reinterpret_cast<void**>(&menus));
@@ -159,8 +160,8 @@ int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startM
     }
     std::printf("menus ended: %d\n", result);
     std::fflush(stdout);
-    *quit = log.quit;
-    return result;
+    *quit = result == 1;
+    return result == 1 && log.quit ? 0 : result;
 }
 
 // The terrain list, read from the data root's terrain folder while menus show or start missions:
@@ -195,11 +196,13 @@ int ParseMenusArgument(int argc, const char* const* argv, int* index, SimhostMen
     return 1;
 }
 
-int RunMenus(Host& host, const SimhostMenusOptions& options) {
+int RunMenus(Host& host, const SimhostMenusOptions& options, bool* quit) {
     MenuScript script;
     if (!script.Read(options.inputFile)) return SIMHOST_EXIT_BAD_ARGUMENTS;
-    bool quit = false;
-    return _RunMenus(host, options, "", script, &quit);
+    bool ended = false;
+    int result = _RunMenus(host, options, "", script, &ended);
+    if (quit) *quit = ended;
+    return result;
 }
 
 std::string MenuAfterFlight(const SimhostMenusOptions& options, const std::string& mode) {

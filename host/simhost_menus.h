@@ -19,8 +19,9 @@ struct SimhostMenusOptions {
 
 // 1 when argv[*index] was a menus argument (its value taken), 0 when not one, -1 on an error.
 int ParseMenusArgument(int argc, const char* const* argv, int* index, SimhostMenusOptions& options, std::string& error);
-// mnuRunMenus through MNU; its result is the exit code (1 also when MNU or the script is missing).
-int RunMenus(Host& host, const SimhostMenusOptions& options);
+// mnuRunMenus through MNU; its result is the exit code (1 also when MNU or the script is missing),
+// but 0 after a quit the player chose. *quit, when given, tells whether the menus ended as a quit.
+int RunMenus(Host& host, const SimhostMenusOptions& options, bool* quit = nullptr);
 // The mission screens' menus with no flight after them: the terrain list is read, the mission is
 // loaded or generated (--mission, --setup) for the screens to show, the menus run, and the list is
 // freed again. The exit code.
@@ -29,13 +30,14 @@ int RunMenusOnMission(Host& host, const SimhostMenusOptions& options, const Simh
 // [Simhost] <mode>DebriefMenu (e.g. CampaignDebriefMenu). Empty when the file names none.
 std::string MenuAfterFlight(const SimhostMenusOptions& options, const std::string& mode);
 // Menus and flights in turn, as a player goes from the menus into a flight and back: the menus
-// run from their start menu; when they end to go on (0) and no menu code quit them ("Exit" in
-// the menu-code log), fly() flies the mission the menus set up and the menus run again from
-// afterFlightMenu; anything else ends the session. One input script feeds every run. The
+// run from their start menu; when they end to go on (mnuRunMenus answered 0), fly() flies the
+// mission the menus set up and the menus run again from afterFlightMenu; anything else ends the
+// session. One input script feeds every run. The
 // terrain list is read for the whole session, so a campaign started in the menus finds its
 // theater. A single mission given on the command line is set up by prepare() once the list is
-// read, before the menus first run. The exit code: the menus' result, the preparation's when it
-// fails, or the first flight that did not return 0.
+// read, before the menus first run. The exit code: 0 after a quit the player chose in the menus,
+// else the menus' result, the preparation's when it fails, or the first flight that did not
+// return 0.
 int RunMenusAndFlights(Host& host, const SimhostMenusOptions& options, const std::string& afterFlightMenu,
                        const std::function<int()>& fly, const std::function<int()>& prepare = nullptr);
 const char* MenusUsage();

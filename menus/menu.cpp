@@ -35,7 +35,8 @@ MousePoint MousePosition() {
 
 }  // namespace
 
-MenuClass::MenuClass(const char* name, IniFileClass* startupIni, bool asSubMenu) : subMenu(asSubMenu) {
+MenuClass::MenuClass(const char* name, IniFileClass* startupIni, bool asSubMenu) : subMenu(asSubMenu), sectionName{} {
+    StrCopy(sectionName, name, sizeof sectionName);
     for (int& entry : numberTable) entry = -1;
     hotSpots.Clear();
     if (subMenu) type = SUB_MENU;

@@ -52,6 +52,8 @@ public:
     void HideCursor();
     void FocusNextTabItem();
 
+    // The section the menu was built from, as it was asked for.
+    const char* GetName() const { return sectionName; }
     const char* GetMusic() const { return music; }
     int GetRemember() const { return remember; }
     int GetHoverIndex() const { return hoverIndex; }
@@ -93,6 +95,7 @@ private:
     int numberTable[MENU_MAX_ITEMS + 1];
     PointerArrayClass items;
     bool subMenu = false;
+    char sectionName[260];
 
     bool _Load(const char* name, IniFileClass* startupIni);
     bool _CreateItem(const char* section);

@@ -118,6 +118,10 @@ private:
     bool _BoxFrame(bool inputBoxShown);
     void _ReadStartupSection();
     bool _EnterMenu(const char* name, bool remember);
+    // The newest menu below the current one in the history built from that section, or -1.
+    int _FindEarlierMenu(const char* name) const;
+    // Leaves every menu above the history's entry index (-1: every menu) and reactivates that one.
+    void _ReturnToMenu(int index);
     void _DestroyAllMenus();
     void _SoundFadeOut();
     void _FullFadeOut();

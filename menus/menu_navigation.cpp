@@ -24,30 +24,12 @@ int MenuManagerClass::Step() {
             result = message.parameter;
             navigationAllowed = false;
             break;
-        case MNU_MSG_BACK: {
+        case MNU_MSG_BACK:
             if (!navigationAllowed) break;
-            _SoundFadeOut();
-            if (history.count > 0) {
-                delete static_cast<MenuClass*>(history.data[history.count - 1]);
-                history.data[--history.count] = nullptr;
-            }
-            currentMenu = static_cast<MenuClass*>(history.Get(history.count - 1));
-            if (currentMenu) {
-                currentMenu->Reactivate();
-                rememberFlag = currentMenu->GetRemember();
-                if (rememberFlag) {
-                    char* name = _PopName();
-                    if (name) {
-                        StrCopy(currentMenuName, name, sizeof currentMenuName);
-                        StrFree(&name);
-                    }
-                }
-            }
-            _FadeIn(true);
+            _ReturnToMenu(history.count - 2);
             redraw = true;
             navigationAllowed = false;
             break;
-        }
         case MNU_MSG_GOTO_ITEM_MENU:
         case MNU_MSG_JUMP_ITEM_MENU: {
             if (!navigationAllowed) break;
@@ -66,7 +48,13 @@ int MenuManagerClass::Step() {
                 redraw = true;
             }
             if (!name[0]) break;
-            if (message.code == MNU_MSG_GOTO_ITEM_MENU) {
+            // A way back names a menu the player came through: going back to it keeps the history
+            // and the remembered names from growing with every visit.
+            const int earlier = message.code == MNU_MSG_GOTO_ITEM_MENU ? _FindEarlierMenu(name) : -1;
+            if (earlier >= 0) {
+                _ReturnToMenu(earlier);
+                redraw = true;
+            } else if (message.code == MNU_MSG_GOTO_ITEM_MENU) {
                 _SoundFadeOut();
                 _EnterMenu(name, true);
                 _FadeIn(true);
@@ -122,6 +110,36 @@ int MenuManagerClass::Step() {
     if (sound) sound->sndUpdateStream();
     display->dspUpdateDisplay(ms);
     return result;
+}
+
+int MenuManagerClass::_FindEarlierMenu(const char* name) const {
+    for (int i = history.count - 2; i >= 0; --i) {
+        const MenuClass* menu = static_cast<const MenuClass*>(history.data[i]);
+        if (menu && StrEqual(menu->GetName(), name, 0)) return i;
+    }
+    return -1;
+}
+
+void MenuManagerClass::_ReturnToMenu(int index) {
+    _SoundFadeOut();
+    // Every menu above the one returned to is left as MNU_MSG_BACK leaves it, newest first, and
+    // each remembering menu on the way takes back the name pushed when it was left.
+    while (history.count > 0 && history.count - 1 > index) {
+        delete static_cast<MenuClass*>(history.data[history.count - 1]);
+        history.data[--history.count] = nullptr;
+        currentMenu = static_cast<MenuClass*>(history.Get(history.count - 1));
+        if (!currentMenu) break;
+        if (history.count - 1 == index) currentMenu->Reactivate();
+        rememberFlag = currentMenu->GetRemember();
+        if (!rememberFlag) continue;
+        char* name = _PopName();
+        if (name) {
+            StrCopy(currentMenuName, name, sizeof currentMenuName);
+            StrFree(&name);
+        }
+    }
+    if (history.count == 0) currentMenu = nullptr;
+    _FadeIn(true);
 }
 
 bool MenuManagerClass::_EnterMenu(const char* name, bool remember) {

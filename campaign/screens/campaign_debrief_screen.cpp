@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "campaign/engine/campaign_engine.h"
-#include "core/calendar.h"
 #include "core/ini_file.h"
 #include "core/strings.h"
 #include "interfaces/aircraft_types.h"
@@ -136,60 +135,11 @@ void CampaignDebriefScreenClass::ShowPage() {
 }
 
 void CampaignDebriefScreenClass::ShowResultPage() {
-    if (PageTitle) PageTitle->SetText(_CampaignDebriefText(CAMPAIGN_DEBRIEF_TEXTS, 20));
-    TextAreaInterface* area = TextArea;
-    if (!area) return;
-    auto left = [&](const char* text) { area->AddText(text ? text : "", CAMPAIGN_DEBRIEF_LEFT); };
-    auto cursorY = [&]() {
-        int x = 0, y = 0;
-        area->GetCursor(&x, &y);
-        return y;
-    };
-    char line[CAMPAIGN_DEBRIEF_NAME_SIZE];
-
-    area->SetCursor(RightColPosition[0], RightColPosition[1]);
-    const int year = Mission ? Mission->header.startDate.year % 100 : 0;
-    const int number = Mission ? Mission->missionNumber + Mission->playerMission : 0;
-    std::snprintf(line, sizeof line, "%d-%d", year, number);
-    left(line);
-    left(Mission ? Mission->summary : "");
-    area->NewLine();
-    const int rowA = cursorY();
-
-    TimeOfDay flown;
-    flown.Set(0, 0, Result ? static_cast<int>(Result->missionTime) : 0);
-    StrClear(line);
-    if (g_Mission.txt) g_Mission.txt->txtFormatTime(&flown, line, sizeof line, 4);
-    left(line);
-
-    auto* text = static_cast<char*>(AllocBlockMemory(CAMPAIGN_DEBRIEF_LINE_SIZE));
-    if (text) {
-        MakeResultText(text, CAMPAIGN_DEBRIEF_LINE_SIZE);
-        left(text);
-    }
-    const int rowB = cursorY();
-
-    left(_CampaignDebriefNumberedKey(CAMPAIGN_DEBRIEF_TEXTS, "TXT_MENU_MISSION_RATING_%d", Result ? Result->resultCode : 0));
-    std::snprintf(line, sizeof line, "%d", Result ? Result->score : 0);
-    left(line);
-    if (text) {
-        MakePilotStatusText(text, CAMPAIGN_DEBRIEF_LINE_SIZE, 0);
-        area->NewLine();
-        left(text);
-        FreeBlockMemory(text);
-    }
-
-    area->SetCursor(LeftColPosition[0], LeftColPosition[1]);
-    left(_CampaignDebriefText(CAMPAIGN_DEBRIEF_TEXTS, 12));
-    left(_CampaignDebriefText(CAMPAIGN_DEBRIEF_TEXTS, 14));
-    area->SetCursor(LeftColPosition[0], rowA);
-    left(_CampaignDebriefText(CAMPAIGN_DEBRIEF_TEXTS, 19));
-    left(_CampaignDebriefText(CAMPAIGN_DEBRIEF_TEXTS, 15));
-    area->SetCursor(LeftColPosition[0], rowB);
-    left(_CampaignDebriefText(CAMPAIGN_DEBRIEF_TEXTS, 16));
-    left(_CampaignDebriefText(CAMPAIGN_DEBRIEF_TEXTS, 17));
-    area->NewLine();
-    left(_CampaignDebriefText(CAMPAIGN_DEBRIEF_TEXTS, 18));
+    // The head line is the mission's number: its year and the player flight's number.
+    char number[CAMPAIGN_DEBRIEF_NAME_SIZE];
+    std::snprintf(number, sizeof number, "%d-%d", Mission ? Mission->header.startDate.year % 100 : 0,
+                  Mission ? Mission->missionNumber + Mission->playerMission : 0);
+    DrawResultPage(number, 0);
 }
 
 void CampaignDebriefScreenClass::_AppendCampaignLine(int index, const char* first, const char* second,

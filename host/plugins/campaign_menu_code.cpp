@@ -8,9 +8,9 @@
 //   2 CampaignBaseMenuCode: the campaign's base between missions: its text, the mission screens
 //     and the way into the flight.
 //   3 CampaignEndMenuCode: the award and end menus: the campaign's text, and on to the menu the
-//     campaign named last (msnGetNextMenuName).
+//     campaign named last (msnGetNextMenuName); a single mission's award menu uses it too.
 // A click on an item with a destination menu is navigation, as in the demo menus: "@BACK" goes
-// back, "@EXIT n" ends the menus with n (a quit, reported to the "MCL" log), "@FLY" ends them
+// back, "@EXIT n" ends the menus with n (reported to the "MCL" log; 2 is a quit), "@FLY" ends them
 // with 0 for the flight, any other name is jumped to; Escape is a click on item 1. Mistakes are named in the menu's notice
 // item; nothing the user or a file gives is trusted as a path.
 #include <strings.h>
@@ -132,7 +132,7 @@ public:
             m_started = true;
             _Record("Update", 0);
             if (m_campaign) _Start();
-            else _Notice(_Text("CAMPAIGN_NO_ENGINE"));
+            else if (_NeedsCampaign()) _Notice(_Text("CAMPAIGN_NO_ENGINE"));
         }
     }
     void FocusChanged(int hasFocus) override { _Record("FocusChanged", hasFocus); }
@@ -184,6 +184,8 @@ protected:
     virtual void _ItemChanged(int) {}
     // The go-on item (2); true when it was handled here.
     virtual bool _GoOn() { return false; }
+    // Whether the menu is a mistake without a campaign engine.
+    virtual bool _NeedsCampaign() { return true; }
 
     void _Record(const char* event, int value) {
         if (m_log) m_log->Record(event, number, value);
@@ -540,6 +542,8 @@ protected:
     void _Start() override {
         _ShowCampaignText();
         MissionRecord* mission = nullptr;
+        // The briefing's mission paragraph: the mission control builds it on request, once a mission.
+        if (m_mission) m_mission->msnMakeMissionSummary();
         if (m_mission) m_mission->msnGetMission(&mission);
         _Record("Flights", mission ? mission->aircraftMissions.count : 0);
         _ShowNextMission(mission);
@@ -569,6 +573,8 @@ private:
 class CampaignEndMenuCode final : public CampaignMenuCode {
 protected:
     void _Start() override { _ShowCampaignText(); }
+    // A single mission's award menu leads on in the same way, with no campaign behind it.
+    bool _NeedsCampaign() override { return false; }
     // On to the menu the campaign named last: its base screen for the next mission, or the end
     // of the campaign.
     bool _GoOn() override {

@@ -112,7 +112,7 @@ public:
         if (std::strcmp(destination, "@BACK") == 0) {
             menus->mnuPostMessage(MNU_MSG_BACK, 0);
         } else if (std::strncmp(destination, "@EXIT", 5) == 0) {
-            // A quit of the menus, whatever its result: the host flies nothing after it.
+            // "@EXIT 2" quits the menus (mnuRunMenus answers 1); "@EXIT 1" ends them to go on.
             _Record("Exit", std::atoi(destination + 5));
             menus->mnuPostMessage(MNU_MSG_EXIT, std::atoi(destination + 5));
         } else {

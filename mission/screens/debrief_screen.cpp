@@ -1,7 +1,9 @@
 #include "mission/screens/debrief_screen.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "core/calendar.h"
 #include "core/ini_file.h"
 #include "core/ini_values.h"
 #include "core/strings.h"
@@ -22,6 +24,7 @@ constexpr const char* DEBRIEF_TEXT_FILE = "DebriefScreen.str";
 constexpr int RESULT_WORK_SIZE = 1024;
 constexpr int PILOT_WORK_SIZE = 4096;
 constexpr uint32_t DEBRIEF_AIR_DEFENCE_KINDS = 0x7800;
+constexpr int DEBRIEF_LEFT_ALIGNED = 2;
 
 const char* _DebriefText(int index) {
     const char* text = g_Mission.txt ? g_Mission.txt->txtGetTextByIndex(DEBRIEF_TEXT_FILE, index) : nullptr;
@@ -174,6 +177,62 @@ void DebriefScreenClass::ShowEventPage() {
 
 void DebriefScreenClass::AppendBlank() {
     if (!StrIsEmpty(OutText)) StrAppend(OutText, " ", OutSize);
+}
+
+void DebriefScreenClass::DrawResultPage(const char* headLine, int addDefaultStatus) {
+    if (PageTitle) PageTitle->SetText(_DebriefText(20));
+    TextAreaInterface* area = TextArea;
+    if (!area) return;
+    auto left = [&](const char* text) { area->AddText(text ? text : "", DEBRIEF_LEFT_ALIGNED); };
+    auto cursorY = [&]() {
+        int x = 0, y = 0;
+        area->GetCursor(&x, &y);
+        return y;
+    };
+    char line[260];
+
+    area->SetCursor(RightColPosition[0], RightColPosition[1]);
+    left(headLine);
+    left(Mission ? Mission->summary : "");
+    area->NewLine();
+    const int rowA = cursorY();
+
+    TimeOfDay flown;
+    flown.Set(0, 0, Result ? static_cast<int>(Result->missionTime) : 0);
+    StrClear(line);
+    if (g_Mission.txt) g_Mission.txt->txtFormatTime(&flown, line, sizeof line, 4);
+    left(line);
+
+    auto* text = static_cast<char*>(AllocBlockMemory(PILOT_WORK_SIZE));
+    if (text) {
+        MakeResultText(text, PILOT_WORK_SIZE);
+        left(text);
+    }
+    const int rowB = cursorY();
+
+    std::snprintf(line, sizeof line, "TXT_MENU_MISSION_RATING_%d", Result ? Result->resultCode : 0);
+    const char* rating = g_Mission.txt ? g_Mission.txt->txtGetText(DEBRIEF_TEXT_FILE, line) : nullptr;
+    left(rating);
+    std::snprintf(line, sizeof line, "%d", Result ? Result->score : 0);
+    left(line);
+    area->NewLine();
+    if (text) {
+        MakePilotStatusText(text, PILOT_WORK_SIZE, addDefaultStatus);
+        left(text);
+        FreeBlockMemory(text);
+    }
+
+    area->SetCursor(LeftColPosition[0], LeftColPosition[1]);
+    left(_DebriefText(12));
+    left(_DebriefText(14));
+    area->SetCursor(LeftColPosition[0], rowA);
+    left(_DebriefText(19));
+    left(_DebriefText(15));
+    area->SetCursor(LeftColPosition[0], rowB);
+    left(_DebriefText(16));
+    left(_DebriefText(17));
+    area->NewLine();
+    left(_DebriefText(18));
 }
 
 void DebriefScreenClass::MakeResultText(char* out, int size) {

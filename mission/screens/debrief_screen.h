@@ -40,6 +40,11 @@ public:
     void ShowEventPage();
     // A blank after what the text being made already holds.
     void AppendBlank();
+    // The result page of a mode's debriefing: the title (text 20), then in the right column the
+    // head line, the mission's summary, the time flown, the result text, the rating and score and
+    // the pilot's status (its default text with addDefaultStatus); the labels (texts 12 to 19) in
+    // the left column beside their rows.
+    void DrawResultPage(const char* headLine, int addDefaultStatus);
 
     MissionRecord* Mission;
     MissionResult* Result;

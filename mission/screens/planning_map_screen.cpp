@@ -36,7 +36,8 @@ constexpr const char* PLANNING_TEXT_FILE = "PlanningMapScreen.str";
 constexpr const char* MISSION_TYPE_TEXT_FILE = "MissionType.str";
 constexpr const char* WAYPOINT_TYPE_TEXT_FILE = "WaypointType.str";
 constexpr int MAP_TEXT_SIZE = 260;
-constexpr uint32_t ROUTE_BACKGROUND = 0x00FF00FF;
+// The map's see-through colour: the background of the route lines' surface and of the icon pictures.
+constexpr uint32_t MAP_SEE_THROUGH = 0x00FF00FF;
 
 const char* const kMapIconKeys[MAP_ICON_KINDS] = {
     "EnemyAircraftIcon", "EnemyGroundForceIcon", "EnemyRadarIcon", "FriendlyAircraftIcon", "FriendlyGroundForceIcon",
@@ -65,7 +66,10 @@ const char* _MapIndexText(const char* file, int index) {
 
 DisplayObject* _MapCopy(int kind) {
     if (kind < 0 || kind >= MAP_ICON_KINDS || !g_MapHost.dsp || !g_PlanningMap.iconImages[kind]) return nullptr;
-    return g_MapHost.dsp->dspCopySurface(g_PlanningMap.iconImages[kind]);
+    DisplayObject* copy = g_MapHost.dsp->dspCopySurface(g_PlanningMap.iconImages[kind]);
+    // An icon shows its shape over the map, not the square it is drawn in.
+    if (copy) copy->SetColorKey(MAP_SEE_THROUGH);
+    return copy;
 }
 
 void _MapRelease(DisplayObject** object) {
@@ -577,13 +581,16 @@ void PlanningMapScreenClass::RebuildRouteLines() {
     routeCorners[0][2] = routeCorners[1][2] = 0.0;
     routeSurface = g_MapHost.dsp->dspCreateSurface(high[0] - low[0] + 1, high[1] - low[1] + 1);
     if (!routeSurface) return;
-    routeSurface->Clear(ROUTE_BACKGROUND);
+    routeSurface->Clear(MAP_SEE_THROUGH);
+    routeSurface->SetColorKey(MAP_SEE_THROUGH);
     for (int i = 0; i < count; ++i) {
         points[i].x -= low[0];
         points[i].y -= low[1];
     }
     DrawScreenPolyline(routeSurface, points, count, 1, WaypointLineColor);
     PositionRouteLines();
+    // A surface is made hidden; the route is drawn to be seen.
+    _MapShow(routeSurface, true);
     routeSurface->BringToFront();
 }
 

@@ -1,8 +1,5 @@
 #include "modes/solosortie/solosortie_debrief.h"
 
-#include <cstdio>
-
-#include "core/calendar.h"
 #include "core/ini_file.h"
 #include "core/shell.h"
 #include "core/strings.h"
@@ -16,23 +13,8 @@
 
 namespace {
 
-constexpr const char* SOLOSORTIE_DEBRIEF_TEXTS = "DebriefScreen.str";
-constexpr int SOLOSORTIE_DEBRIEF_LINE_SIZE = 4096;
-constexpr int SOLOSORTIE_DEBRIEF_LEFT = 2;
 // The page of the pilot's career is the campaign's: a single mission shows the pilot on its result.
 constexpr int SOLOSORTIE_PILOT_PAGE = 9;
-
-const char* _SolosortieDebriefText(int index) {
-    const char* text = g_Mission.txt ? g_Mission.txt->txtGetTextByIndex(SOLOSORTIE_DEBRIEF_TEXTS, index) : nullptr;
-    return text ? text : "";
-}
-
-const char* _SolosortieRatingText(int rating) {
-    char key[64];
-    std::snprintf(key, sizeof key, "TXT_MENU_MISSION_RATING_%d", rating);
-    const char* text = g_Mission.txt ? g_Mission.txt->txtGetText(SOLOSORTIE_DEBRIEF_TEXTS, key) : nullptr;
-    return text ? text : "";
-}
 
 }  // namespace
 
@@ -108,56 +90,4 @@ void DebriefSolosortieClass::ShowPage() {
     DebriefScreenClass::ShowPage();
 }
 
-void DebriefSolosortieClass::_ShowResultPage() {
-    if (PageTitle) PageTitle->SetText(_SolosortieDebriefText(20));
-    TextAreaInterface* area = TextArea;
-    if (!area) return;
-    auto left = [&](const char* text) { area->AddText(text ? text : "", SOLOSORTIE_DEBRIEF_LEFT); };
-    auto cursorY = [&]() {
-        int x = 0, y = 0;
-        area->GetCursor(&x, &y);
-        return y;
-    };
-    char line[260];
-
-    area->SetCursor(RightColPosition[0], RightColPosition[1]);
-    left(Mission ? Mission->missionFile : "");
-    left(Mission ? Mission->summary : "");
-    area->NewLine();
-    const int rowA = cursorY();
-
-    TimeOfDay flown;
-    flown.Set(0, 0, Result ? static_cast<int>(Result->missionTime) : 0);
-    StrClear(line);
-    if (g_Mission.txt) g_Mission.txt->txtFormatTime(&flown, line, sizeof line, 4);
-    left(line);
-
-    auto* text = static_cast<char*>(AllocBlockMemory(SOLOSORTIE_DEBRIEF_LINE_SIZE));
-    if (text) {
-        MakeResultText(text, SOLOSORTIE_DEBRIEF_LINE_SIZE);
-        left(text);
-    }
-    const int rowB = cursorY();
-
-    left(_SolosortieRatingText(Result ? Result->resultCode : 0));
-    std::snprintf(line, sizeof line, "%d", Result ? Result->score : 0);
-    left(line);
-    area->NewLine();
-    if (text) {
-        MakePilotStatusText(text, SOLOSORTIE_DEBRIEF_LINE_SIZE, 1);
-        left(text);
-        FreeBlockMemory(text);
-    }
-
-    area->SetCursor(LeftColPosition[0], LeftColPosition[1]);
-    left(_SolosortieDebriefText(12));
-    left(_SolosortieDebriefText(14));
-    area->SetCursor(LeftColPosition[0], rowA);
-    left(_SolosortieDebriefText(19));
-    left(_SolosortieDebriefText(15));
-    area->SetCursor(LeftColPosition[0], rowB);
-    left(_SolosortieDebriefText(16));
-    left(_SolosortieDebriefText(17));
-    area->NewLine();
-    left(_SolosortieDebriefText(18));
-}
+void DebriefSolosortieClass::_ShowResultPage() { DrawResultPage(Mission ? Mission->missionFile : "", 1); }

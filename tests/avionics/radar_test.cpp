@@ -236,3 +236,33 @@ TEST_F(AvionicsTest, TheSixtyFifthContactReplacesTheOldestAndRefreshesStayInPlac
         EXPECT_EQ(seen, 1) << "slot " << slot;
     }
 }
+
+TEST_F(AvionicsTest, OnlyTargetMemoryHoldsALockWhoseTargetLeavesTheBeam) {
+    // Home-on-jam and track-while-scan are read but ask nothing of the radar: a jamming target
+    // that leaves the antenna's reach is let go at once unless target memory holds it.
+    struct Case {
+        const char* capabilities;
+        RadarMode afterOneFrame;
+    };
+    const Case cases[] = {{"TARGET_MEMORY", RADAR_TRACK}, {"HOJ", RADAR_SEARCH}, {"TWS", RADAR_SEARCH}, {"HOJ, TWS", RADAR_SEARCH}};
+    StartLibrary();
+    AttachOwner();
+    FakeUnitObject& bandit = AddAircraft(2, 0.0, 8000.0, 0.0);
+    bandit.transmitting = 1;
+    bandit.noiseJamming = bandit.deceptiveJamming = 50.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.capabilities);
+        LoadData(WithKey(PlainRadarData(), "TrackCapabilities", c.capabilities));
+        avn->avnAttach(&owner);
+        bandit.position[1] = 8000.0;
+        Run(20);
+        avn->avnCommand(AVN_CMD_NEXT_CONTACT);
+        ASSERT_TRUE(RunUntilCursorOnContact());
+        avn->avnCommand(AVN_CMD_ACQUIRE);
+        Run(1);
+        ASSERT_EQ(avn->avnGetRadarMode(), RADAR_TRACK);
+        bandit.position[1] = -8000.0;  // behind, beyond the antenna's reach
+        Run(1);
+        EXPECT_EQ(avn->avnGetRadarMode(), c.afterOneFrame);
+    }
+}

@@ -146,3 +146,23 @@ TEST_F(RadarWarningTest, ALockSymbolFlashesAtItsRateWhileTheWarningHolds) {
     // 0.1 s frames against a 0.25 s rate: hidden after the third frame, shown again after the fifth.
     EXPECT_EQ(shown, (std::vector<bool>{true, true, false, false, false, true}));
 }
+
+TEST_F(RadarWarningTest, DrawnWithoutAnUpdateTheWarnerTakesTheAircraftWhereItIsNow) {
+    StartWarner();
+    const int airTrack = avionics->rwr.airTextures[RWR_TRACK];
+    FakeUnitObject& enemy = AddAircraft(3, 5000.0, 0.0, 1000.0);  // east of where the owner was attached
+    enemy.radarMode = 2;
+    enemy.radarTargetId = 1;
+    // Flown by the AI pilot, the aircraft is drawn but not updated: it has flown on past the
+    // emitter and turned east, so the emitter lies behind it.
+    owner.position[0] = 10000.0;
+    owner.heading = 1.5707964f;
+    gfx.log.Clear();
+    gfx.colorQuadVertices.clear();
+    avn->avnRender();
+    float x = 0, y = 0;
+    ASSERT_TRUE(SymbolAt(airTrack, &x, &y));
+    EXPECT_NEAR(x, 0.0f, 1e-6f);
+    EXPECT_NEAR(y, -0.6f, 1e-6f);
+    EXPECT_EQ(avn->avnUpdateRwrTone(), 1);
+}

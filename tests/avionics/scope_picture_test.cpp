@@ -1,10 +1,13 @@
 // The scope as the cockpit sees it: Renderworks loaded into the host beside Avionics draws the
-// radar picture of a contact into the scope's render target, shown on screen and read back from a
-// screenshot; and the green picture itself, read from the plain texture.
+// radar picture (blips, a lock's gate and aim dot, over the background) into the scope's render
+// target, shown on screen and read back from a screenshot; and the green picture itself, read
+// from the plain texture.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "interfaces/gfx.h"
 #include "interfaces/registry.h"
@@ -35,13 +38,49 @@ struct Screenshot {
         size_t row = static_cast<size_t>(height - 1 - y), stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
         return &bytes[54 + row * stride + static_cast<size_t>(x) * 3];
     }
-    int MaxGreen(int x0, int y0, int x1, int y1) const {
+    int MaxGreen(int x0, int y0, int x1, int y1) const { return MaxOf(1, x0, y0, x1, y1); }
+    int MaxRed(int x0, int y0, int x1, int y1) const { return MaxOf(2, x0, y0, x1, y1); }
+    int MaxOf(int channel, int x0, int y0, int x1, int y1) const {
         int best = 0;
         for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) best = At(x, y)[1] > best ? At(x, y)[1] : best;
+            for (int x = x0; x <= x1; ++x) best = At(x, y)[channel] > best ? At(x, y)[channel] : best;
         return best;
     }
 };
+
+// A picture of one opaque colour, a 32-bit uncompressed TGA: white, a symbol drawn with it shows
+// as its quad.
+void _ScopeWriteTga(const std::string& file, int width, int height, unsigned char red = 255, unsigned char green = 255,
+                    unsigned char blue = 255) {
+    std::ofstream out(file, std::ios::binary);
+    const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<unsigned char>(width), 0,
+                                      static_cast<unsigned char>(height), 0, 32, 8};
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    for (int i = 0; i < width * height; ++i)
+        out.put(static_cast<char>(blue)).put(static_cast<char>(green)).put(static_cast<char>(red)).put(static_cast<char>(255));
+}
+
+// The centre of the last quad the recording GFX was given with the texture, in the scope's -1..1
+// square; false when there was none.
+bool _ScopeQuadCentre(const FakeRenderSystem& gfx, int texture, float* x, float* y) {
+    size_t quad = 0;
+    int current = -1;
+    bool found = false;
+    for (const auto& call : gfx.log.Calls()) {
+        if (call.name == "gfxSetPrimitiveTexture") current = static_cast<int>(call.Int(0));
+        if (call.name != "gfxAddColorQuads") continue;
+        if (current == texture && quad + 4 <= gfx.colorQuadVertices.size()) {
+            *x = *y = 0.0f;
+            for (int i = 0; i < 4; ++i) {
+                *x += gfx.colorQuadVertices[quad + i].x * 0.25f;
+                *y += gfx.colorQuadVertices[quad + i].z * 0.25f;
+            }
+            found = true;
+        }
+        quad += 4;
+    }
+    return found;
+}
 
 class ScopePictureTest : public AvionicsTest {
 protected:
@@ -95,6 +134,21 @@ protected:
         AvionicsTest::TearDown();
     }
 
+    // The scope drawn on screen three pixels a scope pixel from the top-left corner, read back.
+    void ShootScope(Screenshot* shot) {
+        const int scope = avn->avnGetRadarTexture();
+        ASSERT_NE(scope, -1);
+        ASSERT_EQ(graphics->gfxBeginScene(), 1);
+        graphics->gfxClearViewport();
+        avn->avnRender();
+        graphics->gfxDrawTexturePixels(0, 0, 384, 384, scope, 0);
+        graphics->gfxEndScene();
+        graphics->gfxPresent();
+        ASSERT_EQ(graphics->gfxTakeScreenShot("scope.bmp"), 1);
+        ASSERT_TRUE(shot->Read(root + "/scope.bmp"));
+        ASSERT_EQ(shot->width, kScreenWidth);
+    }
+
     RenderSystemInterface* graphics = nullptr;
     CameraBaseClass* camera = nullptr;
 };
@@ -137,6 +191,33 @@ TEST_F(ScopePictureTest, AContactAheadShowsAsAGreenBlipOnTheScopeTexture) {
     EXPECT_LE(shot.MaxGreen(3 * 110, 3 * 20, 3 * 120, 3 * 30), 4);
 }
 
+TEST_F(ScopePictureTest, ThePictureCoversTheBackgroundAsMuchAsItIsBright) {
+    StartWithRenderworks();
+    _ScopeWriteTga(root + "/Back.tga", 8, 8, 0, 0, 200);
+    LoadData(PlainRadarData("", std::string(SCOPE_DATA_DISPLAY) + "\n[TextureData]\nRadarTexture=Back.tga\n"));
+    AttachOwner();
+    AddAircraft(2, 0.0, 9260.0, 0.0);
+    Run(15);
+    ASSERT_EQ(avionics->contactCount, 1);
+    Screenshot shot;
+    ShootScope(&shot);
+    if (HasFatalFailure()) return;
+    // Away from the picture the blue background alone.
+    EXPECT_NEAR(shot.At(3 * 30, 3 * 100)[0], 200, 2);
+    EXPECT_LE(shot.At(3 * 30, 3 * 100)[1], 2);
+    // Along the middle of the blip, full green over the blue in the measure of its brightness:
+    // green / 255 + blue / 200 stays 1 within the rounding of the two. (At its edges the filtering
+    // mixes in the cleared pixels around it, which darkens them.)
+    for (int x = 3 * 59; x <= 3 * 67; ++x) {
+        int y = 3 * 64 - 3;
+        for (int row = y; row <= 3 * 64 + 5; ++row)
+            if (shot.At(x, row)[1] > shot.At(x, y)[1]) y = row;
+        const unsigned char* p = shot.At(x, y);
+        EXPECT_GT(p[1], 100) << x;
+        EXPECT_NEAR(p[1] / 255.0 + p[0] / 200.0, 1.0, 0.02) << x << ", " << y;
+    }
+}
+
 TEST_F(AvionicsTest, ThePlainTextureCarriesTheGreenPictureOfTheSweepAndTheBlip) {
     StartLibrary();
     LoadData(PlainRadarData("", SCOPE_DATA_DISPLAY));
@@ -151,10 +232,11 @@ TEST_F(AvionicsTest, ThePlainTextureCarriesTheGreenPictureOfTheSweepAndTheBlip) 
     const float strength = avionics->contacts[avionics->contactStart].strength;
     const int blip = static_cast<int>(0.7f * strength * 255.0f);
     ASSERT_GT(blip, 100);
-    // Column 1 + trunc(125 x 0.5) and row 126 - trunc(125 x 0.5): the blip 13 columns wide.
+    // Column 1 + trunc(125 x 0.5) and row 126 - trunc(125 x 0.5): the blip 13 columns wide, full
+    // green covering as much as it is bright.
     for (int column = 57; column <= 69; ++column) {
-        EXPECT_EQ(pixel(column, 64)[1], blip) << column;
-        EXPECT_EQ(pixel(column, 64)[3], 255);
+        EXPECT_EQ(pixel(column, 64)[3], blip) << column;
+        EXPECT_EQ(pixel(column, 64)[1], 255);
         EXPECT_EQ(pixel(column, 64)[0], 0);
         EXPECT_EQ(pixel(column, 64)[2], 0);
     }
@@ -162,7 +244,7 @@ TEST_F(AvionicsTest, ThePlainTextureCarriesTheGreenPictureOfTheSweepAndTheBlip) 
     EXPECT_EQ(pixel(70, 64)[1], 0);
     EXPECT_EQ(pixel(63, 66)[3], 0);
     // The sweep: its column at the sweep intensity from top to bottom, and nothing on the border.
-    for (int row = 1; row <= 126; ++row) EXPECT_EQ(pixel(avionics->previousColumn, row)[1], 178) << row;
+    for (int row = 1; row <= 126; ++row) EXPECT_EQ(pixel(avionics->previousColumn, row)[3], 178) << row;
     EXPECT_EQ(pixel(avionics->previousColumn, 0)[3], 0);
     EXPECT_EQ(pixel(avionics->previousColumn, 127)[3], 0);
 }
@@ -187,7 +269,7 @@ TEST_F(AvionicsTest, TheGroundMapPlotsAGroundObjectOnItsFanAndTheAirSweepLeavesI
     EXPECT_EQ(avionics->groundImage[64 * 128 + 40], 0.0f);
     avn->avnRender();
     const std::vector<unsigned char>& pixels = gfx.createdTextures[avionics->plainTexture].pixels;
-    EXPECT_EQ(pixels[(64 * 128 + 64) * 4 + 1], static_cast<int>(0.7f * 255.0f));
+    EXPECT_EQ(pixels[(64 * 128 + 64) * 4 + 3], static_cast<int>(0.7f * 255.0f));
 }
 
 TEST_F(AvionicsTest, TerrainAvoidanceShowsGroundAboveTheClearancePlaneBeyondTheNearRows) {
@@ -212,4 +294,112 @@ TEST_F(AvionicsTest, TerrainAvoidanceShowsGroundAboveTheClearancePlaneBeyondTheN
     EXPECT_FLOAT_EQ(at(3, 1), value);
     EXPECT_EQ(at(20, 60), 0.0f);  // not swept yet
     EXPECT_FLOAT_EQ(avionics->image[60 * 128 + 3], value);
+}
+
+TEST_F(ScopePictureTest, EachContactsBlipStandsAtItsBearingAndRangeOnTheScope) {
+    StartWithRenderworks();
+    LoadData(PlainRadarData("", SCOPE_DATA_DISPLAY));
+    AttachOwner();
+    // Bearing and range on the 10 nm B-scan: the column is 1 + trunc(125 x (bearing + 60) / 120),
+    // the row 126 - trunc(125 x range / 18520).
+    struct Contact {
+        int id;
+        float bearingDegrees;
+        double range;
+        int column, row;
+    };
+    const Contact cases[] = {{2, -40.0f, 4630.0, 21, 95}, {3, 10.0f, 13890.0, 73, 33}};
+    for (const Contact& c : cases) {
+        double bearing = c.bearingDegrees * 0.017453292519943295;
+        AddAircraft(c.id, c.range * std::sin(bearing), c.range * std::cos(bearing), 0.0);
+    }
+    Run(15);  // the sweep has passed both and stands at +30 degrees
+    ASSERT_EQ(avionics->contactCount, 2);
+    Screenshot shot;
+    ShootScope(&shot);
+    if (HasFatalFailure()) return;
+    for (const Contact& c : cases) {
+        float strength = 0.0f;
+        for (const RadarContact& contact : avionics->contacts)
+            if (contact.active && contact.objectId == c.id) strength = contact.strength;
+        const int blip = static_cast<int>(0.7f * strength * 255.0f);
+        ASSERT_GT(blip, 100) << c.id;
+        // The scope's viewport draws the 128-pixel picture onto 127, so a one-row blip may fall
+        // between two rows of the scope: at least half of it shows, on its row or the next.
+        const int x = 3 * c.column + 1, y = 3 * c.row + 1;
+        for (int offset : {-5, 0, 5}) {
+            int seen = shot.MaxGreen(x + 3 * offset - 1, y - 3, x + 3 * offset + 1, y + 3);
+            EXPECT_GE(seen * 2, blip) << c.id << " column " << c.column + offset;
+            EXPECT_LE(seen, blip + 4) << c.id;
+        }
+        // Dark three rows above and below, beyond its 13 columns, and where the picture were
+        // flipped left for right or top for bottom.
+        EXPECT_LE(shot.MaxGreen(x - 21, y - 15, x + 21, y - 9), 4) << c.id;
+        EXPECT_LE(shot.MaxGreen(x - 21, y + 9, x + 21, y + 15), 4) << c.id;
+        EXPECT_LE(shot.MaxGreen(x - 30, y - 3, x - 24, y + 3), 4) << c.id;
+        EXPECT_LE(shot.MaxGreen(x + 24, y - 3, x + 30, y + 3), 4) << c.id;
+        EXPECT_LE(shot.MaxGreen(3 * (127 - c.column) - 3, y - 3, 3 * (127 - c.column) + 5, y + 3), 4) << c.id;
+        EXPECT_LE(shot.MaxGreen(x - 3, 3 * (127 - c.row) - 3, x + 3, 3 * (127 - c.row) + 5), 4) << c.id;
+    }
+}
+
+TEST_F(ScopePictureTest, ALockedTargetShowsItsRangeGateAndTheAimDotTowardIt) {
+    StartWithRenderworks();
+    _ScopeWriteTga(root + "/Dot.tga", 8, 8);
+    // The one bar 12 degrees up, where the target is.
+    LoadData(WithKey(PlainRadarData("", std::string(SCOPE_DATA_DISPLAY) +
+                                    "RangeStrobeWidth=0.05\nRangeStrobeHeight=0.05\nAimDotSize=0.06\nAimDotTexture=Dot.tga\n"
+                                    "\n[RadarDisplayTRACK]\nSymbol[01]=RANGE_GATE_STROBE\nSymbol[02]=AIM_DOT\n"),
+                     "ScanPattern[1].BarElevation[1]", "12"));
+    AttachOwner();
+    // Up and to the right, standing still: the aim dot lies along the line of sight.
+    AddAircraft(2, 3000.0, 8000.0, 2000.0);
+    Run(20);
+    avn->avnCommand(AVN_CMD_NEXT_CONTACT);
+    ASSERT_TRUE(RunUntilCursorOnContact());
+    avn->avnCommand(AVN_CMD_ACQUIRE);
+    Run(2);
+    ASSERT_EQ(avn->avnGetRadarMode(), RADAR_TRACK);
+    Screenshot shot;
+    ShootScope(&shot);
+    if (HasFatalFailure()) return;
+
+    // The gate: at the target's bearing (20.6 degrees: column 84) and range (8775 m: row 67), the
+    // strobe intensity 0.7 at its middle, green alone.
+    // Drawn onto the 127 pixels of the scope's viewport, the peak may mix with a neighbour at 3/4 of
+    // it: at least 7/8 of it shows.
+    const int gate = static_cast<int>(0.7f * 255.0f);
+    const int seen = shot.MaxGreen(3 * 84 - 3, 3 * 67 - 3, 3 * 84 + 5, 3 * 67 + 5);
+    EXPECT_GE(seen * 8, gate * 7);
+    EXPECT_LE(seen, gate + 4);
+    EXPECT_LE(shot.MaxRed(3 * 84 - 3, 3 * 67 - 3, 3 * 84 + 5, 3 * 67 + 5), 4);
+    EXPECT_LE(shot.MaxGreen(3 * 43 - 3, 3 * 67 - 3, 3 * 43 + 5, 3 * 67 + 5), 4);
+    // The white dot: the line of sight in body axes (0.342, 0.912, 0.228) times 1 / sin 60 degrees
+    // puts it at (0.395, 0.263) of the -1..1 square, right of and above the middle: scope pixel
+    // (88, 46) of the 127 drawn, 0.06 of the half-width (3.8 pixels) to each side.
+    const int dotX = 3 * 88, dotY = 3 * 46;
+    EXPECT_GE(shot.MaxRed(dotX - 3, dotY - 3, dotX + 3, dotY + 3), 250);
+    EXPECT_LE(shot.MaxRed(dotX - 30, dotY - 30, dotX - 18, dotY + 30), 4);
+    EXPECT_LE(shot.MaxRed(dotX + 18, dotY - 30, dotX + 30, dotY + 30), 4);
+    EXPECT_LE(shot.MaxRed(dotX - 30, dotY - 30, dotX + 30, dotY - 18), 4);
+    EXPECT_LE(shot.MaxRed(dotX - 30, dotY + 18, dotX + 30, dotY + 30), 4);
+}
+
+TEST_F(AvionicsTest, DrawnWithoutAnUpdateTheScopeTakesTheAircraftsAttitudeNow) {
+    StartLibrary();
+    LoadData(WithKey(PlainRadarData("", "[RadarDisplay]\nElevationScale=60\nHorizonBarSize=0.5\nHorizonBarTexture=Bar.tga\n"),
+                     "Symbol[03]", "HORIZON_LINE"));
+    AttachOwner();
+    const int bar = avionics->horizonBarTexture;
+    ASSERT_NE(bar, -1);
+    // Flown by the AI pilot, the aircraft is drawn but not updated: its nose is now 30 degrees up.
+    const float orientation[9] = {1.0f, 0.0f, 0.0f, 0.0f, 0.8660254f, 0.5f, 0.0f, -0.5f, 0.8660254f};
+    std::copy(orientation, orientation + 9, owner.orientation);
+    gfx.log.Clear();
+    gfx.colorQuadVertices.clear();
+    avn->avnRender();
+    float x = 1.0f, y = 0.0f;
+    ASSERT_TRUE(_ScopeQuadCentre(gfx, bar, &x, &y));
+    EXPECT_NEAR(x, 0.0f, 1e-6f);
+    EXPECT_NEAR(y, 0.5f / (60.0f * 0.017453292f), 1e-6f);
 }

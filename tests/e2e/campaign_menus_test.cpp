@@ -29,6 +29,7 @@
 #include "interfaces/ter.h"
 #include "platform/win32/paths.h"
 #include "tests/host/temporary_folder.h"
+#include "tests/support/host_menu_steps.h"
 #include "tests/support/run_simhost.h"
 
 namespace {
@@ -107,30 +108,18 @@ protected:
     // The demo menus from startMenu; at each numbered displayed frame its step runs, and the run
     // ends after the last step's frame and a few more.
     int RunMenus(const char* startMenu, std::map<int, std::function<void()>> steps) {
-        int last = steps.empty() ? 0 : steps.rbegin()->first;
-        int frame = 0;
-        HostDisplay& display = host->Display();
-        display.onFrame = [&] {
-            ++frame;
-            auto step = steps.find(frame);
-            if (step != steps.end()) step->second();
-            if (frame == last + 5) menus->mnuPostMessage(MNU_MSG_EXIT, 2);
-        };
-        int result = menus->mnuRunMenus("", "Menus\\Startup", startMenu);
-        display.onFrame = nullptr;
-        return result;
+        return RunMenusInSteps(*host, menus, "Menus\\Startup", startMenu, steps);
     }
-    void MoveMouse(int x, int y) {
-        HostControls::Action move;
-        move.kind = HostControls::MOUSE;
-        move.x = x;
-        move.y = y;
-        HostControls::RunMouseAction(move, host->Input());
-    }
-    void Click() {
-        HostControls::Action click;
-        click.kind = HostControls::CLICK;
-        HostControls::RunMouseAction(click, host->Input());
+    void MoveMouse(int x, int y) { MoveHostMouse(*host, x, y); }
+    void Click() { ClickHostMouse(*host); }
+    // The host started and a new campaign of the demo's Northwind Wing with its first mission.
+    void StartNorthwindCampaign() {
+        StartHost();
+        if (HasFatalFailure()) return;
+        cpe->cmpLoadCampaignList();
+        CampaignSetup setup = NorthwindWingSetup();
+        cpe->cmpStartNewCamapign(&setup);
+        cpe->cmpCreateNextMission();
     }
     template <class T> T* Item(int number, MenuItemInterfaceId id) {
         void* part = nullptr;
@@ -379,12 +368,8 @@ TEST_F(CampaignMenusTest, APlayerChoosesWithTheMouseTypesTheSaveNameAndEscapeGoe
 // hangar's pop-up, whose sections the menu files once shared by name), the base names the mission
 // waiting there, and the roster is laid out in its columns.
 TEST_F(CampaignMenusTest, TheCampaignsBriefingAndBaseShowItsMission) {
-    StartHost();
+    StartNorthwindCampaign();
     ASSERT_FALSE(HasFatalFailure());
-    cpe->cmpLoadCampaignList();
-    CampaignSetup setup = NorthwindWingSetup();
-    cpe->cmpStartNewCamapign(&setup);
-    cpe->cmpCreateNextMission();
     bool briefed = false, hangarText = true, nextMission = false;
     RunMenus("CampaignBriefingMenu", {{4, [&] {
                                            briefed = Shows("SITUATION");
@@ -403,6 +388,34 @@ TEST_F(CampaignMenusTest, TheCampaignsBriefingAndBaseShowItsMission) {
     EXPECT_FALSE(hangarText);
     EXPECT_TRUE(nextMission);
     EXPECT_GT(statusX, 100);
+}
+
+// The base has the mission control build the mission's summary, which the briefing shows under its
+// mission heading; the planning map lays its icons and the route over the map, both see-through
+// round their shapes.
+TEST_F(CampaignMenusTest, TheBriefingShowsTheMissionsSummaryAndTheMapItsIconsAndRoute) {
+    StartNorthwindCampaign();
+    ASSERT_FALSE(HasFatalFailure());
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    ASSERT_NE(mission, nullptr);
+    RunMenus("BaseScreen", {{4, [] {}}});
+    const std::string summary = mission->summary;
+    ASSERT_FALSE(summary.empty());
+    bool summaryShown = false;
+    RunMenus("CampaignBriefingMenu", {{4, [&] { summaryShown = Shows(summary.substr(0, 20)); }}});
+    EXPECT_TRUE(summaryShown) << summary;
+    int icons = 0, routes = 0;
+    RunMenus("CampaignMapMenu", {{4, [&] {
+                                      for (const auto& object : host->Display().Scene()) {
+                                          if (object->kind != "surface" || !object->visible) continue;
+                                          // The icons are at most 24 pixels square; the route spans more.
+                                          const bool route = object->width > 24 || object->height > 24;
+                                          if (object->keyed && object->colorKey == 0x00FF00FFu) ++(route ? routes : icons);
+                                      }
+                                  }}});
+    EXPECT_GE(icons, 3);
+    EXPECT_EQ(routes, 1);
 }
 
 // What the new-campaign menu says, and that it starts nothing, when the data give it nothing to
@@ -464,7 +477,7 @@ TEST(CampaignMenusSimhost, TheMainMenuStartsACampaignFliesItsFirstMissionAndTheD
         EXPECT_EQ(run.output.find(report), std::string::npos) << run.output;
     const char* inOrder[] = {"menu code 1: Started 11",  "menus ended: 0", "mission from the menus: ",
                              " for Stormwing over Kestrel, 1962-", "(the player's)", "player at frame ",
-                             "menu code 1: Flights ",   "menu code 1: Exit 1", "menus ended: 0"};
+                             "menu code 1: Flights ",   "menu code 1: Exit 2", "menus ended: 1"};
     size_t at = 0;
     for (const char* line : inOrder) {
         size_t found = run.output.find(line, at);

@@ -305,7 +305,7 @@ TEST(SimhostSortieMenus, TheDebriefingAfterTheFlightWritesThePilotFileAndReturns
     EXPECT_EQ(run.exitCode, 0) << run.output;
     const char* inOrder[] = {"mission loaded: CAP for STORMWING", "menus ended: 0", "mission from the menus: ",
                              "mission result ", "menu background: Menus\\SubMenu.bmp",
-                             "menu background: Menus\\SubMenu.bmp", "menu code 1: Exit 1", "menus ended: 0"};
+                             "menu background: Menus\\SubMenu.bmp", "menu code 1: Exit 2", "menus ended: 1"};
     size_t at = 0;
     for (const char* line : inOrder) {
         size_t found = run.output.find(line, at);

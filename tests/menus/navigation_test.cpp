@@ -118,6 +118,30 @@ TEST_F(MenuTest, JumpFromDeepInTheHistoryLeavesOneMenu) {
     EXPECT_EQ(display->Live("background").size(), 1u);
 }
 
+// A way back that names a menu the player came through returns to it: the history and the name
+// stack stay as they were however often the round is made.
+TEST_F(MenuTest, AWayBackToAMenuInTheHistoryReturnsToItRatherThanStackingItAgain) {
+    WriteMenus("StartMenu=Main", kThreeMenus);
+    ASSERT_TRUE(StartRun());
+    MenuClass* main = Current();
+    const int names = manager.GetNameCount();
+    for (int round = 0; round < 3; ++round) {
+        manager.mnuPostMessage(MNU_MSG_GOTO_ITEM_MENU, 1);  // Main -> Options
+        StepAt();
+        manager.mnuPostMessage(MNU_MSG_GOTO_ITEM_MENU, 1);  // Options -> Deep
+        StepAt();
+        ASSERT_EQ(manager.GetHistoryCount(), 3) << "round " << round;
+        manager.mnuPostMessage(MNU_MSG_GOTO_ITEM_MENU, 1);  // Deep's way back names Main
+        EXPECT_EQ(StepAt(), 0);
+        EXPECT_EQ(manager.GetHistoryCount(), 1) << "round " << round;
+        EXPECT_EQ(Current(), main) << "round " << round;
+        EXPECT_TRUE(Current()->HasInput());
+        EXPECT_STREQ(manager.GetCurrentMenuName(), "Main");
+        EXPECT_EQ(manager.GetNameCount(), names) << "round " << round;
+        EXPECT_EQ(display->Live("background").size(), 1u) << "round " << round;
+    }
+}
+
 TEST_F(MenuTest, MissingSectionGivesAnEmptyMenu) {
     WriteMenus("StartMenu=Main",
                "[Main]\nBackgroundImage=main.bmp\nMenuItem001=Nowhere\n\n"

@@ -468,13 +468,13 @@ TEST(SimhostPlayerMenus, TheModesFlyFromTheMainMenuAndComeBackToTheirDebriefings
          "40 MOUSE 560 415\n45 CLICK\n60 MOUSE 40 415\n65 CLICK\n80 MOUSE 190 310\n85 CLICK\n",
          {"menu code 1: Click 5", "Fly 0", "mission generated: ", "mission from the menus: ",
           "menu background: Menus\\SubMenu.bmp", "menus ended: 0", "mission generated: ", "mission from the menus: ",
-          "menu background: Menus\\SubMenu.bmp", "menu background: Menus\\MainMenu.bmp", "Exit 1",
-          "menus ended: 0"}},
+          "menu background: Menus\\SubMenu.bmp", "menu background: Menus\\MainMenu.bmp", "Exit 2",
+          "menus ended: 1"}},
         {"Solosortie",
          "5 MOUSE 420 220\n10 CLICK\n20 MOUSE 545 450\n25 CLICK\n40 MOUSE 80 127\n45 CLICK\n"
          "60 MOUSE 560 450\n65 CLICK\n80 MOUSE 570 412\n85 CLICK\n100 MOUSE 30 447\n105 CLICK\n",
          {"menu code 1: Click 8", "Generated ", "menus ended: 0", "mission from the menus: ", "mission result ",
-          "menu background: Menus\\SubMenu.bmp", "Exit 1", "menus ended: 0"}},
+          "menu background: Menus\\SubMenu.bmp", "Exit 2", "menus ended: 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);

@@ -17,7 +17,7 @@ TEST(SimhostMenus, DemoMenusClickIntoTheHangarBackAndQuit) {
     const char* inOrder[] = {"menu background: Menus\\MainMenu.bmp", "menu code 1: Click 1",
                              "menu background: Menus\\SubMenu.bmp", "menu code 2: InitMenuCode 0",
                              "menu code 2: ExitMenuCode 0", "menu code 1: FocusChanged 1",
-                             "menu code 1: Click 3", "menu code 1: ExitMenuCode 0", "menus ended: 0"};
+                             "menu code 1: Exit 2", "menu code 1: ExitMenuCode 0", "menus ended: 1"};
     size_t at = 0;
     for (const char* line : inOrder) {
         size_t found = run.output.find(line, at);
@@ -25,6 +25,34 @@ TEST(SimhostMenus, DemoMenusClickIntoTheHangarBackAndQuit) {
         at = found;
     }
     EXPECT_EQ(run.output.find("still loaded"), std::string::npos) << run.output;
+}
+
+// The menus' end codes as their items give them: "@EXIT 2" quits (the run answers 1, and nothing is
+// flown after it; simhost still ends 0, the player chose it), "@EXIT 1" ends the menus to go on
+// into the flight.
+TEST(SimhostMenus, AQuitItemEndsTheSessionAndAFlyItemGoesOnIntoTheFlight) {
+    struct Case {
+        const char* item;
+        int x;
+        const char* exitRecord;
+        const char* menusEnded;
+        bool flown;
+    };
+    const Case cases[] = {{"Quit", 30, "menu code 1: Exit 2", "menus ended: 1", false},
+                          {"Fly", 548, "menu code 1: Exit 1", "menus ended: 0", true}};
+    for (const Case& test : cases) {
+        TemporaryFolder folder;
+        folder.Write("walk.txt", "5 MOUSE " + std::to_string(test.x) + " 447\n10 CLICK\n");
+        SimhostRun run = RunSimhost("--data " ENGINE_SOURCE_DIR "/data --verbose --menus 'Menus\\Screens' --input " +
+                                        folder.Path() + "/walk.txt --flight Flight Flight.ini --terrain Kestrel --frames 3 --fixed-clock",
+                                    "D3D8_BACKEND=record");
+        EXPECT_EQ(run.exitCode, 0) << test.item << "\n" << run.output;
+        const size_t record = run.output.find(test.exitRecord);
+        EXPECT_NE(record, std::string::npos) << test.item << "\n" << run.output;
+        EXPECT_NE(run.output.find(test.menusEnded, record), std::string::npos) << test.item << "\n" << run.output;
+        EXPECT_EQ(run.output.find("the flight ended") != std::string::npos, test.flown) << test.item << "\n"
+                                                                                        << run.output;
+    }
 }
 
 TEST(SimhostMenus, MissingStartupFileEndsWith1) {
@@ -112,7 +140,7 @@ TEST(SimhostMenus, TheScreenshotKeyPhotographsTheMenusAsShownAndEscapeGoesBack) 
                                 "/walk.txt --screenshots " + folder.Path() + "/shots");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const char* inOrder[] = {"menu screenshot: ", "menu background: Menus\\SubMenu.bmp", "menu screenshot: ",
-                             "menu code 2: Escape 3", "menu code 1: FocusChanged 1", "menus ended: 0"};
+                             "menu code 2: Escape 3", "menu code 1: FocusChanged 1", "menus ended: 1"};
     size_t at = 0;
     for (const char* line : inOrder) {
         size_t found = run.output.find(line, at);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the demo menus' pictures (8-bit BMP files) into data/Menus: two backgrounds with a
 horizon gradient, the mouse cursor strip, the main menu's hot-spot map (pixel value = item
-number) and the hangar's field arrows, slider pieces and crest, and the pilot menu's wings badge. Run from the repository root: tools/menu_images/make_menu_images.py"""
+number) and the hangar's field arrows, slider pieces and crest, the pilot menu's wings badge, and the planning map's icons (MapIcons/). Run from the repository root: tools/menu_images/make_menu_images.py"""
 import os
 import struct
 
@@ -82,6 +82,63 @@ def main():
     wings_palette = bytearray(crest_palette)
     wings_palette[0:3] = bytes((64, 32, 20))
     write_bmp(os.path.join(folder, "PilotWings.bmp"), 128, 48, wings, wings_palette)
+    write_map_icons(os.path.join(folder, "MapIcons"))
+
+
+def two_colour_palette(background, ink):
+    palette = bytearray(1024)
+    for index, (r, g, b) in enumerate((background, ink)):
+        palette[index * 4:index * 4 + 3] = bytes((b, g, r))
+    return palette
+
+
+def write_map_icons(folder):
+    """The planning map's icons: aircraft as a swept wing, ground forces as a box, radars as a ring
+    with a mast; waypoints as rings and initial points as triangles in three states (normal, mouse
+    over, held); the target as a cross, the target area as a square frame and the hover marker as
+    corner brackets. Their background is magenta, the colour the map shows through."""
+    os.makedirs(folder, exist_ok=True)
+    see_through = (255, 0, 255)
+    red, blue, yellow, white, orange = (230, 60, 50), (90, 160, 255), (255, 220, 0), (255, 255, 255), (255, 150, 40)
+
+    def aircraft(x, y):
+        dx, dy = abs(x - 7.5), y - 7.5
+        return 1 if (dx < 1.5 and abs(dy) < 7) or (abs(dy - dx * 0.6 + 1) < 1.3 and dx < 7) else 0
+
+    def box(x, y):
+        return 1 if 2 <= x < 14 and 4 <= y < 12 and (x in (2, 3, 12, 13) or y in (4, 5, 10, 11) or x == y + 1) else 0
+
+    def radar(x, y):
+        r = ((x - 7.5) ** 2 + (y - 5.5) ** 2) ** 0.5
+        return 1 if 3 <= r < 5 or (7 <= x <= 8 and y >= 8) else 0
+
+    def ring(x, y):
+        r = ((x - 7.5) ** 2 + (y - 7.5) ** 2) ** 0.5
+        return 1 if 4 <= r < 7 else 0
+
+    def triangle(x, y):
+        inside = 2 <= y < 14 and abs(x - 7.5) <= (y - 2) * 0.55
+        return 1 if inside and not (5 <= y < 12 and abs(x - 7.5) <= (y - 5) * 0.55 - 1) else 0
+
+    def cross(x, y):
+        return 1 if abs(x - y) < 1.5 or abs(x + y - 15) < 1.5 else 0
+
+    def frame(x, y):
+        return 1 if x in (0, 1, 22, 23) or y in (0, 1, 22, 23) else 0
+
+    def brackets(x, y):
+        near_x, near_y = min(x, 19 - x), min(y, 19 - y)
+        return 1 if (near_x < 2 and near_y < 6) or (near_y < 2 and near_x < 6) else 0
+
+    icons = (("EnemyAircraft", aircraft, red), ("EnemyGroundForce", box, red), ("EnemyRadar", radar, red),
+             ("FriendlyAircraft", aircraft, blue), ("FriendlyGroundForce", box, blue), ("FriendlyRadar", radar, blue),
+             ("Waypoint", ring, yellow), ("WaypointOver", ring, white), ("WaypointDown", ring, orange),
+             ("IP", triangle, yellow), ("IPOver", triangle, white), ("IPDown", triangle, orange),
+             ("Target", cross, red))
+    for name, shape, ink in icons:
+        write_bmp(os.path.join(folder, name + ".bmp"), 16, 16, shape, two_colour_palette(see_through, ink))
+    write_bmp(os.path.join(folder, "TargetArea.bmp"), 24, 24, frame, two_colour_palette(see_through, orange))
+    write_bmp(os.path.join(folder, "Highlight.bmp"), 20, 20, brackets, two_colour_palette(see_through, white))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,97 @@
+// The single-mission debriefing as a player meets it: the menu library and the mode library loaded
+// into the host on a copy of the demo data, the demo's debriefing menu run by mnuRunMenus on the
+// headless display and clicked as the mouse clicks it. What the screen shows is read from the
+// display's objects.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "host/host.h"
+#include "interfaces/mission_records.h"
+#include "interfaces/mnu.h"
+#include "interfaces/msn.h"
+#include "tests/host/temporary_folder.h"
+#include "tests/support/host_menu_steps.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SortieDebriefMenusTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::make_unique<TemporaryFolder>();
+        fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", folder->Path(), fs::copy_options::recursive);
+        host = std::make_unique<Host>(TestHostSettings());
+        ASSERT_NE(host->Modules().dllLoadModule("Panelworks"), 0);
+        ASSERT_NE(host->Modules().dllLoadModule("Solosortie"), 0);
+        menus = static_cast<MenuManagerInterface*>(host->Registry().Find("MNU"));
+        msn = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
+        ASSERT_NE(menus, nullptr);
+        ASSERT_NE(msn, nullptr);
+    }
+    void TearDown() override {
+        if (host) {
+            host->Modules().dllUnloadModule("Solosortie");
+            host->Modules().dllUnloadModule("Panelworks");
+        }
+        host.reset();
+        folder.reset();
+    }
+
+    // The mission screens' menus from startMenu, a step at each numbered displayed frame.
+    int RunMenus(const char* startMenu, const std::map<int, std::function<void()>>& steps) {
+        return RunMenusInSteps(*host, menus, "Menus\\Screens", startMenu, steps);
+    }
+    // Whether a label of that text is on the screen now (shown: visible).
+    bool Shows(const std::string& text, bool shown = true) const {
+        for (const auto& object : host->Display().Scene())
+            if (object->kind == "text" && object->text == text && object->visible == shown) return true;
+        return false;
+    }
+
+    std::unique_ptr<TemporaryFolder> folder;
+    std::unique_ptr<Host> host;
+    MenuManagerInterface* menus = nullptr;
+    MissionControlInterface* msn = nullptr;
+};
+
+}  // namespace
+
+// The result page names itself in the title, and the More button of a debriefing without a
+// further page is not drawn (the single mission has no pilot page).
+TEST_F(SortieDebriefMenusTest, TheResultPageShowsItsTitleAndNoMoreButton) {
+    bool titleShown = false, moreHidden = false, moreShown = true;
+    RunMenus("DebriefingMenu", {{3, [&] {
+                                     titleShown = Shows("Mission Result");
+                                     moreHidden = Shows("More", false);
+                                     moreShown = Shows("More");
+                                 }}});
+    EXPECT_TRUE(titleShown);
+    EXPECT_TRUE(moreHidden);
+    EXPECT_FALSE(moreShown);
+}
+
+// A flight that earned a medal: Done leads to the award menu, whose Continue goes on to the
+// mission's menu that the debriefing named.
+TEST_F(SortieDebriefMenusTest, DoneWithAMedalShowsTheAwardMenuWhichLeadsOnToTheMissionMenu) {
+    MissionResult* result = nullptr;
+    msn->msnGetMissionResult(&result);
+    ASSERT_NE(result, nullptr);
+    result->medalMask = 1;
+    bool awardShown = false, missionMenuShown = false;
+    RunMenus("DebriefingMenu", {{3, [&] { MoveHostMouse(*host, 566, 412); }},
+                                {5, [&] { ClickHostMouse(*host); }},
+                                {10, [&] {
+                                     awardShown = Shows("You have been decorated");
+                                     MoveHostMouse(*host, 550, 447);
+                                 }},
+                                {12, [&] { ClickHostMouse(*host); }},
+                                {20, [&] { missionMenuShown = Shows("Your mission"); }}});
+    EXPECT_TRUE(awardShown);
+    EXPECT_TRUE(missionMenuShown);
+}
