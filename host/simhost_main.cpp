@@ -46,8 +46,11 @@ int main(int argc, char** argv) {
     // A single mission named on the command line is set up first; the menus then show it, fly it
     // and debrief it in turn.
     const bool singleMission = !options.mission.missionFile.empty() || !options.mission.setupFile.empty();
+    // Instant action from the menus: its menu stores the player's choice in the options, and the
+    // mode builds a new mission from them before each flight (the debriefing can fly again).
+    const bool instantAction = options.mission.instantAction;
     std::string afterFlight;
-    if (options.menus.run && options.flight.run && (!options.mission.Asked() || singleMission) &&
+    if (options.menus.run && options.flight.run && (!options.mission.Asked() || singleMission || instantAction) &&
         !options.network.Asked())
         afterFlight = MenuAfterFlight(options.menus, options.mode);
     if (!afterFlight.empty()) {
@@ -58,7 +61,13 @@ int main(int argc, char** argv) {
         if (singleMission) prepare = [&] { return PrepareMission(host, options.mission); };
         return RunMenusAndFlights(
             host, options.menus, afterFlight,
-            [&] { return RunFlight(host, options.flight, fromMenus, options.network, options.mode, options.verbose); },
+            [&] {
+                if (instantAction) {
+                    int built = PrepareMission(host, options.mission);
+                    if (built != SIMHOST_EXIT_NORMAL) return built;
+                }
+                return RunFlight(host, options.flight, fromMenus, options.network, options.mode, options.verbose);
+            },
             prepare);
     }
     // Without a flight, the mission asked for is the one the menus' screens show.

@@ -33,7 +33,9 @@ public:
 
 // The menu-code libraries of the host that a run loads and must have let go of at its end.
 const char* const kMenuCodeLibraries[] = {"DemoMenuCode", "NewCampaignMenuCode", "LoadCampaignMenuCode",
-                                          "CampaignBaseMenuCode", "CampaignEndMenuCode"};
+                                          "CampaignBaseMenuCode", "CampaignEndMenuCode", "OptionsMenuCode",
+                                          "PilotMenuCode", "SortieMenuCode", "NetworkMenuCode",
+                                          "LobbyMenuCode"};
 
 // The start-up file as the menus read it: with the default extension INI when it names none.
 std::string _StartupFile(const SimhostMenusOptions& options) { return WithDefaultExtension(options.startupFile, ".INI"); }

@@ -43,6 +43,8 @@ void StaticTextClass::BringToFront() {
 }
 
 void StaticTextClass::ReadSettings(const char* section, IniFileClass* ini) {
+    OriginX = g_MenuOriginX;
+    OriginY = g_MenuOriginY;
     char style[260] = {};
     ini->GetString(section, "TextSetting", "", style, sizeof style, 0);
     DisplayInterface* display = g_MenuManager ? g_MenuManager->display : nullptr;
@@ -58,10 +60,7 @@ void StaticTextClass::ReadSettings(const char* section, IniFileClass* ini) {
     }
     if (display && !StrIsEmpty(LabelDesc.Text) && LabelDesc.FontName[0]) Label = display->dspCreateText(&LabelDesc);
     if (Label) {
-        Label->GetPosition(&LabelX, &LabelY);
-        LabelX += g_MenuOriginX;
-        LabelY += g_MenuOriginY;
-        Label->SetPosition(LabelX, LabelY);
+        _PlaceLabel();
         Label->BringToFront();
     }
     SetActive(ini->GetBool(section, "Active", 1) != 0);
@@ -79,6 +78,19 @@ void StaticTextClass::SetText(const char* text) {
     LabelDesc.Text = StrDuplicate(text);
     Label = display->dspCreateText(&LabelDesc);
     if (!Label) return;
-    Label->SetPosition(LabelX, LabelY);
+    // A text item read without its text has its place only now; placed at 0, 0 it showed in the
+    // screen's corner whatever its TextPosition.
+    if (LabelPlaced)
+        Label->SetPosition(LabelX, LabelY);
+    else
+        _PlaceLabel();
     Label->SetVisible(shown);
+}
+
+void StaticTextClass::_PlaceLabel() {
+    Label->GetPosition(&LabelX, &LabelY);
+    LabelX += OriginX;
+    LabelY += OriginY;
+    Label->SetPosition(LabelX, LabelY);
+    LabelPlaced = true;
 }

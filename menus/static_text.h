@@ -19,7 +19,15 @@ public:
     DisplayTextDesc LabelDesc{};
     int LabelX = 0;
     int LabelY = 0;
+    // LabelX and LabelY hold the place of a label made from the section (a text item read without
+    // its text gets it from the first label SetText makes).
+    bool LabelPlaced = false;
+    // The origin of the menu the item was read in (a pop-up's place on the screen).
+    int OriginX = 0;
+    int OriginY = 0;
 
 private:
     void _DropLabel();
+    // The made label's place (from its text style and position) moved by the menu's origin.
+    void _PlaceLabel();
 };

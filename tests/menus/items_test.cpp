@@ -130,6 +130,38 @@ TEST_F(MenuTest, StaticTextWithoutItsTextHasNoLabel) {
     EXPECT_EQ(display->Live("text").size(), 1u);
 }
 
+// A notice line is a text item without a text of its own until menu code sets one: it shows at its
+// TextPosition (in a pop-up, moved by the menu's origin), not in the screen's corner.
+TEST_F(MenuTest, AStaticTextGivenItsFirstTextShowsAtItsPosition) {
+    struct Case {
+        const char* menu;
+        int x, y;
+    };
+    for (const Case& c : {Case{"[Main]\nBackgroundImage=main.bmp\nMenuItem001=Notice\n\n", 20, 40},
+                          Case{"[Main]\nMenuType=POPUP_MENU\nPosition=100,50\nWidth=300\nHeight=200\n"
+                               "HasBackground=TRUE\nMenuItem001=Notice\n\n",
+                               120, 90}}) {
+        WriteMenus("StartMenu=Main", std::string(c.menu) +
+                                         "[Notice]\nMenuItemType=TEXT\nTextSetting=Plain\nTextPosition=20,40\n");
+        ASSERT_TRUE(StartRun());
+        auto* notice = Item<StaticTextInterface>(1, MENUIF_TEXT);
+        ASSERT_NE(notice, nullptr);
+        notice->SetText("No campaign found.");
+        notice->SetActive(true);
+        FakeDisplayObject* label = Label(*display, "No campaign found.");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->x, c.x);
+        EXPECT_EQ(label->y, c.y);
+        // A second text keeps the place.
+        notice->SetText("No save.");
+        label = Label(*display, "No save.");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->x, c.x);
+        EXPECT_EQ(label->y, c.y);
+        StopRun();
+    }
+}
+
 TEST_F(MenuTest, StaticTextSetTextReplacesOnlyAChangedText) {
     WriteMenus("StartMenu=Main",
                "[Main]\nBackgroundImage=main.bmp\nMenuItem001=Title\n\n"

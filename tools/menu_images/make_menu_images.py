@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the demo menus' pictures (8-bit BMP files) into data/Menus: two backgrounds with a
 horizon gradient, the mouse cursor strip, the main menu's hot-spot map (pixel value = item
-number) and the hangar's field arrows, slider pieces and crest, and the planning map's icons (MapIcons/). Run from the repository root: tools/menu_images/make_menu_images.py"""
+number) and the hangar's field arrows, slider pieces and crest, the pilot menu's wings badge, and the planning map's icons (MapIcons/). Run from the repository root: tools/menu_images/make_menu_images.py"""
 import os
 import struct
 
@@ -69,6 +69,19 @@ def main():
     for index, (r, g, b) in enumerate(((0, 0, 0), (220, 180, 60), (40, 70, 150), (240, 240, 240))):
         crest_palette[index * 4:index * 4 + 3] = bytes((b, g, r))
     write_bmp(os.path.join(folder, "Crest.bmp"), 64, 64, crest, crest_palette)
+    # The pilot menu's wings badge: two gold wings swept up either side of a blue shield, on the
+    # night sky of the sub-menu's background where the badge sits.
+    def wings(x, y):
+        dx, dy = x - 63.5, y - 27.5
+        if abs(dx) < 12 and -16 < dy < 12 - abs(dx) * 0.7:
+            return 3 if abs(dx) < 2.5 and dy < 4 else 2
+        span = abs(dx) - 12
+        if 0 <= span < 50 and -4 - span * 0.35 < dy < 8 - span * 0.2 - (span // 7) % 2 * 3:
+            return 1
+        return 0
+    wings_palette = bytearray(crest_palette)
+    wings_palette[0:3] = bytes((64, 32, 20))
+    write_bmp(os.path.join(folder, "PilotWings.bmp"), 128, 48, wings, wings_palette)
     write_map_icons(os.path.join(folder, "MapIcons"))
 
 

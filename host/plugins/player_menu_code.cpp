@@ -1,0 +1,938 @@
+// The host's player menus, one menu-code library per kind of menu (PLAYER_MENU picks it):
+//   0 OptionsMenuCode: menus whose items show and change the player's options. The menu's own
+//     file binds items to option keys in its [OptionBindings] section, one key an item:
+//       Item004=GraphicsOptions,ObjectDetail,0,1,2   a list of the values given
+//       Item005=Quickfray,AircraftType,@AIRCRAFT      a list of the aircraft types
+//       Item006=Quickfray,MissionMap,@TERRAIN         a list of the theaters
+//       Item007=Quickfray,StartTime                   an edit field or a slider: its text or value
+//     A list shows each value by the text OPTION_<Key>_<value> of PlayerMenus.str when there is
+//     one. Leaving the menu by a button other than item 1 stores every bound item in the options
+//     (saved at once); item 1 and Escape leave them as they were.
+//   1 PilotMenuCode: the pilots of the pilot list (item 4), the current one chosen; a new pilot
+//     from a first and a last name (items 5 and 6) with the create item (2): a fresh pilot file in
+//     the pilot folder and its section in the list, made the current pilot. Leaving by a button
+//     makes the pilot chosen in the list the current one (item 1 and Escape do not).
+//   2 SortieMenuCode: the single-mission set-up, bound to options as the options menus are (its
+//     choices are kept for the next visit); its go-on item has the single-mission mode generate
+//     the mission from them (msnNewMission with a SolosortieSetup) and enters the mission's menu.
+//   3 NetworkMenuCode: a network game of the loaded network mode hosted under a session name, or
+//     joined at a loopback address (the names and the address bound to options as above); on
+//     into the lobby.
+//   4 LobbyMenuCode: the session's players; the host's Start waits for the number of players its
+//     list names, seats them (co-operative: the order they joined), builds the mission, starts
+//     the game and ends the menus to fly; a joining player's menus end to fly once the host has
+//     started. Leave leaves the session.
+// Navigation as in the campaign menus: "@BACK" goes back, "@EXIT n" ends the menus with n (a quit,
+// reported to the "MCL" log), "@FLY" ends them to fly, any other name is entered; Escape is a
+// click on item 1. Mistakes are named in the notice item (3). Nothing typed becomes a path.
+#include <strings.h>
+
+#include <arpa/inet.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/ini_file.h"
+#include "core/shell.h"
+#include "host/plugins/menu_code_log.h"
+#include "interfaces/fmg.h"
+#include "interfaces/input_event.h"
+#include "interfaces/library_exports.h"
+#include "interfaces/menu_code.h"
+#include "interfaces/menu_items.h"
+#include "interfaces/mmg.h"
+#include "interfaces/mission_records.h"
+#include "interfaces/mnu.h"
+#include "interfaces/msn.h"
+#include "interfaces/net.h"
+#include "interfaces/netmode_records.h"
+#include "interfaces/obj.h"
+#include "interfaces/object_type.h"
+#include "interfaces/opt.h"
+#include "interfaces/registry.h"
+#include "interfaces/ter.h"
+#include "interfaces/txt.h"
+
+namespace {
+
+constexpr const char* kTextFile = "PlayerMenus.str";
+constexpr int kNameSize = 260;
+constexpr int kMaxItems = 255;
+constexpr int kEscapeKey = 0x01;
+constexpr int kItemBack = 1;
+constexpr int kItemGoOn = 2;
+constexpr int kItemNotice = 3;
+
+ComponentRegistryInterface* g_registry = nullptr;
+int g_handedOut = 0;
+
+std::vector<std::string> _SplitCommas(const char* text) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char* at = text;; ++at) {
+        if (*at == ',' || *at == '\0') {
+            size_t first = part.find_first_not_of(" \t"), last = part.find_last_not_of(" \t");
+            parts.push_back(first == std::string::npos ? "" : part.substr(first, last - first + 1));
+            part.clear();
+            if (*at == '\0') break;
+        } else {
+            part += *at;
+        }
+    }
+    return parts;
+}
+
+class PlayerMenuCode : public MenuCodeInterface {
+public:
+    virtual ~PlayerMenuCode() = default;
+    int number = 0;
+
+    void Update() override {
+        if (m_started) return;
+        m_started = true;
+        _Record("Update", 0);
+        _Start();
+    }
+    void FocusChanged(int hasFocus) override { _Record("FocusChanged", hasFocus); }
+    void MenuMessage(int parameter) override { _Record("MenuMessage", parameter); }
+    int InputEvent(const InputEventRecord* event) override {
+        if (event && m_menus && event->kind == INPUT_EVENT_MOUSE_BUTTON && event->keyCode == 0 &&
+            (event->flags & INPUT_STATE_MASK) == 0)
+            _Click(m_menus->mnuGetFocusPosition());
+        if (event && m_menus && event->kind == INPUT_EVENT_KEY && event->keyCode == kEscapeKey &&
+            (event->flags & INPUT_STATE_MASK))
+            _Click(kItemBack);
+        return 1;
+    }
+    MenuCodeInterface* DeleteObject(int) override { return this; }
+    int InitMenuCode() override {
+        if (g_registry) {
+            AcquireComponentAs(g_registry, "MCL", &m_log);
+            AcquireComponentAs(g_registry, "MNU", &m_menus);
+            AcquireComponentAs(g_registry, "OPT", &m_options);
+            AcquireComponentAs(g_registry, "MMG", &m_folders);
+            AcquireComponentAs(g_registry, "FMG", &m_files);
+            AcquireComponentAs(g_registry, "OBJ", &m_objects);
+            AcquireComponentAs(g_registry, "TER", &m_terrain);
+            AcquireComponentAs(g_registry, "TXT", &m_texts);
+        }
+        if (m_texts) m_texts->txtLoadTextFile(kTextFile);
+        _Record("InitMenuCode", 0);
+        return 1;
+    }
+    void ExitMenuCode() override {
+        _Record("ExitMenuCode", 0);
+        if (m_texts) m_texts->txtUnloadTextFile(kTextFile);
+        if (!g_registry) return;
+        ReleaseComponentAs(g_registry, "TXT", &m_texts);
+        ReleaseComponentAs(g_registry, "TER", &m_terrain);
+        ReleaseComponentAs(g_registry, "OBJ", &m_objects);
+        ReleaseComponentAs(g_registry, "FMG", &m_files);
+        ReleaseComponentAs(g_registry, "MMG", &m_folders);
+        ReleaseComponentAs(g_registry, "OPT", &m_options);
+        ReleaseComponentAs(g_registry, "MNU", &m_menus);
+        ReleaseComponentAs(g_registry, "MCL", &m_log);
+    }
+
+protected:
+    virtual void _Start() {}
+    // The menu is left by a button other than the way back: what it keeps is stored first.
+    virtual void _Leaving() {}
+    // The go-on item (2); true when it was handled here and the menu stays.
+    virtual bool _GoOn() { return false; }
+    // A click on an item with a destination, before the navigation: true when it was handled here
+    // and the menu stays.
+    virtual bool _Handle(int item) { return item == kItemGoOn && _GoOn(); }
+
+    void _Record(const char* event, int value) {
+        if (m_log) m_log->Record(event, number, value);
+    }
+    // A text of the player menus' table; null when it has none.
+    const char* _FindText(const char* key) { return m_texts ? m_texts->txtGetText(kTextFile, key) : nullptr; }
+    const char* _Text(const char* key) {
+        const char* text = _FindText(key);
+        return text ? text : key;
+    }
+    template <class T> T* _Item(int item, MenuItemInterfaceId id) {
+        void* part = nullptr;
+        if (!m_menus || !m_menus->mnuQueryItemInterface(item, id, &part)) return nullptr;
+        return static_cast<T*>(part);
+    }
+    void _Notice(const std::string& text) {
+        if (auto* notice = _Item<StaticTextInterface>(kItemNotice, MENUIF_TEXT)) {
+            notice->SetText(text.c_str());
+            notice->SetActive(!text.empty());
+        }
+        _Record("Notice", static_cast<int>(text.size()));
+    }
+
+    MenuCodeLogInterface* m_log = nullptr;
+    MenuManagerInterface* m_menus = nullptr;
+    OptionsInterface* m_options = nullptr;
+    FolderManagerInterface* m_folders = nullptr;
+    FileManagerInterface* m_files = nullptr;
+    ObjectManagerInterface* m_objects = nullptr;
+    TerrainInterface* m_terrain = nullptr;
+    TextTableInterface* m_texts = nullptr;
+
+private:
+    void _Click(int item) {
+        const char* destination = nullptr;
+        if (auto* part = _Item<DestinationMenuInterface>(item, MENUIF_DESTINATION_MENU))
+            destination = part->GetDestinationMenu();
+        if (item < 1 || !destination) return;
+        _Record("Click", item);
+        if (_Handle(item)) return;
+        // The way back keeps nothing of what was changed.
+        if (item != kItemBack) _Leaving();
+        if (std::strcmp(destination, "@BACK") == 0) {
+            m_menus->mnuPostMessage(MNU_MSG_BACK, 0);
+        } else if (std::strncmp(destination, "@EXIT", 5) == 0) {
+            int result = std::atoi(destination + 5);
+            _Record("Exit", result);
+            m_menus->mnuPostMessage(MNU_MSG_EXIT, result);
+        } else if (std::strcmp(destination, "@FLY") == 0) {
+            // The menus end to go on: the host flies the mode's mission.
+            _Record("Fly", 0);
+            m_menus->mnuPostMessage(MNU_MSG_EXIT, 1);
+        } else {
+            m_menus->mnuPostMessage(MNU_MSG_GOTO_ITEM_MENU, item);
+        }
+    }
+
+    bool m_started = false;
+};
+
+// One bound item: its option and, for a list, the value of each entry.
+struct OptionBinding {
+    int item = 0;
+    std::string section;
+    std::string key;
+    std::vector<std::string> values;
+};
+
+class OptionsMenuCode : public PlayerMenuCode {
+protected:
+    void _Start() override {
+        IniFileClass* own = m_menus ? m_menus->mnuGetMenuIni(1) : nullptr;
+        if (!own) return;
+        IniFileClass* options = nullptr;
+        if (m_options) m_options->optLendOptions(&options);
+        for (int item = 1; item <= kMaxItems; ++item) {
+            char key[16], text[1024] = "";
+            std::snprintf(key, sizeof key, "Item%03d", item);
+            own->GetString("OptionBindings", key, "", text, sizeof text, 0);
+            std::vector<std::string> parts = _SplitCommas(text);
+            if (parts.size() < 2 || parts[0].empty() || parts[1].empty()) continue;
+            OptionBinding binding;
+            binding.item = item;
+            binding.section = parts[0];
+            binding.key = parts[1];
+            for (size_t i = 2; i < parts.size(); ++i) {
+                if (parts[i] == "@AIRCRAFT") _AddAircraftTypes(binding.values);
+                else if (parts[i] == "@TERRAIN") _AddTheaters(binding.values);
+                else if (!parts[i].empty()) binding.values.push_back(parts[i]);
+            }
+            char current[kNameSize] = "";
+            if (options) options->GetString(binding.section.c_str(), binding.key.c_str(), "", current, sizeof current, 0);
+            // A list entry of the value the options hold keeps its spelling there (theaters are
+            // listed in capitals), so a file that was not changed is stored as it was.
+            for (std::string& value : binding.values)
+                if (strcasecmp(value.c_str(), current) == 0) value = current;
+            _Show(binding, current);
+            m_bindings.push_back(binding);
+        }
+        if (options) m_options->optReturnOptions(&options);
+        _Record("Bound", static_cast<int>(m_bindings.size()));
+    }
+    void _Leaving() override {
+        if (!m_options || m_bindings.empty()) return;
+        IniFileClass* options = nullptr;
+        m_options->optLendOptions(&options);
+        if (!options) return;
+        int stored = 0;
+        for (const OptionBinding& binding : m_bindings) {
+            std::string value;
+            if (!_Read(binding, &value)) continue;
+            options->SetString(binding.section.c_str(), binding.key.c_str(), value.c_str());
+            ++stored;
+        }
+        m_options->optSaveOptions(&options);
+        _Record("Stored", stored);
+    }
+
+    // The value the item bound to the key shows now, as the options would store it; empty when
+    // no item is bound to it.
+    std::string _Value(const char* key) {
+        std::string value;
+        for (const OptionBinding& binding : m_bindings)
+            if (strcasecmp(binding.key.c_str(), key) == 0 && _Read(binding, &value)) return value;
+        return "";
+    }
+
+private:
+    void _AddAircraftTypes(std::vector<std::string>& values) {
+        if (!m_objects) return;
+        ObjectTypeListInterface* types = nullptr;
+        m_objects->objGetObjectTypeList(m_objects->objGetClassId("Wingframe"), &types);
+        for (int i = 0; types && i < types->GetTypeCount(); ++i)
+            if (const char* name = types->GetTypeName(i); name && name[0]) values.emplace_back(name);
+    }
+    void _AddTheaters(std::vector<std::string>& values) {
+        for (int i = 0; m_terrain && i < m_terrain->terGetTerrainCount(); ++i)
+            if (const char* name = m_terrain->terGetTerrainName(i); name && name[0]) values.emplace_back(name);
+    }
+    std::string _Shown(const OptionBinding& binding, const std::string& value) {
+        std::string key = "OPTION_" + binding.key + "_" + value;
+        const char* text = _FindText(key.c_str());
+        return text ? text : value;
+    }
+    void _Show(const OptionBinding& binding, const char* current) {
+        if (auto* list = _Item<ListFieldInterface>(binding.item, MENUIF_LIST)) {
+            list->Clear();
+            int chosen = 0;
+            for (size_t i = 0; i < binding.values.size(); ++i) {
+                list->AddString(_Shown(binding, binding.values[i]).c_str());
+                if (strcasecmp(binding.values[i].c_str(), current) == 0) chosen = static_cast<int>(i);
+            }
+            if (!binding.values.empty()) list->SetSelection(chosen);
+        } else if (auto* edit = _Item<EditFieldInterface>(binding.item, MENUIF_EDIT)) {
+            edit->SetText(current);
+        } else if (auto* slider = _Item<SliderInterface>(binding.item, MENUIF_SLIDER)) {
+            slider->SetValue(std::atoi(current));
+        }
+    }
+    // The item's value as the option stores it; false when the item has none.
+    bool _Read(const OptionBinding& binding, std::string* value) {
+        if (auto* list = _Item<ListFieldInterface>(binding.item, MENUIF_LIST)) {
+            int chosen = list->GetSelection();
+            if (chosen < 0 || chosen >= static_cast<int>(binding.values.size())) return false;
+            *value = binding.values[static_cast<size_t>(chosen)];
+            return true;
+        }
+        if (auto* edit = _Item<EditFieldInterface>(binding.item, MENUIF_EDIT)) {
+            char text[kNameSize] = "";
+            edit->GetText(text, sizeof text);
+            // One line of plain text: the options file holds one value a line.
+            for (char* at = text; *at; ++at)
+                if (static_cast<unsigned char>(*at) < 0x20) *at = ' ';
+            *value = text;
+            return true;
+        }
+        if (auto* slider = _Item<SliderInterface>(binding.item, MENUIF_SLIDER)) {
+            *value = std::to_string(slider->GetValue());
+            return true;
+        }
+        return false;
+    }
+
+    std::vector<OptionBinding> m_bindings;
+};
+
+// The single-mission set-up: the bound items name the set-up's keys in the options section they
+// are stored in; the go-on item stores them and has the single-mission mode generate the mission
+// from them, then enters its destination (the mission's menu).
+class SortieMenuCode final : public OptionsMenuCode {
+public:
+    int InitMenuCode() override {
+        if (g_registry) AcquireComponentAs(g_registry, "MSN", &m_mission);
+        return OptionsMenuCode::InitMenuCode();
+    }
+    void ExitMenuCode() override {
+        OptionsMenuCode::ExitMenuCode();
+        if (g_registry) ReleaseComponentAs(g_registry, "MSN", &m_mission);
+    }
+
+protected:
+    bool _GoOn() override {
+        if (!_SingleMissionMode()) {
+            _Notice(_Text("SORTIE_NO_MODE"));
+            return true;
+        }
+        _Leaving();
+        SolosortieSetup setup{};
+        std::snprintf(setup.header.aircraftType, sizeof setup.header.aircraftType, "%s", _Value("AircraftType").c_str());
+        std::snprintf(setup.header.missionMap, sizeof setup.header.missionMap, "%s", _Value("MissionMap").c_str());
+        setup.header.missionType = _Number("MissionType", 0, static_cast<int>(MissionType::SCRIPTED));
+        setup.header.startDate = CalendarDate(0, 1, 1);
+        setup.header.summary = nullptr;
+        setup.startTimeChoice = _Number("StartTimeChoice", 0, 8);
+        setup.weatherChoice = _Number("WeatherChoice", 0, 5);
+        setup.enemyAirActivity = _Number("EnemyAirActivity", 0, 3);
+        setup.enemyAirDefenseActivity = _Number("EnemyAirDefenseActivity", 0, 3);
+        m_mission->msnNewMission(&setup);
+        MissionRecord* mission = nullptr;
+        m_mission->msnGetMission(&mission);
+        if (!mission || mission->aircraftMissions.count < 1) {
+            _Notice(_Text("SORTIE_NO_MISSION"));
+            return true;
+        }
+        _Record("Generated", mission->header.missionType);
+        // Entered as a click on the go-on item enters its menu.
+        m_menus->mnuPostMessage(MNU_MSG_GOTO_ITEM_MENU, kItemGoOn);
+        return true;
+    }
+
+private:
+    // Only the single-mission mode takes a set-up; the others build missions of their own from
+    // whatever msnNewMission is given. It is known by its configuration file.
+    bool _SingleMissionMode() {
+        IniFileClass* modeIni = m_mission ? m_mission->msnGetModeIni() : nullptr;
+        const char* name = modeIni ? modeIni->GetName() : nullptr;
+        if (!name) return false;
+        const char* file = name;
+        for (const char* at = name; *at; ++at)
+            if (*at == '\\' || *at == '/') file = at + 1;
+        return strcasecmp(file, "Solosortie.ini") == 0;
+    }
+    int _Number(const char* key, int low, int high) {
+        int value = std::atoi(_Value(key).c_str());
+        return value < low ? low : value > high ? high : value;
+    }
+
+    MissionControlInterface* m_mission = nullptr;
+};
+
+// -- network games ----------------------------------------------------------------------------
+
+// The network menu's items: the player's and the session's name, the address to join, and Join.
+constexpr int kItemPlayerName = 4;
+constexpr int kItemSessionName = 5;
+constexpr int kItemJoinAddress = 6;
+constexpr int kItemJoin = 7;
+// The lobby's: the players of the session and its name.
+constexpr int kItemPlayers = 4;
+constexpr int kItemSessionTitle = 5;
+constexpr int kItemWaitFor = 6;
+constexpr int kItemWaitForLabel = 9;
+constexpr int kMostPlayers = 16;
+// The modes' fields of the player data blob end at byte 20.
+constexpr int kPlayerDataSize = 24;
+constexpr int kJoinNoSession = 4;
+constexpr int kJoinWaitSeconds = 10;
+constexpr int kReadyWaitSeconds = 30;
+constexpr int kSessionStarted = 2;
+constexpr int kPreparedStep = 1;
+// The co-operative slot table as the lobby fills it, in the order the players joined: the friendly
+// side first (flights 1 and 2), each player leading a flight of his own before the next takes a
+// wing position; then the enemy side's flights 3 and 4 the same way.
+constexpr int kCoopSeats[kMostPlayers] = {0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15};
+
+// A name that travels to the other machines and is shown there: letters, digits, blanks, '-', '_'
+// and '.', 1 to 63 of them, no blank at either end.
+bool _IsNetworkName(const std::string& text) {
+    if (text.empty() || text.size() >= sizeof(NetPlayerInfo::name) || text.front() == ' ' || text.back() == ' ')
+        return false;
+    for (unsigned char c : text)
+        if (!(std::isalnum(c) || c == ' ' || c == '-' || c == '_' || c == '.')) return false;
+    return true;
+}
+
+// A name that came from another machine, as it is shown: control characters and bytes above ASCII
+// become '?'.
+std::string _ShownName(const char* name) {
+    std::string shown = name ? name : "";
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+    return shown;
+}
+
+// "ADDRESS[:PORT]" on the loopback network (the transport binds to loopback only), the port 1024
+// to 65535; false when the text is anything else.
+bool _IsLoopbackAddress(const std::string& text) {
+    std::string host = text;
+    size_t colon = text.find(':');
+    if (colon != std::string::npos) {
+        std::string port = text.substr(colon + 1);
+        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
+        long value = std::strtol(port.c_str(), nullptr, 10);
+        if (value < 1024 || value > 65535) return false;
+        host = text.substr(0, colon);
+    }
+    in_addr parsed{};
+    return !host.empty() && inet_pton(AF_INET, host.c_str(), &parsed) == 1 && (ntohl(parsed.s_addr) >> 24) == 127;
+}
+
+std::vector<NetPlayerEntry> g_listedPlayers;
+int _KeepListedPlayer(const NetPlayerEntry* entry) {
+    if (entry) g_listedPlayers.push_back(*entry);
+    return 1;
+}
+// The players of the session in the network layer's order (the host first); names and ids only.
+std::vector<NetPlayerEntry> _SessionPlayers(NetworkInterface* net) {
+    g_listedPlayers.clear();
+    if (net) net->netEnumPlayers(_KeepListedPlayer);
+    std::vector<NetPlayerEntry> players;
+    players.swap(g_listedPlayers);
+    for (NetPlayerEntry& entry : players) {
+        entry.info.data = nullptr;
+        entry.info.dataSize = 0;
+    }
+    return players;
+}
+
+// What the network menus share: the network layer, and which network mode the mission control is.
+class NetworkMenuBase {
+protected:
+    void _AcquireNetwork() {
+        if (!g_registry) return;
+        AcquireComponentAs(g_registry, "NET", &m_net);
+        AcquireComponentAs(g_registry, "MSN", &m_game);
+    }
+    void _ReleaseNetwork() {
+        if (!g_registry) return;
+        ReleaseComponentAs(g_registry, "MSN", &m_game);
+        ReleaseComponentAs(g_registry, "NET", &m_net);
+    }
+    bool _NetworkMode() { return m_net && m_game && m_game->msnIsNetworkMission(); }
+    // The co-operative mode is known by its configuration file; the dogfight mode opens none of
+    // that name.
+    bool _Cooperative() {
+        IniFileClass* modeIni = m_game ? m_game->msnGetModeIni() : nullptr;
+        const char* name = modeIni ? modeIni->GetName() : nullptr;
+        if (!name) return false;
+        const char* file = name;
+        for (const char* at = name; *at; ++at)
+            if (*at == '\\' || *at == '/') file = at + 1;
+        return strcasecmp(file, "Netsortie.ini") == 0;
+    }
+    // The mode's lobby step: the host shares its set-up through the session data (the dogfight's
+    // host builds its whole mission), a co-operative player receives it.
+    void _PrepareMission() {
+        if (!_NetworkMode()) return;
+        if (_Cooperative()) {
+            const int step = kPreparedStep;
+            m_game->msnNewMission(&step);
+        } else if (m_net->netIsHost()) {
+            m_game->msnNewMission(nullptr);
+        }
+    }
+
+    NetworkInterface* m_net = nullptr;
+    MissionControlInterface* m_game = nullptr;
+};
+
+// The network menu: a game hosted under the session name, or one joined at an address; either way
+// on into the lobby (the item's destination).
+class NetworkMenuCode final : public OptionsMenuCode, private NetworkMenuBase {
+public:
+    int InitMenuCode() override {
+        _AcquireNetwork();
+        return OptionsMenuCode::InitMenuCode();
+    }
+    void ExitMenuCode() override {
+        OptionsMenuCode::ExitMenuCode();
+        _ReleaseNetwork();
+    }
+
+protected:
+    bool _Handle(int item) override {
+        if (item != kItemGoOn && item != kItemJoin) return false;
+        if (!_NetworkMode()) {
+            _Notice(_Text("NET_NO_MODE"));
+            return true;
+        }
+        std::string player = _Value("PlayerName");
+        if (!_IsNetworkName(player)) {
+            _Notice(_Text("NET_BAD_PLAYER_NAME"));
+            return true;
+        }
+        _Leaving();
+        m_net->netSetPlayerName(player.c_str());
+        const uint8_t blob[kPlayerDataSize] = {};
+        m_net->netSetPlayerData(kPlayerDataSize, blob);
+        bool entered = item == kItemGoOn ? _Host() : _Join();
+        // On into the lobby as a click on the item enters its menu.
+        if (entered) m_menus->mnuPostMessage(MNU_MSG_GOTO_ITEM_MENU, item);
+        return true;
+    }
+
+private:
+    bool _Host() {
+        std::string session = _Value("SessionName");
+        if (!_IsNetworkName(session)) {
+            _Notice(_Text("NET_BAD_SESSION_NAME"));
+            return false;
+        }
+        SessionDesc desc{};
+        desc.version = "";
+        desc.name = session.c_str();
+        desc.hostAddress = "";
+        desc.password = "";
+        desc.maxPlayers = kMostPlayers;
+        if (!m_net->netHostGame(&desc)) {
+            m_net->netLeaveAll();
+            _Notice(_Text("NET_NOT_HOSTED"));
+            return false;
+        }
+        _Record("Hosted", 0);
+        return true;
+    }
+    bool _Join() {
+        std::string address = _Value("JoinAddress");
+        if (!_IsLoopbackAddress(address)) {
+            _Notice(_Text("NET_BAD_ADDRESS"));
+            return false;
+        }
+        SessionDesc desc{};
+        desc.version = "";
+        desc.name = "";
+        desc.hostAddress = address.c_str();
+        desc.password = "";
+        // A host still starting answers nobody yet: ask again for a while.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kJoinWaitSeconds);
+        while (!m_net->netJoinGame(&desc)) {
+            int result = static_cast<int>(m_net->netGetJoinResult());
+            if (result != kJoinNoSession || std::chrono::steady_clock::now() >= until) {
+                char key[32];
+                std::snprintf(key, sizeof key, "NET_NOT_JOINED_%d", result);
+                const char* text = _FindText(key);
+                _Notice(text ? text : _Text("NET_NOT_JOINED"));
+                m_net->netLeaveAll();
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        _Record("Joined", 0);
+        return true;
+    }
+};
+
+// The lobby: the session's players, kept up to date; the host's Start (item 2) waits until as many
+// players as the wait list names are in, then seats them, builds the mission, starts the game and
+// ends the menus to fly once every player is ready; a joining player's menus end to fly when the
+// host has started. Leave (item 1) leaves the session.
+class LobbyMenuCode final : public OptionsMenuCode, private NetworkMenuBase {
+public:
+    int InitMenuCode() override {
+        _AcquireNetwork();
+        return OptionsMenuCode::InitMenuCode();
+    }
+    void ExitMenuCode() override {
+        OptionsMenuCode::ExitMenuCode();
+        _ReleaseNetwork();
+    }
+    void Update() override {
+        OptionsMenuCode::Update();
+        if (!_NetworkMode() || m_leaving) return;
+        m_net->netUpdate();
+        if (m_frames++ % 10 == 0 || m_net->netPlayerListChanged()) _ShowPlayers();
+        if (m_net->netIsHost()) {
+            if (m_starting && m_net->netGetPlayerCount() >= m_wanted) _StartGame();
+        } else if (_SessionStarted()) {
+            _Fly(_BuildMission());
+        }
+    }
+
+protected:
+    void _Start() override {
+        OptionsMenuCode::_Start();
+        if (!_NetworkMode()) {
+            _Notice(_Text("NET_NO_MODE"));
+            return;
+        }
+        char name[260] = "";
+        m_net->netGetSessionName(name, sizeof name);
+        if (auto* title = _Item<StaticTextInterface>(kItemSessionTitle, MENUIF_TEXT)) {
+            // A label made for a text item that had none stays hidden until it is shown.
+            title->SetText(_ShownName(name).c_str());
+            title->SetActive(true);
+        }
+        // Only the host starts the game.
+        if (!m_net->netIsHost()) {
+            if (auto* start = _Item<TextButtonInterface>(kItemGoOn, MENUIF_TEXTBUTTON)) start->SetActive(false);
+            if (auto* waitFor = _Item<ListFieldInterface>(kItemWaitFor, MENUIF_LIST)) waitFor->SetActive(false);
+            if (auto* label = _Item<StaticTextInterface>(kItemWaitForLabel, MENUIF_TEXT)) label->SetActive(false);
+            _Notice(_Text("NET_WAITING_FOR_HOST"));
+        }
+        _PrepareMission();
+        _ShowPlayers();
+        _Record("Lobby", m_net->netIsHost() ? 1 : 0);
+    }
+    bool _Handle(int item) override {
+        if (item == kItemBack) {
+            m_leaving = true;
+            if (m_net) m_net->netLeaveAll();
+            _Record("Left", 0);
+            return false;
+        }
+        if (item != kItemGoOn || !_NetworkMode() || !m_net->netIsHost()) return item == kItemGoOn;
+        _Leaving();
+        m_wanted = std::atoi(_Value("Players").c_str());
+        if (m_wanted < 1) m_wanted = 1;
+        if (m_wanted > kMostPlayers) m_wanted = kMostPlayers;
+        m_starting = true;
+        _Notice(_Text("NET_WAITING_FOR_PLAYERS"));
+        return true;
+    }
+
+private:
+    bool _SessionStarted() {
+        SessionDesc desc{};
+        return m_net->netGetSessionDesc(&desc) && desc.sessionState == kSessionStarted;
+    }
+    void _ShowPlayers() {
+        auto* area = _Item<TextAreaInterface>(kItemPlayers, MENUIF_TEXTAREA);
+        if (!area || !m_net) return;
+        area->ClearText();
+        // Each text goes on a line of its own.
+        for (const NetPlayerEntry& entry : _SessionPlayers(m_net)) area->AddText(_ShownName(entry.info.name).c_str(), 2);
+    }
+    // The mission built from the host's session data; false when it has no flights.
+    bool _BuildMission() {
+        if (_Cooperative()) {
+            m_game->msnNewMission(nullptr);
+        } else {
+            m_game->msnNewMission(nullptr);
+            // The dogfight's player flies the first aircraft type of the list.
+            MissionRecord* mission = nullptr;
+            m_game->msnGetMission(&mission);
+            if (mission) mission->aircraftTypeIndex = 0;
+        }
+        MissionRecord* mission = nullptr;
+        m_game->msnGetMission(&mission);
+        return mission && mission->aircraftMissions.count > 0;
+    }
+    void _StartGame() {
+        m_starting = false;
+        MissionRecord* mission = nullptr;
+        m_game->msnGetMission(&mission);
+        if (_Cooperative() && mission && mission->modeSettings) {
+            auto* session = static_cast<CoopSessionData*>(mission->modeSettings);
+            std::memset(session->players, 0, sizeof session->players);
+            std::vector<NetPlayerEntry> players = _SessionPlayers(m_net);
+            for (size_t k = 0; k < players.size() && k < static_cast<size_t>(kMostPlayers); ++k)
+                session->players[kCoopSeats[k]] = players[k].playerId;
+        }
+        bool built = _BuildMission();
+        m_net->netStartGame();
+        _Fly(built);
+    }
+    // Ready, and once every player is (the host waits a while), the menus end to fly.
+    void _Fly(bool built) {
+        if (!built) {
+            _Notice(_Text("NET_NO_MISSION"));
+            return;
+        }
+        m_net->netSetReady(1);
+        if (m_net->netIsHost()) {
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kReadyWaitSeconds);
+            while (!m_net->netAreAllReady() && m_net->netGetPlayerCount() > 1 && std::chrono::steady_clock::now() < until) {
+                m_net->netUpdate();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        m_leaving = true;
+        _Record("Fly", 0);
+        m_menus->mnuPostMessage(MNU_MSG_EXIT, 1);
+    }
+
+    bool m_starting = false;
+    bool m_leaving = false;
+    int m_wanted = 1;
+    int m_frames = 0;
+};
+
+// The pilot menu's own items.
+constexpr int kItemPilots = 4;
+constexpr int kItemFirstName = 5;
+constexpr int kItemLastName = 6;
+constexpr int kPilotFileSize = 23812;
+constexpr int kLastNameAt = 204;
+constexpr int kFirstNameAt = 268;
+constexpr int kPilotNameSize = 64;
+constexpr int kMaxPilots = 999;
+
+// A pilot's name: letters, digits, blanks, '-', '.' and '\'', at most 63 characters.
+bool _IsPilotName(const char* name) {
+    size_t length = std::strlen(name);
+    if (length >= static_cast<size_t>(kPilotNameSize)) return false;
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (!std::isalnum(c) && c != ' ' && c != '-' && c != '.' && c != '\'') return false;
+    }
+    return true;
+}
+
+std::string _Trimmed(const char* text) {
+    std::string out = text;
+    size_t first = out.find_first_not_of(' '), last = out.find_last_not_of(' ');
+    return first == std::string::npos ? "" : out.substr(first, last - first + 1);
+}
+
+class PilotMenuCode final : public PlayerMenuCode {
+protected:
+    void _Start() override { _FillPilots(); }
+    bool _GoOn() override {
+        _CreatePilot();
+        return true;
+    }
+    void _Leaving() override {
+        auto* pilots = _Item<ListFieldInterface>(kItemPilots, MENUIF_LIST);
+        if (!pilots || pilots->GetSelection() < 0 || !m_folders) return;
+        IniFileClass* list = nullptr;
+        m_folders->mmgLockPilotList(&list);
+        if (!list) return;
+        int chosen = pilots->GetSelection() + 1;
+        if (chosen <= list->CountSections("Pilot%03d") && list->GetInt("CurrentPilot", "PilotID", 1) != chosen) {
+            list->SetInt("CurrentPilot", "PilotID", chosen);
+            list->Save();
+            _Record("PilotChosen", chosen);
+        }
+        m_folders->mmgUnlockPilotList(list);
+    }
+
+private:
+    void _FillPilots() {
+        auto* pilots = _Item<ListFieldInterface>(kItemPilots, MENUIF_LIST);
+        if (!pilots || !m_folders) return;
+        pilots->Clear();
+        IniFileClass* list = nullptr;
+        m_folders->mmgLockPilotList(&list);
+        if (!list) return;
+        int count = list->CountSections("Pilot%03d");
+        for (int n = 1; n <= count; ++n) {
+            char section[16], name[kNameSize] = "";
+            std::snprintf(section, sizeof section, "Pilot%03d", n);
+            list->GetString(section, "DisplayName", "", name, sizeof name, 0);
+            pilots->AddString(name[0] ? name : section);
+        }
+        // The current pilot as the mission framework finds it: the number held within the list.
+        int current = list->GetInt("CurrentPilot", "PilotID", 1);
+        if (current > count) current = count;
+        if (current < 1) current = 1;
+        if (count > 0) pilots->SetSelection(current - 1);
+        m_folders->mmgUnlockPilotList(list);
+    }
+    std::string _FieldText(int item) {
+        char text[kNameSize] = "";
+        if (auto* edit = _Item<EditFieldInterface>(item, MENUIF_EDIT)) edit->GetText(text, sizeof text);
+        return _Trimmed(text);
+    }
+    // A file name of the pilot folder that no file holds yet, from the letters and digits of the name.
+    std::string _FreeFileName(const std::string& folder, const std::string& fullName) {
+        std::string stem;
+        for (unsigned char c : fullName)
+            if (std::isalnum(c) && stem.size() < 32) stem += static_cast<char>(c);
+        if (stem.empty()) stem = "Pilot";
+        for (int n = 1; n <= kMaxPilots; ++n) {
+            std::string name = n == 1 ? stem : stem + std::to_string(n);
+            if (!m_files->fmgFileExists((folder + name + ".plt").c_str(), 0)) return name;
+        }
+        return "";
+    }
+    // The display name no pilot of the list shows yet: the name, or the name followed by (2), (3) ...
+    std::string _FreeDisplayName(IniFileClass* list, const std::string& fullName) {
+        int count = list->CountSections("Pilot%03d");
+        for (int clash = 1; clash <= kMaxPilots; ++clash) {
+            std::string candidate = clash == 1 ? fullName : fullName + "(" + std::to_string(clash) + ")";
+            bool taken = false;
+            for (int n = 1; n <= count && !taken; ++n) {
+                char section[16], name[kNameSize] = "";
+                std::snprintf(section, sizeof section, "Pilot%03d", n);
+                list->GetString(section, "DisplayName", "", name, sizeof name, 0);
+                taken = strcasecmp(name, candidate.c_str()) == 0;
+            }
+            if (!taken) return candidate;
+        }
+        return fullName;
+    }
+    void _CreatePilot() {
+        std::string first = _FieldText(kItemFirstName), last = _FieldText(kItemLastName);
+        if (last.empty() || !_IsPilotName(first.c_str()) || !_IsPilotName(last.c_str())) {
+            _Notice(_Text("PILOT_NAME_REFUSED"));
+            return;
+        }
+        if (!m_folders || !m_files) return;
+        char folder[kNameSize] = "";
+        m_folders->mmgGetPilotFolder(folder, sizeof folder);
+        std::string prefix = folder;
+        if (!prefix.empty() && prefix.back() != '\\') prefix += '\\';
+        std::string fullName = first.empty() ? last : first + " " + last;
+        IniFileClass* list = nullptr;
+        m_folders->mmgLockPilotList(&list);
+        if (!list) {
+            _Notice(_Text("PILOT_NO_LIST"));
+            return;
+        }
+        int count = list->CountSections("Pilot%03d");
+        std::string fileName = count < kMaxPilots ? _FreeFileName(prefix, fullName) : "";
+        // The new pilot's file as the pilot manager makes one: names filled, everything else zero.
+        std::vector<char> record(kPilotFileSize, 0);
+        std::snprintf(&record[kLastNameAt], kPilotNameSize, "%s", last.c_str());
+        std::snprintf(&record[kFirstNameAt], kPilotNameSize, "%s", first.c_str());
+        int handle = fileName.empty() ? -1 : m_files->fmgCreateFile((prefix + fileName + ".plt").c_str());
+        bool written = handle != -1 && m_files->fmgWriteFile(handle, record.data(), kPilotFileSize) == kPilotFileSize;
+        if (handle != -1) m_files->fmgCloseFile(handle);
+        if (!written) {
+            m_folders->mmgUnlockPilotList(list);
+            _Notice(_Text("PILOT_NOT_WRITTEN"));
+            return;
+        }
+        char section[16];
+        std::snprintf(section, sizeof section, "Pilot%03d", count + 1);
+        list->SetString(section, "Filename", fileName.c_str());
+        list->SetString(section, "DisplayName", _FreeDisplayName(list, fullName).c_str());
+        list->SetInt("CurrentPilot", "PilotID", count + 1);
+        list->Save();
+        m_folders->mmgUnlockPilotList(list);
+        _Record("PilotCreated", count + 1);
+        _FillPilots();
+        std::string notice = _Text("PILOT_CREATED");
+        notice += " ";
+        notice += fullName;
+        _Notice(notice);
+    }
+};
+
+// Each library binds its shell under an owner code of its own.
+#if PLAYER_MENU == 0
+using MenuCodeOfThisLibrary = OptionsMenuCode;
+constexpr const char* kOwnerCode = "PMO";
+#elif PLAYER_MENU == 1
+using MenuCodeOfThisLibrary = PilotMenuCode;
+constexpr const char* kOwnerCode = "PMP";
+#elif PLAYER_MENU == 2
+using MenuCodeOfThisLibrary = SortieMenuCode;
+constexpr const char* kOwnerCode = "PMS";
+#elif PLAYER_MENU == 3
+using MenuCodeOfThisLibrary = NetworkMenuCode;
+constexpr const char* kOwnerCode = "PMN";
+#else
+using MenuCodeOfThisLibrary = LobbyMenuCode;
+constexpr const char* kOwnerCode = "PML";
+#endif
+
+constexpr int kMaxObjects = 8;
+MenuCodeOfThisLibrary* g_objects[kMaxObjects] = {};
+int g_live = 0;
+
+}  // namespace
+
+ENGINE_EXPORT void InitMenuCode(ComponentRegistryInterface* registry, MenuCodeInterface** out) {
+    if (!out) return;
+    *out = nullptr;
+    if (g_live >= kMaxObjects || !registry) return;
+    if (g_live == 0) InitApplicationShell(kOwnerCode, registry);
+    g_registry = registry;
+    auto* object = new MenuCodeOfThisLibrary;
+    object->number = ++g_handedOut;
+    object->InitMenuCode();
+    g_objects[g_live++] = object;
+    *out = object;
+}
+
+ENGINE_EXPORT void ExitMenuCode() {
+    if (g_live < 1) return;
+    MenuCodeOfThisLibrary* object = g_objects[--g_live];
+    g_objects[g_live] = nullptr;
+    object->ExitMenuCode();
+    delete object;
+    if (g_live == 0) ExitApplicationShell(kOwnerCode);
+}
