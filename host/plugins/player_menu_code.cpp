@@ -875,7 +875,7 @@ private:
             _Notice(_Text("PILOT_NOT_WRITTEN"));
             return;
         }
-        char section[16];
+        char section[24];
         std::snprintf(section, sizeof section, "Pilot%03d", count + 1);
         list->SetString(section, "Filename", fileName.c_str());
         list->SetString(section, "DisplayName", _FreeDisplayName(list, fullName).c_str());
