@@ -25,7 +25,7 @@
 #include "core/containers.h"
 #include "core/ini_file.h"
 #include "core/shell.h"
-#include "host/plugins/menu_code_log.h"
+#include "host/plugins/host_menu_code_base.h"
 #include "interfaces/campaign_records.h"
 #include "interfaces/cpe.h"
 #include "interfaces/fmg.h"
@@ -43,6 +43,8 @@
 
 namespace {
 
+using namespace host_menus;
+
 constexpr const char* kTextFile = "CampaignMenus.str";
 constexpr const char* kMissionTypeFile = "MissionType.str";
 constexpr int kNameSize = 260;
@@ -56,12 +58,6 @@ constexpr int kSaveNameLength = 64;
 // full strength at the start, and its weapons resupplied after each mission.
 constexpr int kStartStrengthMode = 2;
 constexpr int kWeaponSupplyMode = 1;
-
-// Items every campaign menu of this library shares (item 1 is the way back, plain navigation).
-constexpr int kItemBack = 1;
-constexpr int kItemGoOn = 2;
-constexpr int kEscapeKey = 0x01;
-constexpr int kItemNotice = 3;
 
 // The new-campaign menu.
 constexpr int kItemCampaigns = 4;
@@ -78,9 +74,6 @@ enum SaveColumn { SAVE_COLUMN_NAME, SAVE_COLUMN_CAMPAIGN, SAVE_COLUMN_CAREER, SA
 
 // The base and end menus: the campaign's text.
 constexpr int kItemCampaignText = 4;
-
-ComponentRegistryInterface* g_registry = nullptr;
-int g_handedOut = 0;
 
 void _Copy(char* out, size_t size, const char* text) { std::snprintf(out, size, "%s", text ? text : ""); }
 
@@ -123,77 +116,22 @@ std::vector<std::string> _Strings(StringBufferClass& buffer) {
     return out;
 }
 
-class CampaignMenuCode : public MenuCodeInterface {
+class CampaignMenuCode : public HostMenuCodeBase {
 public:
-    int number = 0;
-
-    void Update() override {
-        if (!m_started) {
-            m_started = true;
-            _Record("Update", 0);
-            if (m_campaign) _Start();
-            else if (_NeedsCampaign()) _Notice(_Text("CAMPAIGN_NO_ENGINE"));
-        }
-    }
-    void FocusChanged(int hasFocus) override { _Record("FocusChanged", hasFocus); }
-    void MenuMessage(int parameter) override {
-        _Record("MenuMessage", parameter);
-        _ItemChanged(parameter);
-    }
-    int InputEvent(const InputEventRecord* event) override {
-        if (event && m_menus && event->kind == INPUT_EVENT_MOUSE_BUTTON && event->keyCode == 0 &&
-            (event->flags & INPUT_STATE_MASK) == 0)
-            _Click(m_menus->mnuGetFocusPosition());
-        // Escape is the way back, item 1 (an edit field or an open list takes it first).
-        if (event && m_menus && event->kind == INPUT_EVENT_KEY && event->keyCode == kEscapeKey &&
-            (event->flags & INPUT_STATE_MASK))
-            _Click(kItemBack);
-        return 1;
-    }
-    MenuCodeInterface* DeleteObject(int) override { return this; }
-    int InitMenuCode() override {
-        if (g_registry) {
-            AcquireComponentAs(g_registry, "MCL", &m_log);
-            AcquireComponentAs(g_registry, "MNU", &m_menus);
-            AcquireComponentAs(g_registry, "CPE", &m_campaign);
-            AcquireComponentAs(g_registry, "MSN", &m_mission);
-            AcquireComponentAs(g_registry, "TXT", &m_texts);
-            AcquireComponentAs(g_registry, "MMG", &m_folders);
-            AcquireComponentAs(g_registry, "FMG", &m_files);
-        }
-        if (m_texts) m_texts->txtLoadTextFile(kTextFile);
-        _Record("InitMenuCode", 0);
-        return 1;
-    }
-    void ExitMenuCode() override {
-        _Record("ExitMenuCode", 0);
-        if (m_texts) m_texts->txtUnloadTextFile(kTextFile);
-        if (!g_registry) return;
-        ReleaseComponentAs(g_registry, "FMG", &m_files);
-        ReleaseComponentAs(g_registry, "MMG", &m_folders);
-        ReleaseComponentAs(g_registry, "TXT", &m_texts);
-        ReleaseComponentAs(g_registry, "MSN", &m_mission);
-        ReleaseComponentAs(g_registry, "CPE", &m_campaign);
-        ReleaseComponentAs(g_registry, "MNU", &m_menus);
-        ReleaseComponentAs(g_registry, "MCL", &m_log);
-    }
+    CampaignMenuCode() : HostMenuCodeBase(kTextFile, MNU_MSG_JUMP_ITEM_MENU) {}
 
 protected:
-    // The menu's own work at its first update, and when one of its items reports a change.
-    virtual void _Start() {}
-    virtual void _ItemChanged(int) {}
-    // The go-on item (2); true when it was handled here.
-    virtual bool _GoOn() { return false; }
+    std::vector<Component> _Components() override {
+        return {_Slot("MCL", &m_log),     _Slot("MNU", &m_menus),   _Slot("CPE", &m_campaign), _Slot("MSN", &m_mission),
+                _Slot("TXT", &m_texts),   _Slot("MMG", &m_folders), _Slot("FMG", &m_files)};
+    }
+    void _FirstUpdate() override {
+        if (m_campaign) _Start();
+        else if (_NeedsCampaign()) _Notice(_Text("CAMPAIGN_NO_ENGINE"));
+    }
     // Whether the menu is a mistake without a campaign engine.
     virtual bool _NeedsCampaign() { return true; }
 
-    void _Record(const char* event, int value) {
-        if (m_log) m_log->Record(event, number, value);
-    }
-    const char* _Text(const char* key) {
-        const char* text = m_texts ? m_texts->txtGetText(kTextFile, key) : nullptr;
-        return text ? text : key;
-    }
     // The text of key formatted with one value.
     std::string _Format(const char* key, const std::string& value) {
         char text[1024];
@@ -205,20 +143,6 @@ protected:
         out += value;
         out += at + 2;
         return out;
-    }
-    template <class T> T* _Item(int item, MenuItemInterfaceId id) {
-        void* part = nullptr;
-        if (!m_menus || !m_menus->mnuQueryItemInterface(item, id, &part)) return nullptr;
-        return static_cast<T*>(part);
-    }
-    void _Notice(const std::string& text) {
-        // A label made for a text item that had none stays hidden until it is shown.
-        if (auto* notice = _Item<StaticTextInterface>(kItemNotice, MENUIF_TEXT)) {
-            notice->SetText(text.c_str());
-            notice->SetActive(!text.empty());
-        }
-        _Record("Notice", static_cast<int>(text.size()));
-        m_notice = text;
     }
     void _ShowCampaignText() {
         auto* area = _Item<TextAreaInterface>(kItemCampaignText, MENUIF_TEXTAREA);
@@ -250,38 +174,10 @@ protected:
         return true;
     }
 
-    MenuCodeLogInterface* m_log = nullptr;
-    MenuManagerInterface* m_menus = nullptr;
     CampaignEngineInterface* m_campaign = nullptr;
     MissionControlInterface* m_mission = nullptr;
-    TextTableInterface* m_texts = nullptr;
     FolderManagerInterface* m_folders = nullptr;
     FileManagerInterface* m_files = nullptr;
-    std::string m_notice;
-
-private:
-    void _Click(int item) {
-        const char* destination = nullptr;
-        if (auto* part = _Item<DestinationMenuInterface>(item, MENUIF_DESTINATION_MENU))
-            destination = part->GetDestinationMenu();
-        if (item < 1 || !destination) return;
-        _Record("Click", item);
-        if (item == kItemGoOn && _GoOn()) return;
-        if (std::strcmp(destination, "@BACK") == 0) {
-            m_menus->mnuPostMessage(MNU_MSG_BACK, 0);
-        } else if (std::strncmp(destination, "@EXIT", 5) == 0) {
-            int result = std::atoi(destination + 5);
-            _Record("Exit", result);
-            m_menus->mnuPostMessage(MNU_MSG_EXIT, result);
-        } else if (std::strcmp(destination, "@FLY") == 0) {
-            _Record("Fly", 0);
-            m_menus->mnuPostMessage(MNU_MSG_EXIT, 1);
-        } else {
-            m_menus->mnuPostMessage(MNU_MSG_JUMP_ITEM_MENU, item);
-        }
-    }
-
-    bool m_started = false;
 };
 
 class NewCampaignMenuCode final : public CampaignMenuCode {
@@ -590,45 +486,17 @@ protected:
 // Each library binds its shell under an owner code of its own: the names CPE lists go into blocks
 // of MEM, and one library's exit frees only its own.
 #if CAMPAIGN_MENU == 0
-using MenuCodeOfThisLibrary = NewCampaignMenuCode;
-constexpr const char* kOwnerCode = "CMN";
+HostMenuCodeLibrary<NewCampaignMenuCode> g_library("CMN");
 #elif CAMPAIGN_MENU == 1
-using MenuCodeOfThisLibrary = LoadCampaignMenuCode;
-constexpr const char* kOwnerCode = "CML";
+HostMenuCodeLibrary<LoadCampaignMenuCode> g_library("CML");
 #elif CAMPAIGN_MENU == 2
-using MenuCodeOfThisLibrary = CampaignBaseMenuCode;
-constexpr const char* kOwnerCode = "CMB";
+HostMenuCodeLibrary<CampaignBaseMenuCode> g_library("CMB");
 #else
-using MenuCodeOfThisLibrary = CampaignEndMenuCode;
-constexpr const char* kOwnerCode = "CME";
+HostMenuCodeLibrary<CampaignEndMenuCode> g_library("CME");
 #endif
-
-// One object per menu that names the library; a menu comes back over the same one only after it
-// was left, so a few suffice.
-constexpr int kMaxObjects = 8;
-MenuCodeOfThisLibrary* g_objects[kMaxObjects] = {};
-int g_live = 0;
 
 }  // namespace
 
-ENGINE_EXPORT void InitMenuCode(ComponentRegistryInterface* registry, MenuCodeInterface** out) {
-    if (!out) return;
-    *out = nullptr;
-    if (g_live >= kMaxObjects || !registry) return;
-    if (g_live == 0) InitApplicationShell(kOwnerCode, registry);
-    g_registry = registry;
-    auto* object = new MenuCodeOfThisLibrary;
-    object->number = ++g_handedOut;
-    object->InitMenuCode();
-    g_objects[g_live++] = object;
-    *out = object;
-}
+ENGINE_EXPORT void InitMenuCode(ComponentRegistryInterface* registry, MenuCodeInterface** out) { g_library.Init(registry, out); }
 
-ENGINE_EXPORT void ExitMenuCode() {
-    if (g_live < 1) return;
-    MenuCodeOfThisLibrary* object = g_objects[--g_live];
-    g_objects[g_live] = nullptr;
-    object->ExitMenuCode();
-    delete object;
-    if (g_live == 0) ExitApplicationShell(kOwnerCode);
-}
+ENGINE_EXPORT void ExitMenuCode() { g_library.Exit(); }

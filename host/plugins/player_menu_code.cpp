@@ -40,7 +40,7 @@
 
 #include "core/ini_file.h"
 #include "core/shell.h"
-#include "host/plugins/menu_code_log.h"
+#include "host/plugins/host_menu_code_base.h"
 #include "interfaces/fmg.h"
 #include "interfaces/input_event.h"
 #include "interfaces/library_exports.h"
@@ -61,16 +61,11 @@
 
 namespace {
 
+using namespace host_menus;
+
 constexpr const char* kTextFile = "PlayerMenus.str";
 constexpr int kNameSize = 260;
 constexpr int kMaxItems = 255;
-constexpr int kEscapeKey = 0x01;
-constexpr int kItemBack = 1;
-constexpr int kItemGoOn = 2;
-constexpr int kItemNotice = 3;
-
-ComponentRegistryInterface* g_registry = nullptr;
-int g_handedOut = 0;
 
 std::vector<std::string> _SplitCommas(const char* text) {
     std::vector<std::string> parts;
@@ -88,125 +83,38 @@ std::vector<std::string> _SplitCommas(const char* text) {
     return parts;
 }
 
-class PlayerMenuCode : public MenuCodeInterface {
-public:
-    virtual ~PlayerMenuCode() = default;
-    int number = 0;
+// Whether the mission control's mode is the one of the configuration file of that name.
+bool _ModeFileIs(MissionControlInterface* mission, const char* fileName) {
+    IniFileClass* modeIni = mission ? mission->msnGetModeIni() : nullptr;
+    const char* name = modeIni ? modeIni->GetName() : nullptr;
+    if (!name) return false;
+    const char* file = name;
+    for (const char* at = name; *at; ++at)
+        if (*at == '\\' || *at == '/') file = at + 1;
+    return strcasecmp(file, fileName) == 0;
+}
 
-    void Update() override {
-        if (m_started) return;
-        m_started = true;
-        _Record("Update", 0);
-        _Start();
-    }
-    void FocusChanged(int hasFocus) override { _Record("FocusChanged", hasFocus); }
-    void MenuMessage(int parameter) override { _Record("MenuMessage", parameter); }
-    int InputEvent(const InputEventRecord* event) override {
-        if (event && m_menus && event->kind == INPUT_EVENT_MOUSE_BUTTON && event->keyCode == 0 &&
-            (event->flags & INPUT_STATE_MASK) == 0)
-            _Click(m_menus->mnuGetFocusPosition());
-        if (event && m_menus && event->kind == INPUT_EVENT_KEY && event->keyCode == kEscapeKey &&
-            (event->flags & INPUT_STATE_MASK))
-            _Click(kItemBack);
-        return 1;
-    }
-    MenuCodeInterface* DeleteObject(int) override { return this; }
-    int InitMenuCode() override {
-        if (g_registry) {
-            AcquireComponentAs(g_registry, "MCL", &m_log);
-            AcquireComponentAs(g_registry, "MNU", &m_menus);
-            AcquireComponentAs(g_registry, "OPT", &m_options);
-            AcquireComponentAs(g_registry, "MMG", &m_folders);
-            AcquireComponentAs(g_registry, "FMG", &m_files);
-            AcquireComponentAs(g_registry, "OBJ", &m_objects);
-            AcquireComponentAs(g_registry, "TER", &m_terrain);
-            AcquireComponentAs(g_registry, "TXT", &m_texts);
-        }
-        if (m_texts) m_texts->txtLoadTextFile(kTextFile);
-        _Record("InitMenuCode", 0);
-        return 1;
-    }
-    void ExitMenuCode() override {
-        _Record("ExitMenuCode", 0);
-        if (m_texts) m_texts->txtUnloadTextFile(kTextFile);
-        if (!g_registry) return;
-        ReleaseComponentAs(g_registry, "TXT", &m_texts);
-        ReleaseComponentAs(g_registry, "TER", &m_terrain);
-        ReleaseComponentAs(g_registry, "OBJ", &m_objects);
-        ReleaseComponentAs(g_registry, "FMG", &m_files);
-        ReleaseComponentAs(g_registry, "MMG", &m_folders);
-        ReleaseComponentAs(g_registry, "OPT", &m_options);
-        ReleaseComponentAs(g_registry, "MNU", &m_menus);
-        ReleaseComponentAs(g_registry, "MCL", &m_log);
-    }
+class PlayerMenuCode : public HostMenuCodeBase {
+public:
+    PlayerMenuCode() : HostMenuCodeBase(kTextFile, MNU_MSG_GOTO_ITEM_MENU) {}
 
 protected:
-    virtual void _Start() {}
-    // The menu is left by a button other than the way back: what it keeps is stored first.
-    virtual void _Leaving() {}
-    // The go-on item (2); true when it was handled here and the menu stays.
-    virtual bool _GoOn() { return false; }
-    // A click on an item with a destination, before the navigation: true when it was handled here
-    // and the menu stays.
-    virtual bool _Handle(int item) { return item == kItemGoOn && _GoOn(); }
-
-    void _Record(const char* event, int value) {
-        if (m_log) m_log->Record(event, number, value);
+    std::vector<Component> _Components() override {
+        return {_Slot("MCL", &m_log),   _Slot("MNU", &m_menus),   _Slot("OPT", &m_options), _Slot("MMG", &m_folders),
+                _Slot("FMG", &m_files), _Slot("OBJ", &m_objects), _Slot("TER", &m_terrain), _Slot("TXT", &m_texts)};
     }
-    // A text of the player menus' table; null when it has none.
-    const char* _FindText(const char* key) { return m_texts ? m_texts->txtGetText(kTextFile, key) : nullptr; }
-    const char* _Text(const char* key) {
-        const char* text = _FindText(key);
-        return text ? text : key;
-    }
-    template <class T> T* _Item(int item, MenuItemInterfaceId id) {
-        void* part = nullptr;
-        if (!m_menus || !m_menus->mnuQueryItemInterface(item, id, &part)) return nullptr;
-        return static_cast<T*>(part);
-    }
-    void _Notice(const std::string& text) {
-        if (auto* notice = _Item<StaticTextInterface>(kItemNotice, MENUIF_TEXT)) {
-            notice->SetText(text.c_str());
-            notice->SetActive(!text.empty());
-        }
-        _Record("Notice", static_cast<int>(text.size()));
+    // A kind of menu's own components, acquired before the player menus' (and released after).
+    std::vector<Component> _Before(std::vector<Component> own) {
+        std::vector<Component> shared = PlayerMenuCode::_Components();
+        own.insert(own.end(), shared.begin(), shared.end());
+        return own;
     }
 
-    MenuCodeLogInterface* m_log = nullptr;
-    MenuManagerInterface* m_menus = nullptr;
     OptionsInterface* m_options = nullptr;
     FolderManagerInterface* m_folders = nullptr;
     FileManagerInterface* m_files = nullptr;
     ObjectManagerInterface* m_objects = nullptr;
     TerrainInterface* m_terrain = nullptr;
-    TextTableInterface* m_texts = nullptr;
-
-private:
-    void _Click(int item) {
-        const char* destination = nullptr;
-        if (auto* part = _Item<DestinationMenuInterface>(item, MENUIF_DESTINATION_MENU))
-            destination = part->GetDestinationMenu();
-        if (item < 1 || !destination) return;
-        _Record("Click", item);
-        if (_Handle(item)) return;
-        // The way back keeps nothing of what was changed.
-        if (item != kItemBack) _Leaving();
-        if (std::strcmp(destination, "@BACK") == 0) {
-            m_menus->mnuPostMessage(MNU_MSG_BACK, 0);
-        } else if (std::strncmp(destination, "@EXIT", 5) == 0) {
-            int result = std::atoi(destination + 5);
-            _Record("Exit", result);
-            m_menus->mnuPostMessage(MNU_MSG_EXIT, result);
-        } else if (std::strcmp(destination, "@FLY") == 0) {
-            // The menus end to go on: the host flies the mode's mission.
-            _Record("Fly", 0);
-            m_menus->mnuPostMessage(MNU_MSG_EXIT, 1);
-        } else {
-            m_menus->mnuPostMessage(MNU_MSG_GOTO_ITEM_MENU, item);
-        }
-    }
-
-    bool m_started = false;
 };
 
 // One bound item: its option and, for a list, the value of each entry.
@@ -339,17 +247,8 @@ private:
 // are stored in; the go-on item stores them and has the single-mission mode generate the mission
 // from them, then enters its destination (the mission's menu).
 class SortieMenuCode final : public OptionsMenuCode {
-public:
-    int InitMenuCode() override {
-        if (g_registry) AcquireComponentAs(g_registry, "MSN", &m_mission);
-        return OptionsMenuCode::InitMenuCode();
-    }
-    void ExitMenuCode() override {
-        OptionsMenuCode::ExitMenuCode();
-        if (g_registry) ReleaseComponentAs(g_registry, "MSN", &m_mission);
-    }
-
 protected:
+    std::vector<Component> _Components() override { return _Before({_Slot("MSN", &m_mission)}); }
     bool _GoOn() override {
         if (!_SingleMissionMode()) {
             _Notice(_Text("SORTIE_NO_MODE"));
@@ -382,15 +281,7 @@ protected:
 private:
     // Only the single-mission mode takes a set-up; the others build missions of their own from
     // whatever msnNewMission is given. It is known by its configuration file.
-    bool _SingleMissionMode() {
-        IniFileClass* modeIni = m_mission ? m_mission->msnGetModeIni() : nullptr;
-        const char* name = modeIni ? modeIni->GetName() : nullptr;
-        if (!name) return false;
-        const char* file = name;
-        for (const char* at = name; *at; ++at)
-            if (*at == '\\' || *at == '/') file = at + 1;
-        return strcasecmp(file, "Solosortie.ini") == 0;
-    }
+    bool _SingleMissionMode() { return _ModeFileIs(m_mission, "Solosortie.ini"); }
     int _Number(const char* key, int low, int high) {
         int value = std::atoi(_Value(key).c_str());
         return value < low ? low : value > high ? high : value;
@@ -478,30 +369,15 @@ std::vector<NetPlayerEntry> _SessionPlayers(NetworkInterface* net) {
 }
 
 // What the network menus share: the network layer, and which network mode the mission control is.
-class NetworkMenuBase {
+class NetworkMenuBase : public OptionsMenuCode {
 protected:
-    void _AcquireNetwork() {
-        if (!g_registry) return;
-        AcquireComponentAs(g_registry, "NET", &m_net);
-        AcquireComponentAs(g_registry, "MSN", &m_game);
-    }
-    void _ReleaseNetwork() {
-        if (!g_registry) return;
-        ReleaseComponentAs(g_registry, "MSN", &m_game);
-        ReleaseComponentAs(g_registry, "NET", &m_net);
+    std::vector<Component> _Components() override {
+        return _Before({_Slot("NET", &m_net), _Slot("MSN", &m_game)});
     }
     bool _NetworkMode() { return m_net && m_game && m_game->msnIsNetworkMission(); }
     // The co-operative mode is known by its configuration file; the dogfight mode opens none of
     // that name.
-    bool _Cooperative() {
-        IniFileClass* modeIni = m_game ? m_game->msnGetModeIni() : nullptr;
-        const char* name = modeIni ? modeIni->GetName() : nullptr;
-        if (!name) return false;
-        const char* file = name;
-        for (const char* at = name; *at; ++at)
-            if (*at == '\\' || *at == '/') file = at + 1;
-        return strcasecmp(file, "Netsortie.ini") == 0;
-    }
+    bool _Cooperative() { return _ModeFileIs(m_game, "Netsortie.ini"); }
     // The mode's lobby step: the host shares its set-up through the session data (the dogfight's
     // host builds its whole mission), a co-operative player receives it.
     void _PrepareMission() {
@@ -520,17 +396,7 @@ protected:
 
 // The network menu: a game hosted under the session name, or one joined at an address; either way
 // on into the lobby (the item's destination).
-class NetworkMenuCode final : public OptionsMenuCode, private NetworkMenuBase {
-public:
-    int InitMenuCode() override {
-        _AcquireNetwork();
-        return OptionsMenuCode::InitMenuCode();
-    }
-    void ExitMenuCode() override {
-        OptionsMenuCode::ExitMenuCode();
-        _ReleaseNetwork();
-    }
-
+class NetworkMenuCode final : public NetworkMenuBase {
 protected:
     bool _Handle(int item) override {
         if (item != kItemGoOn && item != kItemJoin) return false;
@@ -608,16 +474,8 @@ private:
 // players as the wait list names are in, then seats them, builds the mission, starts the game and
 // ends the menus to fly once every player is ready; a joining player's menus end to fly when the
 // host has started. Leave (item 1) leaves the session.
-class LobbyMenuCode final : public OptionsMenuCode, private NetworkMenuBase {
+class LobbyMenuCode final : public NetworkMenuBase {
 public:
-    int InitMenuCode() override {
-        _AcquireNetwork();
-        return OptionsMenuCode::InitMenuCode();
-    }
-    void ExitMenuCode() override {
-        OptionsMenuCode::ExitMenuCode();
-        _ReleaseNetwork();
-    }
     void Update() override {
         OptionsMenuCode::Update();
         if (!_NetworkMode() || m_leaving) return;
@@ -893,46 +751,19 @@ private:
 
 // Each library binds its shell under an owner code of its own.
 #if PLAYER_MENU == 0
-using MenuCodeOfThisLibrary = OptionsMenuCode;
-constexpr const char* kOwnerCode = "PMO";
+HostMenuCodeLibrary<OptionsMenuCode> g_library("PMO");
 #elif PLAYER_MENU == 1
-using MenuCodeOfThisLibrary = PilotMenuCode;
-constexpr const char* kOwnerCode = "PMP";
+HostMenuCodeLibrary<PilotMenuCode> g_library("PMP");
 #elif PLAYER_MENU == 2
-using MenuCodeOfThisLibrary = SortieMenuCode;
-constexpr const char* kOwnerCode = "PMS";
+HostMenuCodeLibrary<SortieMenuCode> g_library("PMS");
 #elif PLAYER_MENU == 3
-using MenuCodeOfThisLibrary = NetworkMenuCode;
-constexpr const char* kOwnerCode = "PMN";
+HostMenuCodeLibrary<NetworkMenuCode> g_library("PMN");
 #else
-using MenuCodeOfThisLibrary = LobbyMenuCode;
-constexpr const char* kOwnerCode = "PML";
+HostMenuCodeLibrary<LobbyMenuCode> g_library("PML");
 #endif
-
-constexpr int kMaxObjects = 8;
-MenuCodeOfThisLibrary* g_objects[kMaxObjects] = {};
-int g_live = 0;
 
 }  // namespace
 
-ENGINE_EXPORT void InitMenuCode(ComponentRegistryInterface* registry, MenuCodeInterface** out) {
-    if (!out) return;
-    *out = nullptr;
-    if (g_live >= kMaxObjects || !registry) return;
-    if (g_live == 0) InitApplicationShell(kOwnerCode, registry);
-    g_registry = registry;
-    auto* object = new MenuCodeOfThisLibrary;
-    object->number = ++g_handedOut;
-    object->InitMenuCode();
-    g_objects[g_live++] = object;
-    *out = object;
-}
+ENGINE_EXPORT void InitMenuCode(ComponentRegistryInterface* registry, MenuCodeInterface** out) { g_library.Init(registry, out); }
 
-ENGINE_EXPORT void ExitMenuCode() {
-    if (g_live < 1) return;
-    MenuCodeOfThisLibrary* object = g_objects[--g_live];
-    g_objects[g_live] = nullptr;
-    object->ExitMenuCode();
-    delete object;
-    if (g_live == 0) ExitApplicationShell(kOwnerCode);
-}
+ENGINE_EXPORT void ExitMenuCode() { g_library.Exit(); }

@@ -41,21 +41,8 @@ const fs::path kDemoData = fs::path(ENGINE_SOURCE_DIR) / "data";
 constexpr int kMenusFlightTimeLimitSeconds = 600;
 
 bool CampaignMenusBuilt() {
-    for (const char* library : {"Campaign", "Panelworks", "NewCampaignMenuCode", "LoadCampaignMenuCode"})
-        if (!fs::exists(fs::path(ENGINE_LIB_DIR) / (std::string(library) + ".so"))) return false;
-    return true;
+    return HostLibrariesBuilt({"Campaign", "Panelworks", "NewCampaignMenuCode", "LoadCampaignMenuCode"});
 }
-
-class EventLog final : public MenuCodeLogInterface {
-public:
-    void Record(const char* event, int, int value) override { events.emplace_back(event, value); }
-    bool Has(const std::string& event) const {
-        for (const auto& [name, value] : events)
-            if (name == event) return true;
-        return false;
-    }
-    std::vector<std::pair<std::string, int>> events;
-};
 
 // A new campaign of the demo's Northwind Wing, the rest of the set-up zero.
 CampaignSetup NorthwindWingSetup() {
@@ -79,11 +66,8 @@ protected:
     void StartHost() {
         host = std::make_unique<Host>(TestHostSettings());
         // The terrain library and its list first: a campaign's theater selects its terrain there.
-        ASSERT_NE(host->Modules().dllLoadModule("Earthworks"), 0);
-        terrain = static_cast<TerrainInterface*>(host->Registry().Find("TER"));
+        terrain = LoadHostTerrain(*host);
         ASSERT_NE(terrain, nullptr);
-        terrain->terSetDataPath((win32::CurrentFolderWindowsStyle() + "\\Terrain").c_str());
-        terrain->terLoadTerrainList();
         for (const char* library : {"Wingframe", "Landfix", "Dartbody"})
             ASSERT_NE(host->Objects().LoadObjectLibrary(library), -1) << library;
         ASSERT_NE(host->Modules().dllLoadModule("Panelworks"), 0);
@@ -156,7 +140,7 @@ protected:
     MenuManagerInterface* menus = nullptr;
     MissionControlInterface* msn = nullptr;
     TerrainInterface* terrain = nullptr;
-    EventLog log;
+    MenuEventLog log;
 };
 
 TEST_F(CampaignMenusTest, ANewCampaignStartsWithTheChosenServiceUnitDifficultyAndPace) {

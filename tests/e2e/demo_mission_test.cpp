@@ -20,10 +20,7 @@
 #include "interfaces/msn.h"
 #include "interfaces/obj.h"
 #include "tests/host/temporary_folder.h"
-#include "tests/support/fake_ctl.h"
-#include "tests/support/fake_env.h"
-#include "tests/support/fake_gfx.h"
-#include "tests/support/fake_vmg.h"
+#include "tests/support/fake_flight_host.h"
 #include "tools/pilots/pilot_files.h"
 
 namespace {
@@ -33,72 +30,24 @@ constexpr int DEMO_FRAMES = 600;
 constexpr float DEMO_FRAME_SECONDS = 1.0f / 60.0f;
 constexpr int THROTTLE_ID = 104;
 
-class DemoMissionTest : public testing::Test {
+class DemoMissionTest : public testing::Test, protected FakeFlightHost {
 protected:
     void SetUp() override {
-        folder = std::make_unique<TemporaryFolder>();
-        for (const char* part : {"Wingframe.ini", "Options.ini", "HostObjects", "Aircraft", "missiondata", "missions",
-                                 "pilots", "text"})
-            std::filesystem::copy(DEMO_DATA / part, std::filesystem::path(folder->Path()) / part,
-                                  std::filesystem::copy_options::recursive);
-        if (armed)
-            for (const char* part : {"Dartbody.ini", "Weapons"})
-                std::filesystem::copy(DEMO_DATA / part, std::filesystem::path(folder->Path()) / part,
-                                      std::filesystem::copy_options::recursive);
-        HostSettings settings = TestHostSettings();
-        settings.unregisteredCodes = {"CTL"};
-        settings.scriptedClock = true;
-        host = std::make_unique<Host>(settings);
-        env.standardAtmosphere = true;
+        CopyDemoData({"Wingframe.ini", "Options.ini", "HostObjects", "Aircraft", "missiondata", "missions", "pilots", "text"});
+        if (armed) CopyDemoData({"Dartbody.ini", "Weapons"});
         // The player opens the throttle and leaves the stick alone; the other members fly the
         // stand-in pilot, which flies nothing.
-        ctl.controlIds["THROTTLE_CONTROL"] = THROTTLE_ID;
-        ctl.controlValues[THROTTLE_ID] = 1000.0f;
-        ASSERT_TRUE(gfx.Register(*host));
-        ASSERT_TRUE(env.Register(*host));
-        ASSERT_TRUE(ctl.Register(*host));
-        ASSERT_TRUE(vmg.Register(*host));
-        objects = &host->Objects();
-        // The object-type libraries come before the mode, whose mission control asks for their
-        // type lists when it starts.
+        StartFakeHost(THROTTLE_ID);
+        if (HasFatalFailure()) return;
         ASSERT_NE(objects->LoadObjectLibrary("Wingframe"), -1);
         if (armed) {
             ASSERT_NE(objects->LoadObjectLibrary("Dartbody"), -1);
         }
-        ASSERT_NE(host->Modules().dllLoadModule("TestMissionMode"), 0);
-        msn = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
-        ASSERT_NE(msn, nullptr);
+        LoadTestMissionMode();
     }
-    void TearDown() override {
-        if (started) msn->msnStopMission();
-        if (objects) objects->objExitObjectSystem();
-        if (host) host->Modules().dllUnloadModule("TestMissionMode");
-        host.reset();
-        folder.reset();
-    }
+    void TearDown() override { StopFakeHost(); }
 
-    // What a flight's load does with the mission: the object system first, then the mission's
-    // objects, then the player's aircraft handed to the object manager.
-    void LoadFlight() {
-        objects->objInitObjectSystem();
-        ASSERT_TRUE(msn->msnStartMission());
-        started = true;
-        objects->objSetPlayerObject(msn->msnGetPlayerObjectId());
-    }
-    // One frame of a flight: the objects, the mission, the clock begun after the first frame.
-    void Frame(int frame) {
-        objects->objUpdateObjects(DEMO_FRAME_SECONDS);
-        msn->msnUpdate(DEMO_FRAME_SECONDS);
-        objects->objRenderObjects(DEMO_FRAME_SECONDS);
-        if (frame == 0) msn->msnBeginMission();
-        objects->objEndFrame();
-    }
-    template <class T> T* Interface(int id, ObjectInterfaceId iid) {
-        void* out = nullptr;
-        objects->objQueryObjectInterface(id, iid, &out);
-        return static_cast<T*>(out);
-    }
-    void Position(int id, double out[3]) { Interface<ObjectMotionInterface>(id, OBJIF_MOTION)->GetPosition(out); }
+    void Frame(int frame) { FlightFrame(DEMO_FRAME_SECONDS, frame == 0); }
     // A little-endian whole number of the file.
     template <class T> static T NumberAt(const std::string& bytes, int offset) {
         uint64_t value = 0;
@@ -107,15 +56,6 @@ protected:
     }
     std::string PilotFilePath() const { return folder->Path() + "/pilots/Demo.plt"; }
 
-    std::unique_ptr<TemporaryFolder> folder;
-    std::unique_ptr<Host> host;
-    FakeRenderSystem gfx;
-    FakeEnvironment env;
-    FakeControlMap ctl;
-    FakeViewManager vmg;
-    HostObjectManager* objects = nullptr;
-    MissionControlInterface* msn = nullptr;
-    bool started = false;
     bool armed = false;  // the weapons library and the stores' data are loaded too
 };
 
@@ -140,7 +80,7 @@ TEST_F(DemoMissionTest, TheDemoMissionFliesItsScriptRunsAndThePilotIsGraded) {
     std::printf("%s\n", mission->summary);
     EXPECT_NE(std::strstr(mission->summary, "Enemy fighters of EMBER flight are expected from the north."), nullptr);
 
-    LoadFlight();
+    StartFlight();
     MissionResult* result = nullptr;
     msn->msnGetMissionResult(&result);
     ASSERT_EQ(result->statusCount, 2);
@@ -227,7 +167,7 @@ TEST_F(DemoMissionTest, TheDemoMissionFliesItsScriptRunsAndThePilotIsGraded) {
 // player's in the event log, the graded result and the pilot's file.
 TEST_F(DemoMissionFightTest, ThePlayersRadarMissileDestroysTheNearestBandit) {
     ASSERT_TRUE(msn->msnLoadMission("Demo"));
-    LoadFlight();
+    StartFlight();
     MissionResult* result = nullptr;
     msn->msnGetMissionResult(&result);
     const int player = msn->msnGetPlayerObjectId();
@@ -295,7 +235,7 @@ TEST_F(DemoMissionFightTest, ThePlayersRadarMissileDestroysTheNearestBandit) {
 // commands ask it, is a gun or missile attack).
 TEST_F(DemoMissionFightTest, TheBanditsPilotsTargetAndAttackThePlayersFlight) {
     ASSERT_TRUE(msn->msnLoadMission("Demo"));
-    LoadFlight();
+    StartFlight();
     MissionResult* result = nullptr;
     msn->msnGetMissionResult(&result);
     const MissionStatusEntry& friends = result->statusEntries[0];
@@ -323,7 +263,7 @@ TEST_F(DemoMissionFightTest, TheBanditsPilotsTargetAndAttackThePlayersFlight) {
 // fired or the store released, with the bandit as actor.
 TEST_F(DemoMissionFightTest, AnAIPilotReleasesAWeaponAtTheOtherFlight) {
     ASSERT_TRUE(msn->msnLoadMission("Demo"));
-    LoadFlight();
+    StartFlight();
     MissionResult* result = nullptr;
     msn->msnGetMissionResult(&result);
     const int bandits[2] = {result->statusEntries[1].memberIds[0], result->statusEntries[1].memberIds[1]};

@@ -25,10 +25,7 @@
 #include "interfaces/store_objects.h"
 #include "interfaces/weapon_types.h"
 #include "tests/host/temporary_folder.h"
-#include "tests/support/fake_ctl.h"
-#include "tests/support/fake_env.h"
-#include "tests/support/fake_gfx.h"
-#include "tests/support/fake_vmg.h"
+#include "tests/support/fake_flight_host.h"
 
 namespace {
 
@@ -81,14 +78,11 @@ std::string RangeMissionText(const std::vector<RangeGroup>& groups) {
     return text;
 }
 
-class WeaponsRangeTest : public testing::Test {
+class WeaponsRangeTest : public testing::Test, protected FakeFlightHost {
 protected:
     void SetUp() override {
-        folder = std::make_unique<TemporaryFolder>();
-        for (const char* part : {"Wingframe.ini", "HostObjects", "Aircraft", "missiondata", "pilots", "text",
-                                 "Dartbody.ini", "Weapons", "Landfix.ini", "Ground"})
-            std::filesystem::copy(RANGE_DATA / part, std::filesystem::path(folder->Path()) / part,
-                                  std::filesystem::copy_options::recursive);
+        CopyDemoData({"Wingframe.ini", "HostObjects", "Aircraft", "missiondata", "pilots", "text", "Dartbody.ini",
+                      "Weapons", "Landfix.ini", "Ground"});
         // The person flies: the demo's own options hand the player's aircraft to the AI pilot.
         std::string options = TemporaryFolder::Read((RANGE_DATA / "Options.ini").string());
         size_t forced = options.find("ForceAIPilot=1");
@@ -97,33 +91,15 @@ protected:
         folder->Write("Options.ini", options);
         optionsText = options;
 
-        HostSettings settings = TestHostSettings();
-        settings.unregisteredCodes = {"CTL"};
-        settings.scriptedClock = true;
-        host = std::make_unique<Host>(settings);
-        env.standardAtmosphere = true;
-        ctl.controlIds["THROTTLE_CONTROL"] = RANGE_THROTTLE_ID;
         ctl.controlIds["FIRE_PRIMARY_GUN"] = RANGE_GUN_ID;
-        ctl.controlValues[RANGE_THROTTLE_ID] = 1000.0f;
         ctl.controlStates[RANGE_GUN_ID] = 0;
-        ASSERT_TRUE(gfx.Register(*host));
-        ASSERT_TRUE(env.Register(*host));
-        ASSERT_TRUE(ctl.Register(*host));
-        ASSERT_TRUE(vmg.Register(*host));
-        objects = &host->Objects();
+        StartFakeHost(RANGE_THROTTLE_ID);
+        if (HasFatalFailure()) return;
         for (const char* library : {"Wingframe", "Dartbody", "Landfix", "Landmover"})
             ASSERT_NE(objects->LoadObjectLibrary(library), -1) << library;
-        ASSERT_NE(host->Modules().dllLoadModule("TestMissionMode"), 0);
-        msn = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
-        ASSERT_NE(msn, nullptr);
+        LoadTestMissionMode();
     }
-    void TearDown() override {
-        if (started) msn->msnStopMission();
-        if (objects) objects->objExitObjectSystem();
-        if (host) host->Modules().dllUnloadModule("TestMissionMode");
-        host.reset();
-        folder.reset();
-    }
+    void TearDown() override { StopFakeHost(); }
 
     // Writes the mission, loads it and starts the flight; the ids of the groups' first members
     // in the order given (flights first, as the mission lists them, then ground units).
@@ -137,10 +113,8 @@ protected:
         }
         folder->Write("missions/Range.MSN", RangeMissionText(groups));
         ASSERT_TRUE(msn->msnLoadMission("Range"));
-        objects->objInitObjectSystem();
-        ASSERT_TRUE(msn->msnStartMission());
-        started = true;
-        objects->objSetPlayerObject(msn->msnGetPlayerObjectId());
+        StartFlight();
+        if (HasFatalFailure()) return;
         msn->msnGetMissionResult(&result);
         ASSERT_NE(result, nullptr);
         ASSERT_EQ(result->statusCount, static_cast<int>(groups.size()));
@@ -152,18 +126,8 @@ protected:
     }
     void Frame() {
         TrackReleasedStores();
-        objects->objUpdateObjects(RANGE_FRAME_SECONDS);
-        msn->msnUpdate(RANGE_FRAME_SECONDS);
-        objects->objRenderObjects(RANGE_FRAME_SECONDS);
-        if (frames++ == 0) msn->msnBeginMission();
-        objects->objEndFrame();
+        FlightFrame(RANGE_FRAME_SECONDS, frames++ == 0);
     }
-    template <class T> T* Interface(int id, ObjectInterfaceId iid) {
-        void* out = nullptr;
-        objects->objQueryObjectInterface(id, iid, &out);
-        return static_cast<T*>(out);
-    }
-    void Position(int id, double out[3]) { Interface<ObjectMotionInterface>(id, OBJIF_MOTION)->GetPosition(out); }
     void Velocity(int id, float out[3]) { Interface<ObjectMotionInterface>(id, OBJIF_MOTION)->GetVelocity(out); }
     DamageState DamageOf(int id) {
         auto* damage = Interface<ObjectDamageInterface>(id, OBJIF_DAMAGE);
@@ -211,21 +175,12 @@ protected:
         return nearest;
     }
 
-    std::unique_ptr<TemporaryFolder> folder;
-    std::unique_ptr<Host> host;
-    FakeRenderSystem gfx;
-    FakeEnvironment env;
-    FakeControlMap ctl;
-    FakeViewManager vmg;
-    HostObjectManager* objects = nullptr;
-    MissionControlInterface* msn = nullptr;
     MissionResult* result = nullptr;
     PlayerControlInterface* controls = nullptr;
     std::string optionsText;
     std::vector<int> ids;
     int player = -1;
     int frames = 0;
-    bool started = false;
 };
 
 }  // namespace

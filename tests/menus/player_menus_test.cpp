@@ -32,6 +32,7 @@
 #include "platform/win32/paths.h"
 #include "tests/host/temporary_folder.h"
 #include "tests/support/fake_registration.h"
+#include "tests/support/host_menu_steps.h"
 #include "tests/support/run_simhost.h"
 
 namespace {
@@ -41,21 +42,8 @@ namespace fs = std::filesystem;
 const fs::path kPlayerMenusData = fs::path(ENGINE_SOURCE_DIR) / "data";
 
 bool PlayerMenusBuilt() {
-    for (const char* library : {"Panelworks", "Earthworks", "Wingframe", "OptionsMenuCode", "PilotMenuCode", "DemoMenuCode"})
-        if (!fs::exists(fs::path(ENGINE_LIB_DIR) / (std::string(library) + ".so"))) return false;
-    return true;
+    return HostLibrariesBuilt({"Panelworks", "Earthworks", "Wingframe", "OptionsMenuCode", "PilotMenuCode", "DemoMenuCode"});
 }
-
-class PlayerMenuLog final : public MenuCodeLogInterface {
-public:
-    void Record(const char* event, int, int value) override { events.emplace_back(event, value); }
-    int Value(const std::string& event) const {
-        for (const auto& [name, value] : events)
-            if (name == event) return value;
-        return -1;
-    }
-    std::vector<std::pair<std::string, int>> events;
-};
 
 // An option of the data copy's options file, as it is on disk.
 std::string StoredOption(const char* section, const char* key) {
@@ -72,11 +60,8 @@ public:
         folder = std::make_unique<TemporaryFolder>();
         fs::copy(kPlayerMenusData, folder->Path(), fs::copy_options::recursive);
         host = std::make_unique<Host>(TestHostSettings());
-        ASSERT_NE(host->Modules().dllLoadModule("Earthworks"), 0);
-        terrain = static_cast<TerrainInterface*>(host->Registry().Find("TER"));
+        terrain = LoadHostTerrain(*host);
         ASSERT_NE(terrain, nullptr);
-        terrain->terSetDataPath((win32::CurrentFolderWindowsStyle() + "\\Terrain").c_str());
-        terrain->terLoadTerrainList();
         ASSERT_NE(host->Objects().LoadObjectLibrary("Wingframe"), -1);
         ASSERT_NE(host->Modules().dllLoadModule("Panelworks"), 0);
         menus = static_cast<MenuManagerInterface*>(host->Registry().Find("MNU"));
@@ -95,34 +80,11 @@ public:
     // With endAfterSteps false the menus end themselves (a guard ends them after two minutes, so
     // a fault shows as a failure, not a hang).
     int RunMenus(std::map<int, std::function<void()>> steps, bool endAfterSteps = true) {
-        int last = steps.empty() ? 0 : steps.rbegin()->first;
-        int frame = 0;
-        auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        HostDisplay& display = host->Display();
-        display.onFrame = [&] {
-            ++frame;
-            auto step = steps.find(frame);
-            if (step != steps.end()) step->second();
-            if ((endAfterSteps && frame == last + 5) || std::chrono::steady_clock::now() > guard)
-                menus->mnuPostMessage(MNU_MSG_EXIT, 2);
-        };
-        int result = menus->mnuRunMenus("", "Menus\\Startup", "");
-        display.onFrame = nullptr;
-        return result;
+        return RunMenusInSteps(*host, menus, "Menus\\Startup", "", steps, endAfterSteps, std::chrono::minutes(2));
     }
     // The mouse onto a button whose text starts at (x, y); a click some frames later presses it.
-    void MoveTo(int x, int y) {
-        HostControls::Action move;
-        move.kind = HostControls::MOUSE;
-        move.x = x + 12;
-        move.y = y + 10;
-        HostControls::RunMouseAction(move, host->Input());
-    }
-    void Click() {
-        HostControls::Action click;
-        click.kind = HostControls::CLICK;
-        HostControls::RunMouseAction(click, host->Input());
-    }
+    void MoveTo(int x, int y) { MoveHostMouse(*host, x + 12, y + 10); }
+    void Click() { ClickHostMouse(*host); }
     void PressKey(const char* key) {
         HostControls::Action press;
         press.kind = HostControls::KEY;
@@ -177,7 +139,7 @@ public:
     std::unique_ptr<Host> host;
     MenuManagerInterface* menus = nullptr;
     TerrainInterface* terrain = nullptr;
-    PlayerMenuLog log;
+    MenuEventLog log;
 };
 
 // The options menu shows what the options hold; Accept stores the changed lists, Back and Escape
