@@ -167,6 +167,7 @@ void HostControls::_LoadMap(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) any = any || !line.empty();
     m_defaultMap = !any;
     _ReadMap(any ? lines : KeyValueFile::SplitLines(kDefaultControlMap));
+    _AddScriptedControls();
     m_hook = nullptr;
     m_posted.clear();
     m_pressedKeys.clear();
@@ -403,14 +404,32 @@ HostControls::Control* HostControls::_Control(int id) {
     return &m_controls[static_cast<size_t>(id)];
 }
 
+// A control the script works that the map does not name (the aircraft's gun trigger under the
+// default map, say) gets an id without a binding, after the map's own: the script reaches it by
+// name, as the aircraft does, instead of its lines doing nothing.
+void HostControls::_AddScriptedControls() {
+    for (const Action& action : m_script) {
+        bool namesControl = action.kind == PRESS || action.kind == HOLD || action.kind == RELEASE || action.kind == SET_VALUE;
+        if (!namesControl || action.control.empty() || ctlGetControlId(action.control.c_str()) != -1) continue;
+        Control control;
+        control.name = action.control;
+        control.event.words[EVENT_CONTROL] = static_cast<uint32_t>(m_controls.size());
+        m_controls.push_back(control);
+    }
+}
+
 bool HostControls::LoadScript(const char* file, std::string* error) {
     m_script.clear();
-    return ReadScript(file, &m_script, error);
+    bool read = ReadScript(file, &m_script, error);
+    _AddScriptedControls();
+    return read;
 }
 
 bool HostControls::LoadScriptText(const std::string& text, std::string* error) {
     m_script.clear();
-    return ParseScript(text, &m_script, error);
+    bool read = ParseScript(text, &m_script, error);
+    _AddScriptedControls();
+    return read;
 }
 
 bool HostControls::ReadScript(const char* file, std::vector<Action>* script, std::string* error) {

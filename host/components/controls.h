@@ -153,6 +153,7 @@ private:
 
     void _LoadMap(const std::vector<std::string>& lines);
     void _ReadMap(const std::vector<std::string>& lines);
+    void _AddScriptedControls();
     static bool _ReadScript(const std::vector<std::string>& lines, std::vector<Action>* script, std::string* error);
     Control* _Control(int id);
     void _Press(int id);

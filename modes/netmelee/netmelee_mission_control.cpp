@@ -471,6 +471,17 @@ int NetmeleeMissionControlClass::msnAddEvent(const MissionEvent* event) {
     return MissionControlClass::msnAddEvent(&logged);
 }
 
+void NetmeleeMissionControlClass::msnUpdateEvent(int index, const MissionEvent* event) {
+    if (!event) return;
+    // Only the local player's events are logged, as object 0: a burst's rounds added at its
+    // release stay his (the other machines still hear of it under the aircraft's own id).
+    if (event->type == EVENT_ROUNDS_FIRED && event->reporterFlag != 0)
+        SendObjectMessageForEvent(*event, OBJECT_MSG_WEAPON_UPDATE);
+    MissionEvent logged = *event;
+    logged.actor = 0;
+    MissionControlClass::msnUpdateEvent(index, &logged);
+}
+
 void NetmeleeMissionControlClass::HandleModeMessage(uint32_t code, const void* data, int size,
                                                     uint32_t senderPlayerId) {
     // Every player flies a flight of his own here: a status of the one flight may come from the

@@ -20,6 +20,7 @@ public:
     bool msnStartMission() override;
     int msnCreateObject(int classId, int groupId, void* record) override;
     int msnAddEvent(const MissionEvent* event) override;
+    void msnUpdateEvent(int index, const MissionEvent* event) override;
 
     // A mode message of another machine: a target destroyed from anyone, a flight status only
     // from the session's host.

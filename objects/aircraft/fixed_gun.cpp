@@ -125,6 +125,12 @@ FixedGunClass::FixedGunClass(FixedGunData* gunData, UnitState* state) : ObjectSy
     if (AircraftClass* aircraft = AircraftOf(state)) aircraft->flightFlags |= FLIGHT_GUNS_ABOARD;
 }
 
+// A burst still held when the aircraft goes (the flight ends, the aircraft is removed) has fired
+// every round since its first: the log is given them, as a released trigger would.
+FixedGunClass::~FixedGunClass() {
+    if (gun) EndBurstEvent(owner, gun->bulletType, burstRounds, &eventHandle);
+}
+
 void FixedGunClass::ScaleAmmo(int percent) { ammunition = static_cast<int16_t>(percent * ammunition * 0.01f); }
 
 int FixedGunClass::GetGunGroup() { return gun ? gun->gunGroup : -1; }

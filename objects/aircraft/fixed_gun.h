@@ -17,6 +17,7 @@ public:
 
     void Update() override;
     void UpdateState() override;
+    ~FixedGunClass() override;
     void UpdateVisuals() override;
     bool InUpdateList() override { return true; }
     bool InStateList() override { return true; }

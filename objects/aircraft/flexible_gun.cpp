@@ -25,6 +25,10 @@ FlexibleGunClass::FlexibleGunClass(FlexibleGunData* gunData, UnitState* state) :
         soundSlot = TakeGunSoundSlot(state, gun->bullet->firingSound);
 }
 
+FlexibleGunClass::~FlexibleGunClass() {
+    if (gun) EndBurstEvent(owner, gun->bulletType, burstRounds, &eventHandle);
+}
+
 void FlexibleGunClass::AttachToGunnerStation(GunnerStationClass* stations[], int count) {
     for (int i = 0; i < count && !station; ++i)
         if (stations[i] && gun && stations[i]->GetGunnerID() == gun->gunnerId) station = stations[i];

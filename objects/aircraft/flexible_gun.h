@@ -15,6 +15,7 @@ public:
 
     void Update() override;
     void UpdateState() override;
+    ~FlexibleGunClass() override;
     void UpdateVisuals() override;
     bool InUpdateList() override { return true; }
     bool InStateList() override { return true; }

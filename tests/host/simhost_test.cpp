@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "host/host.h"
@@ -132,3 +134,41 @@ TEST_F(StartupOrder, ObjectTypeLibrariesGoThroughTheHostsObjectManager) {
 }
 
 }  // namespace
+
+// A dogfight player flying by hand whose script holds the gun's trigger to the end of the flight,
+// under the host's default control map (which binds no aircraft control): his rounds are logged
+// as his, every one of them, and the result line counts them.
+TEST(Simhost, ADogfightPlayerHoldingTheTriggerHasHisRoundsCounted) {
+    for (const char* library : {"Netmelee", "DirectPlay", "Wingframe", "Skyloop"})
+        if (!std::filesystem::exists(std::string(ENGINE_LIB_DIR) + "/" + library + ".so"))
+            GTEST_SKIP() << library << " is not built";
+    TemporaryFolder folder;
+    const std::filesystem::path root = std::filesystem::path(folder.Path()) / "data";
+    std::filesystem::copy(std::filesystem::path(ENGINE_SOURCE_DIR) / "data", root, std::filesystem::copy_options::recursive);
+    std::string options;
+    {
+        std::ifstream in(root / "Options.ini");
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("ForceAIPilot=", 0) == 0) line = "ForceAIPilot=0";
+            if (line.rfind("ControlMap=", 0) == 0) line = "ControlMap=";
+            options += line + "\n";
+        }
+    }
+    folder.Write("data/Options.ini", options);
+    folder.Write("data/Fire.ctl", "5 HOLD FIRE_PRIMARY_GUN\n");
+    SimhostRun run = RunSimhostWithin(
+        120, "D3D8_BACKEND=record",
+        "--data '" + root.string() +
+            "' --mode Netmelee --flight Flight Flight.ini --fixed-clock --frames 120 --controls Fire.ctl"
+            " --host Range --player Kite --aircraft Stormwing --players 1 --port 48162");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string prefix = "the player: ";
+    size_t line = run.output.find("mission result ");
+    ASSERT_NE(line, std::string::npos) << run.output;
+    size_t counted = run.output.find(prefix, line);
+    ASSERT_NE(counted, std::string::npos) << run.output;
+    const int rounds = std::atoi(run.output.c_str() + counted + prefix.size());
+    // The cannon fires about 17 rounds a second: nearly two seconds of a held trigger are far
+    // more than the first round a burst logs at once.
+    EXPECT_GT(rounds, 10) << run.output;
+}

@@ -668,6 +668,33 @@ TEST_F(NetmeleeTest, KillsScoreByTheKillersRatingAndOnlyThePlayersOwnEventsAreLo
     EXPECT_EQ(PlayerData().score, 50);
 }
 
+// A gun logs a burst at its first round and adds the rest when the trigger is let go (or the
+// aircraft goes): the added rounds stay the player's, object 0, as the result line counts them.
+TEST_F(NetmeleeTest, ABurstsRoundsAddedAtItsReleaseStayThePlayers) {
+    StartDogfight(true);
+    mode->mission.aircraftTypeIndex = 0;
+    ASSERT_TRUE(msn->msnStartMission());
+    msn->msnBeginMission();
+    mode->playerObjectId = 70;
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+
+    int burst = AddEvent(EVENT_ROUNDS_FIRED, 70, -1, 1);
+    ASSERT_GE(burst, 0);
+    MissionEvent release{};
+    release.type = EVENT_ROUNDS_FIRED;
+    release.count = 41;
+    release.actor = 70;
+    release.second = -1;
+    release.weapon = 3;
+    release.reporterFlag = 1;
+    msn->msnUpdateEvent(burst, &release);
+    ASSERT_NE(mission->result.events, nullptr);
+    EXPECT_EQ(mission->result.events[burst].actor, 0);
+    EXPECT_EQ(mission->result.events[burst].count, 42);
+    EXPECT_EQ(mission->result.events[burst].type, static_cast<uint32_t>(EVENT_ROUNDS_FIRED));
+}
+
 TEST_F(NetmeleeTest, TheLoadoutRuleKeepsGunPodsAndFlaggedMissilesOrNoStoresAtAll) {
     folder->Write("Plover.ini", "[AirToAir]\nLoadout[01].WeaponType=Podgun\nLoadout[02].WeaponType=Dart\n"
                                 "Loadout[03].WeaponType=Plain\nLoadout[04].WeaponType=Lump\nLoadout[04].Quantity=2\n");
