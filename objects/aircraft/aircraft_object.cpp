@@ -328,7 +328,11 @@ void AircraftClass::Update(float dt) {
     if (flight.feedingTanks == 0 && highestTank > 0) --highestTank;
     flight.cgShift = unitState.mass > 0.0f ? flight.forwardMoment / unitState.mass : 0.0f;
 
-    if (IsPlayerFlown() && g_AircraftLibrary.avn) g_AircraftLibrary.avn->avnUpdate(dt);
+    if (IsPlayerFlown() && g_AircraftLibrary.avn) {
+        g_AircraftLibrary.avn->avnUpdate(dt);
+        // The warning receiver's last drawing (the previous frame's) decides the track or lock tone.
+        g_AircraftLibrary.avn->avnUpdateRwrTone();
+    }
     _FuelCheck();
     flightFlags &= ~FLIGHT_AIR_START;
     secondFlags &= ~(SECOND_INFRARED_MISSILE | SECOND_RADAR_MISSILE);

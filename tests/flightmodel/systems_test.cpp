@@ -1,11 +1,13 @@
 // The aircraft's systems in flight: tanks burnt down index by index, the start fuel shared out,
 // control surfaces held back by the airload and by the load limit, gear that breaks under the
-// Landing option, and the gear and flap commands that are refused.
+// Landing option, the gear and flap commands that are refused, and the warning receiver's lock
+// tone in the cockpit.
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "interfaces/aircraft_types.h"
+#include "interfaces/avn.h"
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/control_surfaces.h"
 #include "objects/aircraft/fuel_tank.h"
@@ -284,4 +286,57 @@ TEST_F(SystemsTest, ABrokenGearThrowsItsPartsWhenEffectsAreOn) {
         leg->gear->wheelCount = 0;
         leg->gear->wheelNodes[0] = -1;
     }
+}
+
+TEST_F(SystemsTest, AnEnemyRadarLockOnThePlayersAircraftSoundsTheLockToneUntilTheLockEnds) {
+    UseDemoAircraft(DEMO_JET);
+    UseDemoAircraft("Avionics");  // the shared scope textures and tones
+    SetOption("Avionics", 1);
+    for (int texture = 0; texture < 64; ++texture) gfx.textureSizes[texture] = {128, 128};
+    ASSERT_TRUE(StartMission());
+    int player = CreateAircraft({DEMO_JET});
+    AircraftStart enemyStart{DEMO_JET, {5000.0, 0.0, 3000.0}};
+    enemyStart.player = false;
+    int enemy = CreateAircraft(enemyStart);
+    ASSERT_NE(player, -1);
+    ASSERT_NE(enemy, -1);
+    auto* avn = static_cast<AvionicsInterface*>(host->Registry().Find("AVN"));
+    ASSERT_NE(avn, nullptr);
+    AircraftRadarClass& enemyRadar = AircraftObject(enemy)->radar;
+    // One frame of the aircraft, then the enemy's radar state as the scene pass draws the cockpit
+    // displays (the warning receiver reads it there), as the sky library orders a frame.
+    auto frame = [&](int trackState) {
+        Fly(0.02f, 0.02f);
+        enemyRadar.trackState = trackState;
+        enemyRadar.contact = trackState == TRACK_IDLE ? nullptr : objects->objGetObject(player);
+        avn->avnRender();
+    };
+    const std::vector<HostSound::Sound>& sounds = host->Sound().Sounds();
+    auto soundOf = [&](const char* file) {
+        for (size_t i = 0; i < sounds.size(); ++i)
+            if (sounds[i].file.find(file) != std::string::npos) return static_cast<int>(i);
+        return -1;
+    };
+    const int lockTone = soundOf("RwrLock.wav"), trackTone = soundOf("RwrTrack.wav");
+    ASSERT_NE(lockTone, -1);
+    ASSERT_NE(trackTone, -1);
+
+    frame(TRACK_IDLE);
+    frame(TRACK_LOCKED);
+    EXPECT_EQ(host->Sound().PlayCount(lockTone), 0) << "the tone follows the drawing, a frame later";
+    frame(TRACK_LOCKED);
+    ASSERT_EQ(host->Sound().PlayCount(lockTone), 1);
+    const HostSound::Play lockPlay = host->Sound().Plays().back();
+    ASSERT_EQ(lockPlay.sound, lockTone);
+    EXPECT_FALSE(lockPlay.positioned);
+    frame(TRACK_IDLE);
+    // Held over two frames the tone keeps its one channel.
+    EXPECT_EQ(host->Sound().PlayCount(lockTone), 1);
+    ASSERT_NE(host->Sound().ChannelAt(lockPlay.channel), nullptr);
+    EXPECT_TRUE(host->Sound().ChannelAt(lockPlay.channel)->playing);
+
+    frame(TRACK_IDLE);
+    EXPECT_FALSE(host->Sound().ChannelAt(lockPlay.channel)->playing) << "the lock has ended";
+    EXPECT_EQ(host->Sound().PlayCount(trackTone), 0);
+    EXPECT_EQ(host->Sound().PlayCount(lockTone), 1);
 }
