@@ -10,34 +10,13 @@
 #include <vector>
 
 #include "tests/host/temporary_folder.h"
+#include "tests/support/bmp_pixels.h"
 #include "tests/support/run_simhost.h"
 
 namespace {
 
 // A bound on a run that takes about half a minute sanitized, so a hang fails instead of stalling.
 constexpr int kPanelFlightTimeLimitSeconds = 600;
-
-// A 24-bit BMP as 0x00RRGGBB, top row first; empty when it is not one.
-std::vector<uint32_t> ReadScreenshot(const std::string& file, int* width, int* height) {
-    std::string bytes = TemporaryFolder::Read(file);
-    std::vector<uint32_t> pixels;
-    auto u32 = [&bytes](size_t at) -> uint32_t {
-        uint32_t value = 0;
-        for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-        return value;
-    };
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || bytes[28] != 24) return pixels;
-    *width = static_cast<int>(u32(18));
-    *height = static_cast<int>(u32(22));
-    size_t stride = (static_cast<size_t>(*width) * 3 + 3) / 4 * 4, offset = u32(10);
-    if (*width <= 0 || *height <= 0 || offset + stride * static_cast<size_t>(*height) > bytes.size()) return {};
-    for (int row = *height - 1; row >= 0; --row)
-        for (int x = 0; x < *width; ++x) {
-            const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) + offset + row * stride + x * 3;
-            pixels.push_back(static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0]);
-        }
-    return pixels;
-}
 
 struct Box {
     int left, top, right, bottom;
@@ -85,7 +64,7 @@ TEST(CockpitDisplaysTest, TheRadarScopeAndWarningReceiverShowTheirPicturesNotAWh
                                           "/data --mode Solosortie --mission Demo --flight Flight Flight.ini --frames 92"
                                           " --fixed-clock --controls panel.ctl --screenshots " + folder.Path());
     int width = 0, height = 0;
-    std::vector<uint32_t> shot = ReadScreenshot(folder.Path() + "/Shot001.bmp", &width, &height);
+    std::vector<uint32_t> shot = ReadBmpPixels(folder.Path() + "/Shot001.bmp", &width, &height);
     ASSERT_TRUE(width == 640 && height == 480 && !shot.empty()) << run.output;
 
     // The lower halves of the two screens, in the middle of the picture as the pilot looks down.

@@ -17,6 +17,7 @@
 #include "platform/d3d8/d3d8.h"
 #include "tests/platform/d3d8_drawing.h"
 #include "tests/host/temporary_folder.h"
+#include "tests/support/bmp_pixels.h"
 #include "tests/support/run_simhost.h"
 #include "tests/window/virtual_display.h"
 
@@ -160,29 +161,6 @@ TEST(DesktopWindowTest, SimhostFliesTheDemoInAWindow) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("running headless"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("fltRunFlight returned 0"), std::string::npos) << run.output;
-}
-
-// A 24-bit BMP (as the flight's screenshots are written) as 0x00RRGGBB, top row first; empty when
-// it is not one.
-std::vector<DWORD> ReadBmpPixels(const std::string& file, int* width, int* height) {
-    std::string bytes = TemporaryFolder::Read(file);
-    std::vector<DWORD> pixels;
-    auto u32 = [&bytes](size_t at) -> uint32_t {
-        uint32_t value = 0;
-        for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-        return value;
-    };
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || bytes[28] != 24) return pixels;
-    *width = static_cast<int>(u32(18));
-    *height = static_cast<int>(u32(22));
-    size_t stride = (static_cast<size_t>(*width) * 3 + 3) / 4 * 4, offset = u32(10);
-    if (*width <= 0 || *height <= 0 || offset + stride * static_cast<size_t>(*height) > bytes.size()) return pixels;
-    for (int row = *height - 1; row >= 0; --row)
-        for (int x = 0; x < *width; ++x) {
-            const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) + offset + row * stride + x * 3;
-            pixels.push_back(static_cast<DWORD>(p[2]) << 16 | static_cast<DWORD>(p[1]) << 8 | p[0]);
-        }
-    return pixels;
 }
 
 // The demo flown 60 frames in a window on the fixed clock, then the same flight headless: the
