@@ -344,6 +344,14 @@ TEST_F(FlyingKeysTest, ThrottleKeysStepTheLeverBetweenIdleAndFull) {
     Key(SDL_SCANCODE_MINUS, false, KMOD_LCTRL);
     Update();
     EXPECT_EQ(Value("THROTTLE_CONTROL"), 1000.0f);
+    // A control script's key presses step and set the lever as the keyboard's do.
+    int next = host->Controls().Updates() + 1;
+    ASSERT_TRUE(host->Controls().LoadScriptText(std::to_string(next) + " KEY END\n" + std::to_string(next + 1) +
+                                                " KEY NUMPADPLUS\n"));
+    Update();
+    EXPECT_EQ(Value("THROTTLE_CONTROL"), 0.0f);
+    Update();
+    EXPECT_EQ(Value("THROTTLE_CONTROL"), 100.0f);
 }
 
 TEST_F(FlyingKeysTest, KeysAreIdleWhileTheControlsAreOff) {
