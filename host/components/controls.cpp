@@ -1,5 +1,6 @@
 #include "host/components/controls.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -34,7 +35,14 @@ namespace {
 
 // ControlEventRecord words as this host fills them.
 enum EventWord { EVENT_DEVICE, EVENT_CODE, EVENT_MODIFIERS, EVENT_CONTROL };
-enum Device : uint32_t { DEVICE_KEY = 1, DEVICE_AXIS = 2, DEVICE_JOYSTICK_AXIS = 3, DEVICE_JOYSTICK_BUTTON = 4 };
+// DEVICE_KEYS: keys that move an axis (the first of them shown).
+enum Device : uint32_t {
+    DEVICE_KEY = 1,
+    DEVICE_AXIS = 2,
+    DEVICE_JOYSTICK_AXIS = 3,
+    DEVICE_JOYSTICK_BUTTON = 4,
+    DEVICE_KEYS = 5
+};
 // Highest joystick axis or button number a binding may name.
 constexpr int kJoystickInputs = 255;
 
@@ -55,8 +63,9 @@ const KeyName kKeyNames[] = {
     {"N", 0x31},        {"M", 0x32},        {"COMMA", 0x33},     {"PERIOD", 0x34},   {"SLASH", 0x35},
     {"SPACE", 0x39},    {"F1", 0x3B},       {"F2", 0x3C},        {"F3", 0x3D},       {"F4", 0x3E},
     {"F5", 0x3F},       {"F6", 0x40},       {"F7", 0x41},        {"F8", 0x42},       {"F9", 0x43},
-    {"F10", 0x44},      {"NUMPAD7", 0x47},  {"NUMPAD8", 0x48},   {"NUMPAD9", 0x49},  {"NUMPAD4", 0x4B},
-    {"NUMPAD5", 0x4C},  {"NUMPAD6", 0x4D},  {"NUMPAD1", 0x4F},   {"NUMPAD2", 0x50},  {"NUMPAD3", 0x51},
+    {"F10", 0x44},      {"NUMPAD7", 0x47},  {"NUMPAD8", 0x48},   {"NUMPAD9", 0x49},  {"NUMPADMINUS", 0x4A},
+    {"NUMPAD4", 0x4B},  {"NUMPAD5", 0x4C},  {"NUMPAD6", 0x4D},   {"NUMPADPLUS", 0x4E}, {"NUMPAD1", 0x4F},
+    {"NUMPAD2", 0x50},  {"NUMPAD3", 0x51},
     {"NUMPAD0", 0x52},  {"F11", 0x57},      {"F12", 0x58},       {"HOME", 0xC7},     {"UP", 0xC8},
     {"PAGEUP", 0xC9},   {"LEFT", 0xCB},     {"RIGHT", 0xCD},     {"END", 0xCF},      {"DOWN", 0xD0},
     {"PAGEDOWN", 0xD1}, {"INSERT", 0xD2},   {"DELETE", 0xD3},
@@ -108,6 +117,23 @@ bool _ParseKey(std::string text, int* code, int* modifiers) {
     return false;
 }
 
+float _Clamp(float value, float low, float high) { return value < low ? low : (value > high ? high : value); }
+
+// The value moved toward target for the seconds: at the centring rate while it is on the other
+// side of the centre (or the target is the centre), at the key rate from the centre out.
+float _EaseToward(float value, float target, float seconds) {
+    if (target == 0.0f || value * target < 0.0f) {
+        float toCentre = std::fabs(value) / HostControls::kKeyAxisCentringRate;
+        if (target == 0.0f || seconds <= toCentre) {
+            float step = HostControls::kKeyAxisCentringRate * seconds;
+            return std::fabs(value) <= step ? 0.0f : value - (value > 0.0f ? step : -step);
+        }
+        seconds -= toCentre;
+        value = 0.0f;
+    }
+    float step = HostControls::kKeyAxisRate * seconds;
+    return std::fabs(target - value) <= step ? target : value + (target > value ? step : -step);
+}
 
 }  // namespace
 
@@ -125,8 +151,40 @@ bool HostControls::_IsBoundTo(const Control& control, uint32_t device, int code,
 }
 
 bool HostControls::ParseBinding(const std::string& binding, ControlEventRecord* out) {
+    KeyBinding keys;
+    return _ParseBinding(binding, out, &keys);
+}
+
+bool HostControls::_ParseBinding(const std::string& binding, ControlEventRecord* out, KeyBinding* keys) {
     std::string text = KeyValueFile::Trim(binding);
     ControlEventRecord event{};
+    *keys = KeyBinding();
+    struct Drive {
+        const char* word;
+        KeyDrive drive;
+    };
+    const Drive kDrives[] = {{"KEYAXIS ", KEY_AXIS}, {"KEYSTEP ", KEY_STEP}, {"KEYSET ", KEY_SET}};
+    for (const Drive& drive : kDrives) {
+        if (!_StartsWithNoCase(text, drive.word)) continue;
+        std::istringstream words(text.substr(std::strlen(drive.word)));
+        std::string first, second, extra;
+        if (!(words >> first >> second) || (words >> extra)) return false;
+        keys->drive = drive.drive;
+        if (!_ParseKey(first, &keys->keys[0], &keys->modifiers[0])) return false;
+        if (drive.drive == KEY_SET) {
+            if (!_IsSignedNumber(second)) return false;
+            int value = ParseDecimalInt(second.c_str());
+            if (value < -1000 || value > 1000) return false;
+            keys->value = static_cast<float>(value);
+        } else if (!_ParseKey(second, &keys->keys[1], &keys->modifiers[1])) {
+            return false;
+        }
+        event.words[EVENT_DEVICE] = DEVICE_KEYS;
+        event.words[EVENT_CODE] = static_cast<uint32_t>(keys->keys[0]);
+        event.words[EVENT_MODIFIERS] = static_cast<uint32_t>(keys->modifiers[0]);
+        if (out) *out = event;
+        return true;
+    }
     if (_StartsWithNoCase(text, "KEY ")) {
         int code = 0, modifiers = 0;
         if (!_ParseKey(KeyValueFile::Trim(text.substr(4)), &code, &modifiers)) return false;
@@ -194,7 +252,9 @@ void HostControls::_ReadMap(const std::vector<std::string>& lines) {
         // is the event callers are shown.
         while (std::getline(stream, binding, ',')) {
             ControlEventRecord event{};
-            if (!ParseBinding(binding, &event)) continue;
+            KeyBinding keys;
+            if (!_ParseBinding(binding, &event, &keys)) continue;
+            if (event.words[EVENT_DEVICE] == DEVICE_KEYS) control.keyBindings.push_back(keys);
             event.words[EVENT_CONTROL] = static_cast<uint32_t>(m_controls.size());
             if (control.bound) control.alternates.push_back(event);
             else control.event = event;
@@ -275,13 +335,16 @@ void HostControls::ctlUpdateControls(float frameSeconds) {
         }
     std::vector<std::pair<int, int>> keys;
     keys.swap(m_pressedKeys);
-    for (const auto& key : keys)
+    for (const auto& key : keys) {
         for (size_t i = 0; i < m_controls.size(); ++i) {
             const Control& control = m_controls[i];
             if (_IsBoundTo(control, DEVICE_KEY, key.first, key.second)) _Press(static_cast<int>(i));
         }
+        _StepKeys(key.first, key.second);
+    }
     for (const Action& action : m_script)
         if (action.update == m_updates) _RunAction(action);
+    _MoveKeyAxes(frameSeconds);
 
     bool exitDue = (m_exitUpdate > 0 && m_updates >= m_exitUpdate) || (m_exitSeconds >= 0.0f && m_elapsed >= m_exitSeconds);
     if (exitDue && !m_exitPosted) {
@@ -303,15 +366,20 @@ void HostControls::_RunAction(const Action& action) {
         if (Control* control = _Control(ctlGetControlId(action.control.c_str()))) control->held = control->on = false;
         break;
     case SET_VALUE:
-        if (Control* control = _Control(ctlGetControlId(action.control.c_str()))) control->value = action.value;
+        if (Control* control = _Control(ctlGetControlId(action.control.c_str()))) {
+            control->value = action.value;
+            control->keysDrive = false;
+        }
         break;
     case KEY: {
         int code = 0, modifiers = 0;
-        if (_ParseKey(action.control, &code, &modifiers))
+        if (_ParseKey(action.control, &code, &modifiers)) {
             for (size_t i = 0; i < m_controls.size(); ++i) {
                 const Control& control = m_controls[i];
                 if (_IsBoundTo(control, DEVICE_KEY, code, modifiers)) _Press(static_cast<int>(i));
             }
+            _StepKeys(code, modifiers);
+        }
         break;
     }
     case TYPE:
@@ -331,6 +399,7 @@ void HostControls::_RunAction(const Action& action) {
 void HostControls::SetKeyDown(int keyCode, int modifiers, bool down) {
     if (down) PressKey(keyCode, modifiers);
     _HoldBound(DEVICE_KEY, keyCode, modifiers, down);
+    _HoldAxisKeys(keyCode, modifiers, down);
 }
 
 void HostControls::SetJoystickButton(int button, bool down) {
@@ -339,9 +408,68 @@ void HostControls::SetJoystickButton(int button, bool down) {
 }
 
 void HostControls::SetJoystickAxis(int axis, float value) {
-    float clamped = value < -1000.0f ? -1000.0f : (value > 1000.0f ? 1000.0f : value);
+    float clamped = _Clamp(value, -1000.0f, 1000.0f);
+    for (Control& control : m_controls) {
+        if (!_IsBoundTo(control, DEVICE_JOYSTICK_AXIS, axis, -1)) continue;
+        control.joystickValue = clamped;
+        // A stick at rest jitters; only a movement takes the control back from the keys.
+        if (control.keysDrive && std::fabs(clamped - control.joystickAnchor) <= kJoystickTakeOver) continue;
+        control.keysDrive = false;
+        control.value = clamped;
+    }
+}
+
+void HostControls::_KeysTakeOver(Control& control) {
+    if (control.keysDrive) return;
+    control.keysDrive = true;
+    control.joystickAnchor = control.joystickValue;
+}
+
+void HostControls::_HoldAxisKeys(int code, int modifiers, bool down) {
     for (Control& control : m_controls)
-        if (_IsBoundTo(control, DEVICE_JOYSTICK_AXIS, axis, -1)) control.value = clamped;
+        for (KeyBinding& binding : control.keyBindings) {
+            if (binding.drive != KEY_AXIS) continue;
+            for (int end = 0; end < 2; ++end)
+                // Let go with other modifiers than it went down with, the key still lets go.
+                if (binding.keys[end] == code && (!down || binding.modifiers[end] == modifiers)) {
+                    binding.down[end] = down;
+                    if (down) _KeysTakeOver(control);
+                }
+        }
+}
+
+void HostControls::_StepKeys(int code, int modifiers) {
+    if (!m_enabled || !m_devicesActive) return;
+    for (Control& control : m_controls)
+        for (const KeyBinding& binding : control.keyBindings) {
+            if (binding.drive == KEY_AXIS) continue;
+            for (int end = 0; end < (binding.drive == KEY_STEP ? 2 : 1); ++end) {
+                if (binding.keys[end] != code || binding.modifiers[end] != modifiers) continue;
+                _KeysTakeOver(control);
+                if (binding.drive == KEY_SET)
+                    control.value = binding.value;
+                else
+                    control.value = _Clamp(_Clamp(control.value, 0.0f, 1000.0f) + (end == 0 ? -kKeyLeverStep : kKeyLeverStep),
+                                           0.0f, 1000.0f);
+            }
+        }
+}
+
+void HostControls::_MoveKeyAxes(float seconds) {
+    if (!m_enabled || !m_devicesActive || !(seconds > 0.0f)) return;
+    for (Control& control : m_controls) {
+        if (!control.keysDrive) continue;
+        bool axis = false;
+        int direction = 0;
+        for (const KeyBinding& binding : control.keyBindings)
+            if (binding.drive == KEY_AXIS) {
+                axis = true;
+                direction += (binding.down[1] ? 1 : 0) - (binding.down[0] ? 1 : 0);
+            }
+        if (!axis) continue;
+        float target = direction > 0 ? 1000.0f : (direction < 0 ? -1000.0f : 0.0f);
+        control.value = _EaseToward(control.value, target, seconds);
+    }
 }
 
 void HostControls::_HoldBound(uint32_t device, int code, int modifiers, bool down) {

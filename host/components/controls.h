@@ -4,10 +4,23 @@
 // Control map file: one control per line, "NAME = binding[, binding...]", where a binding is
 // "KEY [Shift+][Ctrl+][Alt+]keyname" (keyname: A-Z, 0-9, F1-F12, ESCAPE, SPACE, RETURN, TAB,
 // BACKSPACE, UP, DOWN, LEFT, RIGHT, HOME, END, PAGEUP, PAGEDOWN, INSERT, DELETE, MINUS, EQUALS,
-// COMMA, PERIOD, SLASH, NUMPAD0-NUMPAD9, or a decimal DirectInput key code) or "AXIS n". A control
-// may have no binding ("NAME ="): it has an id, but no event. Ids are the controls' order in the
-// map; a name given twice keeps its first line. A missing, unreadable or unnamed map loads the
-// host's default map (kDefaultControlMap).
+// COMMA, PERIOD, SLASH, NUMPAD0-NUMPAD9, NUMPADMINUS, NUMPADPLUS, or a decimal DirectInput key
+// code), "AXIS n", "JOYAXIS n", "JOYBUTTON n", or one that lets keys work an axis the way a person
+// without a joystick flies:
+//   "KEYAXIS key key"  a stick or pedals on two keys: held, the first moves the value toward -1000
+//                      and the second toward +1000 (full travel from the centre in half a second);
+//                      let go, the value springs back to 0 a little faster (kKeyAxisRate,
+//                      kKeyAxisCentringRate).
+//   "KEYSTEP key key"  a lever from 0 to 1000 (a throttle): each press of the first key takes it a
+//                      tenth down, of the second a tenth up (kKeyLeverStep).
+//   "KEYSET key value" each press sets the value (-1000 to 1000): a throttle's idle or full.
+// Their keys are written as KEY's ("Shift+EQUALS"). The keys and a joystick axis on one control
+// take turns: a key of the control takes the value over from where the joystick left it, and the
+// joystick takes it back once it moves (more than kJoystickTakeOver from where it was); a
+// script's "CONTROL = value" takes it over as the joystick does. A control may have no binding
+// ("NAME ="): it has an id, but no event. Ids are the controls' order in the map; a name given
+// twice keeps its first line. A missing, unreadable or unnamed map loads the host's default map
+// (kDefaultControlMap).
 //
 // Control script (simhost --controls): one action per line, "<update> <action>", where update n is
 // the n-th ctlUpdateControls since the control map was loaded (a flight calls it once a frame from
@@ -52,6 +65,14 @@ public:
     static const char* const kDefaultControlMap;
     // Longest chat line, characters.
     static constexpr size_t kTextEntryLength = 255;
+    // Keys on an axis: value units per second toward a held key's end, and back to the centre.
+    static constexpr float kKeyAxisRate = 2000.0f;
+    static constexpr float kKeyAxisCentringRate = 3000.0f;
+    // A lever's step per key press.
+    static constexpr float kKeyLeverStep = 100.0f;
+    // How far a joystick axis must move to take its control back from the keys: more than a rest
+    // position's jitter, less than any deliberate movement.
+    static constexpr float kJoystickTakeOver = 100.0f;
 
     enum ActionKind { PRESS, HOLD, RELEASE, SET_VALUE, KEY, TYPE, ENTER, MOUSE, CLICK };
     struct Action {
@@ -99,7 +120,7 @@ public:
     // A joystick axis at value (-1000 to 1000): every control bound to it takes the value.
     void SetJoystickAxis(int axis, float value);
 
-    // Parses one binding ("KEY Ctrl+Q", "AXIS 2"); false when it is not one.
+    // Parses one binding ("KEY Ctrl+Q", "AXIS 2", "KEYAXIS LEFT RIGHT"); false when it is not one.
     static bool ParseBinding(const std::string& text, ControlEventRecord* out);
 
     const std::string& ControlMapFile() const { return m_mapFile; }
@@ -118,6 +139,15 @@ public:
     const std::vector<std::string>& Dispatched() const { return m_dispatched; }
 
 private:
+    enum KeyDrive { KEY_AXIS, KEY_STEP, KEY_SET };
+    // A binding through which keys move a control's value.
+    struct KeyBinding {
+        KeyDrive drive = KEY_AXIS;
+        int keys[2] = {0, 0};       // KEY_SET uses the first
+        int modifiers[2] = {0, 0};
+        bool down[2] = {false, false};
+        float value = 0.0f;         // KEY_SET: the value set
+    };
     struct Control {
         std::string name;
         bool bound = false;
@@ -128,6 +158,10 @@ private:
         bool on = false;
         bool held = false;
         float value = 0.0f;
+        std::vector<KeyBinding> keyBindings;
+        bool keysDrive = false;      // the keys, not the joystick or a script, move the value
+        float joystickValue = 0.0f;  // where the joystick axis last was
+        float joystickAnchor = 0.0f; // where it was when the keys took the value over
     };
     std::string m_mapFile;
     bool m_defaultMap = false;
@@ -160,5 +194,13 @@ private:
     // Holds (or lets go of) every control whose binding is this device, code and modifiers.
     void _HoldBound(uint32_t device, int code, int modifiers, bool down);
     static bool _IsBoundTo(const Control& control, uint32_t device, int code, int modifiers);
+    static bool _ParseBinding(const std::string& text, ControlEventRecord* out, KeyBinding* keys);
+    // Keys on axes going down or up.
+    void _HoldAxisKeys(int code, int modifiers, bool down);
+    // A key press on the levers and values it steps or sets.
+    void _StepKeys(int code, int modifiers);
+    static void _KeysTakeOver(Control& control);
+    // Moves each axis the keys drive toward its held key's end, or back to the centre.
+    void _MoveKeyAxes(float seconds);
     void _RunAction(const Action& action);
 };

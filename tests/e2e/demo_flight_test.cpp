@@ -1,9 +1,11 @@
 // The demo jet flown for a minute on the host's fixed clock, through Wingframe over the recording
 // GFX, ENV (standard atmosphere), CTL and MSN: once a second it prints time, position, altitude,
-// speed, heading and fuel.
+// speed, heading and fuel. And the same jet flown from the keyboard through the host's own CTL.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "interfaces/aircraft_types.h"
 #include "objects/aircraft/aircraft_object.h"
@@ -107,4 +109,98 @@ TEST_F(DemoFlightTest, AMirrorPassLeavesTheEngineLoopAndTheSurfacesMotorPlaying)
     flyWithMirrors(5);
     EXPECT_LE(playsSince(names->ids[SOUND_FLAPS], before), 1);
     EXPECT_TRUE(playing(AIRCRAFT_SLOT_FLAPS));
+}
+
+// The demo jet flown from the keyboard: the flying control map of scripts/fly in the host's own
+// CTL, keys held and let go as the desktop window hands them over, the controls updated once a
+// frame as the flight updates them. Each flight starts afresh: level at 3000 m, 200 m/s, north.
+class KeyboardFlyingTest : public FlightModelTest {
+protected:
+    // DirectInput codes, as the desktop window gives the keys to CTL.
+    static constexpr int kNoKey = 0, kLeft = 0xCB, kRight = 0xCD, kUp = 0xC8, kDown = 0xD0, kHome = 0xC7;
+    static constexpr float kFrame = 0.01f;
+
+    struct Outcome {
+        float stick[4] = {0, 0, 0, 0};  // the aircraft's pitch, roll, yaw and throttle inputs as the key was let go
+        float pitch = 0.0f;             // nose attitude, radians
+        float rightWingUp = 0.0f;       // height of the right wing's axis: above 0 in a left bank
+        float thrust = 0.0f;
+        float valueLetGo = 0.0f;        // CTL's value of the key's axis once let go
+    };
+
+    void SetUp() override {
+        FlightModelTest::SetUp();
+        UseDemoAircraft(DEMO_JET);
+        SetOption("FlightModel", 2);
+        UseHostControls();
+    }
+
+    // The key held for `held` seconds (a tap when 0), then `after` seconds let go.
+    Outcome FlyWithKey(int key, const char* axis, float held, float after) {
+        if (objects) objects->objExitObjectSystem();
+        objects = nullptr;
+        host.reset();  // one host at a time: the core's shell binds the newest
+        host = std::make_unique<Host>(TestHostSettings());
+        HostControls& controls = host->Controls();
+        controls.ctlLoadControlMap(ENGINE_SOURCE_DIR "/data/Flight/Fly.map", 1);
+        controls.ctlEnableControls(1);
+        controls.ctlSetDevicesActive(1);
+        Outcome out;
+        if (!StartMission()) {
+            ADD_FAILURE() << "Wingframe did not load";
+            return out;
+        }
+        int id = CreateAircraft({DEMO_JET});
+        auto updateControls = [&](float) { controls.ctlUpdateControls(kFrame); };
+        if (key != kNoKey) controls.SetKeyDown(key, 0, true);
+        Fly(held, kFrame, updateControls);
+        if (key != kNoKey) controls.SetKeyDown(key, 0, false);
+        const float* inputs = AircraftObject(id)->controlValues;
+        for (int i = 0; i < 4; ++i) out.stick[i] = inputs ? inputs[i] : 0.0f;
+        Fly(after, kFrame, updateControls);
+        out.valueLetGo = controls.ctlGetControlValue(controls.ctlGetControlId(axis));
+        float angles[3], orientation[9];
+        Angles(id, angles);
+        Interface<ObjectMotionInterface>(id, OBJIF_MOTION)->GetOrientation(orientation);
+        out.pitch = angles[0];
+        out.rightWingUp = orientation[2];
+        out.thrust = Value(id, 10);
+        return out;
+    }
+};
+
+// Held a second, an arrow puts the stick over and the jet rolls or pitches its way, well beyond
+// where it drifts hands off; let go, the stick is back in the centre within half a second.
+TEST_F(KeyboardFlyingTest, HeldArrowsRollAndPitchTheJetAndLetGoTheStickCentres) {
+    Outcome handsOff = FlyWithKey(kNoKey, "ROLL_CONTROL", 1.0f, 0.5f);
+    struct Case {
+        int key;
+        const char* axis;
+        int input;    // 0 pitch, 1 roll
+        float sign;   // of the input while held
+    } cases[] = {{kLeft, "ROLL_CONTROL", 1, -1.0f}, {kRight, "ROLL_CONTROL", 1, 1.0f},
+                 {kDown, "PITCH_CONTROL", 0, -1.0f}, {kUp, "PITCH_CONTROL", 0, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.axis + std::string(c.sign < 0.0f ? " negative" : " positive"));
+        Outcome keyed = FlyWithKey(c.key, c.axis, 1.0f, 0.5f);
+        EXPECT_GT(keyed.stick[c.input] * c.sign, 0.5f) << keyed.stick[c.input];
+        EXPECT_EQ(keyed.valueLetGo, 0.0f);
+        if (c.input == 1) {
+            // A left roll raises the right wing.
+            EXPECT_GT((keyed.rightWingUp - handsOff.rightWingUp) * -c.sign, 0.1f)
+                << keyed.rightWingUp << " hands off " << handsOff.rightWingUp;
+        } else {
+            // A pull (negative) raises the nose.
+            EXPECT_GT((keyed.pitch - handsOff.pitch) * -c.sign, 0.05f) << keyed.pitch << " hands off " << handsOff.pitch;
+        }
+    }
+}
+
+// Home pushes the throttle to full: the engines' thrust climbs far above the idle thrust the
+// untouched lever leaves.
+TEST_F(KeyboardFlyingTest, TheThrottleKeyOpensTheEngines) {
+    Outcome idle = FlyWithKey(kNoKey, "THROTTLE_CONTROL", 0.0f, 4.0f);
+    Outcome full = FlyWithKey(kHome, "THROTTLE_CONTROL", 0.0f, 4.0f);
+    EXPECT_EQ(full.valueLetGo, 1000.0f);
+    EXPECT_GT(full.thrust, 3.0f * idle.thrust) << "idle " << idle.thrust;
 }

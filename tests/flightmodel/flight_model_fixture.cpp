@@ -75,8 +75,8 @@ bool FlightModelTest::StartMission() {
     for (const auto& [section, keys] : sections) text += "[" + section + "]\n" + keys;
     folder->Write("Options.ini", text);
 
-    if (!host) host = std::make_unique<Host>(TestHostSettingsWithout({"CTL"}));
-    if (!gfx.Register(*host) || !ctl.Register(*host)) return false;
+    if (!host) host = std::make_unique<Host>(hostControls ? TestHostSettings() : TestHostSettingsWithout({"CTL"}));
+    if (!gfx.Register(*host) || (!hostControls && !ctl.Register(*host))) return false;
     if (!missionLibraries && !msn.Register(*host)) return false;
     if (weatherworks) {
         std::filesystem::copy(std::filesystem::path(SOURCE_DATA) / "Environment",

@@ -58,6 +58,9 @@ protected:
     // before the object system starts (where the host loads the terrain and the mode library),
     // and StartMission fails when it does.
     void UseMissionLibraries(std::function<bool()> loader) { missionLibraries = std::move(loader); }
+    // Before StartMission: the host's own CTL (its control map, keys and joystick) answers in place
+    // of the fake, so SetAxis reaches nothing; a test that makes the host itself loads the map.
+    void UseHostControls() { hostControls = true; }
     // Whichever ENV the aircraft fly in.
     EnvironmentInterface& Environment() { return environment ? *environment : env; }
     // The aircraft made through OBJ; -1 when it was refused. A player's aircraft takes player control.
@@ -101,6 +104,7 @@ protected:
     FakeRenderSystem gfx;
     FakeEnvironment env;
     bool weatherworks = false;
+    bool hostControls = false;
     std::function<bool()> missionLibraries;
     EnvironmentInterface* environment = nullptr;
     FakeControlMap ctl;

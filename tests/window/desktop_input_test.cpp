@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "host/desktop/desktop_window.h"
@@ -231,6 +233,204 @@ TEST_F(DesktopInputTest, EveryBindingOfAControlWorksIt) {
 
     SDL_JoystickClose(joystick);
     SDL_JoystickDetachVirtual(device);
+}
+
+// The demo's flying map, as scripts/fly loads it: the stick, rudder and throttle on keys.
+class FlyingKeysTest : public DesktopInputTest {
+protected:
+    void SetUp() override {
+        DesktopInputTest::SetUp();
+        HostControls& controls = host->Controls();
+        controls.ctlLoadControlMap(ENGINE_SOURCE_DIR "/data/Flight/Fly.map", 1);
+        controls.ctlEnableControls(1);
+        controls.ctlSetDevicesActive(1);
+    }
+    float Value(const char* control) {
+        HostControls& controls = host->Controls();
+        return controls.ctlGetControlValue(controls.ctlGetControlId(control));
+    }
+    void Key(SDL_Scancode key, bool down, Uint16 modifiers = 0) {
+        PushKey(down ? SDL_KEYDOWN : SDL_KEYUP, key, modifiers);
+        Pump();
+    }
+    // Frames of an eighth of a second: the key rates move the value by whole units.
+    void Update(int frames = 1) {
+        for (int i = 0; i < frames; ++i) host->Controls().ctlUpdateControls(0.125f);
+    }
+};
+
+// Held, a key moves its axis to its end in half a second (250 a frame of an eighth); let go, the
+// axis springs back to the centre in a third of a second (375 a frame).
+TEST_F(FlyingKeysTest, HeldKeyMovesItsAxisToTheEndAndLetGoItSpringsBack) {
+    struct Case {
+        SDL_Scancode key;
+        const char* control;
+        float end;
+    } cases[] = {
+        {SDL_SCANCODE_LEFT, "ROLL_CONTROL", -1000.0f},  {SDL_SCANCODE_RIGHT, "ROLL_CONTROL", 1000.0f},
+        {SDL_SCANCODE_KP_4, "ROLL_CONTROL", -1000.0f},  {SDL_SCANCODE_KP_6, "ROLL_CONTROL", 1000.0f},
+        // Back on the stick (the down arrow) is a pull: a negative pitch value raises the nose.
+        {SDL_SCANCODE_DOWN, "PITCH_CONTROL", -1000.0f}, {SDL_SCANCODE_UP, "PITCH_CONTROL", 1000.0f},
+        {SDL_SCANCODE_KP_2, "PITCH_CONTROL", -1000.0f}, {SDL_SCANCODE_KP_8, "PITCH_CONTROL", 1000.0f},
+        {SDL_SCANCODE_COMMA, "YAW_CONTROL", -1000.0f},  {SDL_SCANCODE_PERIOD, "YAW_CONTROL", 1000.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.key));
+        Key(c.key, true);
+        std::vector<float> values;
+        for (int frame = 0; frame < 5; ++frame) {
+            Update();
+            values.push_back(Value(c.control));
+        }
+        Key(c.key, false);
+        for (int frame = 0; frame < 3; ++frame) {
+            Update();
+            values.push_back(Value(c.control));
+        }
+        std::vector<float> expected = {0.25f, 0.5f, 0.75f, 1.0f, 1.0f, 0.625f, 0.25f, 0.0f};
+        for (float& value : expected) value *= c.end;
+        EXPECT_EQ(values, expected);
+    }
+    // A key of one axis leaves the others centred.
+    EXPECT_EQ(Value("THROTTLE_CONTROL"), 0.0f);
+}
+
+TEST_F(FlyingKeysTest, BothKeysHeldCentreTheAxisAndTheOtherKeyCrossesAtTheCentringRate) {
+    Key(SDL_SCANCODE_RIGHT, true);
+    Update(4);
+    ASSERT_EQ(Value("ROLL_CONTROL"), 1000.0f);
+    Key(SDL_SCANCODE_LEFT, true);
+    Update();
+    EXPECT_EQ(Value("ROLL_CONTROL"), 625.0f);
+    // Right let go while left is held: to the centre at 3000 a second, then out at 2000.
+    Key(SDL_SCANCODE_RIGHT, false);
+    Update();
+    EXPECT_EQ(Value("ROLL_CONTROL"), 250.0f);
+    Update();
+    EXPECT_NEAR(Value("ROLL_CONTROL"), -(0.125f - 250.0f / 3000.0f) * 2000.0f, 0.01f);
+    // Let go with Shift down since, the key still lets go.
+    Key(SDL_SCANCODE_LEFT, false, KMOD_LSHIFT);
+    Update();
+    EXPECT_EQ(Value("ROLL_CONTROL"), 0.0f);
+}
+
+// The throttle is a lever: minus and plus (the main keys, shifted or not, and the keypad's) step
+// it by a tenth between idle and full; End sets idle, Home full. A press steps once however long
+// the key is held.
+TEST_F(FlyingKeysTest, ThrottleKeysStepTheLeverBetweenIdleAndFull) {
+    struct Press {
+        SDL_Scancode key;
+        Uint16 modifiers;
+        float throttle;
+    } presses[] = {
+        {SDL_SCANCODE_EQUALS, 0, 100.0f},      {SDL_SCANCODE_EQUALS, KMOD_LSHIFT, 200.0f},
+        {SDL_SCANCODE_KP_PLUS, 0, 300.0f},     {SDL_SCANCODE_MINUS, 0, 200.0f},
+        {SDL_SCANCODE_KP_MINUS, 0, 100.0f},    {SDL_SCANCODE_MINUS, KMOD_LSHIFT, 0.0f},
+        {SDL_SCANCODE_MINUS, 0, 0.0f},         {SDL_SCANCODE_HOME, 0, 1000.0f},
+        {SDL_SCANCODE_KP_PLUS, 0, 1000.0f},    {SDL_SCANCODE_END, 0, 0.0f},
+    };
+    for (const Press& press : presses) {
+        SCOPED_TRACE(SDL_GetScancodeName(press.key));
+        Key(press.key, true, press.modifiers);
+        Update(3);
+        Key(press.key, false, press.modifiers);
+        Update();
+        EXPECT_EQ(Value("THROTTLE_CONTROL"), press.throttle);
+    }
+    // Ctrl with minus is no throttle key.
+    Key(SDL_SCANCODE_HOME, true);
+    Key(SDL_SCANCODE_HOME, false);
+    Key(SDL_SCANCODE_MINUS, true, KMOD_LCTRL);
+    Key(SDL_SCANCODE_MINUS, false, KMOD_LCTRL);
+    Update();
+    EXPECT_EQ(Value("THROTTLE_CONTROL"), 1000.0f);
+    // A control script's key presses step and set the lever as the keyboard's do.
+    int next = host->Controls().Updates() + 1;
+    ASSERT_TRUE(host->Controls().LoadScriptText(std::to_string(next) + " KEY END\n" + std::to_string(next + 1) +
+                                                " KEY NUMPADPLUS\n"));
+    Update();
+    EXPECT_EQ(Value("THROTTLE_CONTROL"), 0.0f);
+    Update();
+    EXPECT_EQ(Value("THROTTLE_CONTROL"), 100.0f);
+}
+
+TEST_F(FlyingKeysTest, KeysAreIdleWhileTheControlsAreOff) {
+    host->Controls().ctlEnableControls(0);
+    Key(SDL_SCANCODE_LEFT, true);
+    Key(SDL_SCANCODE_HOME, true);
+    Update(2);
+    EXPECT_EQ(Value("ROLL_CONTROL"), 0.0f);
+    EXPECT_EQ(Value("THROTTLE_CONTROL"), 0.0f);
+}
+
+// The keys and the joystick take turns on an axis: a key carries on from where the stick left
+// the value, a movement of the stick takes it back, and a stick at rest that only jitters does not.
+TEST_F(FlyingKeysTest, AJoystickMovementTakesTheAxisFromTheKeysAndAKeyTakesItBack) {
+    int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 4, 4, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr);
+    Pump();
+    auto stick = [&](int axis, Sint16 position) {
+        ASSERT_EQ(SDL_JoystickSetVirtualAxis(joystick, axis, position), 0);
+        Pump();
+    };
+    const float half = 16384.0f / 32767.0f * 1000.0f;
+
+    stick(0, 16384);
+    Update();
+    EXPECT_FLOAT_EQ(Value("ROLL_CONTROL"), half);
+    Key(SDL_SCANCODE_RIGHT, true);
+    Update();
+    EXPECT_FLOAT_EQ(Value("ROLL_CONTROL"), half + 250.0f);
+    stick(0, 16384 + 3000);  // 92 units: jitter
+    Update();
+    EXPECT_FLOAT_EQ(Value("ROLL_CONTROL"), std::min(half + 500.0f, 1000.0f));
+    stick(0, -16384);
+    Update();
+    EXPECT_FLOAT_EQ(Value("ROLL_CONTROL"), -half) << "the stick moved: the held key no longer drives";
+    Key(SDL_SCANCODE_RIGHT, false);
+    Key(SDL_SCANCODE_LEFT, true);
+    Update();
+    EXPECT_FLOAT_EQ(Value("ROLL_CONTROL"), -half - 250.0f);
+    Key(SDL_SCANCODE_LEFT, false);
+    Update(3);
+    EXPECT_EQ(Value("ROLL_CONTROL"), 0.0f);
+
+    // The throttle lever steps on from the joystick's throttle, which takes it back when moved.
+    stick(2, 16384);
+    Key(SDL_SCANCODE_EQUALS, true);
+    Key(SDL_SCANCODE_EQUALS, false);
+    Update();
+    EXPECT_FLOAT_EQ(Value("THROTTLE_CONTROL"), half + 100.0f);
+    stick(2, 32767);
+    Update();
+    EXPECT_EQ(Value("THROTTLE_CONTROL"), 1000.0f);
+
+    // A control script's axis value takes the axis over as the stick does.
+    Key(SDL_SCANCODE_DOWN, true);
+    Update();
+    ASSERT_TRUE(host->Controls().LoadScriptText(std::to_string(host->Controls().Updates() + 1) + " PITCH_CONTROL = 300\n"));
+    Update();
+    EXPECT_EQ(Value("PITCH_CONTROL"), 300.0f);
+    Key(SDL_SCANCODE_DOWN, false);
+
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(device);
+}
+
+TEST(DesktopControlMapTest, KeyBindingsOfAxesParseAndBadOnesAreRefused) {
+    struct Case {
+        const char* binding;
+        bool parses;
+    } cases[] = {{"KEYAXIS LEFT RIGHT", true},        {"keyaxis numpad4  numpad6", true},
+                 {"KEYSTEP Shift+MINUS Shift+EQUALS", true}, {"KEYSET HOME 1000", true},
+                 {"KEYSET END -1000", true},          {"KEYAXIS LEFT", false},
+                 {"KEYAXIS LEFT RIGHT UP", false},    {"KEYAXIS LEFT NOSUCHKEY", false},
+                 {"KEYSTEP MINUS", false},            {"KEYSET HOME 1001", false},
+                 {"KEYSET HOME full", false},         {"KEYSET HOME 0.5", false},
+                 {"KEYSET", false}};
+    for (const Case& c : cases) EXPECT_EQ(HostControls::ParseBinding(c.binding, nullptr), c.parses) << c.binding;
 }
 
 TEST(DesktopControlMapTest, JoystickBindingsParseAndBadOnesAreRefused) {
