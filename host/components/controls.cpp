@@ -43,6 +43,8 @@ enum Device : uint32_t {
     DEVICE_JOYSTICK_BUTTON = 4,
     DEVICE_KEYS = 5
 };
+// How a joystick axis binding reads its axis (kept in the record's modifiers word).
+enum : uint32_t { AXIS_INVERTED = 1, AXIS_LEVER = 2 };
 // Highest joystick axis or button number a binding may name.
 constexpr int kJoystickInputs = 255;
 
@@ -193,10 +195,21 @@ bool HostControls::_ParseBinding(const std::string& binding, ControlEventRecord*
         event.words[EVENT_MODIFIERS] = static_cast<uint32_t>(modifiers);
     } else if (_StartsWithNoCase(text, "JOYAXIS ") || _StartsWithNoCase(text, "JOYBUTTON ")) {
         bool axis = _StartsWithNoCase(text, "JOYAXIS ");
-        std::string number = KeyValueFile::Trim(text.substr(axis ? 8 : 10));
-        if (!_IsNumber(number) || std::atoi(number.c_str()) > kJoystickInputs) return false;
+        std::istringstream words(text.substr(axis ? 8 : 10));
+        std::string number, word;
+        if (!(words >> number) || !_IsNumber(number) || std::atoi(number.c_str()) > kJoystickInputs) return false;
+        // An axis may be turned round (a stick pulled back reads positive, which the aircraft takes
+        // as a push) or read as a lever from 0 to 1000; the shape rides in the modifiers word,
+        // which an axis has no other use for.
+        uint32_t shape = 0;
+        while (words >> word) {
+            uint32_t flag = KeyValueFile::EqualNoCase(word, "INVERTED") ? uint32_t{AXIS_INVERTED} : KeyValueFile::EqualNoCase(word, "LEVER") ? uint32_t{AXIS_LEVER} : 0u;
+            if (!axis || flag == 0 || (shape & flag)) return false;
+            shape |= flag;
+        }
         event.words[EVENT_DEVICE] = axis ? DEVICE_JOYSTICK_AXIS : DEVICE_JOYSTICK_BUTTON;
         event.words[EVENT_CODE] = static_cast<uint32_t>(std::atoi(number.c_str()));
+        event.words[EVENT_MODIFIERS] = shape;
     } else if (_StartsWithNoCase(text, "AXIS ")) {
         std::string axis = KeyValueFile::Trim(text.substr(5));
         if (!_IsNumber(axis)) return false;
@@ -407,10 +420,25 @@ void HostControls::SetJoystickButton(int button, bool down) {
     _HoldBound(DEVICE_JOYSTICK_BUTTON, button, 0, down);
 }
 
+// The shape of the control's binding to this joystick axis (AXIS_INVERTED, AXIS_LEVER).
+static uint32_t _JoystickAxisShape(const ControlEventRecord& first, const std::vector<ControlEventRecord>& alternates,
+                                   int axis) {
+    auto isAxis = [axis](const ControlEventRecord& event) {
+        return event.words[EVENT_DEVICE] == DEVICE_JOYSTICK_AXIS && static_cast<int>(event.words[EVENT_CODE]) == axis;
+    };
+    if (isAxis(first)) return first.words[EVENT_MODIFIERS];
+    for (const ControlEventRecord& event : alternates)
+        if (isAxis(event)) return event.words[EVENT_MODIFIERS];
+    return 0;
+}
+
 void HostControls::SetJoystickAxis(int axis, float value) {
-    float clamped = _Clamp(value, -1000.0f, 1000.0f);
     for (Control& control : m_controls) {
         if (!_IsBoundTo(control, DEVICE_JOYSTICK_AXIS, axis, -1)) continue;
+        uint32_t shape = _JoystickAxisShape(control.event, control.alternates, axis);
+        float clamped = _Clamp(value, -1000.0f, 1000.0f);
+        if (shape & AXIS_INVERTED) clamped = -clamped;
+        if (shape & AXIS_LEVER) clamped = (clamped + 1000.0f) * 0.5f;
         control.joystickValue = clamped;
         // A stick at rest jitters; only a movement takes the control back from the keys.
         if (control.keysDrive && std::fabs(clamped - control.joystickAnchor) <= kJoystickTakeOver) continue;

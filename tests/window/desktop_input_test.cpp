@@ -397,12 +397,13 @@ TEST_F(FlyingKeysTest, AJoystickMovementTakesTheAxisFromTheKeysAndAKeyTakesItBac
     Update(3);
     EXPECT_EQ(Value("ROLL_CONTROL"), 0.0f);
 
-    // The throttle lever steps on from the joystick's throttle, which takes it back when moved.
+    // The throttle lever steps on from the joystick's throttle (read as a lever, 0 to 1000),
+    // which takes it back when moved.
     stick(2, 16384);
     Key(SDL_SCANCODE_EQUALS, true);
     Key(SDL_SCANCODE_EQUALS, false);
     Update();
-    EXPECT_FLOAT_EQ(Value("THROTTLE_CONTROL"), half + 100.0f);
+    EXPECT_FLOAT_EQ(Value("THROTTLE_CONTROL"), (half + 1000.0f) * 0.5f + 100.0f);
     stick(2, 32767);
     Update();
     EXPECT_EQ(Value("THROTTLE_CONTROL"), 1000.0f);
@@ -437,9 +438,39 @@ TEST(DesktopControlMapTest, JoystickBindingsParseAndBadOnesAreRefused) {
     struct Case {
         const char* binding;
         bool parses;
-    } cases[] = {{"JOYAXIS 0", true}, {"joybutton 12", true}, {"JOYAXIS", false},
-                 {"JOYAXIS -1", false}, {"JOYBUTTON 256", false}, {"JOYBUTTON x", false}};
+    } cases[] = {{"JOYAXIS 0", true},           {"joybutton 12", true},          {"JOYAXIS", false},
+                 {"JOYAXIS -1", false},         {"JOYBUTTON 256", false},        {"JOYBUTTON x", false},
+                 {"JOYAXIS 1 INVERTED", true},  {"joyaxis 2 lever inverted", true}, {"JOYAXIS 2 LEVER", true},
+                 {"JOYAXIS 1 SIDEWAYS", false}, {"JOYAXIS 1 INVERTED INVERTED", false},
+                 {"JOYBUTTON 1 INVERTED", false}};
     for (const Case& c : cases) EXPECT_EQ(HostControls::ParseBinding(c.binding, nullptr), c.parses) << c.binding;
+}
+
+// A stick pulled back reads positive, which the aircraft takes as a push: the map turns such an
+// axis round, and reads a throttle lever from 0 (its low end) to 1000.
+TEST(DesktopControlMapTest, AJoystickAxisIsReadTurnedRoundOrAsALeverAsItsBindingSays) {
+    HostControls controls;
+    controls.LoadControlMapText("PITCH_CONTROL = JOYAXIS 1 INVERTED\nROLL_CONTROL = JOYAXIS 0\n"
+                                "THROTTLE_CONTROL = KEYSET HOME 1000, JOYAXIS 2 LEVER\n"
+                                "YAW_CONTROL = JOYAXIS 3 LEVER INVERTED\n");
+    controls.ctlEnableControls(1);
+    controls.ctlSetDevicesActive(1);
+    struct Case {
+        int axis;
+        float position;
+        const char* control;
+        float value;
+    } cases[] = {{1, 600.0f, "PITCH_CONTROL", -600.0f},      {1, -1000.0f, "PITCH_CONTROL", 1000.0f},
+                 {0, 600.0f, "ROLL_CONTROL", 600.0f},        {2, -1000.0f, "THROTTLE_CONTROL", 0.0f},
+                 {2, 0.0f, "THROTTLE_CONTROL", 500.0f},      {2, 1000.0f, "THROTTLE_CONTROL", 1000.0f},
+                 {2, 2000.0f, "THROTTLE_CONTROL", 1000.0f},  {3, -1000.0f, "YAW_CONTROL", 1000.0f},
+                 {3, 600.0f, "YAW_CONTROL", 200.0f}};
+    for (const Case& c : cases) {
+        controls.SetJoystickAxis(c.axis, c.position);
+        controls.ctlUpdateControls(0.02f);
+        EXPECT_EQ(controls.ctlGetControlValue(controls.ctlGetControlId(c.control)), c.value)
+            << c.control << " at " << c.position;
+    }
 }
 
 }  // namespace
