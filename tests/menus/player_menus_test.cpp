@@ -472,10 +472,14 @@ TEST(SimhostPlayerMenus, TheMissionMenuLeadsBackToTheMainMenu) {
                               "60 MOUSE 190 310\n65 CLICK\n");
     SimhostRun run = RunSimhostWithin(300, "D3D8_BACKEND=record",
                                       "--data " + folder.Path() +
-                                          " --mode Solosortie --menus 'Menus\\Startup' --input Input.txt");
+                                          " --mode Solosortie --menus 'Menus\\Startup' --input Input.txt"
+                                          " --flight Flight Flight.ini --frames 60 --fixed-clock");
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    const char* inOrder[] = {"menu code 1: Click 8", "Generated ", "menu background: Menus\\SubMenu.bmp", "Click 8",
-                             "menu background: Menus\\MainMenu.bmp", "Exit 2", "menus ended: 1"};
+    // The main menu is beneath in the history: it is returned to (its code has the focus again)
+    // rather than entered anew.
+    const char* inOrder[] = {"menu code 1: Click 8",         "Generated ",           "menu background: Menus\\SubMenu.bmp",
+                             "menu code 2: Click 8",         "menu code 2: ExitMenuCode 0",
+                             "menu code 1: FocusChanged 1", "menu code 1: Exit 2", "menus ended: 1"};
     size_t at = 0;
     for (const char* line : inOrder) {
         size_t found = run.output.find(line, at);
