@@ -289,6 +289,10 @@ void MissionControlClass::AdjustBaseWaypoints(AircraftMission* flight) {
     float toTarget = flight->takeoffArea == flight->targetArea ? _PlanRandom(2.0f * PLAN_PI)
                                                                 : _HeadingBetween(px, py, targetX, targetY);
     float s = std::sin(c), k = std::cos(c);
+    // A carrier near the theater's edge swings its climb-out and landing legs past it as an
+    // airfield does: they are drawn back the same way.
+    TheaterBounds bounds;
+    const bool bounded = _TheaterBounds(plan.aircraftWaypointSize, &bounds);
     if (flight->flags & GROUP_START_ON_GROUND) {
         flight->startPosition[0] = px;
         flight->startPosition[1] = py;
@@ -310,9 +314,11 @@ void MissionControlClass::AdjustBaseWaypoints(AircraftMission* flight) {
         }
         if (_TypeAt(flight, cursor) == WaypointType::DEPART) {
             float bearing = _ClimbBearing(toTarget, c, plan.maxInitialClimbAngle);
-            _SetWaypoint(flight->waypoints[cursor], fromX + std::sin(bearing) * plan.initialClimbDistance,
+            Waypoint& depart = flight->waypoints[cursor];
+            _SetWaypoint(depart, fromX + std::sin(bearing) * plan.initialClimbDistance,
                          fromY + std::cos(bearing) * plan.initialClimbDistance, plan.initialClimbAltitude,
                          plan.aircraftWaypointSize, speeds.climb);
+            if (bounded) _PullIntoTheater(bounds, fromX, fromY, &depart.position[0], &depart.position[1]);
         }
     }
     int cursor = count - 1;
@@ -323,6 +329,7 @@ void MissionControlClass::AdjustBaseWaypoints(AircraftMission* flight) {
     float approach = c + PLAN_PI;
     double lineupX = px + std::sin(approach) * plan.landLineupDistance;
     double lineupY = py + std::cos(approach) * plan.landLineupDistance;
+    if (bounded) _PullIntoTheater(bounds, px, py, &lineupX, &lineupY);
     if (_TypeAt(flight, cursor) == WaypointType::LAND_LINEUP) {
         _SetWaypoint(flight->waypoints[cursor], lineupX, lineupY, plan.landLineupAltitude, plan.aircraftWaypointSize,
                      speeds.lineup);
@@ -335,6 +342,7 @@ void MissionControlClass::AdjustBaseWaypoints(AircraftMission* flight) {
         _SetWaypoint(waypoint, lineupX + std::sin(bearing) * plan.landApproachDistance,
                      lineupY + std::cos(bearing) * plan.landApproachDistance, plan.landApproachAltitude,
                      plan.aircraftWaypointSize, speed);
+        if (bounded) _PullIntoTheater(bounds, lineupX, lineupY, &waypoint.position[0], &waypoint.position[1]);
     }
 }
 

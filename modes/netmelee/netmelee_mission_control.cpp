@@ -420,9 +420,11 @@ int NetmeleeMissionControlClass::msnAddEvent(const MissionEvent* event) {
     bool own = playerObjectId != -1 && event->actor == playerObjectId;
     bool againstPlayer = playerObjectId != -1 && event->second == playerObjectId;
     bool log = false;
+    bool toPeers = false;
     switch (event->type) {
     case EVENT_ROUNDS_FIRED:
-        if (event->reporterFlag != 0) SendObjectMessageForEvent(*event, OBJECT_MSG_WEAPON_FIRED);
+        toPeers = event->reporterFlag != 0;
+        if (toPeers) SendObjectMessageForEvent(*event, OBJECT_MSG_WEAPON_FIRED);
         log = own;
         break;
     case EVENT_WEAPON_RELEASED:
@@ -464,11 +466,14 @@ int NetmeleeMissionControlClass::msnAddEvent(const MissionEvent* event) {
         break;
     default: break;
     }
-    if (!log) return -1;
-    // The debrief reads the local player's events as those of object 0.
-    MissionEvent logged = *event;
-    logged.actor = 0;
-    return MissionControlClass::msnAddEvent(&logged);
+    int index = -1;
+    if (log) {
+        // The debrief reads the local player's events as those of object 0.
+        MissionEvent logged = *event;
+        logged.actor = 0;
+        index = MissionControlClass::msnAddEvent(&logged);
+    }
+    return index == -1 && toPeers ? UNLOGGED_BURST : index;
 }
 
 void NetmeleeMissionControlClass::msnUpdateEvent(int index, const MissionEvent* event) {
@@ -477,6 +482,7 @@ void NetmeleeMissionControlClass::msnUpdateEvent(int index, const MissionEvent* 
     // release stay his (the other machines still hear of it under the aircraft's own id).
     if (event->type == EVENT_ROUNDS_FIRED && event->reporterFlag != 0)
         SendObjectMessageForEvent(*event, OBJECT_MSG_WEAPON_UPDATE);
+    if (index == UNLOGGED_BURST) return;
     MissionEvent logged = *event;
     logged.actor = 0;
     MissionControlClass::msnUpdateEvent(index, &logged);

@@ -30,14 +30,9 @@ std::string WithKey(std::string text, const std::string& key, const std::string&
 }
 
 void AvionicsTest::SetUp() {
-    char pattern[] = "/tmp/avionics_test_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    ASSERT_NE(made, nullptr);
-    root = made;
-    char current[4096];
-    ASSERT_NE(getcwd(current, sizeof current), nullptr);
-    previousFolder = current;
-    ASSERT_EQ(chdir(root.c_str()), 0);
+    folder = std::make_unique<TemporaryFolder>();
+    ASSERT_FALSE(folder->Path().empty());
+    root = folder->Path();
     WriteFile("text/vedevodu60.str",
               "RADAR_OFF = OFF\nRADAR_SEARCH = SEARCH\nRADAR_ACQUISITION = ACQUISITION\nRADAR_TRACK = TRACK\n"
               "RADAR_BORESIGHT = BORESIGHT\nRADAR_GROUND_MAP = GROUND MAP\nRADAR_TERRAIN_AVOIDANCE = TERRAIN AVOIDANCE\n"
@@ -49,11 +44,7 @@ void AvionicsTest::TearDown() {
     loaded = false;
     host.reset();
     others.clear();
-    if (!previousFolder.empty()) {
-        EXPECT_EQ(chdir(previousFolder.c_str()), 0);
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+    folder.reset();
 }
 
 void AvionicsTest::StartLibrary(int level) {

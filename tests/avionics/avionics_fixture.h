@@ -16,6 +16,7 @@
 #include "tests/support/fake_snd.h"
 #include "tests/support/fake_ter.h"
 #include "tests/support/fake_unit.h"
+#include "tests/support/temporary_folder.h"
 
 // A radar with SEARCH, ACQUISITION, TRACK and BORESIGHT on three range settings of 10, 20 and 40
 // nautical miles (the first two allow a lock), one scan pattern of +-60 degrees at 120 degrees a
@@ -44,8 +45,8 @@ protected:
     bool RunUntilCursorOnContact(float dt = 0.05f);
     std::vector<std::string> MessagesShown() const;
 
+    std::unique_ptr<TemporaryFolder> folder;  // the data root, the current folder while the test runs
     std::string root;
-    std::string previousFolder;
     std::unique_ptr<Host> host;
     FakeRenderSystem gfx;
     FakeObjectManager obj;

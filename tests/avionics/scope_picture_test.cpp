@@ -3,15 +3,20 @@
 // target, shown on screen and read back from a screenshot; and the green picture itself, read
 // from the plain texture.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "interfaces/font.h"
 #include "interfaces/gfx.h"
 #include "interfaces/registry.h"
 #include "tests/avionics/avionics_fixture.h"
+#include "tests/support/bmp_pixels.h"
 
 namespace {
 
@@ -21,22 +26,18 @@ constexpr int kScreenHeight = 480;
 const char* const SCOPE_DATA_DISPLAY =
     "[RadarDisplay]\nTargetStrobeSize=0.1\nTargetFadeTime=4\n";
 
-// Green of a 24-bit bottom-up BMP at (x, y) from the top; -1 when outside or unreadable.
+// The screenshot's pixels, read by the tests' one BMP reader.
 struct Screenshot {
-    std::vector<unsigned char> bytes;
+    std::vector<uint32_t> pixels;
     int width = 0, height = 0;
     bool Read(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || bytes[28] != 24) return false;
-        width = bytes[18] | bytes[19] << 8;
-        height = bytes[22] | bytes[23] << 8;
-        return bytes.size() >= 54 + static_cast<size_t>(width) * height * 3;
+        pixels = ReadBmpPixels(file, &width, &height);
+        return !pixels.empty();
     }
-    // b, g, r of the pixel.
-    const unsigned char* At(int x, int y) const {
-        size_t row = static_cast<size_t>(height - 1 - y), stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-        return &bytes[54 + row * stride + static_cast<size_t>(x) * 3];
+    // b, g, r of the pixel at (x, y) from the top.
+    std::array<int, 3> At(int x, int y) const {
+        uint32_t p = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+        return {static_cast<int>(p & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>((p >> 16) & 0xFF)};
     }
     int MaxGreen(int x0, int y0, int x1, int y1) const { return MaxOf(1, x0, y0, x1, y1); }
     int MaxRed(int x0, int y0, int x1, int y1) const { return MaxOf(2, x0, y0, x1, y1); }
@@ -212,7 +213,7 @@ TEST_F(ScopePictureTest, ThePictureCoversTheBackgroundAsMuchAsItIsBright) {
         int y = 3 * 64 - 3;
         for (int row = y; row <= 3 * 64 + 5; ++row)
             if (shot.At(x, row)[1] > shot.At(x, y)[1]) y = row;
-        const unsigned char* p = shot.At(x, y);
+        const std::array<int, 3> p = shot.At(x, y);
         EXPECT_GT(p[1], 100) << x;
         EXPECT_NEAR(p[1] / 255.0 + p[0] / 200.0, 1.0, 0.02) << x << ", " << y;
     }
@@ -402,4 +403,23 @@ TEST_F(AvionicsTest, DrawnWithoutAnUpdateTheScopeTakesTheAircraftsAttitudeNow) {
     ASSERT_TRUE(_ScopeQuadCentre(gfx, bar, &x, &y));
     EXPECT_NEAR(x, 0.0f, 1e-6f);
     EXPECT_NEAR(y, 0.5f / (60.0f * 0.017453292f), 1e-6f);
+}
+
+// The radar's font is made anew with every data load, and the device has no way to let a font go:
+// it hands an equal font's id back instead, so reloading the data never grows its table.
+TEST_F(ScopePictureTest, ReloadingTheDataKeepsOneRadarFontOnTheDevice) {
+    StartWithRenderworks();
+    const std::string data = PlainRadarData("", "[RadarFont]\nTextFontName=Liberation Sans\nTextSize=10\n");
+    std::vector<int> fonts;
+    for (int load = 0; load < 3; ++load) {
+        LoadData(data);
+        fonts.push_back(avionics->fontId);
+    }
+    ASSERT_NE(fonts[0], -1);
+    EXPECT_EQ(fonts, std::vector<int>(3, fonts[0]));
+    // The table holds the one font: the next font of another face takes the id after it.
+    FontDesc other{};
+    std::snprintf(other.name, sizeof other.name, "%s", "Liberation Serif");
+    other.size = 14;
+    EXPECT_EQ(graphics->gfxCreateFont(&other), fonts[0] + 1);
 }

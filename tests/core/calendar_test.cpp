@@ -141,7 +141,7 @@ TEST_F(ChanceTest, DatesTravelThroughFilesAsTwelveLittleEndianBytes) {
     ASSERT_GE(handle, 0);
     ASSERT_TRUE(CalendarDate(1968, 7, -1).Write(handle));
     files->fmgCloseFile(handle);
-    EXPECT_EQ(folder->Read("date.bin"), std::string("\xB0\x07\x00\x00\x07\x00\x00\x00\xFF\xFF\xFF\xFF", 12));
+    EXPECT_EQ(folder->ReadFile("date.bin"), std::string("\xB0\x07\x00\x00\x07\x00\x00\x00\xFF\xFF\xFF\xFF", 12));
 
     handle = files->fmgOpenFile("date.bin", 0);
     CalendarDate date;

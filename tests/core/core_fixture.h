@@ -7,22 +7,7 @@
 #include <string>
 
 #include "host/host.h"
-
-// A fresh temporary folder, removed with everything in it.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    const std::string& Path() const { return m_path; }
-    // path joined under the folder ("/" separators); folders on the way are created.
-    std::string Write(const std::string& relativePath, const std::string& content) const;
-    std::string Read(const std::string& relativePath) const;
-    bool Exists(const std::string& relativePath) const;
-    void MakeFolder(const std::string& relativePath) const;
-
-private:
-    std::string m_path;
-};
+#include "tests/support/temporary_folder.h"
 
 // path with its '/' turned into '\\', as the system sees operating-system folders.
 inline std::string WindowsStyle(std::string path) {

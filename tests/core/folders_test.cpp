@@ -25,11 +25,11 @@ TEST_F(FolderTest, RenameRefusesToReplaceAnExistingFile) {
     folder->Write("old.ini", "old");
     folder->Write("Taken.ini", "taken");
     EXPECT_FALSE(RenameFile("TAKEN.INI", "old.ini"));
-    EXPECT_EQ(folder->Read("old.ini"), "old");
-    EXPECT_EQ(folder->Read("Taken.ini"), "taken");
+    EXPECT_EQ(folder->ReadFile("old.ini"), "old");
+    EXPECT_EQ(folder->ReadFile("Taken.ini"), "taken");
 
     EXPECT_TRUE(RenameFile("New.ini", "OLD.ini")) << "the new name comes first";
-    EXPECT_EQ(folder->Read("New.ini"), "old");
+    EXPECT_EQ(folder->ReadFile("New.ini"), "old");
     EXPECT_FALSE(folder->Exists("old.ini"));
     EXPECT_FALSE(RenameFile("x.ini", "missing.ini"));
 }

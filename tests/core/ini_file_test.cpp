@@ -153,8 +153,8 @@ TEST_F(IniFileTest, AnIncludeCycleIsReadOnce) {
     folder->Write("b.ini", "#include .\\A.INI\n#include b.ini\n[B]\nk=2\n");
     auto ini = Read("a.ini", 0, 1 << 20);
     EXPECT_EQ(SectionNames(*ini), (std::vector<std::string>{"A", "B"}));
-    int capacity = static_cast<int>(folder->Read("a.ini").size()) + (1 << 20) + 1;
-    int used = static_cast<int>(folder->Read("a.ini").size() + 1 + folder->Read("b.ini").size() + 1);
+    int capacity = static_cast<int>(folder->ReadFile("a.ini").size()) + (1 << 20) + 1;
+    int used = static_cast<int>(folder->ReadFile("a.ini").size() + 1 + folder->ReadFile("b.ini").size() + 1);
     EXPECT_EQ(ini->text.GetFreeSpace(), capacity - used) << "each file was read exactly once";
 }
 

@@ -31,12 +31,12 @@ TEST_F(IniSaveTest, AnUntypedDocumentSavesBackItsSectionsKeysAndValuesInOrder) {
                   "#include nothing.ini\n[Last]\nk=v\n");
     IniFileClass ini("source.ini", 0, 0, 61440);
     ASSERT_TRUE(ini.Save("copy"));
-    EXPECT_EQ(folder->Read("copy.INI"),
+    EXPECT_EQ(folder->ReadFile("copy.INI"),
               "[Zeta]\nB=two words\nA=1.5\n\n[alpha]\nEmpty=\nx=5 ; note\n\n[Last]\nk=v\n\n");
 
     IniFileClass again("copy.INI", 0, 0, 61440);
     ASSERT_TRUE(again.Save("copy2.ini"));
-    EXPECT_EQ(folder->Read("copy2.ini"), folder->Read("copy.INI")) << "saving is stable";
+    EXPECT_EQ(folder->ReadFile("copy2.ini"), folder->ReadFile("copy.INI")) << "saving is stable";
 }
 
 // Written over its own file, an assembled document would lose its include line and take in the
@@ -49,8 +49,8 @@ TEST_F(IniSaveTest, ADocumentReadWithIncludesIsNeverWrittenOverItsOwnFile) {
         IniFileClass ini("main.ini", 0, 0, 61440);
         ASSERT_TRUE(ini.SetInt("Main", "k", 5));
         EXPECT_FALSE(ini.Save(sameFile));
-        EXPECT_EQ(folder->Read("main.ini"), main);
-        EXPECT_EQ(folder->Read("part.ini"), part);
+        EXPECT_EQ(folder->ReadFile("main.ini"), main);
+        EXPECT_EQ(folder->ReadFile("part.ini"), part);
         EXPECT_FALSE(ini.MatchesFile());
     }
     // A missing included file still marks the document as assembled.
@@ -59,7 +59,7 @@ TEST_F(IniSaveTest, ADocumentReadWithIncludesIsNeverWrittenOverItsOwnFile) {
     EXPECT_FALSE(alone.Save(nullptr));
     IniFileClass ini("main.ini", 0, 0, 61440);
     ASSERT_TRUE(ini.Save("flat"));
-    EXPECT_EQ(folder->Read("flat.INI"), "[Main]\nk=1\n\n[Part]\np=2\n\n");
+    EXPECT_EQ(folder->ReadFile("flat.INI"), "[Main]\nk=1\n\n[Part]\np=2\n\n");
     EXPECT_EQ(_FolderEntries(folder->Path()),
               (std::vector<std::string>{"alone.ini", "flat.INI", "main.ini", "part.ini"}));
 }
@@ -75,7 +75,7 @@ TEST_F(IniSaveTest, EachKeyIsSavedAsItsLastGetterRead) {
     ini.GetInt("S", "lastWins", 0);
     ini.GetFloat("S", "lastWins", 0.0f);
     ASSERT_TRUE(ini.Save(nullptr));
-    EXPECT_EQ(folder->Read("typed.ini"),
+    EXPECT_EQ(folder->ReadFile("typed.ini"),
               "[S]\nasInt=1\nasFloat=1.500000\nasString=1.5\nasBool=1\nlastWins=2.250000\n\n");
 }
 
@@ -87,7 +87,7 @@ TEST_F(IniSaveTest, DefaultsAddedInAddMissingModeAreSaved) {
     char buffer[16];
     ini.GetString("Area", "Name", "", buffer, sizeof buffer, 0);
     ASSERT_TRUE(ini.Save(nullptr));
-    EXPECT_EQ(folder->Read("built.INI"), "[Area]\nCount=7\nRadius=0.500000\nActive=FALSE\nName=\n\n");
+    EXPECT_EQ(folder->ReadFile("built.INI"), "[Area]\nCount=7\nRadius=0.500000\nActive=FALSE\nName=\n\n");
 }
 
 TEST_F(IniSaveTest, ARewriteKeepsABackupAndLeavesNoTemporaryFile) {
@@ -95,13 +95,13 @@ TEST_F(IniSaveTest, ARewriteKeepsABackupAndLeavesNoTemporaryFile) {
     IniFileClass ini("OPTIONS.INI", 0, 0, 61440);
     ASSERT_TRUE(ini.SetString("S", "k", "new"));
     ASSERT_TRUE(ini.Save(nullptr));
-    EXPECT_EQ(folder->Read("Options.ini"), "[S]\nk=new\n\n") << "the existing file in its own letter case";
-    EXPECT_EQ(folder->Read("Options.BAK"), "[S]\nk=old\n");
+    EXPECT_EQ(folder->ReadFile("Options.ini"), "[S]\nk=new\n\n") << "the existing file in its own letter case";
+    EXPECT_EQ(folder->ReadFile("Options.BAK"), "[S]\nk=old\n");
     EXPECT_EQ(_FolderEntries(folder->Path()), (std::vector<std::string>{"Options.BAK", "Options.ini"}));
 
     ASSERT_TRUE(ini.SetString("S", "k", "newer"));
     ASSERT_TRUE(ini.Save(nullptr));
-    EXPECT_EQ(folder->Read("Options.BAK"), "[S]\nk=new\n\n");
+    EXPECT_EQ(folder->ReadFile("Options.BAK"), "[S]\nk=new\n\n");
 }
 
 TEST_F(IniSaveTest, ASaveThatCannotBeWrittenFailsAndLeavesTheFileAlone) {
@@ -116,7 +116,7 @@ TEST_F(IniSaveTest, NumbersAreWrittenInTheCLocale) {
     ini.SetFloat("S", "f", -1234.5f);
     ini.SetInt("S", "i", -2147483647 - 1);
     ASSERT_TRUE(ini.Save(nullptr));
-    EXPECT_EQ(folder->Read("numbers.INI"), "[S]\nf=-1234.500000\ni=-2147483648\n\n");
+    EXPECT_EQ(folder->ReadFile("numbers.INI"), "[S]\nf=-1234.500000\ni=-2147483648\n\n");
 }
 
 }  // namespace

@@ -33,11 +33,11 @@ TEST_F(OptionsTest, AReturnedChangeLastsUntilAReloadAndASavedOneIsStored) {
     EXPECT_EQ(borrower->ReadOption("GameplayOptions", "FlightModel", -1), 0) << "kept in memory";
     host->Options().optReloadOptions();
     EXPECT_EQ(borrower->ReadOption("GameplayOptions", "FlightModel", -1), 2) << "the stored value";
-    EXPECT_EQ(folder->Read("Options.ini"), "[GameplayOptions]\nFlightModel=2\n");
+    EXPECT_EQ(folder->ReadFile("Options.ini"), "[GameplayOptions]\nFlightModel=2\n");
 
     EXPECT_TRUE(borrower->ChangeOption("GameplayOptions", "FlightModel", 1, 1));
-    EXPECT_EQ(folder->Read("Options.ini"), "[GameplayOptions]\nFlightModel=1\n\n");
-    EXPECT_EQ(folder->Read("Options.BAK"), "[GameplayOptions]\nFlightModel=2\n");
+    EXPECT_EQ(folder->ReadFile("Options.ini"), "[GameplayOptions]\nFlightModel=1\n\n");
+    EXPECT_EQ(folder->ReadFile("Options.BAK"), "[GameplayOptions]\nFlightModel=2\n");
     host->Options().optReloadOptions();
     EXPECT_EQ(borrower->ReadOption("GameplayOptions", "FlightModel", -1), 1);
     UnloadBorrower(&borrower);
@@ -61,7 +61,7 @@ TEST_F(OptionsTest, KeysABorrowerAddsBelongToTheHostAndOutliveIt) {
     host->Options().optSaveOptions(&options);
     EXPECT_EQ(options, nullptr);
     RestartHost();  // frees the options under the sanitizers
-    EXPECT_EQ(folder->Read("Options.ini"), "[MiscOptions]\nAddedByLibrary=42\n\n");
+    EXPECT_EQ(folder->ReadFile("Options.ini"), "[MiscOptions]\nAddedByLibrary=42\n\n");
 }
 
 TEST_F(OptionsTest, OneDocumentIsSharedByNestedBorrowersAndAReloadWaitsForThem) {
@@ -123,7 +123,7 @@ TEST_F(FolderManagerTest, ThePilotListIsLentToOneBorrowerAtATime) {
     folders.mmgLockPilotList(&second);
     EXPECT_EQ(second, list);
     folders.mmgUnlockPilotList(second);
-    EXPECT_NE(folder->Read("pilots/Pilots.ini").find("DisplayName=Bob Smith"), std::string::npos);
+    EXPECT_NE(folder->ReadFile("pilots/Pilots.ini").find("DisplayName=Bob Smith"), std::string::npos);
 }
 
 using TextDatesTest = CoreHostTest;

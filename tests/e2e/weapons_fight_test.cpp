@@ -227,6 +227,10 @@ TEST_P(HeatSeekerShotTest, TheHeatSeekerDestroysTheBanditOnlyFromBehind) {
         if (frame == 150) {
             EXPECT_EQ(playsOf("SeekerLock"), shot.locks ? 1 : 0);
             EXPECT_EQ(playsOf("SeekerGrowl") > 0, shot.searchGrowl);
+            // At level 2 a launch keeps its target only by the store's reliability roll (90
+            // percent), made in the frame after the trigger: that frame's draws start from 0, so
+            // whether the lock is kept does not hang on where the generator's sequence stands.
+            host->Random().Script({0.0});
             EXPECT_NE(controls->TriggerControl("RELEASE_WEAPON"), -1);
         }
         Frame();

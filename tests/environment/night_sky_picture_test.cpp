@@ -21,6 +21,7 @@
 #include "interfaces/mission_records.h"
 #include "interfaces/registry.h"
 #include "tests/host/temporary_folder.h"
+#include "tests/support/bmp_pixels.h"
 
 namespace {
 
@@ -30,42 +31,18 @@ constexpr int kSkyHeight = 240;
 struct SkyPicture {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgb;  // rows from the top
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB, rows from the top
     int Brightest(int x, int y) const {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return std::max(p[0], std::max(p[1], p[2]));
+        const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+        return static_cast<int>(std::max(p >> 16 & 0xFF, std::max(p >> 8 & 0xFF, p & 0xFF)));
     }
 };
 
-uint32_t LittleWord(const std::vector<uint8_t>& bytes, size_t at, int size) {
-    uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[at + static_cast<size_t>(i)];
-    return value;
-}
-
-// A 24-bit uncompressed BMP as the screenshot writes it; empty when the file is anything else.
+// The screenshot as the tests' one BMP reader reads it; empty when the file is not a BMP.
 SkyPicture ReadScreenshot(const std::string& path) {
     SkyPicture picture;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return picture;
-    const uint32_t offset = LittleWord(bytes, 10, 4);
-    const int width = static_cast<int>(LittleWord(bytes, 18, 4));
-    int height = static_cast<int>(LittleWord(bytes, 22, 4));
-    const bool topDown = height < 0;
-    if (topDown) height = -height;
-    if (LittleWord(bytes, 28, 2) != 24 || LittleWord(bytes, 30, 4) != 0 || width <= 0 || height <= 0) return picture;
-    const size_t pitch = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
-    if (offset + pitch * static_cast<size_t>(height) > bytes.size()) return picture;
-    picture.width = width;
-    picture.height = height;
-    picture.rgb.resize(static_cast<size_t>(width) * height * 3);
-    for (int y = 0; y < height; ++y) {
-        const size_t row = offset + pitch * static_cast<size_t>(topDown ? y : height - 1 - y);
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c)
-                picture.rgb[(static_cast<size_t>(y) * width + x) * 3 + c] = bytes[row + static_cast<size_t>(x) * 3 + 2 - c];
-    }
+    picture.pixels = ReadBmpPixels(path, &picture.width, &picture.height);
+    if (picture.pixels.empty()) picture.width = picture.height = 0;
     return picture;
 }
 

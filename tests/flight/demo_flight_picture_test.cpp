@@ -6,21 +6,19 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/host/temporary_folder.h"
+#include "tests/support/bmp_pixels.h"
 #include "tests/support/run_simhost.h"
 
 namespace {
 
 struct ShotPixels {
     int width = 0, height = 0;
-    std::string rows;  // bottom-up rows of blue, green, red bytes, each padded to four bytes
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB, rows from the top
 
-    bool IsBlack(int x, int y) const {
-        size_t pitch = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-        size_t at = static_cast<size_t>(height - 1 - y) * pitch + static_cast<size_t>(x) * 3;
-        return rows[at] == 0 && rows[at + 1] == 0 && rows[at + 2] == 0;
-    }
+    bool IsBlack(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] == 0; }
     // The share of pixels of rows [top, bottom) that are not black.
     double LitShare(int top, int bottom) const {
         int lit = 0;
@@ -30,25 +28,11 @@ struct ShotPixels {
     }
 };
 
-uint32_t _Read32(const std::string& bytes, size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) |
-           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
-}
-
-// A 24-bit bottom-up BMP as the screenshot writes it; width 0 when it is not one.
+// The screenshot as the tests' one BMP reader reads it; width 0 when it is not a BMP.
 ShotPixels _ReadShot(const std::string& path) {
     ShotPixels shot;
-    std::string bytes = TemporaryFolder::Read(path);
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || bytes[28] != 24) return shot;
-    uint32_t offset = _Read32(bytes, 10);
-    int width = static_cast<int>(_Read32(bytes, 18)), height = static_cast<int>(_Read32(bytes, 22));
-    size_t pitch = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-    if (width <= 0 || height <= 0 || offset > bytes.size() || bytes.size() - offset < pitch * height) return shot;
-    shot.width = width;
-    shot.height = height;
-    shot.rows = bytes.substr(offset, pitch * height);
+    shot.pixels = ReadBmpPixels(path, &shot.width, &shot.height);
+    if (shot.pixels.empty()) shot.width = shot.height = 0;
     return shot;
 }
 

@@ -23,14 +23,9 @@ std::vector<std::string> RecordingMenuCodeLog::Lines(bool withUpdates) const {
 }
 
 void MenuTest::SetUp() {
-    char pattern[] = "/tmp/menu_test_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    ASSERT_NE(made, nullptr);
-    root = made;
-    char current[4096];
-    ASSERT_NE(getcwd(current, sizeof current), nullptr);
-    previousFolder = current;
-    ASSERT_EQ(chdir(root.c_str()), 0);
+    folder = std::make_unique<TemporaryFolder>();
+    ASSERT_FALSE(folder->Path().empty());
+    root = folder->Path();
     std::filesystem::create_directories(root + "/text");
     WriteFile("text/MenuText.str",
               "MAIN_TITLE = Main Menu\nSTART = Start\nOPTIONS = Options\nBACK = Back\nQUIT = Quit\n");
@@ -52,11 +47,7 @@ void MenuTest::TearDown() {
     manager.Exit();
     host.reset();
     display.reset();
-    if (!previousFolder.empty()) {
-        EXPECT_EQ(chdir(previousFolder.c_str()), 0);
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+    folder.reset();
 }
 
 void MenuTest::WriteFile(const std::string& relative, const std::string& text) const {

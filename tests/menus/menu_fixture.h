@@ -14,6 +14,7 @@
 #include "menus/menu.h"
 #include "menus/menu_manager.h"
 #include "tests/support/fake_dsp.h"
+#include "tests/support/temporary_folder.h"
 
 // The calls the demo menu-code library reported.
 class RecordingMenuCodeLog final : public MenuCodeLogInterface {
@@ -49,8 +50,8 @@ protected:
     }
 
     MenuManagerClass manager;
+    std::unique_ptr<TemporaryFolder> folder;  // the data root, the current folder while the test runs
     std::string root;
-    std::string previousFolder;
     std::unique_ptr<Host> host;
     std::unique_ptr<FakeDisplay> display;
     RecordingMenuCodeLog codeLog;

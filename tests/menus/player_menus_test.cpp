@@ -460,3 +460,31 @@ TEST(SimhostPlayerMenus, TheModesFlyFromTheMainMenuAndComeBackToTheirDebriefings
         EXPECT_EQ(run.output.find("still loaded"), std::string::npos) << run.output;
     }
 }
+
+// A single mission set up and generated from the main menu: its mission menu's Main menu leads
+// back to the main menu, whose Quit ends the session.
+TEST(SimhostPlayerMenus, TheMissionMenuLeadsBackToTheMainMenu) {
+    for (const char* library : {"Solosortie", "SortieMenuCode", "DemoMenuCode"})
+        if (!fs::exists(fs::path(ENGINE_LIB_DIR) / (std::string(library) + ".so"))) GTEST_SKIP() << library << " is not built";
+    TemporaryFolder folder;
+    fs::copy(kPlayerMenusData, folder.Path(), fs::copy_options::recursive);
+    folder.Write("Input.txt", "5 MOUSE 420 220\n10 CLICK\n20 MOUSE 545 450\n25 CLICK\n40 MOUSE 30 412\n45 CLICK\n"
+                              "60 MOUSE 190 310\n65 CLICK\n");
+    SimhostRun run = RunSimhostWithin(300, "D3D8_BACKEND=record",
+                                      "--data " + folder.Path() +
+                                          " --mode Solosortie --menus 'Menus\\Startup' --input Input.txt"
+                                          " --flight Flight Flight.ini --frames 60 --fixed-clock");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // The main menu is beneath in the history: it is returned to (its code has the focus again)
+    // rather than entered anew.
+    const char* inOrder[] = {"menu code 1: Click 8",         "Generated ",           "menu background: Menus\\SubMenu.bmp",
+                             "menu code 2: Click 8",         "menu code 2: ExitMenuCode 0",
+                             "menu code 1: FocusChanged 1", "menu code 1: Exit 2", "menus ended: 1"};
+    size_t at = 0;
+    for (const char* line : inOrder) {
+        size_t found = run.output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << run.output;
+        at = found + 1;
+    }
+    EXPECT_EQ(run.output.find("mission from the menus: "), std::string::npos) << "nothing was flown\n" << run.output;
+}

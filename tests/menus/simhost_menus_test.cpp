@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/host/temporary_folder.h"
+#include "tests/support/bmp_pixels.h"
 #include "tests/support/run_simhost.h"
 
 TEST(SimhostMenus, DemoMenusClickIntoTheHangarBackAndQuit) {
@@ -87,32 +88,20 @@ TEST(SimhostMenus, TheMissionScreensShowTheLoadedMissionAndNavigateThroughItsMen
 
 namespace {
 
-// A 24-bit picture as simhost writes its screenshots; width 0 when it cannot be read.
+// A picture as simhost writes its screenshots; width 0 when it cannot be read.
 struct ScreenPicture {
     int width = 0;
     int height = 0;
-    std::vector<unsigned char> bytes;
-    size_t pixelsAt = 0;
+    std::vector<uint32_t> pixels;
 
     explicit ScreenPicture(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || Word(28, 2) != 24) return;
-        pixelsAt = Word(10, 4);
-        width = static_cast<int>(Word(18, 4));
-        height = static_cast<int>(Word(22, 4));
-        if (bytes.size() < pixelsAt + Stride() * static_cast<size_t>(height)) width = height = 0;
+        pixels = ReadBmpPixels(file, &width, &height);
+        if (pixels.empty()) width = height = 0;
     }
-    uint32_t Word(size_t at, int size) const {
-        uint32_t value = 0;
-        for (int i = size - 1; i >= 0; --i) value = (value << 8) | bytes[at + i];
-        return value;
-    }
-    size_t Stride() const { return (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3); }
     // Red, green and blue of the pixel at x, y (rows counted from the top).
     std::array<int, 3> At(int x, int y) const {
-        const unsigned char* p = &bytes[pixelsAt + Stride() * static_cast<size_t>(height - 1 - y) + 3 * x];
-        return {p[2], p[1], p[0]};
+        uint32_t p = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+        return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
     }
     // Whether a pixel of the rectangle passes the test.
     template <class Test> bool Any(int left, int top, int right, int bottom, Test test) const {

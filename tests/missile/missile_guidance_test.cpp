@@ -2,6 +2,7 @@
 // drawing a heat seeker away, jamming, and what a seeker does when it has nothing to follow.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -361,5 +362,45 @@ TEST_F(PlayerMissileTest, AHeatSeekerOnItsStationSeesOnlyTheAspectsItsSeekerAllo
         EXPECT_EQ(Weapons()->CanSeekerAcquire(objects->objGetObject(seeker), WeaponIndex("Emberfang"), target), c.found);
         EXPECT_FALSE(Weapons()->FindSeekerTarget(objects->objGetObject(seeker), WeaponIndex("Skylance"), 0, &found, &chance))
             << "a radar missile has no heat seeker";
+    }
+}
+
+// The demo heat seeker as the weapon file gives it: it sees only within 30 degrees of a tail, and
+// its lock chance grows as it closes up the tail, from below certainty far out.
+TEST_F(PlayerMissileTest, TheDemoHeatSeekersChanceGrowsUpTheTailAndItIgnoresOtherAspects) {
+    ASSERT_EQ(demo.heatSeeker.SeekerFlags, 0x100u);
+    struct Case {
+        double ahead;   // metres
+        float heading;  // of the target, radians
+        bool found;
+    };
+    const Case cases[] = {{6000.0, 0.0f, true},         {3000.0, 0.0f, true},  {1500.0, 0.0f, true},
+                          {1500.0, 0.87266463f, false}, {1500.0, 3.1415927f, false}};
+    int farther = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ahead << " m ahead, heading " << c.heading);
+        TearDown();
+        SetUp();
+        UseTestAircraft("Gunship");
+        ASSERT_TRUE(StartWithWeapons());
+        AircraftStart start;
+        start.type = "Gunship";
+        const int seeker = CreateAircraft(start);
+        start.player = false;
+        start.position[1] = c.ahead;
+        start.heading = c.heading;
+        const int target = CreateAircraft(start);
+        GameObjectInterface* object = objects->objGetObject(target);
+        object->SetFlags(object->GetFlags() | objects->objGetObjectFlag("AIR"));
+        int found = -1, chance = -1;
+        EXPECT_EQ(Weapons()->FindSeekerTarget(objects->objGetObject(seeker), WeaponIndex("Emberfang"), 0, &found, &chance),
+                  c.found);
+        std::printf("%.0f m, heading %.2f: chance %d\n", c.ahead, c.heading, chance);
+        if (c.found) {
+            EXPECT_EQ(found, target);
+            if (farther == -1) EXPECT_LT(chance, 100) << "far out the chance is a chance";
+            else EXPECT_GT(chance, farther) << "closer in it grows";
+            farther = chance;
+        }
     }
 }

@@ -251,3 +251,11 @@ TEST_F(WeaponDataTest, ReloadingAfterAMissionRebuildsTheListFromTheFile) {
     EXPECT_EQ(Weapons()->FindType("Thudlump"), 2);
     objects->objInitObjectSystem();
 }
+
+// The committed demo weapon file is what the weapon tool writes from the demo set.
+TEST(DemoWeaponFile, TheCommittedFileIsWhatTheToolWrites) {
+    const std::vector<uint8_t> written = BuildWeaponFile(MakeDemoWeapons().Records());
+    const std::string committed = TemporaryFolder::Read(std::string(ENGINE_SOURCE_DIR) + "/data/Weapons/WeaponData.dat");
+    ASSERT_FALSE(committed.empty());
+    EXPECT_EQ(committed, std::string(written.begin(), written.end()));
+}

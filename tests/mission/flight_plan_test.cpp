@@ -328,3 +328,101 @@ TEST_F(SupportPlanTest, FlightsSharingTheirRunwayStartInTheAirStackedByTheirNumb
     EXPECT_EQ(second->waypoints[0].position[2], 600.0);
     EXPECT_EQ(third->waypoints[0].position[2], 750.0);
 }
+
+namespace {
+
+// The carrier's flight from its deck and back: taxi, take-off, climb-out, one leg, approach,
+// line-up and touchdown.
+void _CarrierRoute(AircraftMission* flight) {
+    using W = WaypointType;
+    const W route[] = {W::TAXI, W::TAKEOFF, W::DEPART, W::WAYPOINT, W::APPROACH, W::LAND_LINEUP, W::LAND_TOUCHDOWN};
+    flight->waypointCount = 0;
+    for (W type : route) flight->waypoints[flight->waypointCount++] = _Point(type, 20000.0, 20000.0, 150.0f);
+    flight->flags = GROUP_START_ON_GROUND | GROUP_CARRIER_BASED;
+}
+
+// Where the point lies along the leg from `from` in the leg's direction: the fraction of the
+// leg, or -1 when it is off the leg's line.
+double _AlongLeg(const double from[2], const double direction[2], const double point[2]) {
+    double length = direction[0] * direction[0] + direction[1] * direction[1];
+    double dx = point[0] - from[0], dy = point[1] - from[1];
+    if (std::fabs(dx * direction[1] - dy * direction[0]) > 1e-6 * length) return -1.0;
+    return (dx * direction[0] + dy * direction[1]) / length;
+}
+
+}  // namespace
+
+// A carrier sailing near the theater's edge: its flight's climb-out, line-up and approach stay
+// over the map, the line-up on the deck's line nearer the ship and the other two drawn back
+// along their own legs; in the middle of the theater nothing moves.
+TEST_F(FlightPlanTest, ACarriersLegsPastTheTheatersEdgeAreDrawnBackAlongThem) {
+    Plan();
+    terrain.mapWidth = terrain.mapHeight = 40000.0f;
+    GroundMission* carrier = static_cast<GroundMission*>(AllocBlockMemory(static_cast<int>(sizeof(GroundMission))));
+    ASSERT_NE(carrier, nullptr);
+    std::memset(carrier, 0, sizeof(GroundMission));
+    carrier->flags = GROUP_CARRIER;
+    control->mission.groundMissions.Append(carrier);  // the control frees it
+    const double low = 500.0, high = 40000.0 - 500.0;  // the map less a waypoint's size
+
+    struct Case {
+        const char* name;
+        double x, y;
+        float heading;
+        bool moved;  // some leg reaches past the edge
+    };
+    const Case cases[] = {
+        {"mid-theater", 20000.0, 20000.0, 0.0f, false},
+        {"south edge, sailing north: the line-up astern", 20000.0, 1500.0, 0.0f, true},
+        {"north edge, sailing south: the line-up astern", 20000.0, 39000.0, PLAN_TEST_PI, true},
+        {"north edge, sailing north: the climb-out ahead", 20000.0, 38000.0, 0.0f, true},
+        {"east edge, sailing west", 39200.0, 20000.0, -PLAN_TEST_PI / 2, true},
+    };
+    constexpr int DEPART = 2, APPROACH = 4, LINEUP = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        carrier->startPosition[0] = c.x;
+        carrier->startPosition[1] = c.y;
+        carrier->heading = c.heading;
+        // Without a selected terrain nothing bounds the legs: where they would end.
+        ter.selected = nullptr;
+        _CarrierRoute(flight);
+        control->AdjustBaseWaypoints(flight);
+        Waypoint free[7];
+        std::memcpy(free, flight->waypoints, sizeof free);
+        ter.selected = &terrain;
+        _CarrierRoute(flight);
+        control->AdjustBaseWaypoints(flight);
+        const Waypoint* got = flight->waypoints;
+
+        bool moved = false;
+        for (int i = 0; i < 7; ++i) {
+            EXPECT_GE(got[i].position[0], low) << i;
+            EXPECT_LE(got[i].position[0], high) << i;
+            EXPECT_GE(got[i].position[1], low) << i;
+            EXPECT_LE(got[i].position[1], high) << i;
+            EXPECT_EQ(got[i].position[2], free[i].position[2]) << i;
+            moved = moved || got[i].position[0] != free[i].position[0] || got[i].position[1] != free[i].position[1];
+        }
+        EXPECT_EQ(moved, c.moved);
+        const double deck[2] = {c.x, c.y};
+        const double astern[2] = {free[LINEUP].position[0] - c.x, free[LINEUP].position[1] - c.y};
+        const double climb[2] = {free[DEPART].position[0] - got[1].position[0],
+                                 free[DEPART].position[1] - got[1].position[1]};
+        const double approach[2] = {free[APPROACH].position[0] - free[LINEUP].position[0],
+                                    free[APPROACH].position[1] - free[LINEUP].position[1]};
+        const struct {
+            const char* leg;
+            const double* from;
+            const double* direction;
+            int waypoint;
+        } legs[] = {{"line-up", deck, astern, LINEUP},
+                    {"climb-out", got[1].position, climb, DEPART},
+                    {"approach", got[LINEUP].position, approach, APPROACH}};
+        for (const auto& leg : legs) {
+            double along = _AlongLeg(leg.from, leg.direction, got[leg.waypoint].position);
+            EXPECT_GE(along, 0.0) << leg.leg;
+            EXPECT_LE(along, 1.0 + 1e-9) << leg.leg;
+        }
+    }
+}

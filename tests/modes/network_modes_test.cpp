@@ -695,6 +695,73 @@ TEST_F(NetmeleeTest, ABurstsRoundsAddedAtItsReleaseStayThePlayers) {
     EXPECT_EQ(mission->result.events[burst].type, static_cast<uint32_t>(EVENT_ROUNDS_FIRED));
 }
 
+// A gun holding no handle for its burst asks for one on every volley. A burst the peers hear of
+// but the log does not take (another aircraft's, or the player's past a full log) is told to the
+// peers once, its end too, and the log is left as it was; the player's burst with room in the log
+// is logged once with all its rounds.
+TEST_F(NetmeleeTest, ABurstIsToldToThePeersOnceWhetherOrNotTheLogTakesIt) {
+    StartDogfight(true);
+    mode->mission.aircraftTypeIndex = 0;
+    ASSERT_TRUE(msn->msnStartMission());
+    msn->msnBeginMission();
+    mode->playerObjectId = 70;
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    ASSERT_NE(mission->result.events, nullptr);
+    struct Case {
+        const char* name;
+        int shooter;
+        bool fillLog;
+        bool logged;
+    };
+    const Case cases[] = {{"the player's burst, room in the log", 70, false, true},
+                          {"another aircraft of this machine", 81, false, false},
+                          {"the player's burst past a full log", 70, true, false}};
+    constexpr int kVolleys = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fillLog)
+            for (int i = 0; i < 200 && AddEvent(EVENT_GUN_HIT_OBJECT, 70, 90) != -1; ++i) {
+            }
+        const std::vector<MissionEvent> before(mission->result.events, mission->result.events + mission->result.eventCount);
+        net.log.Clear();
+        MissionEvent shot{};
+        shot.type = EVENT_ROUNDS_FIRED;
+        shot.count = 1;
+        shot.actor = c.shooter;
+        shot.second = -1;
+        shot.weapon = 3;
+        shot.reporterFlag = 1;
+        shot.merge = 1;
+        int handle = -1;
+        for (int volley = 0; volley < kVolleys; ++volley)
+            if (handle == -1) handle = msn->msnAddEvent(&shot);
+        ASSERT_NE(handle, -1);
+        shot.count = kVolleys - 1;
+        shot.merge = 0;
+        msn->msnUpdateEvent(handle, &shot);
+
+        int fired = 0, ended = 0;
+        for (const auto& call : net.log.Calls()) {
+            if (call.name != "netSendObjectMessage" || call.Int(0) != c.shooter) continue;
+            fired += call.Int(1) == OBJECT_MSG_WEAPON_FIRED;
+            ended += call.Int(1) == OBJECT_MSG_WEAPON_UPDATE;
+        }
+        EXPECT_EQ(fired, 1);
+        EXPECT_EQ(ended, 1);
+        ASSERT_EQ(static_cast<size_t>(mission->result.eventCount), before.size() + (c.logged ? 1 : 0));
+        for (size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(mission->result.events[i].count, before[i].count) << i;
+            EXPECT_EQ(mission->result.events[i].type, before[i].type) << i;
+        }
+        if (c.logged) {
+            EXPECT_EQ(handle, static_cast<int>(before.size()));
+            EXPECT_EQ(mission->result.events[handle].count, kVolleys);
+            EXPECT_EQ(mission->result.events[handle].actor, 0);
+        }
+    }
+}
+
 TEST_F(NetmeleeTest, TheLoadoutRuleKeepsGunPodsAndFlaggedMissilesOrNoStoresAtAll) {
     folder->Write("Plover.ini", "[AirToAir]\nLoadout[01].WeaponType=Podgun\nLoadout[02].WeaponType=Dart\n"
                                 "Loadout[03].WeaponType=Plain\nLoadout[04].WeaponType=Lump\nLoadout[04].Quantity=2\n");

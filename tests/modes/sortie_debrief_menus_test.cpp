@@ -14,6 +14,7 @@
 #include "interfaces/mission_records.h"
 #include "interfaces/mnu.h"
 #include "interfaces/msn.h"
+#include "interfaces/ter.h"
 #include "tests/host/temporary_folder.h"
 #include "tests/support/host_menu_steps.h"
 
@@ -94,4 +95,56 @@ TEST_F(SortieDebriefMenusTest, DoneWithAMedalShowsTheAwardMenuWhichLeadsOnToTheM
                                 {20, [&] { missionMenuShown = Shows("Your mission"); }}});
     EXPECT_TRUE(awardShown);
     EXPECT_TRUE(missionMenuShown);
+}
+
+// The demo mission's briefing, with the terrain and aircraft libraries loaded before the mode as
+// simhost loads them: under its mission heading the page shows the summary the mission file gives.
+class DemoBriefingMenusTest : public SortieDebriefMenusTest {
+protected:
+    void SetUp() override {
+        folder = std::make_unique<TemporaryFolder>();
+        fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", folder->Path(), fs::copy_options::recursive);
+        host = std::make_unique<Host>(TestHostSettings());
+        terrain = LoadHostTerrain(*host);
+        ASSERT_NE(terrain, nullptr);
+        ASSERT_NE(host->Objects().LoadObjectLibrary("Wingframe"), -1);
+        ASSERT_NE(host->Modules().dllLoadModule("Panelworks"), 0);
+        ASSERT_NE(host->Modules().dllLoadModule("Solosortie"), 0);
+        menus = static_cast<MenuManagerInterface*>(host->Registry().Find("MNU"));
+        msn = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
+        ASSERT_NE(menus, nullptr);
+        ASSERT_NE(msn, nullptr);
+    }
+    void TearDown() override {
+        if (host) {
+            host->Modules().dllUnloadModule("Solosortie");
+            host->Modules().dllUnloadModule("Panelworks");
+            if (terrain) terrain->terFreeTerrainList();
+        }
+        host.reset();
+        folder.reset();
+    }
+    TerrainInterface* terrain = nullptr;
+};
+
+TEST_F(DemoBriefingMenusTest, TheDemoMissionsBriefingShowsItsSummaryUnderTheMissionHeading) {
+    ASSERT_TRUE(msn->msnLoadMission("Demo"));
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    ASSERT_NE(mission, nullptr);
+    const std::string summary = mission->summary;
+    ASSERT_GT(summary.size(), 40u);
+    EXPECT_EQ(summary.rfind("Fly a combat air patrol", 0), 0u) << summary;
+    int headingRow = -1, summaryRow = -1;
+    RunMenus("BriefingMenu", {{3, [&] {
+                                   for (const auto& object : host->Display().Scene())
+                                       for (size_t i = 0; i < object->drawn.size(); ++i) {
+                                           if (object->drawn[i] == "2. MISSION") headingRow = object->drawnY[i];
+                                           if (object->drawn[i].rfind(summary.substr(0, 20), 0) == 0)
+                                               summaryRow = object->drawnY[i];
+                                       }
+                               }}});
+    ASSERT_NE(headingRow, -1);
+    ASSERT_NE(summaryRow, -1) << summary;
+    EXPECT_GT(summaryRow, headingRow);
 }

@@ -40,14 +40,9 @@ ParticleKeys PlainEmitter(const std::string& name, const ParticleKeys& changes) 
 }
 
 void ParticleTest::SetUp() {
-    char pattern[] = "/tmp/particle_test_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    ASSERT_NE(made, nullptr);
-    root = made;
-    char current[4096];
-    ASSERT_NE(getcwd(current, sizeof current), nullptr);
-    previousFolder = current;
-    ASSERT_EQ(chdir(root.c_str()), 0);
+    folder = std::make_unique<TemporaryFolder>();
+    ASSERT_FALSE(folder->Path().empty());
+    root = folder->Path();
     host = std::make_unique<Host>(TestHostSettings());
     gfx = std::make_unique<FakeRenderSystem>();
     ASSERT_TRUE(gfx->Register(*host));
@@ -58,11 +53,7 @@ void ParticleTest::TearDown() {
     engine.Exit();
     host.reset();
     gfx.reset();
-    if (!previousFolder.empty()) {
-        EXPECT_EQ(chdir(previousFolder.c_str()), 0);
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+    folder.reset();
 }
 
 void ParticleTest::WriteFile(const std::string& relative, const std::string& text) const {

@@ -11,6 +11,7 @@
 #include "host/host.h"
 #include "particles/particle_engine.h"
 #include "tests/support/fake_gfx.h"
+#include "tests/support/temporary_folder.h"
 
 // "Key=Value" lines of one section.
 using ParticleKeys = std::vector<std::pair<std::string, std::string>>;
@@ -36,8 +37,8 @@ protected:
     ParticlePlacement At(double x, double y, double z, float scale = 1.0f) const;
 
     ParticleEngineClass& engine = g_ParticleEngine;
+    std::unique_ptr<TemporaryFolder> folder;  // the data root, the current folder while the test runs
     std::string root;
-    std::string previousFolder;
     std::unique_ptr<Host> host;
     std::unique_ptr<FakeRenderSystem> gfx;
 };

@@ -14,6 +14,7 @@
 #include "mission/screens/planning_map_screen.h"
 #include "platform/win32/paths.h"
 #include "tests/screens/screen_fixture.h"
+#include "tests/support/bmp_pixels.h"
 #include "tools/planning_map/planning_map_pictures.h"
 
 namespace {
@@ -25,30 +26,21 @@ std::string _DemoFileText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// An uncompressed 8-bit BMP as the menus' pictures are stored; empty when the file is anything else.
+// A menu picture as the tests' one BMP reader reads it (the menus' pictures are 8-bit BMPs);
+// width 0 when the file is anything else.
 struct DemoMapPicture {
     int width = 0, height = 0;
-    std::vector<uint8_t> bytes;
-    uint32_t pixelOffset = 0, paletteOffset = 0;
+    std::vector<uint32_t> pixels;
 
     explicit DemoMapPicture(const std::string& path) {
-        std::string text = _DemoFileText(path);
-        bytes.assign(text.begin(), text.end());
-        if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || U16(28) != 8 || U32(30) != 0) return;
-        pixelOffset = U32(10);
-        paletteOffset = 14 + U32(14);
-        const int w = static_cast<int>(U32(18)), h = static_cast<int>(U32(22));
-        if (w < 1 || h < 1 || pixelOffset + uint64_t((w + 3) / 4 * 4) * h > bytes.size()) return;
-        width = w;
-        height = h;
+        int bits = 0;
+        pixels = ReadBmpPixels(path, &width, &height, &bits);
+        if (pixels.empty() || bits != 8) width = height = 0;
     }
-    uint32_t U16(size_t at) const { return bytes[at] | (bytes[at + 1] << 8); }
-    uint32_t U32(size_t at) const { return U16(at) | (U16(at + 2) << 16); }
     // Red, green and blue of the pixel in column x, row y from the top.
     std::vector<int> Colour(int x, int y) const {
-        const size_t index = bytes[pixelOffset + size_t(height - 1 - y) * ((width + 3) / 4 * 4) + x];
-        const size_t entry = paletteOffset + index * 4;
-        return {bytes[entry + 2], bytes[entry + 1], bytes[entry]};
+        const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+        return {static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF)};
     }
 };
 

@@ -11,28 +11,6 @@
 
 #include "core/shell.h"
 
-TemporaryFolder::TemporaryFolder() {
-    char pattern[] = "/tmp/terrain_test_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    m_path = made ? made : "";
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code ignored;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
-}
-
-void TemporaryFolder::Write(const std::string& relative, const std::vector<uint8_t>& bytes) const {
-    std::filesystem::path path = std::filesystem::path(m_path) / relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void TemporaryFolder::Write(const std::string& relative, const std::string& text) const {
-    Write(relative, std::vector<uint8_t>(text.begin(), text.end()));
-}
-
 void TerrainHostTest::SetUp() {
     m_root = std::make_unique<TemporaryFolder>();
     ASSERT_FALSE(m_root->Path().empty());

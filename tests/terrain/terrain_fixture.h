@@ -10,6 +10,7 @@
 
 #include "host/host.h"
 #include "interfaces/ter.h"
+#include "tests/support/temporary_folder.h"
 #include "tools/terrain/terrain_formats.h"
 
 // value written little-endian into bytes at offset at (for damaging files the tools wrote).
@@ -27,20 +28,6 @@ struct TerrainSource {
     terrain_tools::HeightFieldData heights;
     terrain_tools::TileFieldData tiles;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
-};
-
-// A temporary folder of the test's own, removed with everything in it.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    const std::string& Path() const { return m_path; }
-    // Writes bytes to a path relative to the folder, making the folders on the way.
-    void Write(const std::string& relative, const std::vector<uint8_t>& bytes) const;
-    void Write(const std::string& relative, const std::string& text) const;
-
-private:
-    std::string m_path;
 };
 
 class TerrainHostTest : public ::testing::Test {

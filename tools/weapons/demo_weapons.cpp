@@ -13,6 +13,7 @@ constexpr uint32_t CLASS_BOMB = 1u << 0, CLASS_ROCKET = 1u << 5, CLASS_INFRARED 
                    CLASS_ROCKET_POD = 1u << 15, CLASS_FUEL_TANK = 1u << 23;
 constexpr uint32_t DEMO_ATTACHMENTS = 0x5;
 constexpr uint32_t ON_RAIL = 0x20;
+constexpr uint32_t SEEKER_NARROW_REAR_ASPECT = 0x100;
 
 void _Body(WeaponRecord& r, float mass, float width, float length, float carriedDrag, float drag) {
     r.LoadedMass = mass;
@@ -69,7 +70,9 @@ DemoWeaponSet MakeDemoWeapons() {
     radar.NozzlePosition[1] = -1.85f;
 
     // 88 kg, 0.13 m body; a 2.2 s burn of 21 kN (25 weights) gives it about 500 m/s. A rear-aspect
-    // seeker sees a jet's hot exhaust out to 9 km inside its 25 degree cone.
+    // seeker sees a hot exhaust out to 9 km inside its 25 degree cone, and only from within 30
+    // degrees of the target's tail: its uncooled cell cannot tell the hot parts apart from the
+    // sky at any wider angle.
     MissileWeaponRecord& heat = set.heatSeeker = MakeMissileRecord("Emberfang", "Emberfang infrared missile");
     _Body(heat, 88.0f, 0.13f, 2.9f, 0.025f, 0.007f);
     heat.WeaponClassBit = CLASS_INFRARED;
@@ -86,16 +89,19 @@ DemoWeaponSet MakeDemoWeapons() {
     heat.guidance.SearchConeAngle = 25.0f;
     heat.guidance.TrackConeAngle = 60.0f;
     heat.guidance.SeekerRange = 9000.0f;
-    // A jet's heat signature already falls with the square of the distance and the search weighs it
-    // by (range / distance) squared again: a jet at full range scores about 6e-9, so this factor
-    // gives about 60 percent there and certainty inside a few kilometres.
-    heat.guidance.AcquisitionFactor = 1.0e10f;
+    // A heat signature already falls with the square of the distance and the search weighs it by
+    // (range / distance) squared again, so the score falls with the fourth power of the distance:
+    // straight up the tail of a twin-engined jet at full dry power it is about 7e7 / d^4, of a
+    // propeller fighter 1e7 / d^4. This factor makes the jet a near certainty inside 2.5 km (the
+    // propeller inside 1.5 km), four in ten at 3 km, one in eight at 4 km and nothing at full range.
+    heat.guidance.AcquisitionFactor = 5.0e7f;
     heat.guidance.LaunchReliability = 90.0f;
     heat.MinRange = 500.0f;
     heat.MaxRange = 9000.0f;
     heat.MaxFlightTime = 25.0f;
     heat.DecoyResistance = 30.0f;
     heat.ClutterRejection = 60.0f;
+    heat.SeekerFlags = SEEKER_NARROW_REAR_ASPECT;
     heat.IgnitionTime = 0.1f;
     heat.BurnTime = 2.2f;
     heat.ThrustRatio = 25.0f;
