@@ -139,12 +139,14 @@ TEST_F(ThinkCycleTest, AFlightLeadOnItsRouteKeepsTheRouteTask) {
     ASSERT_NE(CreateFlight(flight.get(), &ids), -1);
     ASSERT_EQ(ids.size(), 2u);
     AircraftAIClass& lead = Pilot(ids[0]);
-    int routeThinks = 0, otherThinks = 0;
+    int framesOnRoute = 0, framesOffItAfterwards = 0;
     Fly(10.0f, 0.02f, [&](float) {
-        if (lead.task == TASK_ROUTE) ++routeThinks;
-        else if (routeThinks > 0) ++otherThinks;
+        if (lead.task == TASK_ROUTE)
+            ++framesOnRoute;
+        else if (framesOnRoute > 0)
+            ++framesOffItAfterwards;
     });
-    EXPECT_GT(routeThinks, 0);
-    EXPECT_EQ(otherThinks, 0);
+    EXPECT_GT(framesOnRoute, 0);
+    EXPECT_EQ(framesOffItAfterwards, 0);
     EXPECT_EQ(Pilot(ids[1]).task, TASK_ROUTE);
 }
