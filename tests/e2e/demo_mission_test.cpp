@@ -338,3 +338,29 @@ TEST_F(DemoMissionFightTest, ThePatrolsLeadAttacksABanditInRangeAndShootsItDown)
     ASSERT_NE(destroyed, -1) << "no bandit was shot down by the lead within a minute";
     EXPECT_EQ(destroyed, attacked);
 }
+
+// The bandit left after the lead's kill makes its gun pass at the patrol head-on: its rounds
+// strike the player's aircraft on the lead's wing and shoot it down within the demo's minute.
+// The bandits carry guns only: no store leaves them.
+TEST_F(DemoMissionFightTest, ABanditsGunPassShootsDownAnAircraftOfThePatrol) {
+    ASSERT_TRUE(msn->msnLoadMission("Demo"));
+    StartFlight();
+    MissionResult* result = nullptr;
+    msn->msnGetMissionResult(&result);
+    const int patrol[2] = {result->statusEntries[0].memberIds[0], result->statusEntries[0].memberIds[1]};
+    const int bandits[2] = {result->statusEntries[1].memberIds[0], result->statusEntries[1].memberIds[1]};
+    auto isBandit = [&](int id) { return id == bandits[0] || id == bandits[1]; };
+    auto isPatrol = [&](int id) { return id == patrol[0] || id == patrol[1]; };
+    int shotDown = -1;
+    for (int frame = 0; frame < 3600 && shotDown == -1; ++frame) {
+        Frame(frame);
+        for (int i = 0; i < result->eventCount; ++i) {
+            const MissionEvent& event = result->events[i];
+            EXPECT_FALSE(event.type == EVENT_WEAPON_RELEASED && isBandit(event.actor));
+            if (event.type == EVENT_OBJECT_DESTROYED && isBandit(event.actor) && isPatrol(event.second)) shotDown = event.second;
+        }
+    }
+    ASSERT_NE(shotDown, -1) << "no bandit's rounds shot down an aircraft of the patrol within a minute";
+    std::printf("aircraft %d of the patrol shot down at t=%.1f s\n", shotDown, msn->msnGetMissionTime());
+    EXPECT_EQ(shotDown, msn->msnGetPlayerObjectId());
+}
