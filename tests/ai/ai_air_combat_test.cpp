@@ -174,3 +174,29 @@ TEST_F(AirCombatTest, TurnsHoldTheirBankAndALostTargetEndsTheAttack) {
 }
 
 }  // namespace
+
+// Met nose to nose a few degrees off the nose, the gun attack banks toward the target whichever
+// side of south its heading lies: matching the heading of a target flying the other way would
+// turn the pilot away from it (to one side or the other by a degree of the target's heading).
+TEST_F(AirCombatTest, AGunAttackMetNoseToNoseBanksTowardTheTarget) {
+    struct Case {
+        float offNose;        // radians right of the nose, at 1500 m
+        float targetHeading;  // radians
+    };
+    const Case cases[] = {{-0.05f, 3.05f}, {-0.05f, -3.05f}, {0.05f, 3.05f}, {0.05f, -3.05f}};
+    target.flags = g_ObjectLibrary.flags.air;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "off the nose " << c.offNose << ", heading " << c.targetHeading);
+        PlaceTarget(1500.0 * std::sin(c.offNose), 1500.0 * std::cos(c.offNose), 0.0);
+        target.heading = c.targetHeading;
+        for (int i = 0; i < 3; ++i) target.velocity[i] = 0.0f;
+        target.velocity[1] = -150.0f;
+        float level[3] = {0.0f, 0.0f, 0.0f};
+        own.body.SetAngles(level);
+        pilot.ChangeTarget(ENGAGEMENT_TARGET_ID);
+        pilot.state = AI_PURSUIT;
+        ASSERT_EQ(pilot.SetState(AI_GUN_ATTACK), 1);
+        pilot.FlyGunAttack();
+        EXPECT_GT(Control(AI_ROLL_CONTROL) * c.offNose, 0.0f);
+    }
+}

@@ -128,3 +128,25 @@ TEST_F(ThinkCycleTest, APilotPulledUpOnTheApproachFliesTheApproachAgain) {
     EXPECT_GE(returns, 1);
     EXPECT_EQ(holds, 0);
 }
+
+// A flight lead on its route keeps the route's task from one think to the next: it is never
+// ordered free while the route's task is already its own (which would switch its radar off on
+// every other think and drop its engagement on the others).
+TEST_F(ThinkCycleTest, AFlightLeadOnItsRouteKeepsTheRouteTask) {
+    Start();
+    auto flight = Flight({AIMemberStart{}, AIMemberStart{60.0, -60.0}}, {{0.0, 30000.0, 3000.0}});
+    std::vector<int> ids;
+    ASSERT_NE(CreateFlight(flight.get(), &ids), -1);
+    ASSERT_EQ(ids.size(), 2u);
+    AircraftAIClass& lead = Pilot(ids[0]);
+    int framesOnRoute = 0, framesOffItAfterwards = 0;
+    Fly(10.0f, 0.02f, [&](float) {
+        if (lead.task == TASK_ROUTE)
+            ++framesOnRoute;
+        else if (framesOnRoute > 0)
+            ++framesOffItAfterwards;
+    });
+    EXPECT_GT(framesOnRoute, 0);
+    EXPECT_EQ(framesOffItAfterwards, 0);
+    EXPECT_EQ(Pilot(ids[1]).task, TASK_ROUTE);
+}

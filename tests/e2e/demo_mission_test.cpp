@@ -105,12 +105,13 @@ TEST_F(DemoMissionTest, TheDemoMissionFliesItsScriptRunsAndThePilotIsGraded) {
         }
     }
     const int player = msn->msnGetPlayerObjectId();
-    EXPECT_EQ(player, result->statusEntries[0].memberIds[0]);
+    // The player flies on the wing of the patrol's lead, an AI pilot.
+    EXPECT_EQ(player, result->statusEntries[0].memberIds[1]);
     EXPECT_EQ(objects->objGetPlayerObject(), player);
     // Naming the player's object hands it the person's controls; the wingman flies its own pilot.
     const int playerFlag = objects->objGetObjectFlag("PLAYEROBJECT");
     EXPECT_NE(objects->objGetObject(player)->GetFlags() & playerFlag, 0);
-    EXPECT_EQ(objects->objGetObject(result->statusEntries[0].memberIds[1])->GetFlags() & playerFlag, 0);
+    EXPECT_EQ(objects->objGetObject(result->statusEntries[0].memberIds[0])->GetFlags() & playerFlag, 0);
 
     for (int frame = 0; frame < DEMO_FRAMES; ++frame) {
         Frame(frame);
@@ -223,7 +224,7 @@ TEST_F(DemoMissionFightTest, ThePlayersRadarMissileDestroysTheNearestBandit) {
     EXPECT_LT(damageOf(bandits[1]), DamageState::DESTROYED);
 
     msn->msnEndMission();
-    EXPECT_EQ(result->members[0].airKills, 1);
+    EXPECT_EQ(result->members[1].airKills, 1);  // the player flies second in the flight
     ASSERT_EQ(msn->msnUpdatePilotRecord(), 1);
     using namespace pilot_tools::offsets;
     EXPECT_EQ(NumberAt<int16_t>(TemporaryFolder::Read(PilotFilePath()), SINGLE_PLAYER + AIR_KILLS), 1);
@@ -283,4 +284,83 @@ TEST_F(DemoMissionFightTest, AnAIPilotReleasesAWeaponAtTheOtherFlight) {
     }
     ASSERT_NE(firstRelease, -1) << "no bandit released a weapon within 90 s";
     std::printf("first release by a bandit at t=%.1f s\n", msn->msnGetMissionTime());
+}
+
+// The patrol's lead is an AI pilot (the player flies on its wing). When the bandits come within
+// its sight it claims one, turns its flight loose on the air and flies a missile attack at it,
+// and its radar missile shoots the bandit down within the demo's minute of flight; the kill is
+// the lead's in the event record.
+TEST_F(DemoMissionFightTest, ThePatrolsLeadAttacksABanditInRangeAndShootsItDown) {
+    ASSERT_TRUE(msn->msnLoadMission("Demo"));
+    StartFlight();
+    MissionResult* result = nullptr;
+    msn->msnGetMissionResult(&result);
+    const int lead = result->statusEntries[0].memberIds[0];
+    const int bandits[2] = {result->statusEntries[1].memberIds[0], result->statusEntries[1].memberIds[1]};
+    ASSERT_NE(lead, msn->msnGetPlayerObjectId());
+    auto* command = Interface<ObjectCommandInterface>(lead, OBJIF_COMMAND);
+    ASSERT_NE(command, nullptr);
+    constexpr int PILOT_STATE = 58;
+    constexpr int FIRST_ATTACK_STATE = 5, LAST_ATTACK_STATE = 9;
+    constexpr int AIR_SWEEP = 2;
+    int attackedAt = -1, attacked = -1;
+    double rangeAtAttack = 0.0;
+    auto destroyedBandit = [&]() {
+        for (int i = 0; i < result->eventCount; ++i)
+            if (result->events[i].type == EVENT_OBJECT_DESTROYED && result->events[i].actor == lead &&
+                (result->events[i].second == bandits[0] || result->events[i].second == bandits[1]))
+                return result->events[i].second;
+        return -1;
+    };
+    int destroyed = -1;
+    for (int frame = 0; frame < 3600 && destroyed == -1; ++frame) {
+        Frame(frame);
+        int state = command->SendCommand(PILOT_STATE, -1, nullptr);
+        int target = command->GetTargetId();
+        if (attackedAt == -1 && state >= FIRST_ATTACK_STATE && state <= LAST_ATTACK_STATE &&
+            (target == bandits[0] || target == bandits[1])) {
+            attackedAt = frame;
+            attacked = target;
+            EXPECT_EQ(command->GetTask(nullptr), AIR_SWEEP);
+            double from[3], to[3];
+            Position(lead, from);
+            Position(target, to);
+            rangeAtAttack = std::sqrt((to[0] - from[0]) * (to[0] - from[0]) + (to[1] - from[1]) * (to[1] - from[1]) +
+                                      (to[2] - from[2]) * (to[2] - from[2]));
+        }
+        destroyed = destroyedBandit();
+    }
+    ASSERT_NE(attackedAt, -1) << "the patrol's lead never attacked a bandit";
+    std::printf("the lead attacks at t=%.1f s from %.0f m; bandit destroyed at t=%.1f s\n",
+                attackedAt * DEMO_FRAME_SECONDS, rangeAtAttack, msn->msnGetMissionTime());
+    // Within its sight of the bandit's type (0.6 of its visible distance of 7000 m).
+    EXPECT_LT(rangeAtAttack, 4200.0);
+    ASSERT_NE(destroyed, -1) << "no bandit was shot down by the lead within a minute";
+    EXPECT_EQ(destroyed, attacked);
+}
+
+// The bandit left after the lead's kill makes its gun pass at the patrol head-on: its rounds
+// strike the player's aircraft on the lead's wing and shoot it down within the demo's minute.
+// The bandits carry guns only: no store leaves them.
+TEST_F(DemoMissionFightTest, ABanditsGunPassShootsDownAnAircraftOfThePatrol) {
+    ASSERT_TRUE(msn->msnLoadMission("Demo"));
+    StartFlight();
+    MissionResult* result = nullptr;
+    msn->msnGetMissionResult(&result);
+    const int patrol[2] = {result->statusEntries[0].memberIds[0], result->statusEntries[0].memberIds[1]};
+    const int bandits[2] = {result->statusEntries[1].memberIds[0], result->statusEntries[1].memberIds[1]};
+    auto isBandit = [&](int id) { return id == bandits[0] || id == bandits[1]; };
+    auto isPatrol = [&](int id) { return id == patrol[0] || id == patrol[1]; };
+    int shotDown = -1;
+    for (int frame = 0; frame < 3600 && shotDown == -1; ++frame) {
+        Frame(frame);
+        for (int i = 0; i < result->eventCount; ++i) {
+            const MissionEvent& event = result->events[i];
+            EXPECT_FALSE(event.type == EVENT_WEAPON_RELEASED && isBandit(event.actor));
+            if (event.type == EVENT_OBJECT_DESTROYED && isBandit(event.actor) && isPatrol(event.second)) shotDown = event.second;
+        }
+    }
+    ASSERT_NE(shotDown, -1) << "no bandit's rounds shot down an aircraft of the patrol within a minute";
+    std::printf("aircraft %d of the patrol shot down at t=%.1f s\n", shotDown, msn->msnGetMissionTime());
+    EXPECT_EQ(shotDown, msn->msnGetPlayerObjectId());
 }

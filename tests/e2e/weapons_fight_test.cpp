@@ -467,3 +467,24 @@ TEST_P(DecoyTest, DecoysDrawTheSeekersOffThePlayer) {
 
 INSTANTIATE_TEST_SUITE_P(Dispensers, DecoyTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Decoys" : "NoDecoys"; });
+
+// A bandit's pilot (a propeller fighter with guns only) finds the player's aircraft flying
+// straight and level at a low throttle 600 m ahead of it, closes and makes a gun pass: its rounds
+// strike the player's aircraft and damage it.
+TEST_F(WeaponsRangeTest, TheBanditsGunPassFromBehindHitsThePlayersAircraft) {
+    ctl.controlValues[RANGE_THROTTLE_ID] = 300.0f;
+    Fly({{"Larkspur", "None", {12000, 0, 3000}, 0, 120, true}, {"Larkspur", "None", {12000, -600, 3000}, 0, 140, false}});
+    const int bandit = ids[1];
+    int hitAt = -1;
+    for (int frame = 0; frame < 3600 && hitAt == -1; ++frame) {
+        Frame();
+        if (DamageOf(player) > DamageState::NONE) hitAt = frame;
+    }
+    ASSERT_NE(hitAt, -1) << "the bandit's rounds never struck the player's aircraft";
+    std::printf("first hit at t=%.1f s\n", hitAt * RANGE_FRAME_SECONDS);
+    int fired = 0;
+    for (int i = 0; i < result->eventCount; ++i)
+        if (result->events[i].type == EVENT_ROUNDS_FIRED && result->events[i].actor == bandit) fired += result->events[i].count;
+    EXPECT_GT(fired, 0);
+    EXPECT_TRUE(objects->RoundsCreated().size() > 0 && objects->RoundsCreated().front().shooterId == bandit);
+}

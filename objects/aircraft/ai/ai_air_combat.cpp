@@ -97,7 +97,11 @@ void AircraftAIClass::_PursuitLaws(const float r[3], int attackState, float walk
         float overhead = std::atan2(r[0], r[2]);
         float rollDifference = WrapAngle(targetAngles[2] - body->angles[2]);
         float headingDifference = WrapAngle(targetAngles[1] - body->angles[1]);
-        float matching = rollDifference + (r[0] + 0.5f * headingDifference) * law.rollForHeading * 0.5f;
+        // Matching the target's roll and heading sets up a pass from behind it; against a target
+        // met nose to nose it would turn the pilot away, so there only the aim point steers.
+        bool noseToNose = std::fabs(headingDifference) > AI_HALF_PI;
+        float matching = noseToNose ? r[0] * law.rollForHeading * 0.5f
+                                    : rollDifference + (r[0] + 0.5f * headingDifference) * law.rollForHeading * 0.5f;
         float weight = attackState == AI_RQIRM_ATTACK ? std::fabs(r[0]) : 2.0f * (r[0] * r[0] + r[2] * r[2]);
         if (weight > 1.0f) weight = 1.0f;
         bank = LimitBankAngle(matching * (1.0f - weight) + overhead * weight);

@@ -283,8 +283,13 @@ void AircraftAIClass::_ThinkAsPilot() {
         if (radar) radar->excludedId = leaderCommand ? leaderCommand->GetTargetId() : -1;
         int leaderTask = leaderCommand ? leaderCommand->GetTask(nullptr) : 0;
         if (leaderTask != task) HandleOrder(leaderTask, 0);
-    } else {
-        HandleOrder(routeTask == task ? TASK_FREE : routeTask, 0);
+    } else if (routeTask != task) {
+        HandleOrder(routeTask, 0);
+    } else if (task == TASK_FREE) {
+        // A lead whose route task is already its own keeps it: ordering free there would swap it
+        // between route and free from one think to the next, the route order switching its radar
+        // off and the free order dropping its engagement.
+        HandleOrder(TASK_FREE, 0);
     }
 
     if (radar) radar->VisualScan();
