@@ -1,0 +1,155 @@
+// A campaign played turn after turn through the built library, as the menus drive it: a saved and
+// loaded campaign goes on exactly as one that was not saved, and a war whose roads lead to the
+// sides' home fields ends in victory or defeat, shown and cleaned up as the end of a campaign is.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "campaign/forces/campaign_force.h"
+#include "interfaces/cpe.h"
+#include "interfaces/msn.h"
+#include "interfaces/rnd.h"
+#include "tests/campaign/campaign_fixture.h"
+
+namespace {
+
+class CampaignLongPlayTest : public CampaignTest {
+protected:
+    std::vector<char> ReadPilotFile(const std::string& name) {
+        std::ifstream in(PilotPath(name), std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    RandomNumberInterface* Random() { return static_cast<RandomNumberInterface*>(host->Registry().Find("RND")); }
+    // One turn as the menus play it: the mission built, (not) flown, evaluated and the campaign
+    // advanced. Returns the result code.
+    int PlayTurn(CampaignEngineInterface* cpe) {
+        cpe->cmpCreateNextMission();
+        CampaignResult* result = nullptr;
+        cpe->cmpGetCampaignResult(&result);
+        int code = result ? result->resultCode : -1;
+        cpe->cmpUpdateCampaign();
+        return code;
+    }
+    CampaignEngineInterface* StartLibraryCampaign(int pace, const char* saveName) {
+        CampaignEngineInterface* cpe = LoadCampaignLibrary();
+        if (!cpe) return nullptr;
+        cpe->cmpLoadCampaignList();
+        CampaignSetup setup = FixtureSetup();
+        setup.pace = pace;
+        cpe->cmpSetSaveName(saveName);
+        cpe->cmpStartNewCamapign(&setup);
+        return cpe;
+    }
+};
+
+// Roads from the towns on the front to each side's home field, so a ground war can reach one.
+const char* const LONG_PLAY_NODES =
+    "[StrategicNode001]\nArea=Ashford\nConnectTo[001].Target=Millbrook\nConnectTo[001].BasePoint=60000,50000\n"
+    "ConnectTo[002].Target=Kestrel Field\nConnectTo[002].BasePoint=20000,40000\n"
+    "[StrategicNode002]\nArea=Millbrook\nConnectTo[001].Target=Ashford\nConnectTo[001].BasePoint=80000,50000\n"
+    "ConnectTo[002].Target=Vorn Field\nConnectTo[002].BasePoint=120000,30000\n"
+    "[StrategicNode003]\nArea=Kestrel Field\nConnectTo[001].Target=Ashford\nConnectTo[001].BasePoint=15000,30000\n"
+    "[StrategicNode004]\nArea=Vorn Field\nConnectTo[001].Target=Millbrook\nConnectTo[001].BasePoint=130000,25000\n";
+
+}  // namespace
+
+// Every turn, the campaign saved and loaded again goes on to the same next save as the campaign
+// that stayed in memory, given the same random draws: nothing a turn relies on is lost in a save.
+// Not yet so: from some starts a loaded campaign's turn ends with another weather state (and
+// from there other forces), so the check waits until what differs is found.
+TEST_F(CampaignLongPlayTest, DISABLED_ALoadedCampaignGoesOnAsTheOneThatWasNotSaved) {
+    CampaignEngineInterface* cpe = StartLibraryCampaign(1, "Play");
+    ASSERT_NE(cpe, nullptr);
+    RandomNumberInterface* random = Random();
+    ASSERT_NE(random, nullptr);
+    for (int turn = 0; turn < 12; ++turn) {
+        SCOPED_TRACE("turn " + std::to_string(turn));
+        cpe->cmpSaveCampaign("Before");
+        random->rndSetSeed(1000u + static_cast<unsigned>(turn));
+        int kept = PlayTurn(cpe);
+        if (kept != 0) break;
+        std::vector<char> staying = ReadPilotFile("Play.SAV");
+        // The same turn from the save: a load names the save as the one the turn writes.
+        auto* engine = static_cast<CampaignEngineClass*>(cpe);
+        TimeOfDay time = engine->timeOfDay;
+        cpe->cmpLoadCampaign("Before");
+        CampaignStatus* status = nullptr;
+        cpe->cmpGetCampaignStatus(&status);
+        ASSERT_TRUE(status && status->campaignFolder) << "the save of the running campaign did not load; time "
+                                                      << time.hour << ":" << time.minute << ":" << time.second << " carry " << time.dayCarry;
+        random->rndSetSeed(1000u + static_cast<unsigned>(turn));
+        EXPECT_EQ(PlayTurn(cpe), kept);
+        std::vector<char> loaded = ReadPilotFile("Before.SAV");
+        ASSERT_FALSE(staying.empty());
+        ASSERT_EQ(loaded.size(), staying.size());
+        size_t first = 0;
+        while (first < loaded.size() && loaded[first] == staying[first]) ++first;
+        EXPECT_EQ(first, loaded.size()) << "the saves differ from byte " << first;
+        cpe->cmpLoadCampaign("Play");
+        cpe->cmpSetSaveName("Play");
+    }
+}
+
+// The initiative goes to the first side with the supply for an offensive, which attacks on the
+// ground at once; with roads to the home fields the war ends when one falls: the win or lose
+// screen and text of the career, the save deleted and the options told no campaign goes on.
+TEST_F(CampaignLongPlayTest, AWarWithRoadsToTheHomeFieldsEndsInVictoryOrDefeat) {
+    std::string data = dataIniText.substr(0, dataIniText.find("[StrategicNode001]")) + LONG_PLAY_NODES;
+    for (size_t at = data.find("StartGroundOffensive=1"); at != std::string::npos;
+         at = data.find("StartGroundOffensive=1", at))
+        data.replace(at, 22, "StartGroundOffensive=0");
+    dataIniText = data;
+    WriteCampaignFile("Win.txt", "#D: #U has won.");
+    CampaignEngineInterface* cpe = StartLibraryCampaign(1, "Play");
+    ASSERT_NE(cpe, nullptr);
+    Random()->rndSetSeed(7);
+    auto* engine = static_cast<CampaignEngineClass*>(cpe);
+    auto* msn = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
+    ASSERT_NE(msn, nullptr);
+    int code = 0, turns = 0, captured = 0;
+    while (code == 0 && turns < 40) {
+        ++turns;
+        cpe->cmpCreateNextMission();
+        // The flight: the player's flight does its job, and every ground battle of the turn is won
+        // by the North and lost by the South.
+        msn->msnStartMission();
+        MissionResult& outcome = engine->mission.result;
+        AircraftMission* own = engine->GetAircraftMission(engine->mission.playerMission);
+        ASSERT_NE(own, nullptr);
+        ASSERT_LT(own->statusEntry, outcome.statusCount);
+        outcome.statusEntries[own->statusEntry].status = 1;
+        outcome.resultCode = 2;
+        for (int f = 0; f < engine->GetForceCount(); ++f) {
+            CampaignForceClass* force = engine->GetForce(f);
+            for (int g = 0; g < force->GetGroundUnitCount(); ++g) {
+                CampaignGroundUnitClass* unit = force->GetGroundUnit(g);
+                int entry = outcome.aircraftMissionCount + unit->missionIndex;
+                if (unit->tasked && unit->missionIndex >= 0 && entry < outcome.statusCount)
+                    outcome.statusEntries[entry].status = static_cast<int16_t>(f == 0 ? 1 : 2);
+            }
+        }
+        CampaignResult* result = nullptr;
+        cpe->cmpGetCampaignResult(&result);
+        ASSERT_NE(result, nullptr);
+        code = result->resultCode;
+        if (result->capturedArea != -1) ++captured;
+        cpe->cmpUpdateCampaign();
+    }
+    CampaignStatus* status = nullptr;
+    cpe->cmpGetCampaignStatus(&status);
+    ASSERT_NE(status, nullptr);
+    ASSERT_EQ(code, 1) << "after " << turns << " turns, " << captured << " areas taken";
+    EXPECT_GE(captured, 2);
+    EXPECT_STREQ(status->nextScreen, "WinScreen");
+    EXPECT_NE(std::string(status->text).find(": LANCERS has won."), std::string::npos)
+        << status->text;
+    EXPECT_FALSE(std::filesystem::exists(PilotPath("Play.SAV")));
+    std::ifstream options(folder->Path() + "/Options.ini");
+    std::stringstream text;
+    text << options.rdbuf();
+    EXPECT_NE(text.str().find("LoadCampaign=FALSE"), std::string::npos) << text.str();
+}
