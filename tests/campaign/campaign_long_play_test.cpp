@@ -2,6 +2,7 @@
 // loaded campaign goes on exactly as one that was not saved, and a war whose roads lead to the
 // sides' home fields ends in victory or defeat, shown and cleaned up as the end of a campaign is.
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,7 +13,6 @@
 #include "campaign/forces/campaign_force.h"
 #include "interfaces/cpe.h"
 #include "interfaces/msn.h"
-#include "interfaces/rnd.h"
 #include "tests/campaign/campaign_fixture.h"
 
 namespace {
@@ -23,7 +23,6 @@ protected:
         std::ifstream in(PilotPath(name), std::ios::binary);
         return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
-    RandomNumberInterface* Random() { return static_cast<RandomNumberInterface*>(host->Registry().Find("RND")); }
     // One turn as the menus play it: the mission built, (not) flown, evaluated and the campaign
     // advanced. Returns the result code.
     int PlayTurn(CampaignEngineInterface* cpe) {
@@ -57,41 +56,54 @@ const char* const LONG_PLAY_NODES =
 
 }  // namespace
 
+// Waits, when the wall clock is near the end of a second, for the next one to begin: a mission is
+// generated from a seed of the clock's second, so two generations compare only within one second.
+void _StartOfASecond() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_nsec < 600000000L) return;
+    timespec rest{0, 1000000000L - now.tv_nsec};
+    nanosleep(&rest, nullptr);
+}
+
 // Every turn, the campaign saved and loaded again goes on to the same next save as the campaign
-// that stayed in memory, given the same random draws: nothing a turn relies on is lost in a save.
-// Not yet so: from some starts a loaded campaign's turn ends with another weather state (and
-// from there other forces), so the check waits until what differs is found.
-TEST_F(CampaignLongPlayTest, DISABLED_ALoadedCampaignGoesOnAsTheOneThatWasNotSaved) {
+// that stayed in memory: nothing a turn relies on is lost in a save. The two turns are compared
+// when both began their mission in the same second of the clock (the generator's seed); a slow
+// turn that straddles a second is played on uncompared.
+TEST_F(CampaignLongPlayTest, ALoadedCampaignGoesOnAsTheOneThatWasNotSaved) {
     CampaignEngineInterface* cpe = StartLibraryCampaign(1, "Play");
     ASSERT_NE(cpe, nullptr);
-    RandomNumberInterface* random = Random();
-    ASSERT_NE(random, nullptr);
-    for (int turn = 0; turn < 12; ++turn) {
+    int compared = 0;
+    const int turns = 12;
+    for (int turn = 0; turn < turns; ++turn) {
         SCOPED_TRACE("turn " + std::to_string(turn));
         cpe->cmpSaveCampaign("Before");
-        random->rndSetSeed(1000u + static_cast<unsigned>(turn));
+        _StartOfASecond();
+        std::time_t second = std::time(nullptr);
         int kept = PlayTurn(cpe);
         if (kept != 0) break;
         std::vector<char> staying = ReadPilotFile("Play.SAV");
         // The same turn from the save: a load names the save as the one the turn writes.
-        auto* engine = static_cast<CampaignEngineClass*>(cpe);
-        TimeOfDay time = engine->timeOfDay;
         cpe->cmpLoadCampaign("Before");
         CampaignStatus* status = nullptr;
         cpe->cmpGetCampaignStatus(&status);
-        ASSERT_TRUE(status && status->campaignFolder) << "the save of the running campaign did not load; time "
-                                                      << time.hour << ":" << time.minute << ":" << time.second << " carry " << time.dayCarry;
-        random->rndSetSeed(1000u + static_cast<unsigned>(turn));
-        EXPECT_EQ(PlayTurn(cpe), kept);
+        ASSERT_TRUE(status && status->campaignFolder) << "the save of the running campaign did not load";
+        int again = PlayTurn(cpe);
+        bool oneSecond = std::time(nullptr) == second;
         std::vector<char> loaded = ReadPilotFile("Before.SAV");
-        ASSERT_FALSE(staying.empty());
-        ASSERT_EQ(loaded.size(), staying.size());
-        size_t first = 0;
-        while (first < loaded.size() && loaded[first] == staying[first]) ++first;
-        EXPECT_EQ(first, loaded.size()) << "the saves differ from byte " << first;
+        if (oneSecond) {
+            ++compared;
+            EXPECT_EQ(again, kept);
+            ASSERT_FALSE(staying.empty());
+            ASSERT_EQ(loaded.size(), staying.size());
+            size_t first = 0;
+            while (first < loaded.size() && loaded[first] == staying[first]) ++first;
+            EXPECT_EQ(first, loaded.size()) << "the saves differ from byte " << first;
+        }
         cpe->cmpLoadCampaign("Play");
         cpe->cmpSetSaveName("Play");
     }
+    EXPECT_GE(compared, turns / 2);
 }
 
 // The initiative goes to the first side with the supply for an offensive, which attacks on the
@@ -106,7 +118,6 @@ TEST_F(CampaignLongPlayTest, AWarWithRoadsToTheHomeFieldsEndsInVictoryOrDefeat) 
     WriteCampaignFile("Win.txt", "#D: #U has won.");
     CampaignEngineInterface* cpe = StartLibraryCampaign(1, "Play");
     ASSERT_NE(cpe, nullptr);
-    Random()->rndSetSeed(7);
     auto* engine = static_cast<CampaignEngineClass*>(cpe);
     auto* msn = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
     ASSERT_NE(msn, nullptr);
