@@ -114,6 +114,8 @@ TEST_F(CampaignLongPlayTest, AWarWithRoadsToTheHomeFieldsEndsInVictoryOrDefeat) 
     for (size_t at = data.find("StartGroundOffensive=1"); at != std::string::npos;
          at = data.find("StartGroundOffensive=1", at))
         data.replace(at, 22, "StartGroundOffensive=0");
+    // Long enough a war that it is the fall of a home field that ends it, not the mission limit.
+    data.replace(data.find("MaxMissions=20"), 14, "MaxMissions=99");
     dataIniText = data;
     WriteCampaignFile("Win.txt", "#D: #U has won.");
     CampaignEngineInterface* cpe = StartLibraryCampaign(1, "Play");
@@ -122,7 +124,7 @@ TEST_F(CampaignLongPlayTest, AWarWithRoadsToTheHomeFieldsEndsInVictoryOrDefeat) 
     auto* msn = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
     ASSERT_NE(msn, nullptr);
     int code = 0, turns = 0, captured = 0;
-    while (code == 0 && turns < 40) {
+    while (code == 0 && turns < 90) {
         ++turns;
         cpe->cmpCreateNextMission();
         // The flight: the player's flight does its job, and every ground battle of the turn is won
@@ -164,3 +166,31 @@ TEST_F(CampaignLongPlayTest, AWarWithRoadsToTheHomeFieldsEndsInVictoryOrDefeat) 
     text << options.rdbuf();
     EXPECT_NE(text.str().find("LoadCampaign=FALSE"), std::string::npos) << text.str();
 }
+
+// The pace sets how fast the war's calendar runs: a short war moves the date twice as far each
+// turn as a normal one, a long war half as far (one to two days a turn at the normal pace here).
+struct PaceCase {
+    int pace;
+    int fewestDays, mostDays;  // over eight turns
+};
+
+class CampaignPaceTest : public CampaignLongPlayTest, public ::testing::WithParamInterface<PaceCase> {};
+
+TEST_P(CampaignPaceTest, TheDateAdvancesAsThePaceSays) {
+    const PaceCase& c = GetParam();
+    CampaignEngineInterface* cpe = StartLibraryCampaign(c.pace, "Play");
+    ASSERT_NE(cpe, nullptr);
+    auto* engine = static_cast<CampaignEngineClass*>(cpe);
+    CalendarDate date = engine->campaignDate;
+    for (int turn = 0; turn < 8; ++turn) ASSERT_EQ(PlayTurn(cpe), 0) << "turn " << turn;
+    int days = 0;
+    while (date.IsBefore(engine->campaignDate) && days <= c.mostDays) {
+        date.NextDay();
+        ++days;
+    }
+    EXPECT_GE(days, c.fewestDays);
+    EXPECT_LE(days, c.mostDays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, CampaignPaceTest,
+                         ::testing::Values(PaceCase{0, 16, 28}, PaceCase{1, 8, 18}, PaceCase{2, 3, 10}));
