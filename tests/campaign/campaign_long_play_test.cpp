@@ -1,0 +1,196 @@
+// A campaign played turn after turn through the built library, as the menus drive it: a saved and
+// loaded campaign goes on exactly as one that was not saved, and a war whose roads lead to the
+// sides' home fields ends in victory or defeat, shown and cleaned up as the end of a campaign is.
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "campaign/forces/campaign_force.h"
+#include "interfaces/cpe.h"
+#include "interfaces/msn.h"
+#include "tests/campaign/campaign_fixture.h"
+
+namespace {
+
+class CampaignLongPlayTest : public CampaignTest {
+protected:
+    std::vector<char> ReadPilotFile(const std::string& name) {
+        std::ifstream in(PilotPath(name), std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // One turn as the menus play it: the mission built, (not) flown, evaluated and the campaign
+    // advanced. Returns the result code.
+    int PlayTurn(CampaignEngineInterface* cpe) {
+        cpe->cmpCreateNextMission();
+        CampaignResult* result = nullptr;
+        cpe->cmpGetCampaignResult(&result);
+        int code = result ? result->resultCode : -1;
+        cpe->cmpUpdateCampaign();
+        return code;
+    }
+    CampaignEngineInterface* StartLibraryCampaign(int pace, const char* saveName) {
+        CampaignEngineInterface* cpe = LoadCampaignLibrary();
+        if (!cpe) return nullptr;
+        cpe->cmpLoadCampaignList();
+        CampaignSetup setup = FixtureSetup();
+        setup.pace = pace;
+        cpe->cmpSetSaveName(saveName);
+        cpe->cmpStartNewCamapign(&setup);
+        return cpe;
+    }
+};
+
+// Roads from the towns on the front to each side's home field, so a ground war can reach one.
+const char* const LONG_PLAY_NODES =
+    "[StrategicNode001]\nArea=Ashford\nConnectTo[001].Target=Millbrook\nConnectTo[001].BasePoint=60000,50000\n"
+    "ConnectTo[002].Target=Kestrel Field\nConnectTo[002].BasePoint=20000,40000\n"
+    "[StrategicNode002]\nArea=Millbrook\nConnectTo[001].Target=Ashford\nConnectTo[001].BasePoint=80000,50000\n"
+    "ConnectTo[002].Target=Vorn Field\nConnectTo[002].BasePoint=120000,30000\n"
+    "[StrategicNode003]\nArea=Kestrel Field\nConnectTo[001].Target=Ashford\nConnectTo[001].BasePoint=15000,30000\n"
+    "[StrategicNode004]\nArea=Vorn Field\nConnectTo[001].Target=Millbrook\nConnectTo[001].BasePoint=130000,25000\n";
+
+}  // namespace
+
+// Waits, when the wall clock is near the end of a second, for the next one to begin: a mission is
+// generated from a seed of the clock's second, so two generations compare only within one second.
+void _StartOfASecond() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_nsec < 600000000L) return;
+    timespec rest{0, 1000000000L - now.tv_nsec};
+    nanosleep(&rest, nullptr);
+}
+
+// Every turn, the campaign saved and loaded again goes on to the same next save as the campaign
+// that stayed in memory: nothing a turn relies on is lost in a save. The two turns are compared
+// when both began their mission in the same second of the clock (the generator's seed); a slow
+// turn that straddles a second is played on uncompared.
+TEST_F(CampaignLongPlayTest, ALoadedCampaignGoesOnAsTheOneThatWasNotSaved) {
+    CampaignEngineInterface* cpe = StartLibraryCampaign(1, "Play");
+    ASSERT_NE(cpe, nullptr);
+    int compared = 0;
+    const int turns = 12;
+    for (int turn = 0; turn < turns; ++turn) {
+        SCOPED_TRACE("turn " + std::to_string(turn));
+        cpe->cmpSaveCampaign("Before");
+        _StartOfASecond();
+        std::time_t second = std::time(nullptr);
+        int kept = PlayTurn(cpe);
+        if (kept != 0) break;
+        std::vector<char> staying = ReadPilotFile("Play.SAV");
+        // The same turn from the save: a load names the save as the one the turn writes.
+        cpe->cmpLoadCampaign("Before");
+        CampaignStatus* status = nullptr;
+        cpe->cmpGetCampaignStatus(&status);
+        ASSERT_TRUE(status && status->campaignFolder) << "the save of the running campaign did not load";
+        int again = PlayTurn(cpe);
+        bool oneSecond = std::time(nullptr) == second;
+        std::vector<char> loaded = ReadPilotFile("Before.SAV");
+        if (oneSecond) {
+            ++compared;
+            EXPECT_EQ(again, kept);
+            ASSERT_FALSE(staying.empty());
+            ASSERT_EQ(loaded.size(), staying.size());
+            size_t first = 0;
+            while (first < loaded.size() && loaded[first] == staying[first]) ++first;
+            EXPECT_EQ(first, loaded.size()) << "the saves differ from byte " << first;
+        }
+        cpe->cmpLoadCampaign("Play");
+        cpe->cmpSetSaveName("Play");
+    }
+    EXPECT_GE(compared, turns / 2);
+}
+
+// The initiative goes to the first side with the supply for an offensive, which attacks on the
+// ground at once; with roads to the home fields the war ends when one falls: the win or lose
+// screen and text of the career, the save deleted and the options told no campaign goes on.
+TEST_F(CampaignLongPlayTest, AWarWithRoadsToTheHomeFieldsEndsInVictoryOrDefeat) {
+    std::string data = dataIniText.substr(0, dataIniText.find("[StrategicNode001]")) + LONG_PLAY_NODES;
+    for (size_t at = data.find("StartGroundOffensive=1"); at != std::string::npos;
+         at = data.find("StartGroundOffensive=1", at))
+        data.replace(at, 22, "StartGroundOffensive=0");
+    // Long enough a war that it is the fall of a home field that ends it, not the mission limit.
+    data.replace(data.find("MaxMissions=20"), 14, "MaxMissions=99");
+    dataIniText = data;
+    WriteCampaignFile("Win.txt", "#D: #U has won.");
+    CampaignEngineInterface* cpe = StartLibraryCampaign(1, "Play");
+    ASSERT_NE(cpe, nullptr);
+    auto* engine = static_cast<CampaignEngineClass*>(cpe);
+    auto* msn = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
+    ASSERT_NE(msn, nullptr);
+    int code = 0, turns = 0, captured = 0;
+    while (code == 0 && turns < 90) {
+        ++turns;
+        cpe->cmpCreateNextMission();
+        // The flight: the player's flight does its job, and every ground battle of the turn is won
+        // by the North and lost by the South.
+        msn->msnStartMission();
+        MissionResult& outcome = engine->mission.result;
+        AircraftMission* own = engine->GetAircraftMission(engine->mission.playerMission);
+        ASSERT_NE(own, nullptr);
+        ASSERT_LT(own->statusEntry, outcome.statusCount);
+        outcome.statusEntries[own->statusEntry].status = 1;
+        outcome.resultCode = 2;
+        for (int f = 0; f < engine->GetForceCount(); ++f) {
+            CampaignForceClass* force = engine->GetForce(f);
+            for (int g = 0; g < force->GetGroundUnitCount(); ++g) {
+                CampaignGroundUnitClass* unit = force->GetGroundUnit(g);
+                int entry = outcome.aircraftMissionCount + unit->missionIndex;
+                if (unit->tasked && unit->missionIndex >= 0 && entry < outcome.statusCount)
+                    outcome.statusEntries[entry].status = static_cast<int16_t>(f == 0 ? 1 : 2);
+            }
+        }
+        CampaignResult* result = nullptr;
+        cpe->cmpGetCampaignResult(&result);
+        ASSERT_NE(result, nullptr);
+        code = result->resultCode;
+        if (result->capturedArea != -1) ++captured;
+        cpe->cmpUpdateCampaign();
+    }
+    CampaignStatus* status = nullptr;
+    cpe->cmpGetCampaignStatus(&status);
+    ASSERT_NE(status, nullptr);
+    ASSERT_EQ(code, 1) << "after " << turns << " turns, " << captured << " areas taken";
+    EXPECT_GE(captured, 2);
+    EXPECT_STREQ(status->nextScreen, "WinScreen");
+    EXPECT_NE(std::string(status->text).find(": LANCERS has won."), std::string::npos)
+        << status->text;
+    EXPECT_FALSE(std::filesystem::exists(PilotPath("Play.SAV")));
+    std::ifstream options(folder->Path() + "/Options.ini");
+    std::stringstream text;
+    text << options.rdbuf();
+    EXPECT_NE(text.str().find("LoadCampaign=FALSE"), std::string::npos) << text.str();
+}
+
+// The pace sets how fast the war's calendar runs: a short war moves the date twice as far each
+// turn as a normal one, a long war half as far (one to two days a turn at the normal pace here).
+struct PaceCase {
+    int pace;
+    int fewestDays, mostDays;  // over eight turns
+};
+
+class CampaignPaceTest : public CampaignLongPlayTest, public ::testing::WithParamInterface<PaceCase> {};
+
+TEST_P(CampaignPaceTest, TheDateAdvancesAsThePaceSays) {
+    const PaceCase& c = GetParam();
+    CampaignEngineInterface* cpe = StartLibraryCampaign(c.pace, "Play");
+    ASSERT_NE(cpe, nullptr);
+    auto* engine = static_cast<CampaignEngineClass*>(cpe);
+    CalendarDate date = engine->campaignDate;
+    for (int turn = 0; turn < 8; ++turn) ASSERT_EQ(PlayTurn(cpe), 0) << "turn " << turn;
+    int days = 0;
+    while (date.IsBefore(engine->campaignDate) && days <= c.mostDays) {
+        date.NextDay();
+        ++days;
+    }
+    EXPECT_GE(days, c.fewestDays);
+    EXPECT_LE(days, c.mostDays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, CampaignPaceTest,
+                         ::testing::Values(PaceCase{0, 16, 28}, PaceCase{1, 8, 18}, PaceCase{2, 3, 10}));
