@@ -199,6 +199,9 @@ void MissionControlClass::msnNewMission(const void*) {
     g_ChoiceList.Clear();
     callsignSet = -1;
     summaryTemplate.built = 0;
+    // Each mission stacks its own routes from the bottom: a session that generates one mission
+    // after another must not climb a stack step for every route it ever built.
+    generatedRouteCount = 0;
     randomValue = 10 * static_cast<int>(random ? random->rndGetFloat(10.0f) : 0.0f);
     active = 0;
 }

@@ -500,12 +500,17 @@ void MissionControlClass::MoveAircraftMissionObjective(int index, double x, doub
         flight->waypoints[k].position[0] = x;
         flight->waypoints[k].position[1] = y;
         if (k > 0) {
-            flight->waypoints[k - 1].position[0] += dx;
-            flight->waypoints[k - 1].position[1] += dy;
-            if (k + 1 < count - 1) {
-                flight->waypoints[k + 1].position[0] += dx;
-                flight->waypoints[k + 1].position[1] += dy;
-            }
+            // The legs into and out of the objective move with it; where the objective now lies
+            // near the edge (a ship off the coast), they are drawn back onto the theater.
+            TheaterBounds bounds;
+            bool bounded = _TheaterBounds(waypointSettings.aircraftWaypointSize, &bounds);
+            auto shift = [&](Waypoint& point) {
+                point.position[0] += dx;
+                point.position[1] += dy;
+                if (bounded) _PullIntoTheater(bounds, x, y, &point.position[0], &point.position[1]);
+            };
+            shift(flight->waypoints[k - 1]);
+            if (k + 1 < count - 1) shift(flight->waypoints[k + 1]);
         }
         return;
     }

@@ -10,13 +10,17 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "host/components/random_numbers.h"
 #include "host/host.h"
 #include "interfaces/msn.h"
+#include "interfaces/obj.h"
+#include "interfaces/object_type.h"
 #include "interfaces/ter.h"
 #include "tests/host/temporary_folder.h"
 #include "tests/support/fake_ctl.h"
@@ -45,8 +49,8 @@ class GeneratedMissionTest : public testing::Test {
 protected:
     void SetUp() override {
         folder = std::make_unique<TemporaryFolder>();
-        for (const char* part : {"Wingframe.ini", "Options.ini", "HostObjects", "Aircraft", "missiondata", "pilots",
-                                 "text", "Terrain"})
+        for (const char* part : {"Wingframe.ini", "Landfix.ini", "Dartbody.ini", "Options.ini", "HostObjects",
+                                 "Aircraft", "Ground", "Weapons", "missiondata", "pilots", "text", "Terrain"})
             std::filesystem::copy(GENERATED_DATA / part, std::filesystem::path(folder->Path()) / part,
                                   std::filesystem::copy_options::recursive);
         HostSettings settings = TestHostSettingsWithout({"RND"});
@@ -65,7 +69,8 @@ protected:
         ASSERT_NE(terrain, nullptr);
         terrain->terSetDataPath("Terrain");
         terrain->terLoadTerrainList();
-        ASSERT_NE(objects->LoadObjectLibrary("Wingframe"), -1);
+        for (const char* library : {"Wingframe", "Landfix", "Dartbody"})
+            ASSERT_NE(objects->LoadObjectLibrary(library), -1) << library;
         ASSERT_NE(host->Modules().dllLoadModule("Solosortie"), 0);
         msn = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
         ASSERT_NE(msn, nullptr);
@@ -89,6 +94,19 @@ protected:
     TerrainInterface* terrain = nullptr;
     MissionControlInterface* msn = nullptr;
 };
+
+SolosortieSetup _Setup(MissionType type) {
+    SolosortieSetup setup{};
+    setup.header.missionType = static_cast<int32_t>(type);
+    std::snprintf(setup.header.aircraftType, sizeof setup.header.aircraftType, "Stormwing");
+    std::snprintf(setup.header.missionMap, sizeof setup.header.missionMap, "Kestrel");
+    setup.header.startDate.year = 1990;
+    setup.startTimeChoice = 3;
+    setup.weatherChoice = 1;
+    setup.enemyAirActivity = 2;
+    setup.enemyAirDefenseActivity = 2;
+    return setup;
+}
 
 bool _OverTheMap(const TerrainDesc& map, const double position[3]) {
     return position[0] >= 0.0 && position[0] <= map.mapWidth && position[1] >= 0.0 && position[1] <= map.mapHeight;
@@ -148,6 +166,84 @@ TEST_F(GeneratedMissionTest, EveryMissionTypeStartsThePlayerOverTheTheaterAndRou
             }
             msn->msnStopMission();
             objects->objExitObjectSystem();
+        }
+    }
+}
+
+
+// The menus may generate one mission after another in a session: each is planned afresh, so the
+// same draw gives the same heights the second time as the first.
+TEST_F(GeneratedMissionTest, AMissionGeneratedAgainIsPlannedAtTheSameHeights) {
+    for (MissionType type : {MissionType::STRIKE, MissionType::SWEEP}) {
+        std::vector<double> heights[2];
+        for (std::vector<double>& pass : heights) {
+            SolosortieSetup setup = _Setup(type);
+            random.seed = 5;
+            msn->msnNewMission(&setup);
+            MissionRecord* mission = nullptr;
+            msn->msnGetMission(&mission);
+            ASSERT_NE(mission, nullptr);
+            ASSERT_GT(mission->aircraftMissions.count, 0);
+            for (ListNode* node = mission->aircraftMissions.head; node; node = node->next) {
+                const auto* flight = static_cast<const AircraftMission*>(node->item);
+                for (int w = 0; w < flight->waypointCount && w < 16; ++w) pass.push_back(flight->waypoints[w].position[2]);
+            }
+        }
+        EXPECT_EQ(heights[0], heights[1]) << "type " << int(type);
+        // Below the demo jet's ceiling (16.5 km), well inside the air the flights can fly.
+        for (double z : heights[1]) EXPECT_LT(z, 12000.0) << "type " << int(type);
+    }
+}
+
+// What each type sets up for the player to find and what his aircraft carry for it: ground forces
+// where the type hunts or supports them (ships for the anti-shipping strike, trucks for the armed
+// reconnaissance, two tank groups for close air support), stores for the ground where the type
+// attacks it and missiles for the air where it fights there.
+TEST_F(GeneratedMissionTest, EveryMissionTypeGetsTheForcesAndStoresItsTypeCallsFor) {
+    ObjectTypeListInterface* weapons = nullptr;
+    objects->objGetObjectTypeList(objects->objGetClassId("Dartbody"), &weapons);
+    ASSERT_NE(weapons, nullptr);
+    const std::set<std::string> airToAir = {"Skylance", "Emberfang"};
+    const std::set<std::string> airToGround = {"Clodhopper", "Hailstone"};
+    struct Case {
+        MissionType type;
+        int groundGroups;    // the generator's groups
+        bool ships;          // the groups sail
+        bool groundStores;   // the player carries stores for the ground
+    };
+    const Case cases[] = {
+        {MissionType::SWEEP, 0, false, false},      {MissionType::CAP, 0, false, false},
+        {MissionType::INTERCEPT, 0, false, false},  {MissionType::ESCORT, 0, false, false},
+        {MissionType::STRIKE, 0, false, true},      {MissionType::CAS, 2, false, true},
+        {MissionType::SEAD, 0, false, true},        {MissionType::ARMED_RECON, 1, false, true},
+        {MissionType::ANTI_SHIP, 1, true, true},
+    };
+    for (unsigned int seed = 1; seed <= 3; ++seed) {
+        for (const Case& c : cases) {
+            const std::string which = "seed " + std::to_string(seed) + ", type " + std::to_string(int(c.type));
+            SolosortieSetup setup = _Setup(c.type);
+            random.seed = seed;
+            msn->msnNewMission(&setup);
+            MissionRecord* mission = nullptr;
+            msn->msnGetMission(&mission);
+            ASSERT_NE(mission, nullptr);
+            const auto* player = static_cast<const AircraftMission*>(mission->aircraftMissions.head->item);
+            ASSERT_EQ(player->missionType, static_cast<uint16_t>(c.type)) << which;
+            ASSERT_EQ(mission->groundMissions.count, c.groundGroups) << which;
+            for (ListNode* node = mission->groundMissions.head; node; node = node->next) {
+                const auto* group = static_cast<const GroundMission*>(node->item);
+                EXPECT_GT(group->size, 0) << which;
+                EXPECT_EQ((group->flags & GROUP_SEAHULL) != 0, c.ships) << which;
+            }
+            int ground = 0, air = 0;
+            for (const Loadout& station : player->members[0].loadout) {
+                if (station.weaponType < 0 || station.quantity == 0) continue;
+                std::string name = weapons->GetTypeName(station.weaponType);
+                ground += airToGround.count(name) ? 1 : 0;
+                air += airToAir.count(name) ? 1 : 0;
+            }
+            EXPECT_GT(air, 0) << which;
+            EXPECT_EQ(ground > 0, c.groundStores) << which;
         }
     }
 }

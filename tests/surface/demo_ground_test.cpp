@@ -37,6 +37,7 @@ TEST_F(DemoGroundTest, EveryTypeLoadsWithItsRoleAndSensors) {
          2u | DETECT_RADAR | DETECT_SEARCH_RADAR | DETECT_VISUAL_SENSOR},
         {"Carrier", LANDFIX_ROLE_WARSHIP, GROUND_TYPE_RADAR | GROUND_TYPE_FLIGHT_DECK | GROUND_TYPE_MOVING,
          1u | DETECT_RADAR | DETECT_SEARCH_RADAR | DETECT_VISUAL_SENSOR},
+        {"Coaster", LANDFIX_ROLE_CARGO_SHIP, GROUND_TYPE_MOVING, 0u},
     };
     ASSERT_EQ(list->GetTypeCount(), static_cast<int>(std::size(types)));
     for (const Expected& expected : types) {
