@@ -936,8 +936,8 @@ private:
     // Mesa turns a vertex array object whose arrays have changed more than four times into its
     // dynamic form, which gives the driver each attribute as a vertex buffer of its own instead
     // of one buffer for the whole vertex. The driver compiles its vertex fetch for each form, so
-    // every vertex format drawn before the change would be compiled twice, a good part of a
-    // start with a cold shader cache. The one array object changes with nearly every vertex
+    // every vertex format drawn before the change would be compiled twice, which a start with a
+    // cold shader cache pays for in full. The one array object changes with nearly every vertex
     // format anyway; five changes of an attribute no format uses, each seen by a draw of no
     // vertices, make it dynamic before anything is drawn. Nothing is drawn and the attribute is
     // left as it was. Called with a program bound, so the empty draws make no shader of their own.
