@@ -3,14 +3,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "tests/host/temporary_folder.h"
-
 // As 0x00RRGGBB, top row first; empty when the file is not such a BMP.
 inline std::vector<uint32_t> ReadBmpPixels(const std::string& file, int* width, int* height) {
-    std::string bytes = TemporaryFolder::Read(file);
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<uint32_t> pixels;
     auto u32 = [&bytes](size_t at) -> uint32_t {
         uint32_t value = 0;
