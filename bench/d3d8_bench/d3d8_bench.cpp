@@ -306,9 +306,10 @@ public:
         pbuffer = eglCreatePbufferSurface(display, config, pbufferAttributes);
         MakeCurrent();
 
-        glCreateRenderbuffers(2, renderbuffers);
+        glCreateRenderbuffers(3, renderbuffers);
         glNamedRenderbufferStorage(renderbuffers[0], GL_RGB8, kWidth, kHeight);
         glNamedRenderbufferStorage(renderbuffers[1], GL_DEPTH24_STENCIL8, kWidth, kHeight);
+        glNamedRenderbufferStorage(renderbuffers[2], GL_RGB8, kWidth, kHeight);
         glCreateFramebuffers(1, &framebuffer);
         glNamedFramebufferRenderbuffer(framebuffer, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
         glNamedFramebufferRenderbuffer(framebuffer, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
@@ -362,7 +363,7 @@ public:
         glDeleteTextures(2, textures);
         glDeleteProgram(program);
         glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(2, renderbuffers);
+        glDeleteRenderbuffers(3, renderbuffers);
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroySurface(display, pbuffer);
         eglDestroyContext(display, context);
@@ -383,9 +384,9 @@ public:
             glNamedBufferSubData(buffer, 0, bytes, batch.data());
             glDrawArrays(GL_TRIANGLES, 0, kVerticesPerBatch);
         }
-        // Presenting: the frame goes to the pbuffer, as the layer's Present does.
-        glBlitNamedFramebuffer(framebuffer, 0, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT,
-                               GL_NEAREST);
+        // Presenting: the frame is copied into a front buffer of its own, as the layer's Present does.
+        glCopyImageSubData(renderbuffers[0], GL_RENDERBUFFER, 0, 0, 0, 0, renderbuffers[2], GL_RENDERBUFFER, 0, 0, 0, 0,
+                           kWidth, kHeight, 1);
         DWORD pixel = 0;
         glReadPixels(320, 240, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
         return pixel;
@@ -412,7 +413,7 @@ private:
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
     EGLSurface pbuffer = EGL_NO_SURFACE;
-    GLuint renderbuffers[2] = {};
+    GLuint renderbuffers[3] = {};  // colour, depth and stencil, front
     GLuint framebuffer = 0;
     GLuint program = 0;
     GLint worldView = -1;

@@ -1,12 +1,11 @@
 // The drawing surfaces: every colour target (the back buffer included) and every depth surface
 // is a renderbuffer or texture attached to one framebuffer object, so that any target pairs with
-// any depth surface of at least its size, as Direct3D allows. The pbuffer holds the front
-// buffer: Present copies the back buffer into it, and GetFrontBuffer reads it back, which gives
-// the frame as it was when presented. The copy is a draw of one triangle that fetches each pixel
-// of the back buffer (a texture for this) by its window position: the driver's own copy into the
-// pbuffer (rows stored the other way up, another format) compiles a shader of its own at every
-// start, which took longer than all of the first frame's drawing, where this program's compiled
-// code is kept in the shader cache. A fetched texel written back out is the same value.
+// any depth surface of at least its size, as Direct3D allows. The front buffer is a texture of
+// the back buffer's size and format: Present copies the back buffer into it texel for texel
+// (glCopyImageSubData, which the software rasteriser does as a plain memory copy), and
+// GetFrontBuffer reads it back, which gives the frame as it was when presented. A copy by a draw
+// or a framebuffer blit would make the driver compile shader code for it, at every start while
+// its shader cache is cold; the copy needs none. The pbuffer only makes the context current.
 //
 // Rows: glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE) makes row 0 of every target the top row,
 // as in Direct3D, so viewports, scissors, read-backs and texture rows need no flipping, and
@@ -268,8 +267,7 @@ public:
         glDeleteVertexArrays(1, &vertexArray);
         glDeleteFramebuffers(1, &drawFramebuffer);
         glDeleteFramebuffers(1, &readFramebuffer);
-        glDeleteProgram(presentProgram);
-        glDeleteVertexArrays(1, &presentVertexArray);
+        glDeleteTextures(1, &frontTexture);
         eglMakeCurrent(display->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroySurface(display->display, pbuffer);
         eglDestroyContext(display->display, context);
@@ -277,17 +275,15 @@ public:
 
     bool CreateSwapChainObjects(Surface& backBuffer, Surface* depthStencil) override {
         _MakeCurrent();
-        if (backBuffer.width != pbufferWidth || backBuffer.height != pbufferHeight) {
-            EGLSurface resized = CreateOpenGlPbuffer(backBuffer.width, backBuffer.height);
-            if (resized == EGL_NO_SURFACE)
-                return false;
-            eglMakeCurrent(display->display, resized, resized, context);
-            eglDestroySurface(display->display, pbuffer);
-            pbuffer = resized;
-            pbufferWidth = backBuffer.width;
-            pbufferHeight = backBuffer.height;
-        }
-        _CreateColourTexture(backBuffer, _ColourFormat(backBuffer.format));
+        GLenum format = _ColourFormat(backBuffer.format);
+        _CreateColourTexture(backBuffer, format);
+        glDeleteTextures(1, &frontTexture);
+        glCreateTextures(GL_TEXTURE_2D, 1, &frontTexture);
+        glTextureStorage2D(frontTexture, 1, format, static_cast<GLsizei>(backBuffer.width),
+                           static_cast<GLsizei>(backBuffer.height));
+        glClearTexImage(frontTexture, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        frontWidth = backBuffer.width;
+        frontHeight = backBuffer.height;
         if (depthStencil)
             _CreateRenderbuffer(*depthStencil, _DepthFormat(depthStencil->format));
         return true;
@@ -479,6 +475,8 @@ public:
             glDepthRangef(v.MinZ, v.MaxZ);
             viewportVersion = versions.of[kGroupViewport];
         }
+        if (!vertexArraySettled)
+            _SettleVertexArray();
         _BindVertices(state, versions, request.indexed);
         GLenum mode = _Primitive(request.type);
         if (request.indexed) {
@@ -494,42 +492,19 @@ public:
 
     void Present(Surface& backBuffer) override {
         _MakeCurrent();
-        GLint w = static_cast<GLint>(backBuffer.width), h = static_cast<GLint>(backBuffer.height);
-        if (!_MakePresentProgram()) {
-            _AttachColour(readFramebuffer, backBuffer);
-            glBlitNamedFramebuffer(readFramebuffer, 0, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (!frontTexture || backBuffer.width != frontWidth || backBuffer.height != frontHeight)
             return;
-        }
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glUseProgram(presentProgram);
-        glBindVertexArray(presentVertexArray);
-        glBindTextureUnit(0, backBuffer.backendName);
-        glBindSampler(0, 0);
-        glViewport(0, 0, w, h);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_STENCIL_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        // what the draws set for themselves is set again at the next draw
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer);
-        glBindVertexArray(vertexArray);
-        glBindTextureUnit(0, boundTextures[0]);
-        glBindSampler(0, samplers[0]);
-        currentProgram = nullptr;
-        rasterVersion = kNever;
-        viewportVersion = kNever;
+        glCopyImageSubData(backBuffer.backendName, GL_TEXTURE_2D, 0, 0, 0, 0, frontTexture, GL_TEXTURE_2D, 0, 0, 0, 0,
+                           static_cast<GLsizei>(frontWidth), static_cast<GLsizei>(frontHeight), 1);
     }
 
     void ReadFrontBuffer(DWORD* argb, UINT width, UINT height) override {
         _MakeCurrent();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
+        glNamedFramebufferTexture(readFramebuffer, GL_COLOR_ATTACHMENT0, frontTexture, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
+        glNamedFramebufferReadBuffer(readFramebuffer, GL_COLOR_ATTACHMENT0);
         glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_BYTE, argb);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     }
 
 private:
@@ -550,29 +525,6 @@ private:
         glNamedBufferData(buffer.backendName, buffer.length, nullptr, _BufferUsage(buffer));
         glClearNamedBufferData(buffer.backendName, GL_R8UI, GL_RED_INTEGER, GL_UNSIGNED_BYTE, nullptr);
         buffer.backendKind = kBufferObject;
-    }
-
-    // One triangle over the whole viewport, each pixel the back buffer's texel at its window
-    // position: the same rows and columns as a copy of the framebuffer. False when the driver
-    // refuses the program (the copy is then the driver's).
-    bool _MakePresentProgram() {
-        if (presentProgram || presentRefused)
-            return presentProgram != 0;
-        presentProgram = _Link(
-            "#version 330 core\n"
-            "void main() {\n"
-            "    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);\n"
-            "}\n",
-            "#version 330 core\n"
-            "uniform sampler2D uFrame;\n"
-            "layout(location = 0) out vec4 fragmentColor;\n"
-            "void main() { fragmentColor = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0); }\n");
-        presentRefused = presentProgram == 0;
-        if (presentRefused)
-            return false;
-        glProgramUniform1i(presentProgram, glGetUniformLocation(presentProgram, "uFrame"), 0);
-        glCreateVertexArrays(1, &presentVertexArray);
-        return true;
     }
 
     void _CreateColourTexture(Surface& surface, GLenum format) {
@@ -981,6 +933,27 @@ private:
         }
     }
 
+    // Mesa turns a vertex array object whose arrays have changed more than four times into its
+    // dynamic form, which gives the driver each attribute as a vertex buffer of its own instead
+    // of one buffer for the whole vertex. The driver compiles its vertex fetch for each form, so
+    // every vertex format drawn before the change would be compiled twice, which a start with a
+    // cold shader cache pays for in full. The one array object changes with nearly every vertex
+    // format anyway; five changes of an attribute no format uses, each seen by a draw of no
+    // vertices, make it dynamic before anything is drawn. Nothing is drawn and the attribute is
+    // left as it was. Called with a program bound, so the empty draws make no shader of their own.
+    void _SettleVertexArray() {
+        const GLuint unused = 12;
+        for (int change = 0; change < 5; ++change) {
+            if (change % 2 == 0)
+                glEnableVertexArrayAttrib(vertexArray, unused);
+            else
+                glDisableVertexArrayAttrib(vertexArray, unused);
+            glDrawArrays(GL_POINTS, 0, 0);
+        }
+        glDisableVertexArrayAttrib(vertexArray, unused);
+        vertexArraySettled = true;
+    }
+
     void _Attribute(GLuint index, bool present, GLint size, GLenum type, GLboolean normalized, GLuint offset) {
         if (!present) {
             glDisableVertexArrayAttrib(vertexArray, index);
@@ -993,18 +966,17 @@ private:
     const OpenGlDisplay* const display;
     EGLContext context;
     EGLSurface pbuffer;
-    UINT pbufferWidth = 16;
-    UINT pbufferHeight = 16;
     GLuint drawFramebuffer = 0;
     GLuint readFramebuffer = 0;
     GLuint vertexArray = 0;
-    GLuint presentProgram = 0;
-    GLuint presentVertexArray = 0;
-    bool presentRefused = false;
+    GLuint frontTexture = 0;
+    UINT frontWidth = 0;
+    UINT frontHeight = 0;
     GLuint samplers[kStageCount] = {};
     GLuint boundTextures[kStageCount] = {};
     GLuint boundVertexBuffer = 0;
     GLuint boundIndexBuffer = 0;
+    bool vertexArraySettled = false;
     bool targetComplete = false;
     UINT targetWidth = 0;
     UINT targetHeight = 0;

@@ -40,6 +40,15 @@ bool _Fail(const char* what) {
     return false;
 }
 
+// The pbuffer only makes a context current: every surface the devices draw, the front buffer
+// included, is an object of the context's own.
+EGLSurface _CreatePbuffer(unsigned int width, unsigned int height) {
+    DisplayState& state = _State();
+    const EGLint attributes[] = {EGL_WIDTH, static_cast<EGLint>(width), EGL_HEIGHT, static_cast<EGLint>(height),
+                                 EGL_NONE};
+    return eglCreatePbufferSurface(state.display.display, state.display.config, attributes);
+}
+
 const EGLint kContextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
                                      4,
                                      EGL_CONTEXT_MINOR_VERSION,
@@ -146,20 +155,13 @@ bool TakeOpenGlContext(EGLContext* context, EGLSurface* pbuffer) {
     return CreateOpenGlContext(16, 16, context, pbuffer);
 }
 
-EGLSurface CreateOpenGlPbuffer(unsigned int width, unsigned int height) {
-    DisplayState& state = _State();
-    const EGLint attributes[] = {EGL_WIDTH, static_cast<EGLint>(width), EGL_HEIGHT, static_cast<EGLint>(height),
-                                 EGL_NONE};
-    return eglCreatePbufferSurface(state.display.display, state.display.config, attributes);
-}
-
 bool CreateOpenGlContext(unsigned int width, unsigned int height, EGLContext* context, EGLSurface* pbuffer) {
     DisplayState& state = _State();
     EGLDisplay display = state.display.display;
     *context = eglCreateContext(display, state.display.config, EGL_NO_CONTEXT, kContextAttributes);
     if (*context == EGL_NO_CONTEXT)
         return false;
-    *pbuffer = CreateOpenGlPbuffer(width, height);
+    *pbuffer = _CreatePbuffer(width, height);
     if (*pbuffer == EGL_NO_SURFACE || !eglMakeCurrent(display, *pbuffer, *pbuffer, *context)) {
         if (*pbuffer != EGL_NO_SURFACE)
             eglDestroySurface(display, *pbuffer);

@@ -30,6 +30,5 @@ bool CreateOpenGlContext(unsigned int width, unsigned int height, EGLContext* co
 // A context with a 16 x 16 pbuffer, made current: the one the display was probed with while it
 // is unused, else a new one.
 bool TakeOpenGlContext(EGLContext* context, EGLSurface* pbuffer);
-EGLSurface CreateOpenGlPbuffer(unsigned int width, unsigned int height);
 
 }  // namespace d3d8

@@ -3,12 +3,6 @@
 // process survives a device the driver loses.
 #include <gtest/gtest.h>
 
-#define EGL_NO_X11
-#include <EGL/egl.h>
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +14,7 @@
 #include "platform/d3d8/d3d8_testing.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/graphics/model_fixture.h"
+#include "tests/support/bmp_pixels.h"
 
 namespace {
 
@@ -150,21 +145,6 @@ void ExpectTheFrame(const std::vector<uint32_t>& pixels, uint32_t quadGrey) {
 
 // ---- Renderworks loaded into the host -------------------------------------------------------------
 
-// The frame the library presented: headless, the display is the EGL surface of the context it
-// drew with, which it leaves current on this thread.
-std::vector<uint32_t> PresentedFrame() {
-    std::vector<uint32_t> pixels;
-    if (eglGetCurrentContext() == EGL_NO_CONTEXT) return pixels;
-    GLint previous = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    pixels.resize(static_cast<size_t>(kWidth) * kHeight);
-    glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
-    return pixels;
-}
-
 class RenderworksInTheHost : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -183,9 +163,21 @@ protected:
         folder.reset();
     }
 
+    // The frame the library presented, as its screenshot (of the front buffer) writes it.
+    std::vector<uint32_t> PresentedFrame() {
+        const std::string file = folder->Path() + "/Frame" + std::to_string(++shots) + ".bmp";
+        EXPECT_EQ(gfx->gfxTakeScreenShot(file.c_str()), 1);
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels = ReadBmpPixels(file, &width, &height);
+        EXPECT_EQ(width, kWidth);
+        EXPECT_EQ(height, kHeight);
+        return pixels;
+    }
+
     std::unique_ptr<TemporaryFolder> folder;
     std::unique_ptr<Host> host;
     RenderSystemInterface* gfx = nullptr;
+    int shots = 0;
 };
 
 TEST_F(RenderworksInTheHost, DrawsTheFrameAndDrawsItAgainAfterTheDeviceWasReleased) {

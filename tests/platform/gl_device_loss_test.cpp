@@ -80,4 +80,39 @@ TEST(GlDeviceLoss, RecoveredDeviceDrawsTheSameFrame) {
     scene.texture->Release();
 }
 
+// The front buffer follows the back buffer to its new size: the frame presented after the reset
+// is read back whole, its last row and column included.
+TEST(GlDeviceLoss, AResetToAnotherSizePresentsFramesOfTheNewSize) {
+    TestDevice device("gl", kLossSize, kLossSize);
+    ASSERT_NE(device.device, nullptr);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+    const UINT width = 48, height = 24;
+    D3DPRESENT_PARAMETERS p = WindowedParameters(width, height);
+    ASSERT_EQ(device->Reset(&p), D3D_OK);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    const RECT corner = {width - 4, height - 4, width, height};
+    device->Clear(1, &corner, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+    IDirect3DSurface8* shot = nullptr;
+    ASSERT_EQ(device->CreateImageSurface(width, height, D3DFMT_A8R8G8B8, &shot), D3D_OK);
+    ASSERT_EQ(device->GetFrontBuffer(shot), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(shot->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    auto at = [&](UINT x, UINT y) { return static_cast<const DWORD*>(locked.pBits)[y * locked.Pitch / 4 + x]; };
+    const struct {
+        UINT x, y;
+        DWORD argb;
+    } expected[] = {{0, 0, 0xFF0000FF},
+                    {width - 5, height - 1, 0xFF0000FF},
+                    {width - 4, height - 4, 0xFF00FF00},
+                    {width - 1, height - 1, 0xFF00FF00}};
+    for (const auto& pixel : expected)
+        EXPECT_EQ(at(pixel.x, pixel.y), pixel.argb) << pixel.x << "," << pixel.y;
+    shot->UnlockRect();
+    shot->Release();
+}
+
 }  // namespace

@@ -1,12 +1,6 @@
 // The demo terrain drawn by Earthworks and Renderworks loaded into the host, on the OpenGL device.
 #include <gtest/gtest.h>
 
-#define EGL_NO_X11
-#include <EGL/egl.h>
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,6 +12,7 @@
 #include "interfaces/gfx.h"
 #include "interfaces/registry.h"
 #include "interfaces/ter.h"
+#include "tests/support/bmp_pixels.h"
 #include "tests/terrain/terrain_fixture.h"
 
 namespace {
@@ -25,21 +20,6 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 constexpr uint32_t kClearGrey = 0x808080;
-
-// The frame the library presented, top row first: headless, the display is the EGL surface of
-// the context the library drew with, which it leaves current on this thread.
-std::vector<uint32_t> PresentedFrame() {
-    std::vector<uint32_t> pixels;
-    if (eglGetCurrentContext() == EGL_NO_CONTEXT) return pixels;
-    GLint previous = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    pixels.resize(static_cast<size_t>(kWidth) * kHeight);
-    glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
-    return pixels;
-}
 
 bool IsClearGrey(uint32_t pixel) {
     for (int shift = 0; shift <= 16; shift += 8)
@@ -78,6 +58,14 @@ protected:
             EXPECT_EQ(chdir(m_previousFolder.c_str()), 0);
         }
         m_folder.reset();
+    }
+
+    // The frame the library presented, as its screenshot (of the front buffer) writes it.
+    std::vector<uint32_t> PresentedFrame() {
+        const std::string file = m_folder->Path() + "/Frame.bmp";
+        EXPECT_EQ(m_graphics->gfxTakeScreenShot(file.c_str()), 1);
+        int width = 0, height = 0;
+        return ReadBmpPixels(file, &width, &height);
     }
 
     std::unique_ptr<TemporaryFolder> m_folder;
