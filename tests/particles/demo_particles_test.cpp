@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/ini_file.h"
+#include "core/materials.h"
 #include "host/host.h"
 #include "interfaces/pts.h"
 #include "tests/particles/particle_fixture.h"
@@ -14,6 +15,11 @@ namespace {
 const char* const kDemoEffects[] = {
     "DebrisSmoke", "DebrisFire", "DebrisImpact", "ShrapnelImpact", "AircraftFire", "AircraftExplosion", "PartBreak",
     "DamageSmoke", "FuelFire",   "EngineFire",   "WaterSplash",    "MuzzleFlashLarge", "MuzzleFlashSmall", "Rain",
+    // The weapon records' trail and the warhead sections' impacts and bursts: looked up as
+    // effects, so an emitter of the same name alone left missiles without smoke and hits unseen.
+    "SmokeTrail", "ExplosionFlash", "ExplosionFireball", "ImpactDust", "SparkShower",
+    // The terrain targets' destroyed and secondary effects.
+    "BuildingFire", "Explosion",
 };
 const char* const kDemoEmitters[] = {"WingTipVortex", "JetExhaust", "AfterburnerFlame", "PistonExhaust", "FuelLeak", "Contrail"};
 
@@ -78,6 +84,30 @@ TEST_F(DemoParticlesTest, AtTheDemoDetailTheExplosionKeepsEveryElement) {
     }
     EXPECT_GT(listed, 0);
     EXPECT_EQ(engine.effectTypes[index].elementCount, listed);
+}
+
+// The demo particle textures are a flat colour shaped by their alpha. A material that adds its
+// texture to the picture must weigh it by that alpha: added whole (ONE, ONE) every flame, flash
+// and spark was drawn as a bright square.
+TEST_F(DemoParticlesTest, EveryMaterialWeighsItsTextureByItsAlpha) {
+    std::vector<std::string> files = {"Particles/Sparkfield.ini"};
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/Particles/Effects"))
+        files.push_back("Particles/Effects/" + entry.path().filename().string());
+    int materials = 0;
+    for (const std::string& file : files) {
+        IniFileClass ini(file.c_str(), 0, 0, 61440);
+        for (int n = 1; n <= ini.CountSections("EmitterType%03d"); ++n) {
+            char section[32], material[64];
+            std::snprintf(section, sizeof section, "EmitterType%03d", n);
+            ini.GetString(section, "TextureMaterial", "", material, sizeof material, 0);
+            MaterialRecord record{};
+            ASSERT_TRUE(ReadMaterialRecord(&record, &ini, material)) << file << " " << material;
+            EXPECT_TRUE(record.blendOp == BLEND_BLEND_SRC_ALPHA || record.blendOp == BLEND_BLEND_SRC_ALPHA_ADD_DST)
+                << file << " " << material << " blends by " << record.blendOp;
+            ++materials;
+        }
+    }
+    EXPECT_GT(materials, 20);
 }
 
 TEST_F(DemoParticlesTest, TheBuiltLibraryRunsAnExplosionThroughTheHost) {
