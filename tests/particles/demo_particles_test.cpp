@@ -1,7 +1,10 @@
 // The demo particle data, in this process and through the built Sparkfield in the host.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "core/ini_file.h"
 #include "core/materials.h"
@@ -108,6 +111,27 @@ TEST_F(DemoParticlesTest, EveryMaterialWeighsItsTextureByItsAlpha) {
         }
     }
     EXPECT_GT(materials, 20);
+}
+
+// The fire's flame sheet: four 64 x 64 cells of a 128 x 128 texture, each drawn whole on a sprite
+// that may be turned. A cell that ends with alpha at its edge shows the sprite's square border,
+// so each fades to nothing at its edges and softly within a few texels of them.
+TEST_F(DemoParticlesTest, EveryFlameCellFadesOutBeforeItsEdges) {
+    std::ifstream file(root + "/Particles/Textures/ParticleFlame.tga", std::ios::binary);
+    std::vector<unsigned char> tga((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(tga.size(), 18u + 128u * 128u * 4u);
+    ASSERT_EQ(tga[16], 32);  // 32 bits a texel, alpha last
+    auto alpha = [&tga](int x, int y) { return static_cast<int>(tga[18 + (static_cast<size_t>(y) * 128 + x) * 4 + 3]); };
+    int border = 0, band = 0, most = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            int edge = std::min({x % 64, 63 - x % 64, y % 64, 63 - y % 64});
+            int& worst = edge == 0 ? border : edge < 4 ? band : most;
+            worst = std::max(worst, alpha(x, y));
+        }
+    EXPECT_LE(border, 8);
+    EXPECT_LE(band, 64);
+    EXPECT_GE(most, 200);  // the tongues themselves stay solid
 }
 
 TEST_F(DemoParticlesTest, TheBuiltLibraryRunsAnExplosionThroughTheHost) {
