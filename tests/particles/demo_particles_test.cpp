@@ -1,9 +1,13 @@
 // The demo particle data, in this process and through the built Sparkfield in the host.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "core/ini_file.h"
+#include "core/materials.h"
 #include "host/host.h"
 #include "interfaces/pts.h"
 #include "tests/particles/particle_fixture.h"
@@ -14,6 +18,11 @@ namespace {
 const char* const kDemoEffects[] = {
     "DebrisSmoke", "DebrisFire", "DebrisImpact", "ShrapnelImpact", "AircraftFire", "AircraftExplosion", "PartBreak",
     "DamageSmoke", "FuelFire",   "EngineFire",   "WaterSplash",    "MuzzleFlashLarge", "MuzzleFlashSmall", "Rain",
+    // The weapon records' trail and the warhead sections' impacts and bursts: looked up as
+    // effects, so an emitter of the same name alone left missiles without smoke and hits unseen.
+    "SmokeTrail", "ExplosionFlash", "ExplosionFireball", "ImpactDust", "SparkShower",
+    // The terrain targets' destroyed and secondary effects.
+    "BuildingFire", "Explosion",
 };
 const char* const kDemoEmitters[] = {"WingTipVortex", "JetExhaust", "AfterburnerFlame", "PistonExhaust", "FuelLeak", "Contrail"};
 
@@ -78,6 +87,51 @@ TEST_F(DemoParticlesTest, AtTheDemoDetailTheExplosionKeepsEveryElement) {
     }
     EXPECT_GT(listed, 0);
     EXPECT_EQ(engine.effectTypes[index].elementCount, listed);
+}
+
+// The demo particle textures are a flat colour shaped by their alpha. A material that adds its
+// texture to the picture must weigh it by that alpha: added whole (ONE, ONE) every flame, flash
+// and spark was drawn as a bright square.
+TEST_F(DemoParticlesTest, EveryMaterialWeighsItsTextureByItsAlpha) {
+    std::vector<std::string> files = {"Particles/Sparkfield.ini"};
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/Particles/Effects"))
+        files.push_back("Particles/Effects/" + entry.path().filename().string());
+    int materials = 0;
+    for (const std::string& file : files) {
+        IniFileClass ini(file.c_str(), 0, 0, 61440);
+        for (int n = 1; n <= ini.CountSections("EmitterType%03d"); ++n) {
+            char section[32], material[64];
+            std::snprintf(section, sizeof section, "EmitterType%03d", n);
+            ini.GetString(section, "TextureMaterial", "", material, sizeof material, 0);
+            MaterialRecord record{};
+            ASSERT_TRUE(ReadMaterialRecord(&record, &ini, material)) << file << " " << material;
+            EXPECT_TRUE(record.blendOp == BLEND_BLEND_SRC_ALPHA || record.blendOp == BLEND_BLEND_SRC_ALPHA_ADD_DST)
+                << file << " " << material << " blends by " << record.blendOp;
+            ++materials;
+        }
+    }
+    EXPECT_GT(materials, 20);
+}
+
+// The fire's flame sheet: four 64 x 64 cells of a 128 x 128 texture, each drawn whole on a sprite
+// that may be turned. A cell that ends with alpha at its edge shows the sprite's square border,
+// so each fades to nothing at its edges and softly within a few texels of them.
+TEST_F(DemoParticlesTest, EveryFlameCellFadesOutBeforeItsEdges) {
+    std::ifstream file(root + "/Particles/Textures/ParticleFlame.tga", std::ios::binary);
+    std::vector<unsigned char> tga((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(tga.size(), 18u + 128u * 128u * 4u);
+    ASSERT_EQ(tga[16], 32);  // 32 bits a texel, alpha last
+    auto alpha = [&tga](int x, int y) { return static_cast<int>(tga[18 + (static_cast<size_t>(y) * 128 + x) * 4 + 3]); };
+    int border = 0, band = 0, most = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            int edge = std::min({x % 64, 63 - x % 64, y % 64, 63 - y % 64});
+            int& worst = edge == 0 ? border : edge < 4 ? band : most;
+            worst = std::max(worst, alpha(x, y));
+        }
+    EXPECT_LE(border, 8);
+    EXPECT_LE(band, 64);
+    EXPECT_GE(most, 200);  // the tongues themselves stay solid
 }
 
 TEST_F(DemoParticlesTest, TheBuiltLibraryRunsAnExplosionThroughTheHost) {

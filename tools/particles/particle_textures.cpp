@@ -59,7 +59,8 @@ RgbaImage _FlameSheet() {
         float width = 0.2f + 0.6f * height;
         float across = std::fabs(cx - sway * (1.0f - height)) / width;
         float body = across < 1.0f ? (1.0f - across * across) : 0.0f;
-        float fade = std::min(1.0f, height * 3.0f) * std::min(1.0f, (1.0f - height) * 6.0f + 0.2f);
+        // Nothing at the cell's edges, base included: a sprite turned or filtered shows no border.
+        float fade = std::min(1.0f, height * 3.0f) * std::min(1.0f, (1.0f - height) * 3.0f);
         float core = body * body;
         rgba[0] = 1.0f;
         rgba[1] = 0.45f + 0.5f * core;
