@@ -534,8 +534,14 @@ void FinishMission(Host& host, const SimhostMissionOptions& options) {
     if (!result) return;
     int code = result->resultCode;
     cpe->cmpUpdateCampaign();
-    std::printf("campaign turn: result %d, next screen %s; the campaign saved as %s\n", code,
-                result->status.nextScreen, options.campaignSave.empty() ? kCampaignSaveName : options.campaignSave.c_str());
+    // A result other than 0 ends the career: no save goes on, so none is named.
+    const char* save = options.campaignSave.empty() ? kCampaignSaveName : options.campaignSave.c_str();
+    if (code == 0)
+        std::printf("campaign turn: result %d, next screen %s; the campaign saved as %s\n", code,
+                    result->status.nextScreen, save);
+    else
+        std::printf("campaign turn: result %d, next screen %s; the campaign is over\n", code,
+                    result->status.nextScreen);
     std::fflush(stdout);
 }
 
