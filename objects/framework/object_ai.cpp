@@ -29,14 +29,6 @@ GameObjectInterface* _Lookup(int objectId) {
     return g_ObjectLibrary.obj && objectId != -1 ? g_ObjectLibrary.obj->objGetObject(objectId) : nullptr;
 }
 
-// The object is still the one OBJ knows under its id and still takes part: a pointer kept from an
-// earlier frame is only followed after OBJ confirms it.
-bool _StillLive(GameObjectInterface* object, int objectId) {
-    if (!object) return false;
-    if (g_ObjectLibrary.obj && _Lookup(objectId) != object) return false;
-    return object->IsActive();
-}
-
 }  // namespace
 
 void ObjectAIClass::InitAI(UnitState* unitState, GameObjectInterface* formation) {
@@ -296,20 +288,26 @@ float ObjectAIClass::RangeRatioSquared(GameObjectInterface* object) {
     return (d[0] * d[0] + d[1] * d[1]) / (sensorRange * sensorRange);
 }
 
+bool ObjectAIClass::StillLive(GameObjectInterface* object, int objectId) {
+    if (!object) return false;
+    if (g_ObjectLibrary.obj && _Lookup(objectId) != object) return false;
+    return object->IsActive();
+}
+
 void ObjectAIClass::ValidateReferences() {
-    if (formationObject && !_StillLive(formationObject, formationId)) {
+    if (formationObject && !StillLive(formationObject, formationId)) {
         formationObject = nullptr;
         formationCommand = nullptr;
         formationId = -1;
     }
-    if (leaderObject && !_StillLive(leaderObject, leaderId)) {
+    if (leaderObject && !StillLive(leaderObject, leaderId)) {
         leaderObject = nullptr;
         leaderCommand = nullptr;
         leaderId = -1;
     }
-    if (targetObject && !_StillLive(targetObject, targetId)) ClearTarget();
-    if (threatObject && !_StillLive(threatObject, threatId)) ClearThreat();
-    if (auxObject && !_StillLive(auxObject, auxId)) ClearAuxObject();
+    if (targetObject && !StillLive(targetObject, targetId)) ClearTarget();
+    if (threatObject && !StillLive(threatObject, threatId)) ClearThreat();
+    if (auxObject && !StillLive(auxObject, auxId)) ClearAuxObject();
 }
 
 bool ObjectAIClass::_SetLink(int objectId, int* id, GameObjectInterface** object) {

@@ -79,6 +79,9 @@ public:
     virtual float RangeRatioSquared(GameObjectInterface* object);
     // Drops links to objects that went inactive.
     virtual void ValidateReferences();
+    // The object is still the one OBJ knows under its id and still takes part: a pointer kept
+    // from an earlier frame is followed only once OBJ confirms it (a removed object's memory is gone).
+    static bool StillLive(GameObjectInterface* object, int objectId);
     // The subclass's decision step.
     virtual void Think() {}
     // The subclass's per-frame step.

@@ -363,4 +363,14 @@ TEST_F(DemoMissionFightTest, ABanditsGunPassShootsDownAnAircraftOfThePatrol) {
     ASSERT_NE(shotDown, -1) << "no bandit's rounds shot down an aircraft of the patrol within a minute";
     std::printf("aircraft %d of the patrol shot down at t=%.1f s\n", shotDown, msn->msnGetMissionTime());
     EXPECT_EQ(shotDown, msn->msnGetPlayerObjectId());
+
+    // The lead took the shot-down aircraft as its wingman: once the wreck is removed (and freed),
+    // the lead's pilot must let go of it without following its old pointer.
+    int removedAt = -1;
+    for (int frame = 1; frame < 3600 && (removedAt == -1 || frame < removedAt + 120); ++frame) {
+        Frame(frame);
+        if (removedAt == -1 && !objects->objGetObject(shotDown)) removedAt = frame;
+    }
+    EXPECT_NE(removedAt, -1) << "the shot-down aircraft was never removed";
+    EXPECT_NE(objects->objGetObject(patrol[0] == shotDown ? patrol[1] : patrol[0]), nullptr);
 }

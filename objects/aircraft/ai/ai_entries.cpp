@@ -623,6 +623,7 @@ int AircraftAIClass::EnterHoldOnGround(int*) {
             wld->wldGetSurfaceObject(&surface);
             if (surface) {
                 carrierObject = surface;
+                carrierObjectId = surface->GetId();
                 DeckRequest request = {};
                 request.value = -1;
                 ObjectCommandInterface* carrier = AICommandOf(surface);

@@ -189,6 +189,7 @@ void AircraftAIClass::TaskAirSweep() {
     }
     if (leaderObject && leaderCommand && leaderCommand->SendCommand(36, -1, nullptr)) {
         escortTargetObject = leaderObject;
+        escortTargetObjectId = leaderId;
         SetState(AI_ESCORT_ATTACK);
         return;
     }
@@ -256,8 +257,9 @@ int AircraftAIClass::HandleCommand(int code, int argument, void* data) {
     switch (code) {
     case 3:
         // The first wingman keeps its place: a second one is refused.
-        if (wingmanObject && wingmanObject->IsActive() && wingmanObject != data) return 0;
+        if (wingmanObject && StillLive(wingmanObject, wingmanObjectId) && wingmanObject != data) return 0;
         wingmanObject = static_cast<GameObjectInterface*>(data);
+        wingmanObjectId = wingmanObject ? wingmanObject->GetId() : -1;
         return wingmanObject ? 1 : 0;
     case 30:
     case 31:
@@ -292,6 +294,7 @@ int AircraftAIClass::HandleCommand(int code, int argument, void* data) {
             !(object->GetFlags() & g_ObjectLibrary.flags.air))
             return 0;
         escortTargetObject = object;
+        escortTargetObjectId = argument;
         SetState(AI_ESCORT_ATTACK);
         _Command(28);
         return 0;

@@ -111,9 +111,9 @@ int AircraftAIClass::Update() {
 
 void AircraftAIClass::ValidateReferences() {
     ObjectAIClass::ValidateReferences();
-    if (wingmanObject && !wingmanObject->IsActive()) wingmanObject = nullptr;
-    if (escortTargetObject && !escortTargetObject->IsActive()) escortTargetObject = nullptr;
-    if (carrierObject && !carrierObject->IsActive()) carrierObject = nullptr;
+    if (wingmanObject && !StillLive(wingmanObject, wingmanObjectId)) wingmanObject = nullptr;
+    if (escortTargetObject && !StillLive(escortTargetObject, escortTargetObjectId)) escortTargetObject = nullptr;
+    if (carrierObject && !StillLive(carrierObject, carrierObjectId)) carrierObject = nullptr;
     if (!leaderObject) return;
     int leaderTask = leaderCommand ? leaderCommand->GetTask(nullptr) : 0;
     if (leaderTask == TASK_APPROACH || leaderTask == TASK_LAND ||

@@ -347,6 +347,11 @@ public:
     GameObjectInterface* carrierObject = nullptr;
     GameObjectInterface* escortTargetObject = nullptr;
     GameObjectInterface* wingmanObject = nullptr;
+    // The ids the three objects above had when they were taken: OBJ confirms a pointer by its id
+    // before it is followed again (an object destroyed since is freed).
+    int carrierObjectId = -1;
+    int escortTargetObjectId = -1;
+    int wingmanObjectId = -1;
     const DogfightSkillRecord* skill = nullptr;
     Waypoint* currentWaypoint = nullptr;
     Waypoint* previousWaypoint = nullptr;
