@@ -458,7 +458,10 @@ bool MissionControlClass::PlaceFlightAtAirfield(AircraftMission* flight) {
     const Runway* runway = airfield ? airfield->GetActiveRunway() : nullptr;
     double cx = 0.0, cy = 0.0;
     if (!runway || !targetDatabase.GetTargetAreaPosition(flight->takeoffArea, &cx, &cy)) return false;
-    double baseX = cx + runway->offset[0], baseY = cy + runway->offset[1];
+    // The runway's points are read relative to the area centre with its offset already in them
+    // (the route's run-up point and the runway test take them so): adding the offset again would
+    // start a flight off its runway.
+    double baseX = cx, baseY = cy;
     int size = flight->size < 0 ? 0 : flight->size > 31 ? 31 : flight->size;
     for (int i = 0; i < size; ++i) {
         AircraftMemberRecord& member = flight->members[i];

@@ -109,6 +109,13 @@ int AircraftClass::InitAircraft(ObjectCreateRecord* record) {
 
     if (member->startsOnGround) {
         flightFlags |= FLIGHT_ON_GROUND | FLIGHT_AT_REST;
+        // Flights placed at an airfield come with a height of 0 whatever the field's elevation:
+        // the aircraft stands on the surface under it, never inside the ground (its gear and
+        // airframe would push it out hard enough to wreck it).
+        if (WorldInterface* wld = g_ObjectLibrary.wld) {
+            double surface = wld->wldGetSurfaceHeight(body.position[0], body.position[1]);
+            if (body.position[2] < surface) body.position[2] = surface;
+        }
         body.position[2] += airframe.restHeight;
         float angles[3] = {airframe.restPitch, record->heading, 0.0f};
         body.SetAngles(angles);

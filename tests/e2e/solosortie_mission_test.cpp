@@ -233,6 +233,38 @@ TEST_F(SimhostMission, AMissionTypeTheGeneratorCannotPlaceIsNamedWithTheTypeFlow
         << run.output;
 }
 
+// A generated mission started on the ground (MissionStart 2: the scramble's start, on the
+// runway of the player's field, whichever field the generator draws): the player's aircraft stands
+// on its gear at the field's elevation, far above height 0, lives through the flight and its pilot
+// takes off and climbs away from the field.
+TEST_F(SimhostMission, AFlightStartedOnTheGroundStandsOnItsGearAndTakesOff) {
+    if (!fs::exists(fs::path(ENGINE_LIB_DIR) / "Solosortie.so")) GTEST_SKIP() << "Solosortie is not built";
+    fs::path optionsFile = root / "Options.ini";
+    std::string options = TemporaryFolder::Read(optionsFile.string());
+    size_t gameplay = options.find("[GameplayOptions]\n");
+    ASSERT_NE(gameplay, std::string::npos) << options;
+    options.insert(gameplay + std::string("[GameplayOptions]\n").size(), "MissionStart=2\n");
+    std::ofstream(optionsFile, std::ios::trunc | std::ios::binary) << options;
+    std::ofstream(root / "missions" / "Scramble.setup") << "AircraftType=Stormwing\nMissionMap=Kestrel\n"
+                                                          << "MissionType=INTERCEPT\nStartDate=1990\n"
+                                                          << "StartTimeChoice=3\nWeatherChoice=1\n";
+    constexpr int kFrames = 900;  // 90 s of the fixed clock
+    SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=record",
+                                      "--data '" + root.string() +
+                                          "' --mode Solosortie --setup missions/Scramble.setup --flight Flight"
+                                          " Flight.ini --frames " + std::to_string(kFrames) + " --fixed-clock");
+    std::printf("%s", _MissionLines(run.output).c_str());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("friendly, INTERCEPT (the player's)"), std::string::npos) << run.output;
+    std::vector<PlayerFix> fixes = _PlayerFixes(run.output);
+    ASSERT_EQ(fixes.size(), 2u) << run.output;
+    EXPECT_EQ(fixes[1].frame, kFrames) << run.output;  // alive to the last frame
+    // The player's side's fields lie 45 m and more above the sea: on its gear there, not at the
+    // 1.5 m of its rest height over height 0.
+    EXPECT_GT(fixes[0].altitude, 30.0) << run.output;
+    EXPECT_GT(fixes[1].altitude - fixes[0].altitude, 30.0) << run.output;  // airborne and climbing
+}
+
 INSTANTIATE_TEST_SUITE_P(Missions, SolosortieMission, testing::ValuesIn(kMissions),
                          [](const testing::TestParamInfo<MissionCase>& info) { return std::string(info.param.name); });
 

@@ -92,6 +92,47 @@ TEST_F(GroundTest, BellyContactDamageFollowsTheCollisionOption) {
     EXPECT_NEAR(lost[1], 0.1f * lost[2], 1e-3f * lost[2]);
 }
 
+// An airfield's flights are handed over at height 0 wherever the field lies; an aircraft that
+// starts on the ground stands on the ground under it all the same (one given the ground's height
+// is not raised twice) and is not pushed out of the ground into a wreck.
+TEST_F(GroundTest, AGroundStartStandsOnTheGroundUnderItWhateverHeightItIsGiven) {
+    FakeTerrain terrain;
+    const double ground = 45.0;
+    terrain.answers.Set("terGetGroundHeight", ground);
+    UseDemoAircraft(DEMO_JET);
+    SetOption("FlightModel", 2);
+    host = std::make_unique<Host>(TestHostSettingsWithout({"CTL"}));
+    ASSERT_TRUE(terrain.Register(*host));
+    host->World().wldInitWorld(0, 0, 0);  // the world's surface is the terrain's ground
+    ASSERT_TRUE(StartMission());
+    const double givenHeights[] = {0.0, ground};
+    int ids[2];
+    for (int i = 0; i < 2; ++i) {
+        AircraftStart start{DEMO_JET};
+        start.position[0] = 200.0 * i;
+        start.position[2] = givenHeights[i];
+        start.speed = 0.0f;
+        start.onGround = true;
+        start.player = false;
+        ids[i] = CreateAircraft(start);
+        ASSERT_NE(ids[i], -1);
+    }
+    Fly(10.0f);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(givenHeights[i]);
+        ASSERT_TRUE(Alive(ids[i]));
+        AircraftClass* aircraft = Aircraft(ids[i]);
+        const AircraftAirframeData& airframe = aircraft->type->airframe;
+        double p[3];
+        Position(ids[i], p);
+        EXPECT_NEAR(p[2], ground + airframe.restHeight, 0.15);
+        EXPECT_EQ(aircraft->gearsInContact, airframe.gearCount);
+        EXPECT_TRUE(aircraft->flightFlags & FLIGHT_AT_REST);
+        EXPECT_FALSE(aircraft->unitState.stateFlags & UNIT_WRECKED);
+        EXPECT_LT(Speed(ids[i]), 0.2f);
+    }
+}
+
 TEST_F(GroundTest, AirframeContactWithWaterWrecksItWithASplash) {
     FakeTerrain terrain;
     terrain.answers.Set("terIsWater", 1);

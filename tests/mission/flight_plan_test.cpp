@@ -204,6 +204,13 @@ TEST_F(FlightPlanTest, AParkedFourShipStartsOnTheFirstFourParkingSpots) {
     EXPECT_NEAR(flight->members[0].position[0], 10000.0 + runway.takeOffTail[0], 1e-6);
     EXPECT_EQ(flight->members[0].heading, runway.heading);
     EXPECT_NEAR(flight->members[1].position[0], 10000.0 + runway.taxiTail[1].x, 1e-6);
+    // A runway beside the area centre: its points already hold its offset, so the lead starts on
+    // the run-up point its route begins from, not the offset again beyond it.
+    World().GetTargetAreaAirfield(KESTREL_FIELD)->runways[0].offset[1] = 300.0f;
+    ASSERT_TRUE(control->PlaceFlightAtAirfield(flight));
+    EXPECT_NEAR(flight->members[0].position[0], 10000.0 + runway.takeOffTail[0], 1e-6);
+    EXPECT_NEAR(flight->members[0].position[1], 20000.0 + runway.takeOffTail[1], 1e-6);
+    EXPECT_NEAR(flight->members[1].position[1], 20000.0 + runway.taxiTail[1].y, 1e-6);
     flight->takeoffArea = MILLBROOK;
     EXPECT_FALSE(control->PlaceFlightAtAirfield(flight));
 }
