@@ -104,6 +104,14 @@ void AircraftFormation::StationOf(int index, float out[3]) {
 }
 
 void AircraftFormation::_MembersCreated() {
+    // A flight placed along its route (an air start before its objective) flies on from its start
+    // waypoint. A pilot that navigates by itself (the player's autopilot) would otherwise count
+    // from the first waypoint, the taxi point at home, and turn back for a climb-out point it can
+    // never be seen to reach from there; the formation would then take that index from it.
+    if (m_waypointIndex > 0 && m_waypointIndex < GetWaypointCount()) {
+        for (int i = 0; i < MemberCount(); ++i)
+            if (ObjectCommandInterface* command = _CommandOfMember(LiveMember(i))) command->SetWaypointIndex(m_waypointIndex);
+    }
     for (int i = 1; i < MemberCount(); ++i) {
         ObjectCommandInterface* command = _CommandOfMember(LiveMember(i));
         int leaderId = GetMemberObjectId(ElementLeaderOf(i));

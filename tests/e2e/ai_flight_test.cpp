@@ -4,6 +4,7 @@
 // Once a second the test prints each aircraft's state and position. The first case flies over the
 // host's flat world with the fake MSN; the second over the demo terrain (Earthworks) with the real
 // mission control of the test mode library, whose target world gives the runway's heading.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -303,5 +304,58 @@ TEST_F(AIFlightOverTheDemoTerrainTest, PilotsBeyondTheTerrainsEdgeFlyTheirRoutes
         EXPECT_EQ(pullingUp[f], 0);
         EXPECT_EQ(Pilot(jets[f]).state, AI_ROUTE);
         EXPECT_LT(highest[f], 1200.0f);
+    }
+}
+
+// A flight placed in the air along its route, a minute short of its third waypoint, as a mission
+// flown from just before its objective starts it: its first waypoints (the taxi point and the
+// climb-out at home) lie far behind. Whoever flies the lead, the player's autopilot or an AI pilot
+// of its own, the flight flies on from its start waypoint and never turns back for the earlier ones.
+TEST_F(AIFlightTest, AFlightStartedAlongItsRouteFliesOnFromItsStartWaypoint) {
+    StartFlight();
+    const std::vector<AIRoutePoint> route = {
+        {3000.0, 3000.0, 0.0, WaypointType::TAXI},      {3000.0, 9000.0, 1500.0, WaypointType::DEPART},
+        {0.0, 20000.0, 3000.0},                          {0.0, 40000.0, 3000.0},                          
+        {12000.0, 40000.0, 3000.0},                      {24000.0, 40000.0, 3000.0},
+        {3000.0, 8000.0, 900.0, WaypointType::APPROACH},
+    };
+    for (bool playerLeads : {false, true}) {
+        SCOPED_TRACE(playerLeads ? "the player's autopilot leads" : "an AI pilot leads");
+        AIMemberStart lead{0.0, 30000.0, 3000.0, 0.0f, 200.0f, false};
+        AIMemberStart wingman{60.0, 29940.0, 3000.0, 0.0f, 200.0f, false};
+        auto flight = Flight({lead, wingman}, route);
+        flight->startWaypoint = 3;
+        std::vector<int> ids;
+        int formation = CreateFlight(flight.get(), &ids);
+        ASSERT_NE(formation, -1);
+        ASSERT_EQ(ids.size(), 2u);
+        if (playerLeads) {
+            Interface<PlayerControlInterface>(ids[0], OBJIF_PLAYER_CONTROL)->SetPlayerControl(1);
+            objects->objSetPlayerObject(ids[0]);
+        }
+        auto* command = Interface<ObjectCommandInterface>(formation, OBJIF_COMMAND);
+        std::vector<int> reached = {command->GetWaypointIndex()};
+        int lowestOwnIndex = 99;  // the lead pilot's own count (the player's autopilot navigates by it)
+        // 10 km to the third waypoint, 12 km east to the fourth, and on toward the fifth.
+        for (float time = 0.0f; time < 150.0f; time += FLIGHT_DT) {
+            Fly(FLIGHT_DT, FLIGHT_DT);
+            ASSERT_TRUE(Alive(ids[0]));
+            int current = command->GetWaypointIndex();
+            if (current != reached.back()) reached.push_back(current);
+            lowestOwnIndex = std::min(lowestOwnIndex, Pilot(ids[0]).waypointIndex);
+        }
+        if (playerLeads) {
+            EXPECT_GE(lowestOwnIndex, 3);
+        }
+        ASSERT_GE(reached.size(), 3u);
+        EXPECT_EQ(reached[0], 3);
+        for (size_t i = 1; i < reached.size(); ++i) EXPECT_EQ(reached[i], reached[i - 1] + 1);
+        double at[3];
+        Position(ids[0], at);
+        EXPECT_GT(at[0], 12000.0);
+        EXPECT_GT(at[2], 2500.0);
+        for (int id : ids) objects->objDeleteObject(id);
+        objects->objDeleteObject(formation);
+        Fly(FLIGHT_DT, FLIGHT_DT);
     }
 }
