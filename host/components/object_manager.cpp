@@ -305,13 +305,29 @@ GameObjectInterface* HostObjectManager::FirstObjectOnSegment(const double from[3
     return nearest;
 }
 
-bool HostObjectManager::HitPlacedTarget(const double from[3], const double to[3], float energy, int shooterId, int weapon) {
-    if (!m_msn) return false;
-    double hit[3] = {to[0], to[1], to[2]};
-    TargetID target = m_msn->msnIntersectTargets(from, to, hit);
-    if (target == NO_TARGET) return false;
-    m_msn->msnDamageTarget(target, energy, shooterId, weapon);
-    return true;
+TargetID HostObjectManager::PlacedTargetOnSegment(const double from[3], const double to[3], double hit[3]) {
+    if (!m_msn) return NO_TARGET;
+    std::memcpy(hit, to, 3 * sizeof(double));
+    return m_msn->msnIntersectTargets(from, to, hit);
+}
+
+void HostObjectManager::HitPlacedTarget(TargetID target, float energy, int shooterId, int weapon) {
+    if (m_msn) m_msn->msnDamageTarget(target, energy, shooterId, weapon);
+}
+
+void HostObjectManager::LogGunHit(uint32_t type, int shooterId, int32_t struck, int weapon, const double at[3]) {
+    if (!m_msn) return;
+    auto shooter = m_objects.find(shooterId);
+    if (shooter != m_objects.end() && (shooter->second.object->GetFlags() & objGetObjectFlag("REMOTEOBJECT"))) return;
+    MissionEvent event{};
+    event.type = type;
+    event.count = 1;
+    event.actor = shooterId;
+    event.second = struck;
+    event.weapon = weapon;
+    event.position[0] = at[0];
+    event.position[1] = at[1];
+    m_msn->msnAddEvent(&event);
 }
 
 double HostObjectManager::SurfaceHeight(double x, double y) { return m_wld ? m_wld->wldGetSurfaceHeight(x, y) : 0.0; }

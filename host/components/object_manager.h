@@ -92,7 +92,11 @@ public:
 
     // The rounds' world: the objects (not the host's own) and, through MSN, the placed targets.
     GameObjectInterface* FirstObjectOnSegment(const double from[3], const double to[3], int shooterId, double hit[3]) override;
-    bool HitPlacedTarget(const double from[3], const double to[3], float energy, int shooterId, int weapon) override;
+    TargetID PlacedTargetOnSegment(const double from[3], const double to[3], double hit[3]) override;
+    void HitPlacedTarget(TargetID target, float energy, int shooterId, int weapon) override;
+    // Only rounds of this machine's shooters are logged: a replica's rounds are logged (and told
+    // to the peers) by the machine that owns it.
+    void LogGunHit(uint32_t type, int shooterId, int32_t struck, int weapon, const double at[3]) override;
     double SurfaceHeight(double x, double y) override;
 
 private:

@@ -163,11 +163,7 @@ int AircraftFormation::SendCommand(int code, int argument, void* data) {
         if (index == -1 || !data) return 0;
         int target = *static_cast<const int*>(data);
         if (target == -1) return 0;
-        for (int i = 0; i < MemberCount(); ++i) {
-            if (i == index) continue;
-            ObjectCommandInterface* command = _CommandOfMember(LiveMember(i));
-            if (command && command->GetTargetId() == target) return 0;
-        }
+        if (_TargetHeldByAnother(target, index)) return 0;
         for (int i = 0; i < MemberCount(); ++i)
             if (ObjectCommandInterface* command = _CommandOfMember(LiveMember(i))) command->SendCommand(44, -1, nullptr);
         return 1;
@@ -216,12 +212,22 @@ int AircraftFormation::_HandOutTarget(int nearId, int kindFlag, double reach) {
         double d[3] = {at[0] - filter.position[0], at[1] - filter.position[1], at[2] - filter.position[2]};
         if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > reach * reach) return -1;
         if (_MemberIndexOf(id) != -1 || m_sides->msnGetRelation(near, candidate) != ALIGNMENT_HOSTILE) continue;
-        bool taken = false;
-        for (int i = 0; i < MemberCount() && !taken; ++i) {
-            ObjectCommandInterface* command = _CommandOfMember(LiveMember(i));
-            taken = command && command->GetTargetId() == id;
-        }
-        if (!taken) return id;
+        // A shot-down aircraft falls on as an active object until it strikes the ground.
+        void* found = nullptr;
+        if (!candidate->IsActive() || (candidate->QueryObjectInterface(OBJIF_DAMAGE, &found) && found &&
+                                       static_cast<ObjectDamageInterface*>(found)->GetDamageState() >= DamageState::DESTROYED))
+            continue;
+        if (!_TargetHeldByAnother(id, -1)) return id;
     }
     return -1;
+}
+
+bool AircraftFormation::_TargetHeldByAnother(int target, int except) {
+    for (int i = 0; i < MemberCount(); ++i) {
+        GameObjectInterface* member = LiveMember(i);
+        if (i == except || !member) continue;
+        ObjectCommandInterface* command = _CommandOfMember(member);
+        if (command && command->GetTargetId() == target) return true;
+    }
+    return false;
 }

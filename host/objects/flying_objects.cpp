@@ -96,6 +96,8 @@ bool BulletObject::_AfterStep(const double from[3], float) {
     float energy = 0.5f * m_mass * speedSquared;
     double hit[3];
     if (GameObjectInterface* struck = m_world->FirstObjectOnSegment(from, m_position, m_record.shooterId, hit)) {
+        // The hit is logged before the damage, so a kill it causes comes after it in the log.
+        m_world->LogGunHit(EVENT_GUN_HIT_OBJECT, m_record.shooterId, struck->GetId(), m_record.bulletType, hit);
         void* found = nullptr;
         if (struck->QueryObjectInterface(OBJIF_DAMAGE, &found) && found)
             static_cast<ObjectDamageInterface*>(found)->ApplyProjectileHit(from, m_position, energy, m_record.shooterId,
@@ -103,7 +105,12 @@ bool BulletObject::_AfterStep(const double from[3], float) {
         m_hitObject = struck->GetId();
         return false;
     }
-    if (m_world->HitPlacedTarget(from, m_position, energy, m_record.shooterId, m_record.bulletType)) return false;
+    TargetID target = m_world->PlacedTargetOnSegment(from, m_position, hit);
+    if (target != NO_TARGET) {
+        m_world->LogGunHit(EVENT_GUN_HIT_TARGET, m_record.shooterId, target, m_record.bulletType, hit);
+        m_world->HitPlacedTarget(target, energy, m_record.shooterId, m_record.bulletType);
+        return false;
+    }
     return m_position[2] > m_world->SurfaceHeight(m_position[0], m_position[1]);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 #include "interfaces/game_object.h"
 #include "interfaces/host_objects.h"
+#include "interfaces/mission_records.h"
 
 class WorldInterface;
 
@@ -16,8 +17,13 @@ public:
     // The object (other than the shooter and the host's own objects) whose live parts the segment
     // meets nearest to from; null when none. hit receives the point.
     virtual GameObjectInterface* FirstObjectOnSegment(const double from[3], const double to[3], int shooterId, double hit[3]) = 0;
-    // A placed target on the segment takes the hit; false when none was met.
-    virtual bool HitPlacedTarget(const double from[3], const double to[3], float energy, int shooterId, int weapon) = 0;
+    // The placed target the segment meets (hit receives the point); NO_TARGET when none.
+    virtual TargetID PlacedTargetOnSegment(const double from[3], const double to[3], double hit[3]) = 0;
+    // The placed target takes the hit.
+    virtual void HitPlacedTarget(TargetID target, float energy, int shooterId, int weapon) = 0;
+    // A round struck: EVENT_GUN_HIT_OBJECT (struck: the object's id) or EVENT_GUN_HIT_TARGET (its
+    // TargetID) into the mission log, so the debriefing counts it as a hit of the shooter.
+    virtual void LogGunHit(uint32_t type, int shooterId, int32_t struck, int weapon, const double at[3]) = 0;
     virtual double SurfaceHeight(double x, double y) = 0;
 };
 

@@ -111,6 +111,7 @@ void NetworkMissionControlClass::msnDestroyObject(int objectId) {
 void NetworkMissionControlClass::msnUpdateEvent(int index, const MissionEvent* event) {
     if (event && event->type == EVENT_ROUNDS_FIRED && event->reporterFlag != 0)
         SendObjectMessageForEvent(*event, OBJECT_MSG_WEAPON_UPDATE);
+    if (index == UNLOGGED_BURST) return;
     MissionControlClass::msnUpdateEvent(index, event);
 }
 

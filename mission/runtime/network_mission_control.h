@@ -23,7 +23,15 @@ public:
     // The network layer removes the object on every machine.
     void msnDestroyObject(int objectId) override;
     // A fired-weapon event with its value word set tells the owner of its object first.
+    // UNLOGGED_BURST leaves the log as it is.
     void msnUpdateEvent(int index, const MissionEvent* event) override;
+    // The handle of a burst the peers hear of but the log does not take (not a logged event of
+    // this mode's, or one past a full log). A gun asks again on every volley while it holds -1,
+    // and each ask would tell the peers of a new burst whose end they would then never hear.
+    static constexpr int UNLOGGED_BURST = 0x7FFFFFFF;
+    // The handle msnAddEvent answers for an event logged at index (-1 when not logged) that was
+    // told to the peers (toPeers) or not.
+    static int BurstHandle(int index, bool toPeers) { return index == -1 && toPeers ? UNLOGGED_BURST : index; }
 
     // NET is held from the mode's Init to its Exit, with the mode's one message handler.
     void AcquireNetwork(NetModeMessageHandler handler);

@@ -473,7 +473,7 @@ int NetmeleeMissionControlClass::msnAddEvent(const MissionEvent* event) {
         logged.actor = 0;
         index = MissionControlClass::msnAddEvent(&logged);
     }
-    return index == -1 && toPeers ? UNLOGGED_BURST : index;
+    return BurstHandle(index, toPeers);
 }
 
 void NetmeleeMissionControlClass::msnUpdateEvent(int index, const MissionEvent* event) {

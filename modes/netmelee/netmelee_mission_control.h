@@ -20,13 +20,10 @@ public:
     bool msnStartMission() override;
     int msnCreateObject(int classId, int groupId, void* record) override;
     // Only the player's own events are logged. A burst the peers hear of but the log does not
-    // take (another aircraft's, or one past a full log) answers UNLOGGED_BURST, not -1: a gun
-    // asks again on every volley while it holds no handle, and each ask would tell the peers of
-    // a new burst, whose end they would then never hear.
+    // take (another aircraft's, or one past a full log) answers UNLOGGED_BURST, not -1.
     int msnAddEvent(const MissionEvent* event) override;
     // The end of a burst goes to the peers; UNLOGGED_BURST leaves the log as it is.
     void msnUpdateEvent(int index, const MissionEvent* event) override;
-    static constexpr int UNLOGGED_BURST = 0x7FFFFFFF;
 
     // A mode message of another machine: a target destroyed from anyone, a flight status only
     // from the session's host.

@@ -190,9 +190,11 @@ void NetsortieMissionControlClass::_SendEvent(const MissionEvent& event) {
 int NetsortieMissionControlClass::msnAddEvent(const MissionEvent* event) {
     if (!event) return -1;
     bool forward = true;
+    bool burstToPeers = false;
     switch (event->type) {
     case EVENT_ROUNDS_FIRED:
-        if (event->reporterFlag != 0) SendObjectMessageForEvent(*event, OBJECT_MSG_WEAPON_FIRED);
+        burstToPeers = event->reporterFlag != 0;
+        if (burstToPeers) SendObjectMessageForEvent(*event, OBJECT_MSG_WEAPON_FIRED);
         break;
     case EVENT_WEAPON_RELEASED: SendObjectMessageForEvent(*event, OBJECT_MSG_WEAPON_HIT); break;
     case EVENT_OBJECT_DESTROYED:
@@ -222,7 +224,8 @@ int NetsortieMissionControlClass::msnAddEvent(const MissionEvent* event) {
     default: break;
     }
     if (forward) _SendEvent(*event);
-    return MissionControlClass::msnAddEvent(event);
+    // A burst past a full log still has a handle, so the gun does not announce it again.
+    return BurstHandle(MissionControlClass::msnAddEvent(event), burstToPeers);
 }
 
 int NetsortieMissionControlClass::msnPlaySpeechConcept(int speakerId, int otherId, int speechConcept) {

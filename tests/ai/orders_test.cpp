@@ -110,6 +110,39 @@ TEST_F(OrdersTest, AWingmanRegistersWithItsLeaderThroughTheFormation) {
     EXPECT_FLOAT_EQ(Pilot(ids[1]).formationOffset[1], -60.0f);
 }
 
+// A shot-down aircraft falls on as an active object until it strikes the ground: the flight
+// hands out the next hostile, never the wreck.
+TEST_F(OrdersTest, TheFlightHandsOutNoShotDownAircraft) {
+    Start();
+    auto flight = Flight({{0.0, 0.0}, {60.0, -60.0}}, {{0.0, 9000.0, 3000.0}});
+    std::vector<int> ids;
+    int formation = CreateFlight(flight.get(), &ids);
+    ASSERT_NE(formation, -1);
+    auto* command = Interface<ObjectCommandInterface>(formation, OBJIF_COMMAND);
+    ASSERT_NE(command, nullptr);
+    const int air = objects->objGetObjectFlag("AIR");
+    auto flagged = [&](int id) {
+        GameObjectInterface* object = objects->objGetObject(id);
+        object->SetFlags(object->GetFlags() | air);
+        return id;
+    };
+    for (int id : ids) flagged(id);
+    const int near = flagged(LoneJet(0.0, 3000.0, 3000.0));
+    const int far = flagged(LoneJet(0.0, 7000.0, 3000.0));
+    msn.answers.Set("msnGetRelation", static_cast<int>(ALIGNMENT_HOSTILE));
+    auto* damage = Interface<ObjectDamageInterface>(near, OBJIF_DAMAGE);
+    ASSERT_NE(damage, nullptr);
+    const struct {
+        DamageState state;
+        int handedOut;
+    } rows[] = {{DamageState::DISABLED, near}, {DamageState::DESTROYED, far}};
+    for (const auto& row : rows) {
+        damage->SetDamageState(row.state);
+        ASSERT_TRUE(objects->objGetObject(near)->IsActive());
+        EXPECT_EQ(command->SendCommand(52, -1, nullptr), row.handedOut) << static_cast<int>(row.state);
+    }
+}
+
 // A member whose contact another member already chases asks the flight for a target (52, without
 // its id) and a member on a ground attack asks for one (57, with its id): the flight hands out the
 // nearest hostile aircraft or ground object that no live member has, within reach; never one of

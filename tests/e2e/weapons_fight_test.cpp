@@ -259,10 +259,30 @@ INSTANTIATE_TEST_SUITE_P(Shots, HeatSeekerShotTest,
 TEST_F(WeaponsRangeTest, TheCannonsRoundsStrikeTheBanditAhead) {
     Fly({{"Stormwing", "AirToAir", {12000, 0, 3000}, 0, 150, true}, {"Larkspur", "None", {12000, 200, 3003.5}, 0, 120, false}});
     const int bandit = ids[1];
+    // Each round that strikes is logged as the player's hit where the bandit is.
+    int hits = 0, seen = 0, firstHit = -1, destroyedAt = -1;
     for (int frame = 0; frame < 200; ++frame) {
         ctl.controlStates[RANGE_GUN_ID] = frame >= 10 && frame < 100 ? 1 : 0;
         Frame();
+        double at[3] = {0.0, 0.0, 0.0};
+        if (objects->objGetObject(bandit)) Position(bandit, at);
+        for (; seen < result->eventCount; ++seen) {
+            const MissionEvent& event = result->events[seen];
+            if (event.type == EVENT_OBJECT_DESTROYED && event.second == bandit && destroyedAt == -1) destroyedAt = seen;
+            if (event.type != EVENT_GUN_HIT_OBJECT) continue;
+            ++hits;
+            if (firstHit == -1) firstHit = seen;
+            EXPECT_EQ(event.actor, player);
+            EXPECT_EQ(event.second, bandit);
+            EXPECT_EQ(event.weapon, 0);
+            EXPECT_EQ(event.count, 1);
+            EXPECT_LT(std::hypot(event.position[0] - at[0], event.position[1] - at[1]), 15.0) << "frame " << frame;
+        }
     }
+    EXPECT_GE(hits, 1);
+    EXPECT_LE(hits, 25);
+    EXPECT_NE(destroyedAt, -1);
+    EXPECT_LT(firstHit, destroyedAt) << "the first hit is logged before the kill";
     const std::vector<BulletCreateRecord>& rounds = objects->RoundsCreated();
     ASSERT_EQ(rounds.size(), 25u);  // 90 frames of 1/60 s: the first at once, then one per 0.06 s
     int firstTracer = -1;

@@ -367,6 +367,69 @@ TEST_F(NetsortieTest, ThePlayersLossIsAnnouncedAndEventsGoToThePeers) {
     EXPECT_EQ(WireGetU32(net.modeMessages[0].data.data() + 4), 3u);
 }
 
+// A gun asks for a burst's handle again on every volley while it holds -1: a burst the log
+// does not take must still answer a handle, or each volley tells the peers of a new burst.
+TEST_F(NetsortieTest, ABurstIsToldToThePeersOnceWhetherOrNotTheLogTakesIt) {
+    StartCoop(true, 5);
+    mode->playerObjectId = 40;
+    struct Case {
+        const char* name;
+        int16_t capacity, filled;
+        bool logged;
+    };
+    const Case cases[] = {{"room in the log", 8, 0, true}, {"a full log", 2, 2, false}};
+    constexpr int kVolleys = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<MissionEvent> block(static_cast<size_t>(c.capacity));
+        for (int i = 0; i < c.filled; ++i) block[static_cast<size_t>(i)].type = EVENT_GUN_HIT_OBJECT;
+        MissionResult& log = mode->mission.result;
+        log.events = block.data();
+        log.eventCapacity = c.capacity;
+        log.eventCount = c.filled;
+        net.log.Clear();
+        net.modeMessages.clear();
+
+        MissionEvent shot{};
+        shot.type = EVENT_ROUNDS_FIRED;
+        shot.count = 1;
+        shot.actor = 40;
+        shot.second = -1;
+        shot.weapon = 3;
+        shot.reporterFlag = 1;
+        shot.merge = 1;
+        int handle = -1;
+        for (int volley = 0; volley < kVolleys; ++volley)
+            if (handle == -1) handle = msn->msnAddEvent(&shot);
+        EXPECT_NE(handle, -1);
+        shot.count = kVolleys - 1;
+        shot.merge = 0;
+        msn->msnUpdateEvent(handle, &shot);
+
+        int fired = 0, ended = 0;
+        for (const auto& call : net.log.Calls()) {
+            if (call.name != "netSendObjectMessage" || call.Int(0) != 40) continue;
+            fired += call.Int(1) == OBJECT_MSG_WEAPON_FIRED;
+            ended += call.Int(1) == OBJECT_MSG_WEAPON_UPDATE;
+        }
+        EXPECT_EQ(fired, 1);
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(ModeMessageCodes(), std::vector<int>{MODE_MSG_EVENT});
+        EXPECT_EQ(log.eventCount, c.filled + (c.logged ? 1 : 0));
+        if (c.logged) {
+            EXPECT_EQ(handle, c.filled);
+            EXPECT_EQ(block[static_cast<size_t>(handle)].count, kVolleys);
+        }
+        for (int i = 0; i < c.filled; ++i) {
+            EXPECT_EQ(block[static_cast<size_t>(i)].type, static_cast<uint32_t>(EVENT_GUN_HIT_OBJECT)) << i;
+            EXPECT_EQ(block[static_cast<size_t>(i)].count, 0) << i;
+        }
+        log.events = nullptr;
+        log.eventCapacity = 0;
+        log.eventCount = 0;
+    }
+}
+
 TEST_F(NetsortieTest, PeersMessagesSetTheStatusEndTheFlightAndShortOnesAreIgnored) {
     StartCoop(false, 5);
     const int prepare = 1;

@@ -1,6 +1,8 @@
 // The host's rounds, shell cases, decoys and debris: they fly from their create records under
 // gravity, rounds hit the first object or placed target on their way, debris shows where it lands.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "interfaces/host_objects.h"
 #include "interfaces/mission_records.h"
@@ -61,6 +63,68 @@ TEST_F(FlyingObjectsTest, ARoundThatMeetsAPlacedTargetDamagesItThroughTheMission
     EXPECT_EQ(msn.log.Last("msnDamageTarget").Int(0), target);
     EXPECT_EQ(msn.log.Last("msnDamageTarget").Int(2), 9);
     EXPECT_EQ(objects->objGetObject(round), nullptr);
+}
+
+// A round that strikes is logged as a hit of its shooter, before the damage it does, so the
+// debriefing counts it; a replica's rounds are left to the machine that owns the shooter.
+TEST_F(FlyingObjectsTest, ARoundThatStrikesIsLoggedAsAHitOfItsShooter) {
+    const int shooter = CreateUnit(0, 500.0, -400.0, 1000.0);
+    const int replica = CreateUnit(0, -500.0, -400.0, 1000.0, objects->objGetObjectFlag("REMOTEOBJECT"));
+    ASSERT_NE(shooter, -1);
+    ASSERT_NE(replica, -1);
+    const TargetID target = MakeTargetID(2, 5);
+    struct Case {
+        const char* name;
+        int shooterId;
+        bool onTarget;           // the round meets a placed target, else the unit
+        uint32_t loggedType;     // ignored when not logged
+        bool logged;
+    };
+    const Case cases[] = {
+        {"a unit struck", shooter, false, EVENT_GUN_HIT_OBJECT, true},
+        {"a placed target struck", shooter, true, EVENT_GUN_HIT_TARGET, true},
+        {"a replica's round strikes the unit", replica, false, EVENT_GUN_HIT_OBJECT, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int tank = CreateUnit(0, 0.0, 60.0, 1000.0);
+        ASSERT_NE(tank, -1);
+        msn.events.clear();
+        msn.log.Clear();
+        if (c.onTarget) msn.answers.Queue("msnIntersectTargets", {target});
+        // A placed target is tested only once the segment has missed every object: fire it wide.
+        int round = Fire(c.onTarget ? 300.0 : 0.0, c.shooterId);
+        objects->objUpdateObjects(0.1f);
+        EXPECT_EQ(objects->objGetObject(round), nullptr) << "the round ends where it strikes";
+        objects->objDeleteObject(tank);
+        std::vector<MissionEvent> hits;
+        for (const MissionEvent& event : msn.events)
+            if (event.type == EVENT_GUN_HIT_OBJECT || event.type == EVENT_GUN_HIT_TARGET) hits.push_back(event);
+        if (!c.logged) {
+            EXPECT_TRUE(hits.empty());
+            continue;
+        }
+        ASSERT_EQ(hits.size(), 1u);
+        EXPECT_EQ(hits[0].type, c.loggedType);
+        EXPECT_EQ(hits[0].count, 1);
+        EXPECT_EQ(hits[0].actor, c.shooterId);
+        EXPECT_EQ(hits[0].second, c.onTarget ? target : tank);
+        EXPECT_EQ(hits[0].weapon, 0);
+        EXPECT_EQ(hits[0].reporterFlag, 0);
+        EXPECT_EQ(hits[0].merge, 0);
+        if (!c.onTarget) {
+            // Where it struck: on the round's line, at the unit.
+            EXPECT_NEAR(hits[0].position[0], 0.0, 1e-9);
+            EXPECT_NEAR(hits[0].position[1], 60.0, 15.0);
+        } else {
+            // The hit is in the log before the target takes the damage.
+            std::vector<std::string> order;
+            for (const auto& call : msn.log.Calls())
+                if ((call.name == "msnAddEvent" && call.Int(1) == EVENT_GUN_HIT_TARGET) || call.name == "msnDamageTarget")
+                    order.push_back(call.name);
+            EXPECT_EQ(order, (std::vector<std::string>{"msnAddEvent", "msnDamageTarget"}));
+        }
+    }
 }
 
 TEST_F(FlyingObjectsTest, ShellCasesFallToTheGroundAndDecoysDriftForTheirSeconds) {

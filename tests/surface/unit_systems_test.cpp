@@ -125,6 +125,41 @@ TEST_F(UnitSystemsTest, ABurstOpensOneLogEntryAndCompletesItWhenItEnds) {
     for (const BulletCreateRecord& round : Rounds()) EXPECT_EQ(round.tracer, 0);
 }
 
+TEST_F(UnitSystemsTest, ABurstIsOfferedToTheLogOnceWhetherOrNotTheLogTakesIt) {
+    struct Case {
+        const char* name;
+        bool logTakes;
+    };
+    const Case cases[] = {{"the log takes the burst", true}, {"a full log answers -1", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mission.events.clear();
+        mission.updatedEvents.clear();
+        if (c.logTakes) mission.answers.Forget("msnAddEvent");
+        else mission.answers.Set("msnAddEvent", -1);
+        gunData.tracerLoading = 0;
+        gunData.burstAmount = 1;
+        GunSystemClass gun(&gunData, &state);
+        Step(0.1f);
+        // Two bursts, of five volleys and of three, a frame apart.
+        for (int volleys : {5, 3}) {
+            weapon.fireRequest = 1;
+            for (int frame = 0; frame < volleys; ++frame) gun.UpdateState();
+            weapon.fireRequest = 0;
+            gun.UpdateState();
+        }
+        ASSERT_EQ(mission.events.size(), 2u) << "one offer a burst, not one a volley";
+        for (const MissionEvent& event : mission.events) EXPECT_EQ(event.type, static_cast<uint32_t>(EVENT_ROUNDS_FIRED));
+        if (c.logTakes) {
+            ASSERT_EQ(mission.updatedEvents.size(), 2u);
+            EXPECT_EQ(mission.updatedEvents[0].second.count, 4);
+            EXPECT_EQ(mission.updatedEvents[1].second.count, 2);
+        } else {
+            EXPECT_TRUE(mission.updatedEvents.empty()) << "no entry to complete";
+        }
+    }
+}
+
 TEST_F(UnitSystemsTest, TheDeckFootprintIsStrictAndWithoutAMeshTheWholeRectangle) {
     FlightDeckSystemData deckData{};
     deckData.systemType = GROUND_SYSTEM_FLIGHT_DECK;

@@ -156,6 +156,7 @@ void GunSystemClass::UpdateState() {
         if (eventIndex != -1 && !replica)
             _LogEvent(EVENT_ROUNDS_FIRED, _OwnerId(owner), -1, record->gunTypeIndex, roundsInBurst - 1, 0, 0, &eventIndex);
         eventIndex = -1;
+        burstReported = false;
         roundsInBurst = 0;
     }
     bool due = false;
@@ -171,7 +172,6 @@ void GunSystemClass::UpdateState() {
     }
     if (flashTimer > 0.0f || due) _UpdateMuzzle(weapons);
     if (due) {
-        int opened = eventIndex;
         while (roundTimer <= 0.0f && ammo > 0) {
             ++roundsInBurst;
             roundTimer += gun->firingInterval;
@@ -193,9 +193,12 @@ void GunSystemClass::UpdateState() {
             int channel = -1;
             g_ObjectLibrary.snd->sndPlaySoundAt(&channel, gun->firingSound, at, 0);
         }
-        if (opened == -1 && !replica) {
+        // A burst is offered to the log once: a log that does not take it (full, or a mode that
+        // keeps only its player's events) is not asked again on every volley.
+        if (!burstReported && !replica) {
             eventIndex = -1;
             _LogEvent(EVENT_ROUNDS_FIRED, _OwnerId(owner), -1, record->gunTypeIndex, 1, 0, 1, &eventIndex);
+            burstReported = true;
         }
         if (startsBurst) {
             weapons->burstFired = 1;

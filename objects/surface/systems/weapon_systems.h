@@ -31,6 +31,7 @@ public:
     int16_t tracerPhase = -1;
     int16_t tracerLoading = 0;
     int32_t eventIndex = -1;
+    bool burstReported = false;  // this burst was offered to the log, taken or not
     ParticleHandle muzzleHandle = PARTICLE_HANDLE_NONE;
     int32_t soundSlot = -1;
 
