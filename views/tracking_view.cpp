@@ -6,6 +6,7 @@
 #include "interfaces/game_object.h"
 #include "interfaces/obj.h"
 #include "objects/framework/object_maths.h"
+#include "views/camera_manager.h"
 #include "views/flyby_view.h"
 #include "views/view_components.h"
 
@@ -39,6 +40,9 @@ int TrackingViewClass::Activate(int objectId, int jump, ViewBaseClass* previous)
     UpdateAngleLimits();
     SetReturnView(previous);
     int j = ShouldJump(jump, previous);
+    // Without a jump the view takes over the present camera below; the look-at line is measured
+    // from that camera, not from where this view was last.
+    if (!j && g_ViewManager) g_ViewManager->vmgGetPosition(position);
     bool panBound = classRecord->pitchControl != -1 || classRecord->yawControl != -1 || classRecord->rollControl != -1;
     if (HasClassFlag(VIEW_REMEMBER_ANGLE)) {
         for (int i = 0; i < 3; ++i) orbitAngles[i] = angles[i];

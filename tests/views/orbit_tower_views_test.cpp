@@ -282,6 +282,20 @@ TEST_F(OrbitTowerTest, TheTowerViewWatchesFromTheNearestTowerAndFollowsTheObject
     ExpectAngles(angles[0], angles[1], angles[2], 0.0f);
 }
 
+TEST_F(OrbitTowerTest, ChosenFromTheTowerTheOrbitContinuesTheTowersLineOfSight) {
+    msn.onFindNearestTarget = TwoTowers;
+    Load(std::string(kTowerFile) +
+         "[ViewClass003]\nViewClassName=Orbit\nViewType=TRACKING_VIEW\nAllowFromDiffGroup=TRUE\nYawControl=PAN_YAW\n"
+         "ObjectDistance=40\nMaxObjectDistance=100\n[View003]\nViewName=Orbit\nViewClassName=Orbit\n");
+    ASSERT_EQ(manager.vmgSelectView(0, 0), 1);
+    float fromTower[3];
+    manager.vmgGetAngles(fromTower);
+    ASSERT_EQ(manager.vmgSelectView(2, 0), 1);
+    manager.vmgUpdateViews(0.02f);
+    EXPECT_NEAR(DistanceToPlayer(), 40.0, 1e-4);
+    ExpectAngles(fromTower[0], fromTower[1], 0.0f, 1e-5f);
+}
+
 TEST_F(OrbitTowerTest, WithoutATowerEachPlacementAddsTheOffsetsAgain) {
     Load(kTowerFile);
     ASSERT_EQ(manager.vmgSelectView(0, 1), 1);
