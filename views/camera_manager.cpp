@@ -14,6 +14,8 @@
 #include "views/fixed_view.h"
 #include "views/flyby_view.h"
 #include "views/free_view.h"
+#include "views/tower_view.h"
+#include "views/tracking_view.h"
 #include "views/view_components.h"
 
 ObjectManagerInterface* OBJ = nullptr;
@@ -122,6 +124,8 @@ ViewBaseClass* CameraManagerClass::_MakeView(int type) {
     case FLYBY_VIEW: return new FlybyViewClass();
     case EJECT_VIEW: return new EjectViewClass();
     case MOVING_VIEW: return new MovingViewClass();
+    case TRACKING_VIEW: return new TrackingViewClass();
+    case TOWER_VIEW: return new TowerViewClass();
     default: return nullptr;  // no class behind the type (yet)
     }
 }

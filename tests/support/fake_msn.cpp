@@ -457,6 +457,7 @@ float FakeMissionControl::msnGetTargetSize(TargetID target) {
 
 TargetID FakeMissionControl::msnFindNearestTarget(uint32_t kindMask, const double* point, double out[3]) {
     log.Record("msnFindNearestTarget", kindMask, point, CallArray(out, 3));
+    if (onFindNearestTarget) return onFindNearestTarget(kindMask, point, out);
     return answers.Next<TargetID>("msnFindNearestTarget", NO_TARGET);
 }
 

@@ -22,6 +22,8 @@ public:
     std::function<void(float dt)> onUpdate;
     // Sees msnCreateObject's arguments while the record is still alive (its layout is the caller's).
     std::function<void(int classId, int groupId, const void* record)> onCreateObject;
+    // Answers msnFindNearestTarget when set (it may fill out), after the call is logged.
+    std::function<TargetID(uint32_t kindMask, const double* point, double out[3])> onFindNearestTarget;
 
     bool Register(Host& host) { return RegisterFakeAs<MissionControlInterface>(host, "MSN", this); }
 

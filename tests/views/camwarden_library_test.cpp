@@ -61,7 +61,7 @@ TEST(CamwardenLibraryTest, TheDemoViewsLoadAndTheirHandlersLeaveWithThem) {
 
     ASSERT_EQ(views->vmgLoadViewList("Flight\\VIEWS.INI"), 1);
     for (const char* name : {"Cockpit", "Chase", "LookLeft", "LookRight", "LookUp", "LookBack", "Free", "Drop",
-                             "Flyby", "Eject", "Tower"})
+                             "Flyby", "Eject", "Tower", "Orbit"})
         EXPECT_NE(views->vmgFindView(name), -1) << name;
     EXPECT_EQ(views->vmgIsViewControl(host.Controls().ctlGetControlId("VIEW_CHASE")), 1);
     EXPECT_EQ(HandlersOf(host, "Camwarden"), 16);

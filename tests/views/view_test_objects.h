@@ -1,11 +1,17 @@
 // A game object the view tests place and move by hand: a motion interface always (unless taken
-// away) and a cockpit when the test gives it one.
+// away), a cockpit when the test gives it one, and a bounding sphere when the test gives it a
+// radius.
 #pragma once
 #include "interfaces/game_object.h"
 
-class ViewTestObject final : public GameObjectInterface, public ObjectMotionInterface, public CockpitViewInterface {
+class ViewTestObject final : public GameObjectInterface,
+                             public ObjectMotionInterface,
+                             public CockpitViewInterface,
+                             public ObjectCollisionInterface {
 public:
     double position[3] = {0.0, 0.0, 1000.0};
+    float bodyAngles[3] = {0.0f, 0.0f, 0.0f};  // what GetAngles answers
+    float boundingRadius = -1.0f;             // below 0: no collision interface
     float velocity[3] = {0.0f, 0.0f, 0.0f};
     float orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     bool active = true;
@@ -23,6 +29,7 @@ public:
         if (id == OBJIF_GAME_OBJECT) found = static_cast<GameObjectInterface*>(this);
         if (id == OBJIF_MOTION && hasMotion) found = static_cast<ObjectMotionInterface*>(this);
         if (id == OBJIF_COCKPIT_VIEW && hasCockpit) found = static_cast<CockpitViewInterface*>(this);
+        if (id == OBJIF_COLLISION && boundingRadius >= 0.0f) found = static_cast<ObjectCollisionInterface*>(this);
         *out = found;
         return found != nullptr;
     }
@@ -58,7 +65,7 @@ public:
         return out;
     }
     float* GetAngles(float out[3]) override {
-        out[0] = out[1] = out[2] = 0.0f;
+        for (int i = 0; i < 3; ++i) out[i] = bodyAngles[i];
         return out;
     }
     void SetPosition(const double in[3]) override {
@@ -86,4 +93,12 @@ public:
         return status;
     }
     int GetViewLimits(const float*, float*, float*, float*, float*) override { return 0; }
+
+    bool IsCollisionEnabled() override { return true; }
+    float GetBoundingRadius() override { return boundingRadius; }
+    bool IsPointInside(const double*) override { return false; }
+    bool IntersectSegment(const double*, const double*, double*) override { return false; }
+    bool SegmentHits(const double*, const double*) override { return false; }
+    bool CanCollideWith(int) override { return false; }
+    void OnCollision(int) override {}
 };
