@@ -14,7 +14,9 @@
 #include "views/fixed_view.h"
 #include "views/flyby_view.h"
 #include "views/free_view.h"
+#include "views/shoulder_view.h"
 #include "views/view_components.h"
+#include "views/weapon_view.h"
 
 ObjectManagerInterface* OBJ = nullptr;
 ControlMapInterface* CTL = nullptr;
@@ -122,6 +124,8 @@ ViewBaseClass* CameraManagerClass::_MakeView(int type) {
     case FLYBY_VIEW: return new FlybyViewClass();
     case EJECT_VIEW: return new EjectViewClass();
     case MOVING_VIEW: return new MovingViewClass();
+    case SHOULDER_VIEW: return new ShoulderViewClass();
+    case WEAPON_VIEW: return new WeaponViewClass();
     default: return nullptr;  // no class behind the type (yet)
     }
 }
