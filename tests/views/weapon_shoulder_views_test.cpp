@@ -1,8 +1,17 @@
 // The views that ride with one object: the weapon view (at a weapon in flight, looking at what it
 // chases) and the shoulder view (a chase camera over the object's shoulder).
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "interfaces/env.h"
+#include "interfaces/flt.h"
+#include "interfaces/gfx.h"
+#include "interfaces/member_records.h"
+#include "interfaces/vmg.h"
+#include "tests/support/fake_env.h"
+#include "tests/support/fake_msn.h"
 #include "tests/views/view_fixture.h"
 
 namespace {
@@ -387,6 +396,100 @@ TEST_F(RideAlongViewsTest, CockpitNoticesAndContinuousZoom) {
         EXPECT_FLOAT_EQ(manager.vmgGetFOV(), 35.0f);
         Axis("ZOOM", 0.0f);
     }
+}
+
+void CopyDemoData(const TemporaryFolder& folder, const std::string& relative) {
+    const std::string from = std::string(ENGINE_SOURCE_DIR) + "/data/" + relative;
+    std::filesystem::path to = std::filesystem::path(folder.Path()) / relative;
+    std::filesystem::create_directories(to.parent_path());
+    std::filesystem::copy(from, to,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
+// The demo flight with the built libraries: the jet flown by Wingframe, the demo view file's
+// shoulder view made current after the start and the camera drawn checked against the jet.
+TEST(RideAlongFlightTest, TheDemoShoulderViewChasesTheJetFromBehind) {
+    TemporaryFolder folder;
+    FakeEnvironment env;
+    FakeMissionControl msn;
+    for (const char* relative : {"Flight", "text", "Aircraft", "HostObjects", "Wingframe.ini", "Options.ini"})
+        CopyDemoData(folder, relative);
+    HostSettings settings = TestHostSettings();
+    settings.dataRoot = folder.Path();
+    settings.textFolder = folder.Path() + "/text";
+    settings.scriptedClock = true;
+    auto host = std::make_unique<Host>(settings);
+    env.standardAtmosphere = true;
+    ASSERT_TRUE(host->Register("ENV", static_cast<EnvironmentInterface*>(&env), 0));
+    ASSERT_TRUE(host->Register("MSN", static_cast<MissionControlInterface*>(&msn), 0));
+    ASSERT_TRUE(host->Modules().dllLoadModule("Renderworks"));
+    int aircraftClass = host->Objects().LoadObjectLibrary("Wingframe");
+    ASSERT_NE(aircraftClass, -1);
+    ASSERT_TRUE(host->Modules().dllLoadModule("Camwarden"));
+    ASSERT_TRUE(host->Modules().dllLoadModule("Skyloop"));
+    auto* views = static_cast<ViewManagerInterface*>(host->Registry().Find("VMG"));
+    auto* graphics = static_cast<RenderSystemInterface*>(host->Registry().Find("GFX"));
+    auto* flight = static_cast<FlightSessionInterface*>(host->Registry().Find("FLT"));
+    ASSERT_TRUE(views && graphics && flight);
+
+    HostObjectManager& objects = host->Objects();
+    int jet = -1;
+    msn.onStartMission = [&] {
+        AircraftMemberRecord record;
+        std::memset(static_cast<void*>(&record), 0, sizeof record);
+        std::snprintf(record.name, sizeof record.name, "Stormwing");
+        record.position[0] = 4000.0;
+        record.position[1] = 3000.0;
+        record.position[2] = 2500.0;
+        record.heading = 0.6f;
+        record.speed = 220.0f;
+        record.typeIndex = -1;
+        record.resolveTypeByName = 1;
+        std::snprintf(record.typeName, sizeof record.typeName, "Stormwing");
+        record.textureSet = 65535;
+        record.fuelPercent = 100;
+        record.ammoPercent = 100;
+        record.deckSpot = -1;
+        jet = objects.objCreateObject(aircraftClass, objects.objGetGroupId("AircraftGroup"), &record);
+        msn.answers.Set("msnGetPlayerObjectId", jet);
+    };
+    int frames = 0, checked = 0;
+    msn.onUpdate = [&](float) {
+        ++frames;
+        void* motionInterface = nullptr;
+        objects.objQueryObjectInterface(jet, OBJIF_MOTION, &motionInterface);
+        auto* motion = static_cast<ObjectMotionInterface*>(motionInterface);
+        CameraBaseClass* camera = graphics->gfxGetCamera();
+        if (!motion || !camera) return;
+        if (frames == 3) {
+            ASSERT_EQ(views->vmgSelectView(views->vmgFindView("Shoulder"), 1), 1);
+        } else if (frames > 4) {
+            double jetAt[3], cameraAt[3];
+            float axes[9], cameraAxes[9];
+            motion->GetPosition(jetAt);
+            motion->GetOrientation(axes);
+            camera->GetPosition(cameraAt);
+            camera->GetOrientation(cameraAxes);
+            // Behind the jet by the offset and the lag of its speed, above it, looking its way.
+            double back = 0.0, up = 0.0;
+            float along = 0.0f;
+            for (int i = 0; i < 3; ++i) {
+                back -= (cameraAt[i] - jetAt[i]) * axes[3 + i];
+                up += (cameraAt[i] - jetAt[i]) * axes[6 + i];
+                along += cameraAxes[3 + i] * axes[3 + i];
+            }
+            EXPECT_GT(back, 22.0) << frames;
+            EXPECT_LT(back, 45.0) << frames;
+            EXPECT_GT(up, 0.0) << frames;
+            EXPECT_GT(along, 0.95f) << frames;
+            ++checked;
+        }
+    };
+    host->Controls().ExitAtUpdate(30);
+    EXPECT_EQ(flight->fltRunFlight("Flight", "Flight.ini"), 0);
+    EXPECT_GT(checked, 20);
+    ASSERT_TRUE(host->Modules().dllUnloadModule("Skyloop"));
+    ASSERT_TRUE(host->Modules().dllUnloadModule("Camwarden"));
 }
 
 }  // namespace
