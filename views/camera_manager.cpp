@@ -16,7 +16,9 @@
 #include "views/free_view.h"
 #include "views/tower_view.h"
 #include "views/tracking_view.h"
+#include "views/shoulder_view.h"
 #include "views/view_components.h"
+#include "views/weapon_view.h"
 
 ObjectManagerInterface* OBJ = nullptr;
 ControlMapInterface* CTL = nullptr;
@@ -126,6 +128,8 @@ ViewBaseClass* CameraManagerClass::_MakeView(int type) {
     case MOVING_VIEW: return new MovingViewClass();
     case TRACKING_VIEW: return new TrackingViewClass();
     case TOWER_VIEW: return new TowerViewClass();
+    case SHOULDER_VIEW: return new ShoulderViewClass();
+    case WEAPON_VIEW: return new WeaponViewClass();
     default: return nullptr;  // no class behind the type (yet)
     }
 }

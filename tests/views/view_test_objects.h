@@ -23,6 +23,10 @@ public:
     double eyePosition[3] = {0.0, 0.0, 0.0};
     int cockpitUpdates = 0;
     int lastCockpitValue = -1;
+    // Further interfaces a test hands out for the object (info, dynamics, collision), null for none.
+    ObjectInfoInterface* info = nullptr;
+    ObjectDynamicsInterface* dynamics = nullptr;
+    ObjectCollisionInterface* collision = nullptr;
 
     bool QueryObjectInterface(ObjectInterfaceId id, void** out) override {
         void* found = nullptr;
@@ -30,6 +34,9 @@ public:
         if (id == OBJIF_MOTION && hasMotion) found = static_cast<ObjectMotionInterface*>(this);
         if (id == OBJIF_COCKPIT_VIEW && hasCockpit) found = static_cast<CockpitViewInterface*>(this);
         if (id == OBJIF_COLLISION && boundingRadius >= 0.0f) found = static_cast<ObjectCollisionInterface*>(this);
+        if (id == OBJIF_INFO) found = info;
+        if (id == OBJIF_DYNAMICS) found = dynamics;
+        if (id == OBJIF_COLLISION && collision) found = collision;
         *out = found;
         return found != nullptr;
     }
