@@ -14,6 +14,9 @@
 #include "views/fixed_view.h"
 #include "views/flyby_view.h"
 #include "views/free_view.h"
+#include "views/padlock_view.h"
+#include "views/tactical_view.h"
+#include "views/target_view.h"
 #include "views/view_components.h"
 
 ObjectManagerInterface* OBJ = nullptr;
@@ -122,6 +125,9 @@ ViewBaseClass* CameraManagerClass::_MakeView(int type) {
     case FLYBY_VIEW: return new FlybyViewClass();
     case EJECT_VIEW: return new EjectViewClass();
     case MOVING_VIEW: return new MovingViewClass();
+    case PADLOCK_VIEW: return new PadlockViewClass();
+    case TACTICAL_VIEW: return new TacticalViewClass();
+    case TARGET_VIEW: return new TargetViewClass();
     default: return nullptr;  // no class behind the type (yet)
     }
 }

@@ -2,7 +2,9 @@
 // copy of every logged event, and answers as an idle mission control: may pause, compress and
 // change time, starts missions, knows no nation, formation, target or player object.
 #pragma once
+#include <array>
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 #include "interfaces/msn.h"
@@ -22,6 +24,8 @@ public:
     std::function<void(float dt)> onUpdate;
     // Sees msnCreateObject's arguments while the record is still alive (its layout is the caller's).
     std::function<void(int classId, int groupId, const void* record)> onCreateObject;
+    // What msnGetTargetPlacement writes for a target; a target not listed answers false.
+    std::map<TargetID, std::array<double, 3>> targetPlacements;
 
     bool Register(Host& host) { return RegisterFakeAs<MissionControlInterface>(host, "MSN", this); }
 

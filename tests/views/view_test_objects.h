@@ -17,12 +17,17 @@ public:
     double eyePosition[3] = {0.0, 0.0, 0.0};
     int cockpitUpdates = 0;
     int lastCockpitValue = -1;
+    // Handed out when set: what commands the object and what it collides with.
+    ObjectCommandInterface* command = nullptr;
+    ObjectCollisionInterface* collision = nullptr;
 
     bool QueryObjectInterface(ObjectInterfaceId id, void** out) override {
         void* found = nullptr;
         if (id == OBJIF_GAME_OBJECT) found = static_cast<GameObjectInterface*>(this);
         if (id == OBJIF_MOTION && hasMotion) found = static_cast<ObjectMotionInterface*>(this);
         if (id == OBJIF_COCKPIT_VIEW && hasCockpit) found = static_cast<CockpitViewInterface*>(this);
+        if (id == OBJIF_COMMAND) found = command;
+        if (id == OBJIF_COLLISION) found = collision;
         *out = found;
         return found != nullptr;
     }
