@@ -3,7 +3,9 @@
 // target; the choice of target from the AI or the ObjectTo filter, and what happens when it dies.
 #include <cmath>
 
+#include "interfaces/vmg.h"
 #include "tests/support/fake_msn.h"
+#include "tests/support/fake_registration.h"
 #include "tests/views/view_fixture.h"
 #include "views/padlock_view.h"
 #include "views/tactical_view.h"
@@ -426,6 +428,71 @@ TEST_F(TargetingViewTest, AViewWithoutATargetOrACommandRefusesTheObject) {
         player.hasMotion = true;
         EXPECT_EQ(manager.vmgSelectViewEx(0, 1, 1), 1);
     }
+}
+
+// The built library in the host, over a recording OBJ and MSN: each class from a view file of its
+// own type, selected on the player's object and updated as the flight would.
+TEST(TargetingViewsLibraryTest, TheBuiltLibraryFramesThePlayerAndItsTarget) {
+    TemporaryFolder folder;
+    folder.Write("Views.ini",
+                 "[ViewClass001]\nViewClassName=Padlock\nViewType=PADLOCK_VIEW\nViewGroupID=1\nFOV=60\n"
+                 "[ViewClass002]\nViewClassName=Tactical\nViewType=TACTICAL_VIEW\nViewGroupID=1\nFOV=60\n"
+                 "ObjectDistance=100\nMinObjectDistance=10\nMaxObjectDistance=500\n"
+                 "[ViewClass003]\nViewClassName=TargetCam\nViewType=TARGET_VIEW\nViewGroupID=1\nFOV=60\n"
+                 "ObjectDistance=100\nMinObjectDistance=10\nMaxObjectDistance=500\n"
+                 "[View001]\nViewName=Padlock\nViewClassName=Padlock\nTarget=TRUE\n"
+                 "[View002]\nViewName=Tactical\nViewClassName=Tactical\nTarget=TRUE\nPositionOffsets=10, -50, 5\n"
+                 "[View003]\nViewName=Target\nViewClassName=TargetCam\nTarget=TRUE\n");
+    HostSettings settings = TestHostSettingsWithout({"OBJ"});
+    settings.dataRoot = folder.Path();
+    Host host(settings);
+    FakeObjectManager obj;
+    FakeMissionControl msn;
+    ViewTestObject player, bandit;
+    TestCommand command{&player};
+    player.command = &command;
+    player.position[0] = 100.0;
+    bandit.position[0] = 100.0;
+    bandit.position[1] = 1000.0;
+    command.targetObject = 2;
+    obj.AddObject(1, &player);
+    obj.AddObject(2, &bandit);
+    obj.playerObject = 1;
+    ASSERT_TRUE(obj.Register(host));
+    ASSERT_TRUE(msn.Register(host));
+    ASSERT_TRUE(host.Modules().dllLoadModule("Camwarden"));
+    auto* views = static_cast<ViewManagerInterface*>(host.Registry().Find("VMG"));
+    ASSERT_NE(views, nullptr);
+    ASSERT_EQ(views->vmgLoadViewList("Views.ini"), 1);
+
+    struct Case {
+        const char* view;
+        double camera[3];
+    };
+    const Case cases[] = {
+        {"Padlock", {100.0, 0.0, 1000.0}},
+        {"Tactical", {110.0, -50.0, 1005.0}},
+        {"Target", {100.0, 900.0, 1000.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        int index = views->vmgFindView(c.view);
+        ASSERT_NE(index, -1);
+        ASSERT_EQ(views->vmgSelectViewEx(index, 1, 1), 1);
+        views->vmgUpdateViews(0.02f);
+        EXPECT_EQ(views->vmgGetCurrentView(), index);
+        double p[3];
+        views->vmgGetPosition(p);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], c.camera[i], 1e-4) << i;
+        // Every one of them looks at the target.
+        float m[9];
+        views->vmgGetOrientation(m);
+        double d[3] = {bandit.position[0] - p[0], bandit.position[1] - p[1], bandit.position[2] - p[2]};
+        double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(m[3 + i], d[i] / length, 1e-5) << i;
+    }
+    views->vmgClearViews();
+    ASSERT_TRUE(host.Modules().dllUnloadModule("Camwarden"));
 }
 
 }  // namespace
