@@ -17,6 +17,9 @@
 #include "views/tower_view.h"
 #include "views/tracking_view.h"
 #include "views/shoulder_view.h"
+#include "views/padlock_view.h"
+#include "views/tactical_view.h"
+#include "views/target_view.h"
 #include "views/view_components.h"
 #include "views/weapon_view.h"
 
@@ -130,6 +133,9 @@ ViewBaseClass* CameraManagerClass::_MakeView(int type) {
     case TOWER_VIEW: return new TowerViewClass();
     case SHOULDER_VIEW: return new ShoulderViewClass();
     case WEAPON_VIEW: return new WeaponViewClass();
+    case PADLOCK_VIEW: return new PadlockViewClass();
+    case TACTICAL_VIEW: return new TacticalViewClass();
+    case TARGET_VIEW: return new TargetViewClass();
     default: return nullptr;  // no class behind the type (yet)
     }
 }

@@ -366,6 +366,11 @@ bool FakeMissionControl::msnGetTargetName(TargetID target, char* buf, int size) 
 
 bool FakeMissionControl::msnGetTargetPlacement(TargetID target, double out[3]) {
     log.Record("msnGetTargetPlacement", target, CallArray(out, 3));
+    auto placed = targetPlacements.find(target);
+    if (placed != targetPlacements.end()) {
+        for (int i = 0; i < 3; ++i) out[i] = placed->second[i];
+        return true;
+    }
     return answers.Next<int>("msnGetTargetPlacement", false) != 0;
 }
 

@@ -2,7 +2,9 @@
 // copy of every logged event, and answers as an idle mission control: may pause, compress and
 // change time, starts missions, knows no nation, formation, target or player object.
 #pragma once
+#include <array>
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 #include "interfaces/msn.h"
@@ -24,6 +26,8 @@ public:
     std::function<void(int classId, int groupId, const void* record)> onCreateObject;
     // Answers msnFindNearestTarget when set (it may fill out), after the call is logged.
     std::function<TargetID(uint32_t kindMask, const double* point, double out[3])> onFindNearestTarget;
+    // What msnGetTargetPlacement writes for a target; a target not listed answers false.
+    std::map<TargetID, std::array<double, 3>> targetPlacements;
 
     bool Register(Host& host) { return RegisterFakeAs<MissionControlInterface>(host, "MSN", this); }
 

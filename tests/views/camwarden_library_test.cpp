@@ -46,7 +46,7 @@ const char* const kViewControls =
     "VIEW_COCKPIT = KEY 1\nVIEW_CHASE = KEY 2\nVIEW_LOOK_LEFT = KEY 3\nVIEW_LOOK_RIGHT = KEY 4\nVIEW_LOOK_UP = KEY 5\n"
     "VIEW_LOOK_BACK = KEY 6\nVIEW_FREE = KEY 7\nVIEW_DROP_CAMERA = KEY 8\nVIEW_FLYBY = KEY 9\nVIEW_NEXT_OBJECT = KEY N\n"
     "VIEW_PREVIOUS_OBJECT = KEY B\nVIEW_PAN_VERTICAL = AXIS 1\nVIEW_PAN_HORIZONTAL = AXIS 0\nVIEW_ZOOM = AXIS 2\n"
-    "VIEW_ZOOM_IN = KEY EQUALS\nVIEW_ZOOM_OUT = KEY MINUS\n";
+    "VIEW_ZOOM_IN = KEY EQUALS\nVIEW_ZOOM_OUT = KEY MINUS\nVIEW_PADLOCK = KEY P\nVIEW_TACTICAL = KEY T\nVIEW_TARGET = KEY G\n";
 
 TEST(CamwardenLibraryTest, TheDemoViewsLoadAndTheirHandlersLeaveWithThem) {
     TemporaryFolder folder;
@@ -61,10 +61,10 @@ TEST(CamwardenLibraryTest, TheDemoViewsLoadAndTheirHandlersLeaveWithThem) {
 
     ASSERT_EQ(views->vmgLoadViewList("Flight\\VIEWS.INI"), 1);
     for (const char* name : {"Cockpit", "Chase", "LookLeft", "LookRight", "LookUp", "LookBack", "Free", "Drop",
-                             "Flyby", "Eject", "Tower", "Orbit"})
+                             "Flyby", "Eject", "Tower", "Orbit", "Shoulder", "Weapon", "Padlock", "Tactical", "Target"})
         EXPECT_NE(views->vmgFindView(name), -1) << name;
     EXPECT_EQ(views->vmgIsViewControl(host.Controls().ctlGetControlId("VIEW_CHASE")), 1);
-    EXPECT_EQ(HandlersOf(host, "Camwarden"), 16);
+    EXPECT_EQ(HandlersOf(host, "Camwarden"), 19);
 
     // A press reaches the views through the handler: the free view needs no object.
     host.Controls().ctlEnableControls(1);
@@ -86,7 +86,7 @@ TEST(CamwardenLibraryTest, TheDemoViewsLoadAndTheirHandlersLeaveWithThem) {
     views->vmgClearViews();
     EXPECT_EQ(host.Controls().Handlers().size(), 0u);
     ASSERT_EQ(views->vmgLoadViewList("Flight\\Views.ini"), 1);
-    EXPECT_EQ(HandlersOf(host, "Camwarden"), 16);
+    EXPECT_EQ(HandlersOf(host, "Camwarden"), 19);
     ASSERT_TRUE(host.Modules().dllUnloadModule("Camwarden"));
     EXPECT_EQ(host.Controls().Handlers().size(), 0u);
 }

@@ -26,6 +26,8 @@ public:
     // Further interfaces a test hands out for the object (info, dynamics, collision), null for none.
     ObjectInfoInterface* info = nullptr;
     ObjectDynamicsInterface* dynamics = nullptr;
+    // Handed out when set: what commands the object.
+    ObjectCommandInterface* command = nullptr;
     ObjectCollisionInterface* collision = nullptr;
 
     bool QueryObjectInterface(ObjectInterfaceId id, void** out) override {
@@ -37,6 +39,7 @@ public:
         if (id == OBJIF_INFO) found = info;
         if (id == OBJIF_DYNAMICS) found = dynamics;
         if (id == OBJIF_COLLISION && collision) found = collision;
+        if (id == OBJIF_COMMAND) found = command;
         *out = found;
         return found != nullptr;
     }
