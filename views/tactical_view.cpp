@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float kFullTurn = 6.2831855f;
+constexpr float kTacticalFullTurn = 6.2831855f;
 
 void _LineAngles(float out[3], const double from[3], const double to[3]) {
     double dx = to[0] - from[0], dy = to[1] - from[1], dz = to[2] - from[2];
@@ -94,7 +94,7 @@ void TacticalViewClass::Update(float dt) {
                             static_cast<float>(targetPosition[1] - position[1]),
                             static_cast<float>(targetPosition[2] - position[2])};
         // Fast enough to keep up with the line turning at the class's yaw rate.
-        float least = classRecord->angleRates[1] * distance * kFullTurn;
+        float least = classRecord->angleRates[1] * distance * kTacticalFullTurn;
         float wanted = VectorLengthApprox(d);
         desiredSpeed = wanted > least ? wanted : least;
     }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float kFullTurn = 6.2831855f;
+constexpr float kTrackingFullTurn = 6.2831855f;
 
 float _OrbitAxisValue(int control) { return CTL ? CTL->ctlGetControlValue(control) : 0.0f; }
 
@@ -134,7 +134,7 @@ void TrackingViewClass::Update(float dt) {
         for (int i = 0; i < 3; ++i) d[i] = static_cast<float>(targetPosition[i] - position[i]);
         desiredSpeed = VectorLengthApprox(d);
         // Fast enough to keep up with the orbit's own turn.
-        float orbitSpeed = classRecord->angleRates[1] * orbitDistance * kFullTurn;
+        float orbitSpeed = classRecord->angleRates[1] * orbitDistance * kTrackingFullTurn;
         if (desiredSpeed < orbitSpeed) desiredSpeed = orbitSpeed;
     }
     StepPosition(dt);
