@@ -62,29 +62,11 @@ void FlybyViewClass::PlaceFlyby(ObjectMotionInterface* motion) {
 }
 
 int FlybyViewClass::Activate(int objectId, int, ViewBaseClass* previous) {
-    if (!AcceptsPrevious(previous) || objectId == -1) return 0;
-    focusObject = objectId;
-    UpdateAngleLimits();
-    SetReturnView(previous);
-    ObjectMotionInterface* motion = FocusMotion();
-    if (!motion) return 0;
-    PlaceFlyby(motion);
-    velocity[0] = velocity[1] = velocity[2] = 0.0f;
-    if (!HasClassFlag(VIEW_REMEMBER_FOV)) fov = classRecord->fov;
-    timer = 0.0f;
-    return 1;
+    return StartWatching(objectId, previous, [this](ObjectMotionInterface* motion) { PlaceFlyby(motion); });
 }
 
 int FlybyViewClass::CycleObject(int direction) {
-    if (!OBJ) return 0;
-    int next = OBJ->objFindObject(focusObject, direction, &viewRecord->objectFrom);
-    if (next == -1) return 0;
-    focusObject = next;
-    ObjectMotionInterface* motion = FocusMotion();
-    if (!motion) return 0;
-    PlaceFlyby(motion);
-    timer = 0.0f;
-    return 1;
+    return CycleWatching(direction, [this](ObjectMotionInterface* motion) { PlaceFlyby(motion); });
 }
 
 int FlybyViewClass::IsValid() { return IsFocusValid(this); }

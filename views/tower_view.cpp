@@ -29,29 +29,11 @@ void TowerViewClass::PlaceAtTower(ObjectMotionInterface* motion) {
 }
 
 int TowerViewClass::Activate(int objectId, int, ViewBaseClass* previous) {
-    if (!AcceptsPrevious(previous) || objectId == -1) return 0;
-    focusObject = objectId;
-    UpdateAngleLimits();
-    SetReturnView(previous);
-    ObjectMotionInterface* motion = FocusMotion();
-    if (!motion) return 0;
-    PlaceAtTower(motion);
-    velocity[0] = velocity[1] = velocity[2] = 0.0f;
-    if (!HasClassFlag(VIEW_REMEMBER_FOV)) fov = classRecord->fov;
-    timer = 0.0f;
-    return 1;
+    return StartWatching(objectId, previous, [this](ObjectMotionInterface* motion) { PlaceAtTower(motion); });
 }
 
 int TowerViewClass::CycleObject(int direction) {
-    if (!OBJ) return 0;
-    int next = OBJ->objFindObject(focusObject, direction, &viewRecord->objectFrom);
-    if (next == -1) return 0;
-    focusObject = next;
-    ObjectMotionInterface* motion = FocusMotion();
-    if (!motion) return 0;
-    PlaceAtTower(motion);
-    timer = 0.0f;
-    return 1;
+    return CycleWatching(direction, [this](ObjectMotionInterface* motion) { PlaceAtTower(motion); });
 }
 
 int TowerViewClass::IsValid() { return IsFocusValid(this); }

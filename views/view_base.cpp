@@ -364,3 +364,30 @@ bool ViewBaseClass::CheckFocus() {
     focusObject = -1;
     return timer <= classRecord->resetTime;
 }
+
+int ViewBaseClass::StartWatching(int objectId, ViewBaseClass* previous,
+                                 const std::function<void(ObjectMotionInterface*)>& place) {
+    if (!AcceptsPrevious(previous) || objectId == -1) return 0;
+    focusObject = objectId;
+    UpdateAngleLimits();
+    SetReturnView(previous);
+    ObjectMotionInterface* motion = FocusMotion();
+    if (!motion) return 0;
+    place(motion);
+    velocity[0] = velocity[1] = velocity[2] = 0.0f;
+    if (!HasClassFlag(VIEW_REMEMBER_FOV)) fov = classRecord->fov;
+    timer = 0.0f;
+    return 1;
+}
+
+int ViewBaseClass::CycleWatching(int direction, const std::function<void(ObjectMotionInterface*)>& place) {
+    if (!OBJ) return 0;
+    int next = OBJ->objFindObject(focusObject, direction, &viewRecord->objectFrom);
+    if (next == -1) return 0;
+    focusObject = next;
+    ObjectMotionInterface* motion = FocusMotion();
+    if (!motion) return 0;
+    place(motion);
+    timer = 0.0f;
+    return 1;
+}

@@ -2,6 +2,8 @@
 // angles, field of view, velocity), the targets a class sets each frame, and the smoothed steps
 // that carry the pose toward them at the class's rates, speeds and limits.
 #pragma once
+#include <functional>
+
 #include "core/shell.h"
 #include "views/view_records.h"
 
@@ -96,6 +98,11 @@ public:
     bool CheckFocus();
     // The focus object's motion interface, null when the object or the interface is missing.
     ObjectMotionInterface* FocusMotion();
+    // A view that stands somewhere and watches its object: it takes the object (once the view
+    // before allows it) and is placed at once, still (StartWatching), or steps to the next object
+    // of its filter and is placed again (CycleWatching); 0 when there is none or it has no motion.
+    int StartWatching(int objectId, ViewBaseClass* previous, const std::function<void(ObjectMotionInterface*)>& place);
+    int CycleWatching(int direction, const std::function<void(ObjectMotionInterface*)>& place);
     // Rebuilds the orientation from the angles.
     void RebuildOrientation() { OrientationFromAngles(orientation, angles); }
 };
