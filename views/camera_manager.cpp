@@ -136,7 +136,7 @@ ViewBaseClass* CameraManagerClass::_MakeView(int type) {
     case PADLOCK_VIEW: return new PadlockViewClass();
     case TACTICAL_VIEW: return new TacticalViewClass();
     case TARGET_VIEW: return new TargetViewClass();
-    default: return nullptr;  // no class behind the type (yet)
+    default: return nullptr;  // CHASE_VIEW: a type with no class behind it
     }
 }
 
