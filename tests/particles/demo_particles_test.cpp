@@ -30,8 +30,8 @@ class DemoParticlesTest : public ParticleTest {
 protected:
     void SetUp() override {
         ParticleTest::SetUp();
-        std::filesystem::copy(std::string(ENGINE_SOURCE_DIR) + "/data/Particles", root + "/Particles",
-                              std::filesystem::copy_options::recursive);
+        const std::filesystem::path target = std::filesystem::path(root) / "Particles";
+        std::filesystem::copy(ENGINE_SOURCE_DIR "/data/Particles", target, std::filesystem::copy_options::recursive);
     }
 };
 
