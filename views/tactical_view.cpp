@@ -27,24 +27,11 @@ void TacticalViewClass::_PlaceAtAnchor(const double anchor[3]) {
 }
 
 int TacticalViewClass::Activate(int objectId, int jump, ViewBaseClass* previous) {
-    ObjectMotionInterface* motion = StartOn(objectId, previous);
+    bool kept = false;
+    ObjectMotionInterface* motion = StartFraming(objectId, jump, previous, &kept);
     if (!motion) return 0;
-    float m[9];
-    motion->GetOrientation(m);
-    if (!ShouldJump(jump, previous)) {
-        TakeCurrentCamera();
-        ForwardAnglesIn(relativeAngles, m);
-        for (int i = 0; i < 3; ++i) targetAngles[i] = relativeAngles[i];
-        timer = 0.0f;
-        return 1;
-    }
-    if (HasClassFlag(VIEW_REMEMBER_ANGLE)) ForwardAnglesIn(relativeAngles, m);
-    else
-        for (int i = 0; i < 3; ++i) relativeAngles[i] = viewRecord->angleOffsets[i];
+    if (kept) return 1;
     distance = classRecord->objectDistance;
-    targetFOV = HasClassFlag(VIEW_REMEMBER_FOV) ? fov : classRecord->fov;
-    desiredSpeed = classRecord->minSpeed;
-    for (int i = 0; i < 3; ++i) targetAngles[i] = relativeAngles[i];
     motion->GetPosition(focusPoint);
     ReadTargetPoint(targetPoint);
     _PlaceAtAnchor(_Reversed() ? targetPoint : focusPoint);

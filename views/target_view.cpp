@@ -7,23 +7,10 @@ void TargetViewClass::_PlaceBeforeTarget() {
 }
 
 int TargetViewClass::Activate(int objectId, int jump, ViewBaseClass* previous) {
-    ObjectMotionInterface* motion = StartOn(objectId, previous);
+    bool kept = false;
+    ObjectMotionInterface* motion = StartFraming(objectId, jump, previous, &kept);
     if (!motion) return 0;
-    float m[9];
-    motion->GetOrientation(m);
-    if (!ShouldJump(jump, previous)) {
-        TakeCurrentCamera();
-        ForwardAnglesIn(relativeAngles, m);
-        for (int i = 0; i < 3; ++i) targetAngles[i] = relativeAngles[i];
-        timer = 0.0f;
-        return 1;
-    }
-    if (HasClassFlag(VIEW_REMEMBER_ANGLE)) ForwardAnglesIn(relativeAngles, m);
-    else
-        for (int i = 0; i < 3; ++i) relativeAngles[i] = viewRecord->angleOffsets[i];
-    targetFOV = HasClassFlag(VIEW_REMEMBER_FOV) ? fov : classRecord->fov;
-    desiredSpeed = classRecord->minSpeed;
-    for (int i = 0; i < 3; ++i) targetAngles[i] = relativeAngles[i];
+    if (kept) return 1;
     ReadTargetPoint(targetPoint);
     _PlaceBeforeTarget();
     SnapToTargets();

@@ -168,3 +168,26 @@ int FramingViewClass::HandleFramingControl(int controlId, bool stepsDistance) {
     }
     return 0;
 }
+
+ObjectMotionInterface* TargetingViewClass::StartFraming(int objectId, int jump, ViewBaseClass* previous, bool* kept) {
+    *kept = false;
+    ObjectMotionInterface* motion = StartOn(objectId, previous);
+    if (!motion) return nullptr;
+    float m[9];
+    motion->GetOrientation(m);
+    if (!ShouldJump(jump, previous)) {
+        TakeCurrentCamera();
+        ForwardAnglesIn(relativeAngles, m);
+        for (int i = 0; i < 3; ++i) targetAngles[i] = relativeAngles[i];
+        timer = 0.0f;
+        *kept = true;
+        return motion;
+    }
+    if (HasClassFlag(VIEW_REMEMBER_ANGLE)) ForwardAnglesIn(relativeAngles, m);
+    else
+        for (int i = 0; i < 3; ++i) relativeAngles[i] = viewRecord->angleOffsets[i];
+    targetFOV = HasClassFlag(VIEW_REMEMBER_FOV) ? fov : classRecord->fov;
+    desiredSpeed = classRecord->minSpeed;
+    for (int i = 0; i < 3; ++i) targetAngles[i] = relativeAngles[i];
+    return motion;
+}

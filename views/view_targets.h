@@ -25,6 +25,10 @@ public:
     // The starting steps every targeting view shares: the focus, its target and its motion, or
     // null when the view refuses the object.
     ObjectMotionInterface* StartOn(int objectId, ViewBaseClass* previous);
+    // The start the framing views share: the object taken (null when refused), then either the
+    // camera of the moment kept (no jump: *kept is true and the view is started) or the angles,
+    // lens and speed set from the view's data for the caller to place the camera.
+    ObjectMotionInterface* StartFraming(int objectId, int jump, ViewBaseClass* previous, bool* kept);
     // Relative angles (pitch, yaw, 0) of the view's current forward row in the axes m.
     void ForwardAnglesIn(float out[3], const float m[9]);
 
