@@ -92,15 +92,26 @@ protected:
 
 }  // namespace
 
-// Played as Southland's Suncrest Group: each side fields a fighter and a transport of its own
-// nation in 1962, the turns' flights are flown by those types (the player's force flies its
-// transport between its fields), and the Suncrest Group trades its Larkspurs for the Tarnwing, new
-// in 1962, early in the war.
-TEST_F(DemoWarTest, BothSidesFieldTheirRoleAircraftFlyTransportsAndSouthlandReEquips) {
-    CampaignEngineClass* engine = StartDemoWar("Southland", "Suncrest Group");
+// The war played to its end for each side's career unit: each side fields a fighter and a
+// transport of its own nation in 1962, every combat flight is flown by the side's fighters and
+// every transport by its transport, the player's side flies its transports, and the war ends (at
+// the latest when the mission limit stalls it). Southland's Suncrest Group trades its Larkspurs for
+// the Tarnwing, new in 1962, as its first turn ends when the player flies with it.
+struct DemoWarCase {
+    const char* service;
+    const char* unit;
+    const char* transport;  // of the player's side
+    bool playerConverts;
+};
+
+class DemoWarPlayTest : public DemoWarTest, public testing::WithParamInterface<DemoWarCase> {};
+
+TEST_P(DemoWarPlayTest, BothSidesFieldTheirRoleAircraftFlyTransportsAndSouthlandReEquips) {
+    const DemoWarCase& c = GetParam();
+    CampaignEngineClass* engine = StartDemoWar(c.service, c.unit);
     ASSERT_EQ(engine->GetForceCount(), 2);
     EXPECT_EQ(engine->campaignDate.month, 6);
-    EXPECT_EQ(engine->campaignDate.day, 15) << "the career unit joins the war on its own start date";
+    EXPECT_EQ(engine->campaignDate.day, 15) << "the war starts when its career units join it";
     EXPECT_EQ(RoleType(engine, 0, kDemoWarFighterRole), "Stormwing");
     EXPECT_EQ(RoleType(engine, 0, kDemoWarTransportRole), "Wainhaul");
     EXPECT_EQ(RoleType(engine, 1, kDemoWarTransportRole), "Yokebarrow");
@@ -111,20 +122,18 @@ TEST_F(DemoWarTest, BothSidesFieldTheirRoleAircraftFlyTransportsAndSouthlandReEq
     ASSERT_NE(suncrest, nullptr);
     ASSERT_EQ(TypeName(suncrest->GetUnitType()), "Larkspur");
 
-    // Each side's flights by mission type and aircraft type, over the turns.
+    // Each side's flights by kind and aircraft type, over the whole war.
     std::set<std::string> flown[2];
     int converted = -1, code = 0, turns = 0;
-    while (code == 0 && turns < 12) {
+    while (code == 0 && turns < 40) {
         SCOPED_TRACE("turn " + std::to_string(turns));
         cpe->cmpCreateNextMission();
         for (int i = 0; i < engine->mission.aircraftMissions.count; ++i) {
             AircraftMission* flight = engine->GetAircraftMission(i);
             ASSERT_NE(flight, nullptr);
             int side = flight->alignment == engine->GetForce(0)->GetAlignment() ? 0 : 1;
-            std::string type = TypeName(flight->typeIndex);
-            flown[side].insert((flight->missionType == static_cast<uint16_t>(MissionType::TRANSPORT) ? "transport "
-                                                                                                    : "combat ") +
-                               type);
+            bool transport = flight->missionType == static_cast<uint16_t>(MissionType::TRANSPORT);
+            flown[side].insert((transport ? "transport " : "combat ") + TypeName(flight->typeIndex));
         }
         CampaignResult* result = nullptr;
         cpe->cmpGetCampaignResult(&result);
@@ -136,12 +145,12 @@ TEST_F(DemoWarTest, BothSidesFieldTheirRoleAircraftFlyTransportsAndSouthlandReEq
         // A fighter squadron only ever converts to another fighter of its nation.
         EXPECT_EQ(southernFighters.count(TypeName(suncrest->GetUnitType())), 1u);
     }
-    EXPECT_GE(turns, 6) << "the war ended after " << turns << " turns with code " << code;
-    EXPECT_NE(converted, -1) << "the Suncrest Group never converted";
-    EXPECT_LE(converted, 6) << "the Suncrest Group converted only after turn " << converted;
-    // Transports of the player's force fly every turn (its squadron's field is always one to fly
-    // to); the combat flights of both sides are flown by their fighters only.
-    EXPECT_EQ(flown[1].count("transport Yokebarrow"), 1u);
+    EXPECT_NE(code, 0) << "the war goes on after " << turns << " turns";
+    if (c.playerConverts) {
+        EXPECT_EQ(converted, 1) << "the Suncrest Group converted after turn " << converted;
+    }
+    const int own = std::strcmp(c.service, "Northland") == 0 ? 0 : 1;
+    EXPECT_EQ(flown[own].count(std::string("transport ") + c.transport), 1u);
     for (int side = 0; side < 2; ++side)
         for (const std::string& entry : flown[side]) {
             if (entry.rfind("transport ", 0) == 0)
@@ -152,5 +161,12 @@ TEST_F(DemoWarTest, BothSidesFieldTheirRoleAircraftFlyTransportsAndSouthlandReEq
                 EXPECT_TRUE(entry == "combat Larkspur" || entry == "combat Tarnwing") << entry;
         }
     EXPECT_EQ(flown[0].count("combat Stormwing"), 1u);
-    EXPECT_EQ(flown[1].count("combat Tarnwing"), 1u);
+    EXPECT_EQ(flown[1].count("combat Larkspur"), 1u);
+    if (c.playerConverts) {
+        EXPECT_EQ(flown[1].count("combat Tarnwing"), 1u);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(CareerUnits, DemoWarPlayTest,
+                         testing::Values(DemoWarCase{"Southland", "Suncrest Group", "Yokebarrow", true},
+                                         DemoWarCase{"Northland", "Northwind Wing", "Wainhaul", false}));
