@@ -41,6 +41,7 @@
 #include "core/ini_file.h"
 #include "core/shell.h"
 #include "host/plugins/host_menu_code_base.h"
+#include "interfaces/aircraft_types.h"
 #include "interfaces/fmg.h"
 #include "interfaces/input_event.h"
 #include "interfaces/library_exports.h"
@@ -187,10 +188,13 @@ protected:
 private:
     void _AddAircraftTypes(std::vector<std::string>& values) {
         if (!m_objects) return;
-        ObjectTypeListInterface* types = nullptr;
-        m_objects->objGetObjectTypeList(m_objects->objGetClassId("Wingframe"), &types);
+        ObjectTypeListInterface* list = nullptr;
+        m_objects->objGetObjectTypeList(m_objects->objGetClassId("Wingframe"), &list);
+        // The player flies only the types that have a cockpit of their own.
+        auto* types = static_cast<AircraftTypeListInterface*>(list);
         for (int i = 0; types && i < types->GetTypeCount(); ++i)
-            if (const char* name = types->GetTypeName(i); name && name[0]) values.emplace_back(name);
+            if (const char* name = types->GetTypeName(i); name && name[0] && types->HasCockpit(i))
+                values.emplace_back(name);
     }
     void _AddTheaters(std::vector<std::string>& values) {
         for (int i = 0; m_terrain && i < m_terrain->terGetTerrainCount(); ++i)

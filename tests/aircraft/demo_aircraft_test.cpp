@@ -36,15 +36,26 @@ protected:
     }
 };
 
-TEST_F(DemoAircraftTest, BothDemoTypesLoad) {
-    ASSERT_EQ(list->GetTypeCount(), 2);
-    EXPECT_STREQ(list->GetTypeName(0), "Larkspur");
-    EXPECT_STREQ(list->GetTypeName(1), "Stormwing");
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(list->HasCockpit(i), 1) << i;
+// The two fighters the player flies come first (by name) and have cockpits of their own; the
+// third fighter and the two light transports share the default cockpit.
+TEST_F(DemoAircraftTest, TheDemoTypesLoad) {
+    struct {
+        const char* name;
+        int cockpit;
+        int role;
+    } const types[] = {{"Larkspur", 1, 0}, {"Stormwing", 1, 0}, {"Tarnwing", 0, 0}, {"Wainhaul", 0, 3},
+                       {"Yokebarrow", 0, 3}};
+    ASSERT_EQ(list->GetTypeCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(types[i].name);
+        EXPECT_STREQ(list->GetTypeName(i), types[i].name);
+        EXPECT_EQ(list->HasCockpit(i), types[i].cockpit);
+        EXPECT_EQ(Entry(i)->missionData.role, types[i].role);
         EXPECT_EQ(Entry(i)->airframe.typeFlags & AIRCRAFT_TYPE_LANDING_GEAR, AIRCRAFT_TYPE_LANDING_GEAR);
     }
     EXPECT_STREQ(Entry("Stormwing")->avionicsLibrary, "Avionics");
+    // The new jet outrates the propeller fighter it replaces.
+    EXPECT_GT(Entry("Tarnwing")->missionData.rating, Entry("Larkspur")->missionData.rating);
 }
 
 TEST_F(DemoAircraftTest, TheJetsComponentMassesAddUpToItsEmptyMass) {
@@ -180,9 +191,9 @@ TEST_F(AircraftLibraryTest, ReadingTheCommittedDataWritesNothing) {
     fs::copy(data, folder->Path(), fs::copy_options::recursive);
     auto before = ReadTree(folder->Path());
     LoadLibrary();
-    ASSERT_EQ(list->GetTypeCount(), 2);
+    ASSERT_EQ(list->GetTypeCount(), 5);
     list->LoadTypeData(-1, nullptr);
-    ASSERT_EQ(list->GetTypeCount(), 2);
+    ASSERT_EQ(list->GetTypeCount(), 5);
     auto after = ReadTree(folder->Path());
     ASSERT_EQ(after.size(), before.size());
     for (const auto& [path, bytes] : before) {

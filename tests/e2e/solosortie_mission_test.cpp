@@ -85,7 +85,7 @@ const MissionCase kMissions[] = {
      "friendly, CAP (the player's)", 3000.0, 5},
     // The mode draws the strike afresh each run (its generator is seeded from the clock): the
     // player's flight is the one sure flight, and its start may be on the ground or in the air.
-    {"GeneratedStrike", "--setup missions/Strike.setup", "mission generated: STRIKE for Stormwing over Kestrel, 1990-", {},
+    {"GeneratedStrike", "--setup missions/Strike.setup", "mission generated: STRIKE for Stormwing over Kestrel, 1962-", {},
      "friendly, STRIKE (the player's)", 1.0, 0},
 };
 
@@ -194,7 +194,8 @@ TEST_F(SimhostMission, AMissionTypeOrTheaterTheDataDoesNotHaveIsRefused) {
     const Case cases[] = {
         {"--mission Demmo", "simhost: --mission: no mission called Demmo in the missions folder"},
         {"--setup missions/Unknown.setup", (root / "missions" / "Unknown.setup").string() +
-                                               " line 2: no aircraft type called \"Gullwing\" (the data has Larkspur, Stormwing)"},
+                                               " line 2: no aircraft type called \"Gullwing\" (the data has Larkspur, "
+                                               "Stormwing, Tarnwing, Wainhaul, Yokebarrow)"},
         {"--setup missions/Nowhere.setup",
          (root / "missions" / "Nowhere.setup").string() + " line 3: no theater called \"Fenland\" (the terrains are KESTREL)"},
     };

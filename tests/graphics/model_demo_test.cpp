@@ -45,7 +45,7 @@ protected:
         namespace fs = std::filesystem;
         const fs::path data = fs::path(ENGINE_SOURCE_DIR) / "data";
         fs::create_directories("Aircraft");
-        for (const char* aircraft : {"Stormwing", "Larkspur"})
+        for (const char* aircraft : {"Stormwing", "Larkspur", "Tarnwing", "Wainhaul", "Yokebarrow"})
             fs::copy(data / "Aircraft" / aircraft, fs::path("Aircraft") / aircraft, fs::copy_options::recursive);
         fs::copy(data / "Models", "Models", fs::copy_options::recursive);
         for (const char* crew : {"EjectionSeat.LOD", "BucketSeat.LOD", "PilotFigure.LOD"})
@@ -74,7 +74,8 @@ TEST_F(DemoModels, AircraftCarryEveryNodeTheirDataNamesWithLevelsShadowAndScheme
         const char* name;
         int levels;
         const char* scheme;
-    } aircraft[] = {{"Stormwing", 3, "GREY"}, {"Larkspur", 2, "OLIVE"}};
+    } aircraft[] = {{"Stormwing", 3, "GREY"}, {"Larkspur", 2, "OLIVE"}, {"Tarnwing", 3, "SAND"},
+                    {"Wainhaul", 2, "GREY"}, {"Yokebarrow", 2, "OLIVE"}};
     for (const auto& a : aircraft) {
         SCOPED_TRACE(a.name);
         int type = LoadIn("Aircraft", a.name);

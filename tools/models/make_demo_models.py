@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the demo models into data/: the two demo aircraft (Stormwing, Larkspur) with three and
-two levels of detail, shadows, paint-scheme textures and numbered decals, and the ground models
+"""Writes the demo models into data/: the demo aircraft (the fighters Stormwing, Tarnwing and
+Larkspur, the utility transports Wainhaul and Yokebarrow) with three or two levels of detail,
+shadows, paint-scheme textures and numbered decals, and the ground models
 (runway, SAM launcher, SAM radar, hangar, truck, tank, flak gun, patrol craft, carrier), the two cockpits with every instrument node their
 cockpit files name and their gunsight pictures, the two seats and the pilot figure, the demo terrain's target models
 (demo_targets.py), the afterburner glow and the aircraft lights' flare. Shapes are boxes placed from the aircraft's own
@@ -154,6 +155,11 @@ def larkspur_nodes():
         Node("LeftMainWheel", "LeftMainStrut", (-2.0, -2.8, -1.85), (-1.6, -2.4, -1.45), DARK, pivot=(-1.8, -2.6, -1.65)),
     ]
     return mirror(nodes)
+
+
+def utility_nodes():
+    """The light transports share the single-engined fighter's frame, without its bomb racks."""
+    return [n for n in larkspur_nodes() if not n.name.endswith("BombRack")]
 
 
 # ---- Cockpits, seats and the pilot ---------------------------------------------------------------
@@ -435,6 +441,12 @@ def main():
         aircraft(tool, work, data, "Larkspur", larkspur_nodes(), 2,
                  {"Body", "LeftWingNode", "RightWingNode", "TailplaneNode", "FinNode"},
                  [("Olive", (96, 110, 70))])
+        aircraft(tool, work, data, "Tarnwing", stormwing_nodes(), 3,
+                 {"Body", "LeftWingNode", "RightWingNode", "FinNode", "LeftStabilatorNode", "RightStabilatorNode"},
+                 [("Sand", (176, 150, 104))])
+        for name, scheme in (("Wainhaul", ("Grey", (150, 156, 160))), ("Yokebarrow", ("Olive", (104, 112, 78)))):
+            aircraft(tool, work, data, name, utility_nodes(), 2,
+                     {"Body", "LeftWingNode", "RightWingNode", "TailplaneNode", "FinNode"}, [scheme])
         materials = "materials %s %s\n" % (MATERIALS, MATERIAL_SECTIONS)
         ground(tool, work, data, "Runway", "lod node Runway material %d box 45 2400 0.2 at 0 0 0.1\n" % CONCRETE +
                "node Threshold parent Runway material %d at 0 -1190 0.21 box 40 6 0.02\n" % DARK + materials)
