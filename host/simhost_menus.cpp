@@ -113,8 +113,10 @@ int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startM
         };
     }
     // In a window the menus wait for the screen's next sixtieth of a second rather than spinning
-    // a whole core; headless runs (scripts, tests) go as fast as they can.
-    const bool paced = host.Application().Window() != nullptr;
+    // a whole core; headless runs (scripts, tests) and runs on the fixed clock go as fast as they
+    // can.
+    const bool player = host.Application().Window() != nullptr;
+    const bool paced = player && !host.Settings().scriptedClock;
     auto nextFrame = std::chrono::steady_clock::now();
     display.onFrame = [&]() {
         if (paced) {
@@ -130,8 +132,10 @@ int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startM
         for (; script.next < actions.size() && actions[script.next].update <= update; ++script.next)
             HostControls::RunMenuAction(actions[script.next], input);
         if (options.pictures) _ShowFrame(host, options, &shotWanted);
-        // A script that has run out ends the run rather than leaving it waiting forever.
-        if (script.next >= actions.size() && update > (actions.empty() ? 0 : actions.back().update) + 1000)
+        // A script that has run out ends the run rather than leaving it waiting forever. A window
+        // without a script has a player at it, who ends the menus himself however long he stays.
+        if ((!player || !actions.empty()) && script.next >= actions.size() &&
+            update > (actions.empty() ? 0 : actions.back().update) + 1000)
             menus->mnuPostMessage(MNU_MSG_EXIT, 2);
     };
     int result = menus->mnuRunMenus("", options.startupFile.c_str(), startMenu);

@@ -338,10 +338,11 @@ DisplayObject* HostDisplay::dspCreateAnimation(const DisplayAnimationDesc* desc)
     HostDisplayObject* object = _Add("animation");
     object->text = desc->AnimationFilename;
     if (m_pixels && desc->TransparentBackground && !pixels.argb.empty()) {
-        // The picture's background is the colour of its top-left pixel.
-        const uint32_t background = pixels.argb[0];
+        // A cursor's tip may well be its top-left pixel: a paletted picture's background is its
+        // first palette colour, only a true-colour one's its top-left pixel's.
+        const uint32_t background = pixels.background;
         for (uint32_t& pixel : pixels.argb)
-            if (pixel == background) pixel = 0;
+            if ((pixel & 0x00FFFFFFu) == background) pixel = 0;
     }
     object->pixels = std::move(pixels);
     object->frames = desc->NumFrames > 0 ? desc->NumFrames : 1;

@@ -4,6 +4,7 @@
 // character wide and its LineHeight high. An animation that is not looping hides itself once its
 // frames have played.
 #pragma once
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,7 +100,8 @@ public:
     // The live objects, oldest first.
     const std::vector<std::unique_ptr<HostDisplayObject>>& Scene() const { return m_scene; }
     bool IsOpen() const { return m_open; }
-    int Frames() const { return m_frames; }
+    // Frames shown so far; safe to read from another thread (a window test's player).
+    int Frames() const { return m_frames.load(); }
     // Called at each dspUpdateDisplay (simhost feeds its input script from here).
     std::function<void()> onFrame;
     // Called with the file of each background image loaded.
@@ -119,7 +121,7 @@ private:
     std::vector<std::unique_ptr<HostDisplayObject>> m_scene;
     bool m_open = false;
     int m_width = 0, m_height = 0;
-    int m_frames = 0;
+    std::atomic<int> m_frames{0};
     int m_orderCounter = 0;
     bool m_pixels = false;
     DisplayFonts m_fonts;

@@ -120,6 +120,7 @@ bool ReadBitmapPixels(const char* file, DisplayPixels* out) {
             row[x] = kOpaquePixel | rgb;
         }
     }
+    out->background = bits == 8 ? palette[0] : out->argb[0] & 0x00FFFFFFu;
     return true;
 }
 

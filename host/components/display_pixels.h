@@ -16,6 +16,9 @@ struct DisplayPixels {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> argb;
+    // The colour a see-through background takes (0x00RRGGBB): palette entry 0 of a paletted
+    // picture, which its painter leaves round the figure, else the top-left pixel's.
+    uint32_t background = 0;
 
     void Resize(int w, int h, uint32_t fill);
     uint32_t* Row(int y) { return argb.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }

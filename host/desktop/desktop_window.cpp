@@ -81,8 +81,16 @@ bool HostDesktopWindow::PumpMessages() {
     bool open = true;
     if (!_LoadSdl()) return open;
     SDL_Event event;
-    while (m_sdl->PollEvent(&event))
-        if (!HandleEvent(event)) open = false;
+    while (m_sdl->PollEvent(&event)) m_waiting.push_back(event);
+    bool moved = false;
+    while (!m_waiting.empty()) {
+        const SDL_Event& next = m_waiting.front();
+        const bool button = next.type == SDL_MOUSEBUTTONDOWN || next.type == SDL_MOUSEBUTTONUP;
+        if (moved && button) break;
+        if (next.type == SDL_MOUSEMOTION) moved = true;
+        if (!HandleEvent(next)) open = false;
+        m_waiting.pop_front();
+    }
     return open;
 }
 
@@ -174,7 +182,9 @@ void HostDesktopWindow::_MouseButton(const SDL_MouseButtonEvent& button, bool do
     if (index < 0) return;
     m_host->Input().SetMouseButton(index, down);
     int modifiers = DesktopKeyModifiers(static_cast<Uint16>(m_sdl->GetModState()));
-    m_host->Input().SetMousePosition(button.x, button.y);
+    int x = button.x, y = button.y;
+    _PicturePosition(&x, &y);
+    m_host->Input().SetMousePosition(x, y);
     m_host->Input().InjectEvent(InputEventRecord{INPUT_EVENT_MOUSE_BUTTON, 0, index, (down ? 1 : 0) | modifiers});
 }
 
@@ -185,14 +195,18 @@ void HostDesktopWindow::_MouseMotion(const SDL_MouseMotionEvent& motion) {
     m_host->Input().SetMouseAxis(0, m_mouseAxes[0]);
     m_host->Input().SetMouseAxis(1, m_mouseAxes[1]);
     int x = motion.x, y = motion.y;
-    if (m_pictureWidth > 0 && m_surfaceWidth > 0 && m_surfaceHeight > 0) {
-        x = static_cast<int>(static_cast<long long>(x) * m_pictureWidth / m_surfaceWidth);
-        y = static_cast<int>(static_cast<long long>(y) * m_pictureHeight / m_surfaceHeight);
-    }
+    _PicturePosition(&x, &y);
     m_host->Input().SetMousePosition(x, y);
     int modifiers = DesktopKeyModifiers(static_cast<Uint16>(m_sdl->GetModState()));
     if (motion.xrel != 0) m_host->Input().InjectEvent(InputEventRecord{INPUT_EVENT_MOUSE_AXIS, 0, 0, modifiers});
     if (motion.yrel != 0) m_host->Input().InjectEvent(InputEventRecord{INPUT_EVENT_MOUSE_AXIS, 0, 1, modifiers});
+}
+
+void HostDesktopWindow::_PicturePosition(int* x, int* y) const {
+    if (m_pictureWidth > 0 && m_surfaceWidth > 0 && m_surfaceHeight > 0) {
+        *x = static_cast<int>(static_cast<long long>(*x) * m_pictureWidth / m_surfaceWidth);
+        *y = static_cast<int>(static_cast<long long>(*y) * m_pictureHeight / m_surfaceHeight);
+    }
 }
 
 bool HostDesktopWindow::_LoadSdl() {

@@ -4,6 +4,7 @@
 // CTL's joystick bindings; closing it ends the run, losing focus makes the application inactive.
 // Nothing here runs in a headless host.
 #pragma once
+#include <deque>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -35,6 +36,9 @@ public:
     // APP is headless again.
     void Detach();
 
+    // Handles the waiting events in order. A mouse button that follows a move in the same pump
+    // waits for the next one: the menus find what lies under the pointer once a frame, and a
+    // press handled in the frame the pointer arrived would go to what lay under it before.
     bool PumpMessages() override;
     void* Handle() override { return m_window; }
     void PlaceFullScreen(int x, int y, int width, int height) override;
@@ -60,6 +64,7 @@ private:
     // placed on the picture, in the menus' own pixels.
     int m_pictureWidth = 0, m_pictureHeight = 0;
     int m_surfaceWidth = 0, m_surfaceHeight = 0;
+    std::deque<SDL_Event> m_waiting;  // polled, not yet handled (a button after a move)
 
     bool _LoadSdl();
     void _OpenJoystick(int deviceIndex);
@@ -67,4 +72,6 @@ private:
     void _Key(const SDL_KeyboardEvent& key, bool down);
     void _MouseButton(const SDL_MouseButtonEvent& button, bool down);
     void _MouseMotion(const SDL_MouseMotionEvent& motion);
+    // A window position in the pixels of the picture shown (the menus' own, when stretched).
+    void _PicturePosition(int* x, int* y) const;
 };

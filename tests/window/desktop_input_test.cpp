@@ -139,6 +139,9 @@ TEST_F(DesktopInputTest, MouseMotionAndButtonsArriveWithinTheBounds) {
     press.button.x = 20;
     press.button.y = 30;
     SDL_PushEvent(&press);
+    // The button waits for the pump after the move's, so the menus have seen where the pointer is.
+    Pump();
+    EXPECT_EQ(host->Input().inpIsMouseButtonDown(1), 0);
     Pump();
     MousePoint point{};
     host->Input().inpGetMousePosition(&point);
