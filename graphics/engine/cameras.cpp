@@ -8,6 +8,7 @@
 namespace {
 
 constexpr float kHalfDegreeInRadians = 0.008726646f;
+constexpr double kHalfTurnInRadians = 3.14159265358979323846;
 
 // Triple-wide displays: three screens side by side, each of the usual 4:3.
 bool _IsSpanDisplay(int width, int height) {
@@ -206,6 +207,44 @@ void SceneCameraClass::_UpdateSectors(int spread) {
     for (int k = -spread; k <= spread; ++k) sectorFlags[(headingSector + k + 8) % 8] = 1;
 }
 
+// The heading's neighbours cover what a level view sees, but a view pitched steeply down sees
+// ground far to the sides of its heading (at 60 degrees down, the middle of a picture's side edge
+// lies some 50 degrees off the heading, a few kilometres away), which the terrain then culled.
+// So every sector that the frustum's horizontal footprint reaches is flagged too: the headings
+// of the four corner rays bound it, and a frustum that holds the vertical sees every heading.
+void SceneCameraClass::_AddFootprintSectors() {
+    const float* right = orientation;
+    const float* forward = orientation + 3;
+    const float* up = orientation + 6;
+    const double headingX = forward[0], headingY = forward[1];
+    const double kVertical = 1e-6;
+    bool all = headingX * headingX + headingY * headingY < kVertical;
+    double lowest = 0.0, highest = 0.0;  // corner headings relative to the view's, radians
+    for (int corner = 0; corner < 4 && !all; ++corner) {
+        const float across = (corner & 1 ? 1.0f : -1.0f) * tangentHorizontal;
+        const float upward = (corner & 2 ? 1.0f : -1.0f) * tangentVertical;
+        const double x = static_cast<double>(forward[0]) + across * right[0] + upward * up[0];
+        const double y = static_cast<double>(forward[1]) + across * right[1] + upward * up[1];
+        if (x * x + y * y < kVertical) {
+            all = true;
+            break;
+        }
+        // Positive toward +x from +y, as headings count.
+        const double offset = std::atan2(headingY * x - headingX * y, headingX * x + headingY * y);
+        lowest = std::fmin(lowest, offset);
+        highest = std::fmax(highest, offset);
+    }
+    if (all || highest - lowest >= kHalfTurnInRadians) {
+        for (int32_t& flag : sectorFlags) flag = 1;
+        return;
+    }
+    const double heading = std::atan2(headingX, headingY);
+    const double sectorWidth = kHalfTurnInRadians / 4.0;
+    const int first = static_cast<int>(std::floor((heading + lowest) / sectorWidth));
+    const int last = static_cast<int>(std::floor((heading + highest) / sectorWidth));
+    for (int k = first; k <= last; ++k) sectorFlags[((k % 8) + 8) % 8] = 1;
+}
+
 // ---- Perspective ------------------------------------------------------------------------------------
 
 void CameraClass::Update() {
@@ -217,6 +256,7 @@ void CameraClass::Update() {
     screenScaleY = record.projectionY * _ViewportHeight() * -0.5f;
     int spread = record.spanFlag ? 3 : record.fieldOfView < 90.0f ? 1 : record.fieldOfView < 180.0f ? 2 : 3;
     _UpdateSectors(spread);
+    _AddFootprintSectors();
     record.cullingFactor = screenScaleX / record.minimumSize;
 }
 

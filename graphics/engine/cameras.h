@@ -68,6 +68,7 @@ protected:
     // The values both kinds derive alike: depth scale, zoom, sizes, tangents and screen centre.
     void _UpdateCommon();
     void _UpdateSectors(int spread);
+    void _AddFootprintSectors();
     // A camera-relative point in camera axes: x right, depth forward, z up.
     void _CameraAxes(const float relative[3], float* x, float* depth, float* z) const;
     void _SphereCentre(const float sphere[4], const float position[3], const float* m, float out[3]) const;

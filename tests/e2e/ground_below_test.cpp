@@ -1,6 +1,7 @@
 // The ground as simhost draws it under a camera that looks steeply down from the demo mission's
 // patrol height: the terrain's detail tiles round the camera are drawn in the flight's normal
-// pass, which must reach them.
+// pass, which must reach them, and the tiles out to the picture's side edges, far off the view's
+// heading, are not culled by the camera's sectors.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -60,6 +61,23 @@ TEST(GroundBelowTest, ACameraLookingSteeplyDownFromPatrolHeightSeesGroundNotSky)
             ++total;
         }
     EXPECT_LT(sky * 100, total) << sky << " sky pixels of " << total;
+
+    // The edges: the middle of a side edge looks some 50 degrees off the heading, at ground a
+    // few kilometres away; the camera's sectors flagged only the heading's neighbours, and the
+    // tiles there were culled, leaving slivers of sky down the sides.
+    struct Edge {
+        const char* name;
+        int left, top, right, bottom;
+    } const edges[] = {{"left", 0, 0, 40, 300}, {"right", 600, 0, 640, 300}, {"top", 0, 0, 640, 20}};
+    for (const Edge& edge : edges) {
+        int edgeSky = 0, edgeTotal = 0;
+        for (int y = edge.top; y < edge.bottom; ++y)
+            for (int x = edge.left; x < edge.right; ++x) {
+                edgeSky += IsSky(shot[static_cast<size_t>(y) * width + x]);
+                ++edgeTotal;
+            }
+        EXPECT_LT(edgeSky * 100, edgeTotal) << edge.name << " edge: " << edgeSky << " sky pixels of " << edgeTotal;
+    }
 }
 
 }  // namespace

@@ -208,6 +208,33 @@ TEST_F(Cameras, SectorsCountFromNorthTowardEast) {
     for (int s = 0; s < 8; ++s) EXPECT_EQ(camera.GetSectorFlags()[s], wide[s]) << s;
 }
 
+// A view pitched down sees ground far to the sides of its heading: every sector its frustum's
+// footprint reaches is flagged besides the heading's neighbours, and all of them once the frustum
+// holds the vertical.
+TEST_F(Cameras, SectorsReachAsFarAsAViewPitchedDownSees) {
+    struct Case {
+        float pitchDegrees;
+        int32_t flags[8];
+    } const cases[] = {
+        {0.0f, {1, 1, 0, 0, 0, 0, 0, 1}},    // level: the heading's neighbours alone
+        {-30.0f, {1, 1, 0, 0, 0, 0, 0, 1}},  // the lower corners look 42 degrees off: still the neighbours
+        {-45.0f, {1, 1, 0, 0, 0, 0, 1, 1}},  // 55 degrees off, into sector 6 on the left
+        {-60.0f, {1, 1, 0, 0, 0, 0, 1, 1}},  // 78 degrees off, still short of sector 5 on the left
+        {-80.0f, {1, 1, 1, 1, 1, 1, 1, 1}},  // the nadir is in view
+        {-90.0f, {1, 1, 1, 1, 1, 1, 1, 1}},  // straight down: no heading at all
+    };
+    for (const Case& c : cases) {
+        CameraClass camera;
+        Aim(camera, 60.0f);
+        const float pitch = c.pitchDegrees * 0.017453292f, cosine = std::cos(pitch), sine = std::sin(pitch);
+        // Rows: right, forward, up; the view looks along +y turned down about the x axis.
+        const float orientation[9] = {1, 0, 0, 0, cosine, sine, 0, -sine, cosine};
+        camera.SetOrientation(orientation);
+        camera.Update();
+        for (int s = 0; s < 8; ++s) EXPECT_EQ(camera.GetSectorFlags()[s], c.flags[s]) << c.pitchDegrees << " sector " << s;
+    }
+}
+
 TEST_F(Cameras, DerivedSizesFollowTheReferenceView) {
     CameraClass camera;
     Aim(camera, 45.0f);

@@ -279,10 +279,13 @@ std::vector<DWORD>* DemoMissionPicture::s_pictures[2] = {nullptr, nullptr};
 bool DemoMissionPicture::s_sizes[2] = {false, false};
 int DemoMissionPicture::s_pictureCount = 0;
 
-// The jet fills the middle of the picture below the horizon. Its pale blue skin is the one colour
-// there with far more blue than red (the ground is green, brown or grey haze).
+// The jet fills the middle of the picture below the horizon. Its grey paint, tinted a little
+// toward blue by the sky it mirrors, is the one colour there whose blue and green stand above its
+// red by a little and no more (the ground is green or brown, with less blue than red).
 TEST_F(DemoMissionPicture, TheChaseViewShowsThePlayersJet) {
-    int skin = Count(0, 240, 240, 400, 470, [](int red, int, int blue) { return blue > red + 40 && blue > 150; });
+    int skin = Count(0, 240, 240, 400, 470, [](int red, int green, int blue) {
+        return red > 60 && green >= red && blue >= red + 8 && blue < green + 20;
+    });
     EXPECT_GT(skin * 5, 160 * 230) << skin << " pixels of the jet's skin";
 }
 

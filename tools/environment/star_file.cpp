@@ -233,21 +233,28 @@ bool WriteDemoSky(const std::string& folder) {
             rgba[3] = 1.0f;
         });
     }
-    // Reflection maps: groups clear, cloudy, under a deck; light levels day and dusk; one level.
+    // Reflection maps: groups clear, cloudy, under a deck; four bands of daylight, each map as
+    // bright as the scene it mirrors (the last one a night sky at the night's ambient level); four
+    // reflection levels. A reflective material's stage lays its map over the lit paint by the map's
+    // alpha, so that alpha is how much the surface mirrors: the middle of the level's band of
+    // reflectivity (a paint of reflectivity 0.15 mirrors an eighth of its surroundings).
+    const float kBandLight[4] = {1.0f, 0.7f, 0.4f, 0.05f};
     for (int group = 0; group < 3; ++group)
-        for (int light = 0; light < 2; ++light) {
-            char name[64];
-            std::snprintf(name, sizeof name, "Reflect%d_%d_%d.tga", group, light, 0);
-            float bright = (light == 0 ? 1.0f : 0.45f) * (group == 2 ? 0.6f : 1.0f);
-            float blue = group == 0 ? 0.9f : 0.7f;
-            write(name, 32, 32, [=](float, float v, float rgba[4]) {
-                float sky = 1.0f - v;
-                rgba[0] = bright * (0.45f + 0.3f * sky * (1.0f - blue));
-                rgba[1] = bright * (0.55f + 0.2f * sky);
-                rgba[2] = bright * (0.6f + 0.35f * sky * blue);
-                rgba[3] = 1.0f;
-            });
-        }
+        for (int light = 0; light < 4; ++light)
+            for (int level = 0; level < 4; ++level) {
+                char name[64];
+                std::snprintf(name, sizeof name, "Reflect%d_%d_%d.tga", group, light, level);
+                float bright = kBandLight[light] * (group == 2 ? 0.6f : 1.0f);
+                float blue = group == 0 ? 0.9f : 0.7f;
+                float mirrored = (static_cast<float>(level) + 0.5f) / 4.0f;
+                write(name, 32, 32, [=](float, float v, float rgba[4]) {
+                    float sky = 1.0f - v;
+                    rgba[0] = bright * (0.45f + 0.3f * sky * (1.0f - blue));
+                    rgba[1] = bright * (0.55f + 0.2f * sky);
+                    rgba[2] = bright * (0.6f + 0.35f * sky * blue);
+                    rgba[3] = mirrored;
+                });
+            }
     return ok;
 }
 
