@@ -13,6 +13,7 @@
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/control_surfaces.h"
 #include "objects/framework/debris.h"
+#include "objects/framework/held_object.h"
 #include "objects/framework/object_library.h"
 #include "objects/framework/object_maths.h"
 #include "objects/framework/rigid_body.h"
@@ -325,12 +326,14 @@ ArresterHookClass::ArresterHookClass(ArresterHookData* hookData, UnitState* stat
     modelNode = hook->modelNode;
 }
 
+ArresterHookClass::~ArresterHookClass() { ForgetHeldObject(&surfaceObject); }
+
 void ArresterHookClass::Update() {
     AircraftClass* aircraft = AircraftOf(owner);
     bool commanded = (aircraft->flightFlags & FLIGHT_HOOK_DOWN) != 0;
     position = RateLimitedMove(position, commanded ? 1.0f : 0.0f, 0.0f, 1.0f, hook->deployRate, owner->dt);
     if (!(position > 0.0f) || !commanded) {
-        surfaceObject = nullptr;
+        HoldObject(&surfaceObject, nullptr);
         cable = -1;
         return;
     }
@@ -343,8 +346,9 @@ void ArresterHookClass::Update() {
         double world[3], attachment[3];
         body->BodyPointToWorld(world, tip);
         body->BodyPointToWorld(attachment, a);
-        surfaceObject = nullptr;
-        if (wld && wld->wldIsOverSurfaceObject(world[0], world[1])) wld->wldGetSurfaceObject(&surfaceObject);
+        GameObjectInterface* under = nullptr;
+        if (wld && wld->wldIsOverSurfaceObject(world[0], world[1])) wld->wldGetSurfaceObject(&under);
+        HoldObject(&surfaceObject, under);
         double height = wld ? wld->wldGetSurfaceHeight(world[0], world[1]) : 0.0;
         if (height > world[2] && world[2] < attachment[2]) {
             // The hook rides on the surface.
@@ -356,8 +360,8 @@ void ArresterHookClass::Update() {
             cable = static_cast<ObjectCommandInterface*>(found)->SendCommand(15, 0, world);
         return;
     }
-    if (!surfaceObject || !surfaceObject->IsActive()) {
-        surfaceObject = nullptr;
+    if (!HeldObject(&surfaceObject) || !surfaceObject->IsActive()) {
+        HoldObject(&surfaceObject, nullptr);
         cable = -1;
         return;
     }

@@ -83,4 +83,29 @@ TEST_F(CarrierDeckTest, AJetParkedOnACatapultSitsOnItsShuttleAndTheCatapultHolds
     EXPECT_EQ(ship->SendCommand(DECK_GET_CATAPULT_PHASE, -1, &request), 1) << "ready and holding: no launch asked";
 }
 
+// The carrier comes first, so the host frees it before the jet's update in the walk that finds it
+// removed: the jet must let go of its deck without reading the ship it kept.
+TEST_F(CarrierDeckTest, AJetOnTheDeckOfACarrierTheHostRemovedLeavesTheDeck) {
+    int carrier = CreateCarrier();
+    ASSERT_NE(carrier, -1);
+    Fly(0.5f, 0.05f);
+    auto* ship = Interface<ObjectCommandInterface>(carrier, OBJIF_COMMAND);
+    ASSERT_NE(ship, nullptr);
+    DeckRequest request = {};
+    ASSERT_EQ(ship->SendCommand(DECK_RESERVE_CATAPULT, -1, &request), 1);
+    int catapult = request.value;
+    ASSERT_EQ(ship->SendCommand(DECK_GET_SHUTTLE, -1, &request), 1);
+    double shuttle[3] = {request.position[0], request.position[1], request.position[2]};
+    int jet = CreateJetOnDeck(carrier, catapult, shuttle);
+    ASSERT_NE(jet, -1);
+    Fly(0.5f, 0.05f);
+    ASSERT_TRUE(AircraftObject(jet)->flightFlags & FLIGHT_ON_DECK_SPOT);
+
+    objects->objDeleteObject(carrier);
+    Fly(0.1f, 0.05f);
+    EXPECT_EQ(objects->objGetObject(carrier), nullptr);
+    EXPECT_EQ(AircraftObject(jet)->carrier, nullptr);
+    EXPECT_FALSE(AircraftObject(jet)->flightFlags & FLIGHT_ON_DECK_SPOT);
+}
+
 }  // namespace
