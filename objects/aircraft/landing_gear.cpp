@@ -6,6 +6,7 @@
 #include "interfaces/game_object.h"
 #include "interfaces/graphics_objects.h"
 #include "interfaces/msn.h"
+#include "interfaces/surface_objects.h"
 #include "interfaces/ter.h"
 #include "interfaces/wld.h"
 #include "objects/aircraft/aircraft_configuration.h"
@@ -355,9 +356,16 @@ void ArresterHookClass::Update() {
             position *= static_cast<float>(1.0 - (height - world[2]) / (attachment[2] - world[2]));
             if (position < 0.0f) position = 0.0f;
         }
+        // The ship reads a whole deck request (the tip after the answer word) and writes the caught
+        // cable into that word; what the command returns only says the tip was low enough.
+        DeckRequest request = {};
+        request.value = -1;
+        std::memcpy(request.position, world, sizeof request.position);
         void* found = nullptr;
-        if (surfaceObject && surfaceObject->QueryObjectInterface(OBJIF_COMMAND, &found) && found)
-            cable = static_cast<ObjectCommandInterface*>(found)->SendCommand(15, 0, world);
+        if (surfaceObject && surfaceObject->QueryObjectInterface(OBJIF_COMMAND, &found) && found) {
+            static_cast<ObjectCommandInterface*>(found)->SendCommand(DECK_CATCH_CABLE, -1, &request);
+            cable = request.value;
+        }
         return;
     }
     if (!HeldObject(&surfaceObject) || !surfaceObject->IsActive()) {
