@@ -138,8 +138,9 @@ float AircraftClass::GetRadarEmission(const double point[3]) {
 int AircraftClass::GetRadarMode() { return _HasAirInterceptRadar(type) ? radar.GetTrackState() : 0; }
 
 int AircraftClass::GetRadarTargetId() {
-    if (!_HasAirInterceptRadar(type) || !radar.contact || !radar.contact->IsActive()) return -1;
-    return radar.contact->GetId();
+    GameObjectInterface* contact = _HasAirInterceptRadar(type) ? radar.ConfirmedContact() : nullptr;
+    if (!contact || !contact->IsActive()) return -1;
+    return contact->GetId();
 }
 
 int AircraftClass::SetPlayerControl(int on) {

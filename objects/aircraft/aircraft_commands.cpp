@@ -7,6 +7,7 @@
 #include "objects/aircraft/aircraft_library.h"
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/sound_names.h"
+#include "objects/framework/held_object.h"
 #include "objects/framework/object_library.h"
 
 extern float g_AutopilotAltitude;
@@ -106,7 +107,8 @@ int AircraftClass::ToggleWheelBrakes() {
         if (IsPlayerFlown()) {
             pilot.HandleCommand(72, -1, 0);
             void* found = nullptr;
-            if (carrier && carrier->QueryObjectInterface(OBJIF_COMMAND, &found) && found)
+            GameObjectInterface* ship = HeldObject(&carrier);
+            if (ship && ship->QueryObjectInterface(OBJIF_COMMAND, &found) && found)
                 static_cast<ObjectCommandInterface*>(found)->SendCommand(CARRIER_DECK_STATE, 2, &deckSpot);
         }
         return 1;

@@ -134,8 +134,9 @@ int AircraftClass::PackState(void* out) {
     WirePutU32(packet + 16, secondFlags);
     int track = radar.GetTrackState();
     WirePutU32(packet + 20, static_cast<uint32_t>(track));
-    bool tracking = track >= TRACK_FOLLOW && radar.contact && radar.contact->IsActive();
-    _PutReference(packet + 24, tracking ? _ReferenceOf(radar.contact) : NetObjectRef{0, -1});
+    GameObjectInterface* contact = radar.ConfirmedContact();
+    bool tracking = track >= TRACK_FOLLOW && contact && contact->IsActive();
+    _PutReference(packet + 24, tracking ? _ReferenceOf(contact) : NetObjectRef{0, -1});
     _PutReference(packet + 32, attackerId != -1 ? ObjectReferenceOf(attackerId) : NetObjectRef{0, -1});
     WirePutU32(packet + 40, static_cast<uint32_t>(attackerWeapon));
     if (std::memcmp(out, packet, sizeof packet) == 0) return 0;

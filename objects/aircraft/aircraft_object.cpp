@@ -26,6 +26,7 @@
 #include "objects/aircraft/force_feedback.h"
 #include "objects/aircraft/fuel_tank.h"
 #include "objects/aircraft/sound_names.h"
+#include "objects/framework/held_object.h"
 #include "objects/framework/object_factory.h"
 #include "objects/framework/object_library.h"
 #include "objects/framework/object_maths.h"
@@ -47,7 +48,7 @@ template <class Visit> void _ForEachTank(AircraftClass* aircraft, Visit visit) {
 
 }  // namespace
 
-AircraftClass::~AircraftClass() = default;
+AircraftClass::~AircraftClass() { ForgetHeldObject(&carrier); }
 
 bool AircraftClass::QueryObjectInterface(ObjectInterfaceId iid, void** out) {
     if (iid == OBJIF_SELF) {
@@ -167,7 +168,7 @@ int AircraftClass::InitAircraft(ObjectCreateRecord* record) {
     UpdateCourse();
 
     if (member->carrier) {
-        carrier = member->carrier;
+        HoldObject(&carrier, member->carrier);
         deckSpot = member->deckSpot;
         flightFlags |= FLIGHT_CARRIER_ASSIGNED;
         if (deckSpot != -1) {
@@ -475,6 +476,7 @@ void AircraftClass::_UpdateCarrierDeck() {
     if (!(flightFlags & FLIGHT_ON_DECK_SPOT)) return;
     // An attachment whose carrier or spot is gone ends; an aircraft never attached keeps its
     // ground state.
+    if (carrier && !HeldObject(&carrier)) HoldObject(&carrier, nullptr);
     if (!carrier || deckSpot == -1) {
         flightFlags &= ~(FLIGHT_CARRIER_ASSIGNED | FLIGHT_ON_DECK_SPOT | FLIGHT_ON_GROUND | FLIGHT_AT_REST);
         return;

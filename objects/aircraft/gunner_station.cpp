@@ -20,6 +20,7 @@
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/crew_figure.h"
 #include "objects/framework/damage_data.h"
+#include "objects/framework/held_object.h"
 #include "objects/framework/object_ai.h"
 #include "objects/framework/object_library.h"
 #include "objects/framework/object_maths.h"
@@ -144,6 +145,7 @@ GunnerStationClass::GunnerStationClass(GunnerStationData* stationData, UnitState
 }
 
 GunnerStationClass::~GunnerStationClass() {
+    ForgetHeldObject(&target);
     RenderSystemInterface* gfx = g_ObjectLibrary.gfx;
     if (gfx && seatModel) gfx->gfxDestroyModel(&seatModel);
     if (gfx && figure) gfx->gfxDestroyModel(&figure);
@@ -171,8 +173,8 @@ void GunnerStationClass::UpdateState() {
     int16_t lastFire = fireOrder;
     GameObjectInterface* lastTarget = target;
     fireOrder = 0;
-    if (target && !target->IsActive()) {
-        target = nullptr;
+    if (target && !(HeldObject(&target) && target->IsActive())) {
+        HoldObject(&target, nullptr);
         mode = 0;
     }
     bool replica = aircraft->IsReplica();
@@ -190,7 +192,7 @@ void GunnerStationClass::UpdateState() {
             thinkTimer -= (RandomFloat(0.5f) + 1.0f) * thinkInterval;
             AircraftFlightState* flight = FlightStateOf(owner);
             if (flight && flight->loadFactor >= DROP_TARGET_G) {
-                target = nullptr;
+                HoldObject(&target, nullptr);
                 previousMode = mode;
                 mode = 0;
             } else {
@@ -227,7 +229,7 @@ void GunnerStationClass::UpdateState() {
                             best->SetFlags(best->GetFlags() | g_ObjectLibrary.flags.detected | identified);
                         }
                     }
-                    target = best;
+                    HoldObject(&target, best);
                 } else {
                     _IdleLook();
                 }
@@ -291,7 +293,7 @@ void GunnerStationClass::ReceiveFire(const uint8_t* payload, int size) {
     int local = net ? net->netFindLocalObject(&reference) : -1;
     GameObjectInterface* named = obj && local != -1 ? obj->objGetObject(local) : nullptr;
     if (!named) return;
-    target = named;
+    HoldObject(&target, named);
     float pitch = static_cast<int16_t>(WireGetU16(payload + 16)) / ANGLE_PACKING;
     float yaw = static_cast<int16_t>(WireGetU16(payload + 18)) / ANGLE_PACKING;
     desiredPitch = currentPitch = pitch;
@@ -307,7 +309,7 @@ void GunnerStationClass::ReceiveCease(const uint8_t* payload, int size) {
     ObjectManagerInterface* obj = g_ObjectLibrary.obj;
     NetObjectRef reference = ReadNetObjectRef(payload + 8);
     int local = net ? net->netFindLocalObject(&reference) : -1;
-    target = obj && local != -1 ? obj->objGetObject(local) : nullptr;
+    HoldObject(&target, obj && local != -1 ? obj->objGetObject(local) : nullptr);
     fireOrder = 0;
 }
 

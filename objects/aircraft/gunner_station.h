@@ -43,7 +43,7 @@ public:
     ModelClass* figure = nullptr;
     ModelClass* seatModel = nullptr;
     int16_t fireOrder = 0;
-    GameObjectInterface* target = nullptr;
+    GameObjectInterface* target = nullptr;  // written through HoldObject
     float desiredPitch = 0.0f, desiredYaw = 0.0f, currentPitch = 0.0f, currentYaw = 0.0f;
     float aimDirection[3] = {0.0f, 1.0f, 0.0f};
     int32_t atRest = 0;

@@ -6,6 +6,7 @@
 #include "interfaces/game_object.h"
 #include "interfaces/graphics_objects.h"
 #include "interfaces/msn.h"
+#include "interfaces/surface_objects.h"
 #include "interfaces/ter.h"
 #include "interfaces/wld.h"
 #include "objects/aircraft/aircraft_configuration.h"
@@ -13,6 +14,7 @@
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/control_surfaces.h"
 #include "objects/framework/debris.h"
+#include "objects/framework/held_object.h"
 #include "objects/framework/object_library.h"
 #include "objects/framework/object_maths.h"
 #include "objects/framework/rigid_body.h"
@@ -325,12 +327,14 @@ ArresterHookClass::ArresterHookClass(ArresterHookData* hookData, UnitState* stat
     modelNode = hook->modelNode;
 }
 
+ArresterHookClass::~ArresterHookClass() { ForgetHeldObject(&surfaceObject); }
+
 void ArresterHookClass::Update() {
     AircraftClass* aircraft = AircraftOf(owner);
     bool commanded = (aircraft->flightFlags & FLIGHT_HOOK_DOWN) != 0;
     position = RateLimitedMove(position, commanded ? 1.0f : 0.0f, 0.0f, 1.0f, hook->deployRate, owner->dt);
     if (!(position > 0.0f) || !commanded) {
-        surfaceObject = nullptr;
+        HoldObject(&surfaceObject, nullptr);
         cable = -1;
         return;
     }
@@ -343,21 +347,29 @@ void ArresterHookClass::Update() {
         double world[3], attachment[3];
         body->BodyPointToWorld(world, tip);
         body->BodyPointToWorld(attachment, a);
-        surfaceObject = nullptr;
-        if (wld && wld->wldIsOverSurfaceObject(world[0], world[1])) wld->wldGetSurfaceObject(&surfaceObject);
+        GameObjectInterface* under = nullptr;
+        if (wld && wld->wldIsOverSurfaceObject(world[0], world[1])) wld->wldGetSurfaceObject(&under);
+        HoldObject(&surfaceObject, under);
         double height = wld ? wld->wldGetSurfaceHeight(world[0], world[1]) : 0.0;
         if (height > world[2] && world[2] < attachment[2]) {
             // The hook rides on the surface.
             position *= static_cast<float>(1.0 - (height - world[2]) / (attachment[2] - world[2]));
             if (position < 0.0f) position = 0.0f;
         }
+        // The ship reads a whole deck request (the tip after the answer word) and writes the caught
+        // cable into that word; what the command returns only says the tip was low enough.
+        DeckRequest request = {};
+        request.value = -1;
+        std::memcpy(request.position, world, sizeof request.position);
         void* found = nullptr;
-        if (surfaceObject && surfaceObject->QueryObjectInterface(OBJIF_COMMAND, &found) && found)
-            cable = static_cast<ObjectCommandInterface*>(found)->SendCommand(15, 0, world);
+        if (surfaceObject && surfaceObject->QueryObjectInterface(OBJIF_COMMAND, &found) && found) {
+            static_cast<ObjectCommandInterface*>(found)->SendCommand(DECK_CATCH_CABLE, -1, &request);
+            cable = request.value;
+        }
         return;
     }
-    if (!surfaceObject || !surfaceObject->IsActive()) {
-        surfaceObject = nullptr;
+    if (!HeldObject(&surfaceObject) || !surfaceObject->IsActive()) {
+        HoldObject(&surfaceObject, nullptr);
         cable = -1;
         return;
     }

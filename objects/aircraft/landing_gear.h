@@ -48,6 +48,7 @@ private:
 class ArresterHookClass : public MovingSystemClass {
 public:
     ArresterHookClass(ArresterHookData* hookData, UnitState* state);
+    ~ArresterHookClass() override;
 
     void Update() override;
     void UpdateVisuals() override;
@@ -56,6 +57,6 @@ public:
 
     ArresterHookData* hook;
     float position = 0.0f;
-    GameObjectInterface* surfaceObject = nullptr;
+    GameObjectInterface* surfaceObject = nullptr;  // written through HoldObject
     int cable = -1;
 };

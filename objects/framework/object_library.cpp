@@ -10,6 +10,7 @@
 #include "interfaces/registry.h"
 #include "interfaces/snd.h"
 #include "objects/framework/debris.h"
+#include "objects/framework/held_object.h"
 #include "objects/framework/object_effects.h"
 
 ObjectLibraryState g_ObjectLibrary;
@@ -104,6 +105,7 @@ void AcquireObjectComponents() {
 
 void ReleaseObjectComponents() {
     ObjectLibraryState& library = g_ObjectLibrary;
+    ClearHeldObjects();
     UnbindGameObjectEffects();
     if (library.light && library.gfx) library.gfx->gfxDestroyLight(&library.light);
     library.light = nullptr;

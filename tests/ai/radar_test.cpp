@@ -3,6 +3,7 @@
 // MSN and AVN and fake aircraft.
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -375,6 +376,26 @@ TEST_F(RadarTest, ReplicaNeitherSweepsNorLooks) {
     radar.VisualScan();
     EXPECT_EQ(radar.contact, nullptr);
     EXPECT_EQ(objects.log.Count("objFindObject"), 0);
+}
+
+// The host marks a removed object inactive and frees it in the same walk of its objects or a later
+// one: the followed contact may be freed memory by the radar's next update, and also when another
+// object asks this aircraft's radar for its contact in between.
+TEST_F(RadarTest, AContactTheHostRemovedAndFreedIsDroppedWithoutBeingRead) {
+    constexpr int REMOVED_ID = 3;
+    auto contact = std::make_unique<FakeUnitObject>();
+    contact->Register(objects, REMOVED_ID);
+    contact->flags = g_ObjectLibrary.flags.air;
+    StartRadar(RADAR_MODE_ACQUIRE);
+    radar.SetContact(contact.get());
+    radar.SetTrackState(TRACK_FOLLOW);
+    ASSERT_EQ(radar.ConfirmedContact(), contact.get());
+    contact->active = 0;
+    objects.objects.erase(REMOVED_ID);
+    contact.reset();
+    EXPECT_EQ(radar.ConfirmedContact(), nullptr);
+    radar.Update();
+    EXPECT_EQ(radar.contact, nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "interfaces/member_records.h"
 #include "interfaces/surface_objects.h"
 #include "objects/aircraft/aircraft_object.h"
+#include "objects/aircraft/landing_gear.h"
 #include "tests/flightmodel/flight_model_fixture.h"
 
 namespace {
@@ -36,7 +37,17 @@ protected:
         return objects->objCreateObject(objects->objGetClassId("Seahull"), objects->objGetGroupId("SeahullGroup"), &record);
     }
 
-    int CreateJetOnDeck(int carrier, int catapult, const double position[3]) {
+    // The deck's world height: that of a catapult's shuttle.
+    double DeckHeight(int carrier) {
+        auto* ship = Interface<ObjectCommandInterface>(carrier, OBJIF_COMMAND);
+        DeckRequest request = {};
+        if (!ship || ship->SendCommand(DECK_RESERVE_CATAPULT, -1, &request) != 1) return -1.0;
+        if (ship->SendCommand(DECK_GET_SHUTTLE, -1, &request) != 1) return -1.0;
+        return request.position[2];
+    }
+
+    // On the deck spot (catapult), or with catapult -1 and airborne at the speed, flying north.
+    int CreateJetOnDeck(int carrier, int catapult, const double position[3], bool onGround = true, float speed = 0.0f) {
         AircraftMemberRecord record;
         std::memset(static_cast<void*>(&record), 0, sizeof record);
         std::strcpy(record.name, "DECKJET");
@@ -47,7 +58,8 @@ protected:
         record.textureSet = 65535;
         record.fuelPercent = 100;
         record.ammoPercent = 100;
-        record.startsOnGround = 1;
+        record.startsOnGround = onGround ? 1 : 0;
+        record.speed = speed;
         record.carrier = Interface<GameObjectInterface>(carrier, OBJIF_GAME_OBJECT);
         record.deckSpot = catapult;
         return objects->objCreateObject(aircraftClass, objects->objGetGroupId("AircraftGroup"), &record);
@@ -81,6 +93,60 @@ TEST_F(CarrierDeckTest, AJetParkedOnACatapultSitsOnItsShuttleAndTheCatapultHolds
     EXPECT_NEAR(position[1], shuttle[1], 0.5);
     request.value = catapult;
     EXPECT_EQ(ship->SendCommand(DECK_GET_CATAPULT_PHASE, -1, &request), 1) << "ready and holding: no launch asked";
+}
+
+// A jet skimming the deck with its hook down catches the wire its hook tip crosses (the ship
+// writes the wire into the request's first word). The carrier comes first, so once removed it is
+// freed before the jet's update in the same walk: the hook lets go without reading the ship.
+TEST_F(CarrierDeckTest, AHookCatchesTheWireItCrossesAndLetsGoOfACarrierTheHostRemoved) {
+    int carrier = CreateCarrier();
+    ASSERT_NE(carrier, -1);
+    Fly(0.5f, 0.05f);
+    double deck = DeckHeight(carrier);
+    ASSERT_GT(deck, 0.0);
+    // The tail hook's tip, fully down, lies 16.67 m behind and 1.63 m below the jet's centre:
+    // put it 0.1 m above the deck over the third wire (85 m behind the ship's centre).
+    double position[3] = {1000.0, -85.0 + 16.67, deck + 0.1 + 1.63};
+    int jet = CreateJetOnDeck(carrier, -1, position, false, 60.0f);
+    ASSERT_NE(jet, -1);
+    std::vector<ObjectSystemClass*> hooks = Systems(jet, SYSTEM_ARRESTER_HOOK);
+    ASSERT_EQ(hooks.size(), 1u);
+    auto* hook = static_cast<ArresterHookClass*>(hooks[0]);
+    AircraftObject(jet)->flightFlags |= FLIGHT_HOOK_DOWN;
+    hook->position = 1.0f;
+    Fly(0.01f, 0.01f);
+    EXPECT_EQ(hook->surfaceObject, objects->objGetObject(carrier));
+
+    objects->objDeleteObject(carrier);
+    Fly(0.02f, 0.01f);
+    EXPECT_EQ(objects->objGetObject(carrier), nullptr);
+    EXPECT_EQ(hook->surfaceObject, nullptr);
+    EXPECT_EQ(hook->cable, -1);
+}
+
+// The carrier comes first, so the host frees it before the jet's update in the walk that finds it
+// removed: the jet must let go of its deck without reading the ship it kept.
+TEST_F(CarrierDeckTest, AJetOnTheDeckOfACarrierTheHostRemovedLeavesTheDeck) {
+    int carrier = CreateCarrier();
+    ASSERT_NE(carrier, -1);
+    Fly(0.5f, 0.05f);
+    auto* ship = Interface<ObjectCommandInterface>(carrier, OBJIF_COMMAND);
+    ASSERT_NE(ship, nullptr);
+    DeckRequest request = {};
+    ASSERT_EQ(ship->SendCommand(DECK_RESERVE_CATAPULT, -1, &request), 1);
+    int catapult = request.value;
+    ASSERT_EQ(ship->SendCommand(DECK_GET_SHUTTLE, -1, &request), 1);
+    double shuttle[3] = {request.position[0], request.position[1], request.position[2]};
+    int jet = CreateJetOnDeck(carrier, catapult, shuttle);
+    ASSERT_NE(jet, -1);
+    Fly(0.5f, 0.05f);
+    ASSERT_TRUE(AircraftObject(jet)->flightFlags & FLIGHT_ON_DECK_SPOT);
+
+    objects->objDeleteObject(carrier);
+    Fly(0.1f, 0.05f);
+    EXPECT_EQ(objects->objGetObject(carrier), nullptr);
+    EXPECT_EQ(AircraftObject(jet)->carrier, nullptr);
+    EXPECT_FALSE(AircraftObject(jet)->flightFlags & FLIGHT_ON_DECK_SPOT);
 }
 
 }  // namespace

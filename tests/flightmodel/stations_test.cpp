@@ -364,6 +364,36 @@ TEST_F(AircraftStationsTest, AGunnerDropsItsTargetAtTheNextThinkFromTwoAndAHalfG
     }
 }
 
+TEST_F(AircraftStationsTest, AGunnerLetsGoOfATargetTheHostRemovedEarlierInTheSameWalk) {
+    UseStations({}, false, "GunnerID=1\nGunRange=1000\nPitchAngleRate=90\nMaxPitch=60\nMinPitch=-30\nYawAngleRate=90\n");
+    ASSERT_TRUE(StartWithStores());
+    // The drone comes first, so the host frees it before the aircraft's update in the walk that
+    // finds it removed.
+    WeaponCreateRecord record{};
+    record.typeIndex = TARGET_DRONE;
+    record.modelType = -1;
+    record.position[1] = -400.0;
+    record.position[2] = 3000.0;
+    int drone = objects->objCreateObject(objects->objGetClassId("Dartbody"), objects->objGetGroupId("AircraftGroup"), &record);
+    ASSERT_NE(drone, -1);
+    int id = CreateLoaded({}, false);
+    ASSERT_NE(id, -1);
+    std::vector<ObjectSystemClass*> turrets = Systems(id, SYSTEM_GUNNER_STATION);
+    ASSERT_EQ(turrets.size(), 1u);
+    auto* turret = static_cast<GunnerStationClass*>(turrets[0]);
+    Fly(0.01f);
+    turret->thinkTimer = turret->thinkInterval + 1.0f;
+    Fly(0.01f);
+    ASSERT_NE(turret->target, nullptr);
+    ASSERT_EQ(turret->target->GetId(), drone);
+    objects->objDeleteObject(drone);
+    Fly(0.01f);
+    Fly(0.01f);
+    EXPECT_EQ(objects->objGetObject(drone), nullptr);
+    EXPECT_EQ(turret->target, nullptr);
+    EXPECT_EQ(turret->mode, 0);
+}
+
 TEST_F(AircraftStationsTest, JettisonedStoresLeaveAsMuchWreckageAsTheEffectsDetailAllows) {
     struct Case {
         int effectsDetail;

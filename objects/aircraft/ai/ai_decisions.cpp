@@ -393,7 +393,7 @@ int AircraftAIClass::CheckGroundThreat() {
 
 int AircraftAIClass::CheckRadarTarget() {
     if (!aircraft) return 0;
-    GameObjectInterface* contact = aircraft->radar.contact;
+    GameObjectInterface* contact = aircraft->radar.ConfirmedContact();
     if (!contact || !contact->IsActive() || !AIQuery::HasFlags(contact, g_ObjectLibrary.flags.air)) return 0;
     int contactId = contact->GetId();
     if (!IsNotLeadersTarget(contactId)) return 0;

@@ -172,7 +172,7 @@ void AircraftAIClass::TaskRoute() {
 }
 
 void AircraftAIClass::TaskAirSweep() {
-    GameObjectInterface* contact = aircraft ? aircraft->radar.contact : nullptr;
+    GameObjectInterface* contact = aircraft ? aircraft->radar.ConfirmedContact() : nullptr;
     MissionControlInterface* msn = g_ObjectLibrary.msn;
     if (contact && contact->IsActive() && (contact->GetFlags() & g_ObjectLibrary.flags.air)) {
         int contactId = contact->GetId();
@@ -210,7 +210,7 @@ void AircraftAIClass::TaskRouteAttack() {
 void AircraftAIClass::TaskGroundAttack() {
     if (CheckGroundThreat()) return;
     MissionControlInterface* msn = g_ObjectLibrary.msn;
-    GameObjectInterface* contact = aircraft ? aircraft->radar.contact : nullptr;
+    GameObjectInterface* contact = aircraft ? aircraft->radar.ConfirmedContact() : nullptr;
     int chosen = -1;
     if (contact && (contact->GetFlags() & g_ObjectLibrary.flags.ground) && formationCommand) {
         int contactId = contact->GetId();

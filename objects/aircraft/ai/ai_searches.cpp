@@ -307,7 +307,7 @@ int AircraftAIClass::AcquireTargetInView() {
 int AircraftAIClass::RequestDetectedTarget() {
     if (!aircraft) return 0;
     aircraft->radar.VisualScan();
-    GameObjectInterface* contact = aircraft->radar.contact;
+    GameObjectInterface* contact = aircraft->radar.ConfirmedContact();
     if (!contact || targetId == -1) return 0;
     int contactId = contact->GetId();
     if (contactId == targetId || TargetScoreOfId(contactId) <= TargetScoreOfId(targetId)) return 0;
@@ -320,7 +320,7 @@ int AircraftAIClass::RequestDetectedTarget() {
 int AircraftAIClass::SwitchToDetectedTarget() {
     if (!aircraft) return 0;
     aircraft->radar.VisualScan();
-    GameObjectInterface* contact = aircraft->radar.contact;
+    GameObjectInterface* contact = aircraft->radar.ConfirmedContact();
     if (!contact || targetId == -1) return 0;
     int contactId = contact->GetId();
     if (contactId == targetId || ThreatScoreOfId(contactId) <= ThreatScoreOfId(targetId)) return 0;
@@ -335,7 +335,7 @@ int AircraftAIClass::ChooseDefensiveTarget(GameObjectInterface* protectedUnit) {
     int contactId = -1;
     if (aircraft) {
         aircraft->radar.VisualScan();
-        if (aircraft->radar.contact) contactId = aircraft->radar.contact->GetId();
+        if (GameObjectInterface* held = aircraft->radar.ConfirmedContact()) contactId = held->GetId();
     }
     if (_InFrontOf(protectedUnit, contactId)) contactId = -1;
     int threatRating = _RatingBy(command, threat);

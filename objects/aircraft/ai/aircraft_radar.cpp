@@ -11,6 +11,7 @@
 #include "interfaces/rnd.h"
 #include "interfaces/wld.h"
 #include "objects/aircraft/aircraft_library.h"
+#include "objects/framework/held_object.h"
 #include "objects/framework/object_library.h"
 #include "objects/framework/rigid_body.h"
 #include "objects/framework/unit_state.h"
@@ -164,6 +165,12 @@ float ApplyLookDownClutter(float signal, float heightLimit, GameObjectInterface*
     return height < heightLimit ? signal * height / heightLimit : signal;
 }
 
+AircraftRadarClass::~AircraftRadarClass() { ForgetHeldObject(&contact); }
+
+void AircraftRadarClass::SetContact(GameObjectInterface* object) { HoldObject(&contact, object); }
+
+GameObjectInterface* AircraftRadarClass::ConfirmedContact() const { return HeldObject(&contact); }
+
 void AircraftRadarClass::Init(UnitState* unit, const AircraftDetectSystemData* detect) {
     owner = unit;
     data = detect;
@@ -172,7 +179,7 @@ void AircraftRadarClass::Init(UnitState* unit, const AircraftDetectSystemData* d
     contactFresh = 0;
     lockProgress = 0.0f;
     excludedId = -1;
-    contact = nullptr;
+    HoldObject(&contact, nullptr);
     // Spread the sweeps of many aircraft over time.
     RandomNumberInterface* random = ShellRandom();
     searchTimer = random && data ? random->rndGetFloat(data->searchTime) : 0.0f;
@@ -196,7 +203,7 @@ float AircraftRadarClass::TrackReturn(GameObjectInterface* target) {
 
 void AircraftRadarClass::Update() {
     if (!owner || !owner->body) return;
-    if (contact && !contact->IsActive()) contact = nullptr;
+    if (contact && !(ConfirmedContact() && contact->IsActive())) HoldObject(&contact, nullptr);
     if (owner->stateFlags & UNIT_PLAYER_CONTROL) {
         _FollowAvionics();
         return;
@@ -213,7 +220,7 @@ void AircraftRadarClass::Update() {
                 if (data && lockProgress > data->trackTime) trackState = TRACK_LOCKED;
             }
         } else {
-            contact = nullptr;
+            HoldObject(&contact, nullptr);
             trackState = TRACK_SEARCH;
             lockProgress = 0.0f;
         }
@@ -239,7 +246,7 @@ void AircraftRadarClass::_Sweep() {
     int bestId = s_radarSweep.bestId;
     if (bestId == -1) return;
 
-    contact = obj->objGetObject(bestId);
+    HoldObject(&contact, obj->objGetObject(bestId));
     if (!contact) return;
     int flags = contact->GetFlags();
     if (!(flags & g_ObjectLibrary.flags.detected)) {
@@ -264,7 +271,7 @@ void AircraftRadarClass::_FollowAvionics() {
     auto searchWithoutContact = [this](int newMode, int newTrack) {
         mode = newMode;
         trackState = newTrack;
-        contact = nullptr;
+        HoldObject(&contact, nullptr);
         contactFresh = 1;
     };
     switch (avn->avnGetRadarMode()) {
@@ -277,7 +284,7 @@ void AircraftRadarClass::_FollowAvionics() {
         GameObjectInterface* target = nullptr;
         avn->avnGetTarget(&target);
         if (target && target->IsActive()) {
-            contact = target;
+            HoldObject(&contact, target);
             contactFresh = 0;
             mode = locked ? RADAR_MODE_TRACK : RADAR_MODE_ACQUIRE;
             trackState = locked ? TRACK_LOCKED : TRACK_FOLLOW;
@@ -309,7 +316,7 @@ int AircraftRadarClass::SetMode(int newMode) {
         break;
     default:
         trackState = TRACK_IDLE;
-        contact = nullptr;
+        HoldObject(&contact, nullptr);
         lockProgress = 0.0f;
         break;
     }
@@ -322,7 +329,7 @@ void AircraftRadarClass::SetTrackState(int state) {
     case TRACK_SEARCH:
         mode = RADAR_MODE_SEARCH;
         trackState = TRACK_SEARCH;
-        contact = nullptr;
+        HoldObject(&contact, nullptr);
         contactFresh = 1;
         break;
     case TRACK_FOLLOW:
@@ -338,7 +345,7 @@ void AircraftRadarClass::SetTrackState(int state) {
     default:
         mode = RADAR_MODE_OFF;
         trackState = TRACK_IDLE;
-        contact = nullptr;
+        HoldObject(&contact, nullptr);
         contactFresh = 1;
         break;
     }
@@ -362,7 +369,7 @@ float AircraftRadarClass::ComputeIllumination(const double point[3]) {
 void AircraftRadarClass::VisualScan() {
     if (!owner || !owner->body || _IsReplica() || mode == RADAR_MODE_NONE) return;
     if (contact && mode != RADAR_MODE_OFF) return;
-    contact = nullptr;
+    HoldObject(&contact, nullptr);
     ObjectManagerInterface* obj = g_ObjectLibrary.obj;
     if (!obj) return;
     LookoutRecord& look = s_lookout;
@@ -378,7 +385,7 @@ void AircraftRadarClass::VisualScan() {
     obj->objFindObject(0, 1, &filter);
     int bestId = look.bestId;
     if (bestId == -1) return;
-    contact = obj->objGetObject(bestId);
+    HoldObject(&contact, obj->objGetObject(bestId));
     if (contact) {
         int flags = contact->GetFlags();
         if (!(flags & g_ObjectLibrary.flags.identified)) {

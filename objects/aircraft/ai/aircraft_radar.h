@@ -29,6 +29,11 @@ float ApplyLookDownClutter(float signal, float heightLimit, GameObjectInterface*
 
 class AircraftRadarClass {
 public:
+    AircraftRadarClass() = default;
+    ~AircraftRadarClass();
+    AircraftRadarClass(const AircraftRadarClass&) = delete;
+    AircraftRadarClass& operator=(const AircraftRadarClass&) = delete;
+
     void Init(UnitState* owner, const AircraftDetectSystemData* data);
     void Update();
     // The mode actually set: search modes need an air-intercept radar, else OFF.
@@ -36,7 +41,9 @@ public:
     int RequestMode(int mode) { return SetMode(mode); }
     // The state a replica takes from its owner's state packet.
     void SetTrackState(int state);
-    void SetContact(GameObjectInterface* object) { contact = object; }
+    void SetContact(GameObjectInterface* object);
+    // The contact while OBJ still knows it (null once it was removed, before the next update drops it).
+    GameObjectInterface* ConfirmedContact() const;
     // 1, 2 or 3 while searching, following or locked; else 0.
     int GetTrackState() const;
     // What a receiver at the point gets; 0 while the radar is idle.
@@ -53,7 +60,7 @@ public:
     float searchTimer = 0.0f;
     float lockProgress = 0.0f;
     int excludedId = -1;
-    GameObjectInterface* contact = nullptr;
+    GameObjectInterface* contact = nullptr;  // written through HoldObject
     const AircraftDetectSystemData* data = nullptr;
     UnitState* owner = nullptr;
 

@@ -9,6 +9,7 @@
 #include "interfaces/obj.h"
 #include "interfaces/wld.h"
 #include "objects/framework/damage_data.h"
+#include "objects/framework/held_object.h"
 #include "objects/framework/object_library.h"
 #include "objects/framework/rigid_body.h"
 #include "objects/framework/unit_state.h"
@@ -157,12 +158,27 @@ float SurfaceLowAltitudeMasking(float signal, float threshold, GameObjectInterfa
 
 int SurfaceSignalLossPercent() { return static_cast<int>(g_LastSignalLoss * 100.0f); }
 
+DetectSystemClass::~DetectSystemClass() {
+    ForgetHeldObject(&target);
+    ForgetHeldObject(&linkedUnit);
+}
+
 void DetectSystemClass::Init(UnitState* unit, const DetectSystemData* record) {
     *this = DetectSystemClass();
+    ForgetHeldObject(&target);
+    ForgetHeldObject(&linkedUnit);
     owner = unit;
     data = record;
     searchTimer = record ? RandomFloat(record->radarSearchTime) : 0.0f;
 }
+
+void DetectSystemClass::SetTargetObject(GameObjectInterface* object) { HoldObject(&target, object); }
+
+GameObjectInterface* DetectSystemClass::ConfirmedTarget() const { return HeldObject(&target); }
+
+GameObjectInterface* DetectSystemClass::ConfirmedLinkedUnit() const { return HeldObject(&linkedUnit); }
+
+void DetectSystemClass::SetLinkedUnit(GameObjectInterface* unit) { HoldObject(&linkedUnit, unit); }
 
 void DetectSystemClass::SetMode(int newMode) {
     uint32_t flags = data ? data->flags : 0;
@@ -170,7 +186,7 @@ void DetectSystemClass::SetMode(int newMode) {
     if (newMode == DETECT_SEARCH && !(flags & DETECT_SEARCH_RADAR)) newMode = DETECT_VISUAL;
     if (newMode == DETECT_VISUAL && !(flags & DETECT_VISUAL_SENSOR)) newMode = DETECT_OFF;
     if (newMode == mode) return;
-    target = nullptr;
+    HoldObject(&target, nullptr);
     trackTimer = 0.0f;
     mode = newMode;
     if (mode == DETECT_SEARCH)
@@ -219,7 +235,7 @@ bool DetectSystemClass::_IsReplica() const {
 }
 
 void DetectSystemClass::_LoseLock() {
-    target = nullptr;
+    HoldObject(&target, nullptr);
     state = RADAR_SEARCH;
     trackTimer = 0.0f;
 }
@@ -253,18 +269,18 @@ void DetectSystemClass::_ReportContact(GameObjectInterface* contact, int eventTy
 }
 
 void DetectSystemClass::Update() {
-    if (target && !target->IsActive()) target = nullptr;
+    if (target && !(ConfirmedTarget() && target->IsActive())) HoldObject(&target, nullptr);
     ObjectManagerInterface* obj = g_ObjectLibrary.obj;
     if (linkedUnit) {
-        if (!linkedUnit->IsActive()) {
-            linkedUnit = nullptr;
-            if (mode <= DETECT_VISUAL) target = nullptr;
+        if (!(ConfirmedLinkedUnit() && linkedUnit->IsActive())) {
+            HoldObject(&linkedUnit, nullptr);
+            if (mode <= DETECT_VISUAL) HoldObject(&target, nullptr);
         } else if (!_IsReplica() && (!target || mode <= DETECT_VISUAL)) {
-            target = nullptr;
+            HoldObject(&target, nullptr);
             ObjectSignatureInterface* link = _Interface<ObjectSignatureInterface>(linkedUnit, OBJIF_SIGNATURE);
             if (link && (mode == DETECT_TRACK || link->GetRadarMode() == RADAR_LOCKED)) {
                 int id = link->GetRadarTargetId();
-                if (id != -1 && obj) target = obj->objGetObject(id);
+                if (id != -1 && obj) HoldObject(&target, obj->objGetObject(id));
                 if (target && mode == DETECT_TRACK) {
                     state = RADAR_ACQUIRE;
                     trackTimer = 0.0f;
@@ -353,7 +369,7 @@ void DetectSystemClass::_RadarScan() {
     filter.callback = _RadarCandidate;
     obj->objFindObject(0, 1, &filter);
     if (s.bestId == -1) return;
-    target = obj->objGetObject(s.bestId);
+    HoldObject(&target, obj->objGetObject(s.bestId));
     if (!target) return;
     if (!(target->GetFlags() & g_ObjectLibrary.flags.detected))
         _ReportContact(target, EVENT_DETECTED, g_ObjectLibrary.flags.detected);
@@ -369,7 +385,7 @@ void DetectSystemClass::_RadarScan() {
 void DetectSystemClass::VisualSearch() {
     if (mode == DETECT_OFF) return;
     if (target && (mode != DETECT_VISUAL || linkedUnit)) return;
-    target = nullptr;
+    HoldObject(&target, nullptr);
     if (state > RADAR_SEARCH) state = RADAR_SEARCH;
     if (!data || !(data->flags & DETECT_VISUAL_SENSOR)) return;
     float range = SightRange();
@@ -383,7 +399,7 @@ void DetectSystemClass::VisualSearch() {
     filter.callback = _VisualFilter;
     obj->objFindObject(0, 1, &filter);
     if (s.bestId == -1) return;
-    target = obj->objGetObject(s.bestId);
+    HoldObject(&target, obj->objGetObject(s.bestId));
     if (target && !(target->GetFlags() & g_ObjectLibrary.flags.identified))
         _ReportContact(target, EVENT_IDENTIFIED, g_ObjectLibrary.flags.detected | g_ObjectLibrary.flags.identified);
 }
@@ -408,7 +424,8 @@ bool DetectSystemClass::CanSee(GameObjectInterface* object) {
 }
 
 void DetectSystemClass::NotifyCountermeasure(int objectId, int kind, int) {
-    if (kind == 1 && (state == RADAR_ACQUIRE || state == RADAR_LOCKED) && target && target->GetId() == objectId)
+    GameObjectInterface* held = ConfirmedTarget();
+    if (kind == 1 && (state == RADAR_ACQUIRE || state == RADAR_LOCKED) && held && held->GetId() == objectId)
         _LoseLock();
 }
 

@@ -17,13 +17,24 @@ constexpr float DETECT_RECHECK_PERIOD = 4.0f;
 
 class DetectSystemClass {
 public:
+    DetectSystemClass() = default;
+    ~DetectSystemClass();
+    DetectSystemClass(const DetectSystemClass&) = default;
+    DetectSystemClass& operator=(const DetectSystemClass&) = default;
+
     // Every field cleared, owner and data kept; the scan timer starts at a random phase so units
     // of one type scan out of step.
     void Init(UnitState* owner, const DetectSystemData* data);
     // The sensors to use; a mode the type cannot serve falls back one step at a time.
     void SetMode(int newMode);
     // Makes the object (or null) the target without a test (a replica's state packet).
-    void SetTargetObject(GameObjectInterface* object) { target = object; }
+    void SetTargetObject(GameObjectInterface* object);
+    // The target and the linked unit while OBJ still knows them (null once removed, before the
+    // next update drops them).
+    GameObjectInterface* ConfirmedTarget() const;
+    GameObjectInterface* ConfirmedLinkedUnit() const;
+    // The data-link source (null for none).
+    void SetLinkedUnit(GameObjectInterface* unit);
     // Once per frame before the AI step.
     void Update();
     // The optical search of the AI's think tick.
@@ -50,10 +61,10 @@ public:
     int state = RADAR_IDLE;
     float searchTimer = 0.0f;
     float trackTimer = 0.0f;
-    GameObjectInterface* target = nullptr;   // not owned
+    GameObjectInterface* target = nullptr;   // not owned; written through HoldObject
     const DetectSystemData* data = nullptr;  // the type's record, not owned
     UnitState* owner = nullptr;
-    GameObjectInterface* linkedUnit = nullptr;  // the data-link radar unit, not owned
+    GameObjectInterface* linkedUnit = nullptr;  // the data-link radar unit, not owned; through HoldObject
 
 private:
     void _LoseLock();

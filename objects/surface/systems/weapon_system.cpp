@@ -12,6 +12,7 @@
 #include "interfaces/pilot_skill.h"
 #include "interfaces/wire_format.h"
 #include "objects/framework/damage_data.h"
+#include "objects/framework/held_object.h"
 #include "objects/framework/object_ai.h"
 #include "objects/framework/object_library.h"
 #include "objects/framework/object_maths.h"
@@ -77,8 +78,11 @@ bool ReadWeaponFireMessage(const uint8_t* data, int size, bool fire, WeaponFireM
     return data && size >= 8 && ReadWeaponFireBody(data + 8, size - 8, fire, out);
 }
 
+WeaponSystemClass::~WeaponSystemClass() { ForgetHeldObject(&target); }
+
 void WeaponSystemClass::Init(UnitState* unit, const WeaponSystemData* record, int pitchNode, int yawNode) {
     *this = WeaponSystemClass();
+    ForgetHeldObject(&target);
     owner = unit;
     data = record;
     pitchNodeId = pitchNode;
@@ -99,7 +103,7 @@ void WeaponSystemClass::Init(UnitState* unit, const WeaponSystemData* record, in
 void WeaponSystemClass::Enable(int value) {
     enabled = static_cast<int16_t>(value);
     if (value) return;
-    target = nullptr;
+    HoldObject(&target, nullptr);
     desiredPitch = desiredYaw = 0.0f;
 }
 
@@ -112,15 +116,21 @@ void WeaponSystemClass::_NewTargetAccuracy() {
 }
 
 int WeaponSystemClass::SetTarget(GameObjectInterface* object) {
-    if (object != target) {
-        target = object;
+    // A new object that took a removed target's memory is another target.
+    if (object != target || (object && !ConfirmedTarget())) {
+        HoldObject(&target, object);
         _NewTargetAccuracy();
     }
     newOrder = burstAllowed = 1;
     return 1;
 }
 
-int WeaponSystemClass::GetTargetId() const { return target ? target->GetId() : -1; }
+GameObjectInterface* WeaponSystemClass::ConfirmedTarget() const { return HeldObject(&target); }
+
+int WeaponSystemClass::GetTargetId() const {
+    GameObjectInterface* held = ConfirmedTarget();
+    return held ? held->GetId() : -1;
+}
 
 void WeaponSystemClass::MissileEvent(int delta) {
     if (delta > 0) {
@@ -139,8 +149,8 @@ void WeaponSystemClass::_TakeMessageTarget(const WeaponFireMessage& message) {
     NetObjectRef ref = {static_cast<uint32_t>(message.targetOwner), message.targetRemoteId};
     int id = net ? net->netFindLocalObject(&ref) : -1;
     GameObjectInterface* object = id != -1 && obj ? obj->objGetObject(id) : nullptr;
-    if (object != target) {
-        target = object;
+    if (object != target || (object && !ConfirmedTarget())) {
+        HoldObject(&target, object);
         _NewTargetAccuracy();
     }
 }
@@ -282,8 +292,8 @@ void WeaponSystemClass::Update() {
     int16_t previousFire = fireRequest, previousLaunch = launchRequest;
     GameObjectInterface* previousTarget = target;
     fireRequest = launchRequest = 0;
-    if (target && !target->IsActive()) {
-        target = nullptr;
+    if (target && !(ConfirmedTarget() && target->IsActive())) {
+        HoldObject(&target, nullptr);
         idlePattern = IDLE_TARGET_LOST;
     }
     UnitSystemRecord* systems = _Systems(owner);

@@ -41,6 +41,11 @@ enum WeaponIdlePattern : int16_t {
 
 class WeaponSystemClass {
 public:
+    WeaponSystemClass() = default;
+    ~WeaponSystemClass();
+    WeaponSystemClass(const WeaponSystemClass&) = default;
+    WeaponSystemClass& operator=(const WeaponSystemClass&) = default;
+
     // Every field cleared, the turret's goal at its default angles; the AI hears the gun and missile
     // ranges; the turret nodes (-1 none) are put at the default angles.
     void Init(UnitState* owner, const WeaponSystemData* data, int pitchNode = -1, int yawNode = -1);
@@ -49,6 +54,8 @@ public:
     // A new target (null included) resets the crew's accuracy; 1.
     int SetTarget(GameObjectInterface* object);
     int GetTargetId() const;
+    // The target while OBJ still knows it (null once it was removed, before the next update drops it).
+    GameObjectInterface* ConfirmedTarget() const;
     // delta above 0: a missile was launched; otherwise one of the unit's missiles ended.
     void MissileEvent(int delta);
     // A replica's fire and cease-fire messages: the bytes after the system reference {-1, -1}.
@@ -82,7 +89,7 @@ public:
     int32_t missilesInFlight = 0;
     const WeaponSystemData* data = nullptr;
     UnitState* owner = nullptr;
-    GameObjectInterface* target = nullptr;  // not owned
+    GameObjectInterface* target = nullptr;  // not owned; written through HoldObject
     float desiredPitch = 0.0f;
     float desiredYaw = 0.0f;
     float turretPitch = 0.0f;

@@ -322,7 +322,8 @@ void MissileLauncherClass::Launch(int targetId) {
     if (!missile) return;
     MissileLaunchInterface* launch = _StoreInterface<MissileLaunchInterface>(missile, OBJIF_MISSILE_LAUNCH);
     UnitSystemRecord* systems = _UnitSystems(owner);
-    if (launch && systems && systems->detect && systems->detect->linkedUnit) launch->SetLauncher(systems->detect->linkedUnit);
+    GameObjectInterface* linked = systems && systems->detect ? systems->detect->ConfirmedLinkedUnit() : nullptr;
+    if (launch && linked) launch->SetLauncher(linked);
     if (MissileGuidanceInterface* guidance = _StoreInterface<MissileGuidanceInterface>(missile, OBJIF_MISSILE_GUIDANCE))
         guidance->SetTarget(targetId);
     GameObjectInterface* self = owner->self;

@@ -151,12 +151,13 @@ int SurfaceUnitClass::SendCommand(int code, int, void* data) {
     switch (code) {
     case SURFACE_CMD_LINK_UNIT:
         if (!data) return 0;
-        detectSystem.linkedUnit = static_cast<GameObjectInterface*>(data);
+        detectSystem.SetLinkedUnit(static_cast<GameObjectInterface*>(data));
         return 1;
-    case SURFACE_CMD_GET_TRACKED_TARGET:
-        if (detectSystem.state == 3 && detectSystem.target && detectSystem.target->IsActive())
-            return detectSystem.target->GetId();
+    case SURFACE_CMD_GET_TRACKED_TARGET: {
+        GameObjectInterface* tracked = detectSystem.ConfirmedTarget();
+        if (detectSystem.state == 3 && tracked && tracked->IsActive()) return tracked->GetId();
         return -1;
+    }
     case SURFACE_CMD_MISSILE_LAUNCHED: weaponSystem.MissileEvent(1); return 0;
     case SURFACE_CMD_MISSILE_ENDED: weaponSystem.MissileEvent(-1); return 0;
     case SURFACE_CMD_GET_MISSILES_IN_FLIGHT: return weaponSystem.missilesInFlight;
@@ -188,8 +189,9 @@ int SurfaceUnitClass::GetRadarMode() { return HasRadarType() ? detectSystem.GetR
 int SurfaceUnitClass::HasRadar() { return HasRadarType() ? 1 : 0; }
 
 int SurfaceUnitClass::GetRadarTargetId() {
-    if (!HasRadarType() || !detectSystem.target || !detectSystem.target->IsActive()) return -1;
-    return detectSystem.target->GetId();
+    GameObjectInterface* contact = HasRadarType() ? detectSystem.ConfirmedTarget() : nullptr;
+    if (!contact || !contact->IsActive()) return -1;
+    return contact->GetId();
 }
 
 void SurfaceUnitClass::NotifyDetectSystem(int objectId, int kind, int decoyId) {
@@ -234,7 +236,7 @@ int SurfaceUnitClass::PackState(void* buffer) {
     int level = detectSystem.GetRadarLevel();
     WirePutU32(packet + 16, static_cast<uint32_t>(level));
     NetObjectRef target = _NoReference();
-    GameObjectInterface* contact = detectSystem.target;
+    GameObjectInterface* contact = detectSystem.ConfirmedTarget();
     if ((level == 2 || level == 3) && contact && contact->IsActive() && contact->GetId() != -1)
         target = ObjectReferenceOf(contact->GetId());
     _PutReference(packet + 20, target);

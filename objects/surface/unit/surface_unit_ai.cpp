@@ -132,7 +132,8 @@ int SurfaceUnitAIClass::ThinkState3() { return RespondToThreat() || EngageDetect
 int SurfaceUnitAIClass::ThinkState2() {
     if (RespondToThreat()) return 1;
     DetectSystemClass* detect = systems ? systems->detect : nullptr;
-    if (detect && detect->target && auxId != -1 && detect->target->GetId() == auxId) {
+    GameObjectInterface* contact = detect ? detect->ConfirmedTarget() : nullptr;
+    if (contact && auxId != -1 && contact->GetId() == auxId) {
         int objective = auxId;
         return IssueCommand(SURFACE_COMMAND_ATTACK, &objective);
     }
@@ -164,8 +165,8 @@ int SurfaceUnitAIClass::ThinkIdle() {
 int SurfaceUnitAIClass::ThinkState6() {
     if (RespondToThreat()) return 1;
     DetectSystemClass* detect = systems ? systems->detect : nullptr;
-    if (!detect || !detect->target) return 0;
-    GameObjectInterface* contact = detect->target;
+    GameObjectInterface* contact = detect ? detect->ConfirmedTarget() : nullptr;
+    if (!contact) return 0;
     int score = TargetScore(contact);
     if (!RollChance(score) || !RollChance(score)) return 0;
     int id = contact->GetId();
@@ -184,13 +185,14 @@ int SurfaceUnitAIClass::RespondToThreat() {
 
 int SurfaceUnitAIClass::EngageDetected(int radarOnly) {
     DetectSystemClass* detect = systems ? systems->detect : nullptr;
-    if (!detect || !detect->target) return 0;
+    GameObjectInterface* contact = detect ? detect->ConfirmedTarget() : nullptr;
+    if (!contact) return 0;
     if (!(aiFlags & (SURFACE_AI_GUN_READY | SURFACE_AI_MISSILE_READY))) return 0;
     if (radarOnly) {
         int level = detect->GetRadarLevel();
         if (level != 2 && level != 3) return 0;
     }
-    int id = detect->target->GetId();
+    int id = contact->GetId();
     IssueCommand(SURFACE_COMMAND_ATTACK, &id);
     return 1;
 }
