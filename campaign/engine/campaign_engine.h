@@ -190,8 +190,9 @@ private:
     void _EmptyWorkingFrontLine();
     // The campaign root folder (the host's campaign folder).
     void _GetCampaignRoot(char* buffer, int size);
-    // The file of the pilot folder a save name gives, with "SAV" added when it has no extension.
-    void _SaveFileName(const char* name, char* out, int size);
+    // The file of the pilot folder a save name gives, with "SAV" added when it has no extension;
+    // false when that does not fit in size.
+    bool _SaveFileName(const char* name, char* out, int size);
     int _WriteSave(int file);
     bool _ReadSave(int file);
     void _EmptyDisplayedFrontLine();

@@ -43,15 +43,16 @@ bool CampaignSaveReadDouble(int file, double* value) {
     return true;
 }
 
-void CampaignSaveWriteSetup(int file, const CampaignSetup& setup) {
-    UnitFileWriteText(file, setup.menuText, SAVE_TEXT);
-    UnitFileWriteText(file, setup.campaignName, SAVE_TEXT);
-    UnitFileWriteText(file, setup.serviceName, SAVE_TEXT);
-    UnitFileWriteText(file, setup.careerUnitName, SAVE_TEXT);
-    UnitFileWriteText(file, setup.aircraftTypeName, SAVE_TEXT);
+// True when every byte was written.
+bool CampaignSaveWriteSetup(int file, const CampaignSetup& setup) {
+    bool whole = true;
+    for (const char* text : {setup.menuText, setup.campaignName, setup.serviceName, setup.careerUnitName,
+                             setup.aircraftTypeName})
+        whole = UnitFileWriteText(file, text, SAVE_TEXT) && whole;
     const int32_t words[] = {setup.difficulty,       setup.pace, setup.startStrengthMode, setup.weaponSupplyMode,
                              setup.year,             setup.month, setup.day,              setup.missionCount};
-    for (int32_t word : words) UnitFileWriteInt(file, word);
+    for (int32_t word : words) whole = UnitFileWriteInt(file, word) && whole;
+    return whole;
 }
 
 // True when the whole record was read; a short file fills what it holds.
@@ -80,52 +81,67 @@ bool CampaignSaveAtEnd(int file) {
     return files && files->fmgReadFile(file, &extra, 1) == 0;
 }
 
-// The pilot folder made current; the caller pops the folder.
-void CampaignSaveEnterPilotFolder() {
+// The pilot folder made current; the caller pops the folder. False when the pilot folder cannot
+// be entered: a save is never read from or written into whatever folder happens to be current.
+bool CampaignSaveEnterPilotFolder() {
     PushFolder();
     char pilots[SAVE_TEXT] = "";
     if (g_Mission.mmg) g_Mission.mmg->mmgGetPilotFolder(pilots, sizeof pilots);
-    if (!StrIsEmpty(pilots)) ChangeFolder(pilots);
+    return StrIsEmpty(pilots) || ChangeFolder(pilots);
 }
 
 // Opens a save of the pilot folder for reading (the folder restored); -1 when it cannot.
 int CampaignSaveOpen(FileManagerInterface* files, const char* name) {
-    CampaignSaveEnterPilotFolder();
-    int file = files->fmgOpenFile(name, 0);
+    int file = CampaignSaveEnterPilotFolder() ? files->fmgOpenFile(name, 0) : -1;
     PopFolder();
     return file;
 }
 
 }  // namespace
 
-void CampaignEngineClass::_SaveFileName(const char* name, char* out, int size) {
-    CopyWithDefaultExtension(name ? name : "", "SAV", out, size);
+// False when the name with its extension does not fit: cut short, it would name another file,
+// perhaps another campaign's save.
+bool CampaignEngineClass::_SaveFileName(const char* name, char* out, int size) {
+    char longer[2 * SAVE_TEXT];
+    CopyWithDefaultExtension(name ? name : "", "SAV", longer, sizeof longer);
+    if (static_cast<int>(std::strlen(longer)) >= size) {
+        DebugTrace("CampaignEngine ...the save name %s is too long", longer);
+        return false;
+    }
+    StrCopy(out, longer, size);
+    return true;
 }
 
-// The save goes to a new temporary file beside the old one, which it then replaces in one rename:
-// a crash while saving leaves the last turn's save as it was, never half of one.
+// The save goes to a new temporary file beside the old one, which it then replaces in one rename,
+// and only once every byte of it was written: a crash or a full disk while saving leaves the last
+// turn's save as it was, never half of one.
 void CampaignEngineClass::cmpSaveCampaign(const char* fileName) {
     FileManagerInterface* files = ShellFileManager();
     if (!files || StrIsEmpty(fileName)) return;
     char name[SAVE_TEXT];
-    _SaveFileName(fileName, name, sizeof name);
-    CampaignSaveEnterPilotFolder();
-    std::string target = win32::ResolvePath(name);
-    std::string temporary = target + ".XXXXXX";
-    int descriptor = mkstemp(temporary.data());
-    if (descriptor != -1) {
-        fchmod(descriptor, 0644);
-        close(descriptor);
-        int file = files->fmgCreateFile(temporary.c_str());
-        if (file != -1) {
-            _WriteSave(file);
-            files->fmgCloseFile(file);
+    if (!_SaveFileName(fileName, name, sizeof name)) return;
+    bool saved = false;
+    if (CampaignSaveEnterPilotFolder()) {
+        std::string target = win32::ResolvePath(name);
+        std::string temporary = target + ".XXXXXX";
+        int descriptor = mkstemp(temporary.data());
+        if (descriptor != -1) {
+            fchmod(descriptor, 0644);
+            close(descriptor);
+            int file = files->fmgCreateFile(temporary.c_str());
+            if (file != -1) {
+                saved = _WriteSave(file) != 0;
+                files->fmgCloseFile(file);
+            }
+            saved = saved && std::rename(temporary.c_str(), target.c_str()) == 0;
+            if (!saved) unlink(temporary.c_str());
         }
-        if (file == -1 || std::rename(temporary.c_str(), target.c_str()) != 0) unlink(temporary.c_str());
     }
     PopFolder();
+    if (!saved) DebugTrace("CampaignEngine::cmpSaveCampaign ...the save %s could not be written; the old one is kept", name);
 }
 
+// 1 when every byte of the save was written.
 int CampaignEngineClass::_WriteSave(int file) {
     setup.aircraftTypeName[0] = '\0';
     if (playerUnit && g_Mission.aircraftTypes) {
@@ -137,32 +153,28 @@ int CampaignEngineClass::_WriteSave(int file) {
     setup.day = campaignDate.day;
     setup.missionCount = missionCount;
 
-    CampaignSaveWriteSetup(file, setup);
-    UnitFileWriteInt(file, timeOfDay.hour);
-    UnitFileWriteInt(file, timeOfDay.minute);
-    UnitFileWriteInt(file, timeOfDay.second);
-    UnitFileWriteInt(file, timeOfDay.dayCarry);
-    UnitFileWriteInt(file, dayStart);
-    UnitFileWriteInt(file, weatherState);
-    campaignRoster.Save(file);
-    for (int i = 0; i < forces.count; ++i) static_cast<CampaignForceClass*>(forces.Get(i))->Save(file);
+    bool whole = CampaignSaveWriteSetup(file, setup);
+    for (int32_t word : {timeOfDay.hour, timeOfDay.minute, timeOfDay.second, timeOfDay.dayCarry, dayStart, weatherState})
+        whole = UnitFileWriteInt(file, word) && whole;
+    whole = campaignRoster.Save(file) && whole;
+    for (int i = 0; i < forces.count; ++i) whole = static_cast<CampaignForceClass*>(forces.Get(i))->Save(file) && whole;
     if (areaState) {
-        areaState->Save(file);
+        whole = areaState->Save(file) && whole;
     } else {
-        UnitFileWriteInt(file, 0);
-        UnitFileWriteInt(file, 0);
+        whole = UnitFileWriteInt(file, 0) && UnitFileWriteInt(file, 0) && whole;
     }
     int points = targetDatabase.displayedFrontLine ? targetDatabase.displayedCount : 0;
-    UnitFileWriteInt(file, points);
-    for (int i = 0; i < points; ++i)
-        if (CampaignSaveWriteDouble(file, targetDatabase.displayedFrontLine[2 * i]))
-            CampaignSaveWriteDouble(file, targetDatabase.displayedFrontLine[2 * i + 1]);
-    UnitFileWriteInt(file, targetDatabase.displayedStartShow);
-    UnitFileWriteInt(file, targetDatabase.displayedEndShow);
-    UnitFileWriteInt(file, playerUnitMissionType);
+    whole = UnitFileWriteInt(file, points) && whole;
+    for (int i = 0; i < points; ++i) {
+        bool pointWritten = CampaignSaveWriteDouble(file, targetDatabase.displayedFrontLine[2 * i]);
+        if (pointWritten) pointWritten = CampaignSaveWriteDouble(file, targetDatabase.displayedFrontLine[2 * i + 1]);
+        whole = pointWritten && whole;
+    }
+    for (int32_t word : {targetDatabase.displayedStartShow, targetDatabase.displayedEndShow, playerUnitMissionType})
+        whole = UnitFileWriteInt(file, word) && whole;
     for (int text = CST_BASE_SCREEN; text <= CST_END_STALL_TEXT; ++text)
-        UnitFileWriteText(file, careerScreens[text], SAVE_TEXT);
-    return 1;
+        whole = UnitFileWriteText(file, careerScreens[text], SAVE_TEXT) && whole;
+    return whole ? 1 : 0;
 }
 
 // A save is taken whole or not at all. One cut short, damaged, or written against other campaign
@@ -175,7 +187,7 @@ void CampaignEngineClass::cmpLoadCampaign(const char* fileName) {
     FileManagerInterface* files = ShellFileManager();
     if (!files || StrIsEmpty(fileName)) return;
     char name[SAVE_TEXT];
-    _SaveFileName(fileName, name, sizeof name);
+    if (!_SaveFileName(fileName, name, sizeof name)) return;
     int file = CampaignSaveOpen(files, name);
     if (file == -1) return;
     CampaignSetup keptSetup = setup;
@@ -258,11 +270,12 @@ void CampaignEngineClass::cmpReadSaveHeader(const char* fileName, CampaignSetup*
     FileManagerInterface* files = ShellFileManager();
     if (!files || !out || StrIsEmpty(fileName)) return;
     char name[SAVE_TEXT];
-    _SaveFileName(fileName, name, sizeof name);
+    if (!_SaveFileName(fileName, name, sizeof name)) return;
     int file = CampaignSaveOpen(files, name);
     if (file == -1) return;
-    // The head is read aside, so one cut short leaves the caller's record as it was.
+    // The head is read aside, so one cut short or damaged leaves the caller's record as it was.
     CampaignSetup head = *out;
-    if (CampaignSaveReadSetup(file, &head)) *out = head;
+    if (CampaignSaveReadSetup(file, &head) && CampaignSaveSetupBelievable(head)) *out = head;
+    else DebugTrace("CampaignEngine::cmpReadSaveHeader ...the save %s is cut short or damaged", name);
     files->fmgCloseFile(file);
 }

@@ -351,8 +351,7 @@ void CampaignEngineClass::cmpUpdateCampaign() {
             }
         }
         char name[CAMPAIGN_TEXT];
-        _SaveFileName(saveName, name, sizeof name);
-        if (!StrIsEmpty(saveName)) {
+        if (!StrIsEmpty(saveName) && _SaveFileName(saveName, name, sizeof name)) {
             PushFolder();
             char pilots[CAMPAIGN_TEXT] = "";
             if (g_Mission.mmg) g_Mission.mmg->mmgGetPilotFolder(pilots, sizeof pilots);

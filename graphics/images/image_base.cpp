@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "core/folders.h"
+#include "core/strings.h"
 #include "graphics/images/image_library.h"
 #include "interfaces/fmg.h"
 
@@ -170,12 +172,18 @@ bool ImageFile::Create(const char* name) {
     handle = files->fmgCreateFile(name);
     position = 0;
     good = true;
+    // A name that does not fit is not kept: cut short, it could name another file.
+    bool fits = std::strlen(name) < sizeof createdName;
+    StrCopy(createdName, handle >= 0 && fits ? name : "", sizeof createdName);
     return handle >= 0;
 }
 
+// A picture cut short (a full disk) is no picture: its file does not stay behind as if it were one.
 void ImageFile::Close() {
     if (handle >= 0 && ShellFileManager()) ShellFileManager()->fmgCloseFile(handle);
     handle = -1;
+    if (!good && createdName[0]) RemoveFile(createdName);
+    createdName[0] = 0;
 }
 
 bool ImageFile::Read(void* buffer, int count) {

@@ -77,6 +77,8 @@ public:
 private:
     int handle = -1;
     bool good = true;
+    // The name of a file this object created, removed at the close when a write came up short.
+    char createdName[260] = "";
     long long fileSize = -1;
     long long position = 0;
 };

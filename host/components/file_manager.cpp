@@ -216,6 +216,10 @@ int HostFileManager::fmgCreateFile(const char* name) {
         _ReportUnopened(name, _IsFolder(path) ? "is a folder, not a file" : "cannot be created");
         return -1;
     }
+    // Unbuffered: each write reaches the file before fmgWriteFile answers, so a full disk shows in
+    // the count it returns. Buffered, the last bytes would fail only when fmgCloseFile, which
+    // answers nothing, flushed them, and a cut-short file would pass for a whole one.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     return _Keep(file);
 }
 

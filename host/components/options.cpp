@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "core/ini_file.h"
+#include "host/components/regular_file.h"
 #include "platform/win32/paths.h"
 
 namespace {
@@ -61,8 +62,12 @@ void HostOptions::_TakeBack(IniFileClass** lent) {
 
 void HostOptions::optReturnOptions(IniFileClass** lent) { _TakeBack(lent); }
 
+// The operation answers nothing, so a file that could not be written (a full disk, a folder
+// gone) is reported where unreadable files are; the file as it was stays in place.
 void HostOptions::optSaveOptions(IniFileClass** lent) {
-    if (lent && *lent && *lent == m_document) m_document->Save(nullptr);
+    if (lent && *lent && *lent == m_document && !m_document->Save(nullptr))
+        RegularFile::ReportUnreadable(RegularFile::ShownPath(win32::ResolvePath(m_filePath.c_str())).c_str(),
+                                      "could not be written; the options stored before are kept");
     _TakeBack(lent);
 }
 

@@ -38,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/folders.h"
 #include "core/ini_file.h"
 #include "core/shell.h"
 #include "host/plugins/host_menu_code_base.h"
@@ -739,10 +740,20 @@ private:
         }
         char section[24];
         std::snprintf(section, sizeof section, "Pilot%03d", count + 1);
+        int current = list->GetInt("CurrentPilot", "PilotID", 1);
         list->SetString(section, "Filename", fileName.c_str());
         list->SetString(section, "DisplayName", _FreeDisplayName(list, fullName).c_str());
         list->SetInt("CurrentPilot", "PilotID", count + 1);
-        list->Save();
+        // A pilot the stored list does not name is no pilot: taken back whole, file and all, so
+        // the menu never shows a pilot that is gone at the next start.
+        if (!list->Save()) {
+            list->RemoveSection(section);
+            list->SetInt("CurrentPilot", "PilotID", current);
+            RemoveFile((prefix + fileName + ".plt").c_str());
+            m_folders->mmgUnlockPilotList(list);
+            _Notice(_Text("PILOT_NOT_WRITTEN"));
+            return;
+        }
         m_folders->mmgUnlockPilotList(list);
         _Record("PilotCreated", count + 1);
         _FillPilots();

@@ -10,6 +10,7 @@
 #include "campaign/forces/campaign_force.h"
 #include "campaign/units/campaign_unit.h"
 #include "tests/campaign/campaign_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -21,6 +22,13 @@ protected:
     std::vector<char> ReadSave(const std::string& name) {
         std::ifstream in(PilotPath(name), std::ios::binary);
         return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // Every file under the test's folder that a save of that name could have become.
+    std::vector<std::string> FilesNamed(const std::string& start) {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder->Path()))
+            if (entry.path().filename().string().rfind(start, 0) == 0) found.push_back(entry.path().string());
+        return found;
     }
     void WriteSave(const std::string& name, const std::vector<char>& bytes) {
         std::ofstream out(PilotPath(name), std::ios::binary | std::ios::trunc);
@@ -194,7 +202,7 @@ TEST_F(EngineSavesTest, AShortOrDamagedSaveLoadsNothingAndTheWholeOneStillLoads)
     EXPECT_EQ(engine->targetDatabase.displayedCount, 3);
 }
 
-// The head of a save cut short inside it is no head: the caller's record stays as it was.
+// The head of a save cut short inside it, or damaged, is no head: the caller's record stays as it was.
 TEST_F(EngineSavesTest, AHeaderCutShortLeavesTheCallersRecordAlone) {
     StartCampaign();
     ASSERT_FALSE(HasFatalFailure());
@@ -207,7 +215,123 @@ TEST_F(EngineSavesTest, AHeaderCutShortLeavesTheCallersRecordAlone) {
     CampaignSetup copy = untouched;
     Engine()->cmpReadSaveHeader("Head", &copy);
     EXPECT_EQ(std::memcmp(&copy, &untouched, sizeof copy), 0);
+    // A whole head with a date no campaign has is damaged as well.
+    std::vector<char> damaged(bytes.begin(), bytes.begin() + 1332);
+    damaged[1320] = 13;  // the month
+    WriteSave("Head.SAV", damaged);
+    Engine()->cmpReadSaveHeader("Head", &copy);
+    EXPECT_EQ(std::memcmp(&copy, &untouched, sizeof copy), 0);
     WriteSave("Head.SAV", std::vector<char>(bytes.begin(), bytes.begin() + 1332));
     Engine()->cmpReadSaveHeader("Head", &copy);
     EXPECT_STREQ(copy.campaignName, "Border Watch");
+}
+
+// A disk that fills up while the campaign saves itself leaves the last save as it was, whole, with
+// no working file beside it; with room for the whole save the same save replaces it.
+TEST_F(EngineSavesTest, ASaveCutShortByAFullDiskKeepsTheLastSaveWhole) {
+    StartCampaign();
+    ASSERT_FALSE(HasFatalFailure());
+    Engine()->campaignDate = CalendarDate(2000, 7, 14);
+    Engine()->cmpSaveCampaign("Border1");
+    const std::vector<char> last = ReadSave("Border1.SAV");
+    ASSERT_GT(last.size(), 2000u);
+    Engine()->campaignDate = CalendarDate(2000, 7, 15);
+    const auto size = static_cast<long long>(last.size());
+    struct Case {
+        const char* what;
+        long long room;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"full inside the setup record", 1000, false},
+        {"full half way", size / 2, false},
+        {"full one byte before the end", size - 1, false},
+        {"room for the whole save", size, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RunWithFileSizeLimit(c.room, [&] {
+                      Engine()->cmpSaveCampaign("Border1");
+                      return 0;
+                  }),
+                  0);
+        std::vector<char> now = ReadSave("Border1.SAV");
+        if (c.replaced) {
+            EXPECT_EQ(now.size(), last.size());
+            EXPECT_NE(now, last);
+        } else {
+            EXPECT_EQ(now, last);
+        }
+        EXPECT_EQ(FilesNamed("Border1.SAV").size(), 1u);
+    }
+}
+
+// A save that cannot go where it belongs goes nowhere: not under a shorter name (perhaps another
+// save's) when its name does not fit, not into the current folder when the pilot folder is gone.
+TEST_F(EngineSavesTest, ASaveThatCannotGoWhereItBelongsIsWrittenNowhereElse) {
+    StartCampaign();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string subfolder(100, 'F'), file(154, 'A');
+    std::filesystem::create_directories(PilotPath(subfolder));
+    const std::string fits = subfolder + "\\" + file + ".SAV";
+    ASSERT_EQ(fits.size(), 259u);  // the longest name a save may have
+    Engine()->missionCount = 3;
+    Engine()->cmpSaveCampaign(fits.c_str());
+    const std::vector<char> kept = ReadSave(subfolder + "/" + file + ".SAV");
+    ASSERT_GT(kept.size(), 1332u);
+    CampaignSetup header;
+    std::memset(&header, 0, sizeof header);
+    Engine()->cmpReadSaveHeader(fits.c_str(), &header);
+    EXPECT_EQ(header.missionCount, 3);
+
+    const std::string tooLong = fits + "X";
+    Engine()->missionCount = 4;
+    Engine()->cmpSaveCampaign(tooLong.c_str());
+    EXPECT_EQ(ReadSave(subfolder + "/" + file + ".SAV"), kept);
+    CampaignSetup untouched;
+    std::memset(&untouched, 0x33, sizeof untouched);
+    CampaignSetup copy = untouched;
+    Engine()->cmpReadSaveHeader(tooLong.c_str(), &copy);
+    EXPECT_EQ(std::memcmp(&copy, &untouched, sizeof copy), 0);
+
+    std::filesystem::rename(folder->Path() + "/pilots", folder->Path() + "/away");
+    Engine()->cmpSaveCampaign("Border1");
+    std::filesystem::rename(folder->Path() + "/away", folder->Path() + "/pilots");
+    EXPECT_TRUE(FilesNamed("Border1").empty());
+}
+
+// Texts at the longest their fields hold (a roster name of 63 characters with blanks in it, a
+// setup text of 259) and an empty roster come back from a save as they went in.
+TEST_F(EngineSavesTest, TheLongestTextsAndAnEmptyRosterComeBackFromASave) {
+    StartCampaign();
+    ASSERT_FALSE(HasFatalFailure());
+    CampaignEngineClass* engine = Engine();
+    ASSERT_GT(engine->campaignRoster.GetCount(), 0);
+    MissionPilotClass* pilot = nullptr;
+    engine->campaignRoster.GetPilot(0, &pilot);
+    ASSERT_NE(pilot, nullptr);
+    std::string lastName = "Van der Berg ";
+    lastName += std::string(63 - lastName.size(), 'q');
+    StrCopy(pilot->record.lastName, lastName.c_str(), sizeof pilot->record.lastName);
+    StrCopy(pilot->record.firstName, "Mary Ann", sizeof pilot->record.firstName);
+    const std::string menuText = "Border Watch, " + std::string(259 - 14, 'm');
+    StrCopy(engine->setup.menuText, menuText.c_str(), sizeof engine->setup.menuText);
+    const std::string screen(259, 's');
+    StrCopy(engine->careerScreens[CST_END_LOSE_TEXT], screen.c_str(), CAMPAIGN_TEXT);
+    engine->cmpSaveCampaign("Longest");
+    engine->cmpLoadCampaign("Longest");
+    ASSERT_GT(engine->campaignRoster.GetCount(), 0);
+    engine->campaignRoster.GetPilot(0, &pilot);
+    ASSERT_NE(pilot, nullptr);
+    EXPECT_EQ(std::string(pilot->record.lastName), lastName);
+    EXPECT_STREQ(pilot->record.firstName, "Mary Ann");
+    EXPECT_EQ(std::string(engine->setup.menuText), menuText);
+    EXPECT_EQ(std::string(engine->careerScreens[CST_END_LOSE_TEXT]), screen);
+
+    engine->campaignRoster.Clear();
+    engine->cmpSaveCampaign("Empty");
+    engine->cmpLoadCampaign("Empty");
+    EXPECT_STREQ(engine->saveName, "Empty.SAV");
+    EXPECT_EQ(engine->campaignRoster.GetCount(), 0);
+    EXPECT_EQ(engine->forces.count, 2);
 }

@@ -5,6 +5,8 @@
 
 #include "core/calendar.h"
 #include "core/ini_file.h"
+#include "host/components/regular_file.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/core/core_fixture.h"
 #include "tests/core/options_borrower.h"
 
@@ -41,6 +43,31 @@ TEST_F(OptionsTest, AReturnedChangeLastsUntilAReloadAndASavedOneIsStored) {
     host->Options().optReloadOptions();
     EXPECT_EQ(borrower->ReadOption("GameplayOptions", "FlightModel", -1), 1);
     UnloadBorrower(&borrower);
+}
+
+std::string g_OptionsReported;
+
+// Options that cannot be stored (the disk full) are reported, as the save answers nothing, and
+// the options stored before stay as they were.
+TEST_F(OptionsTest, OptionsThatCannotBeStoredAreReportedAndTheStoredOnesKept) {
+    const std::string stored = "[GameplayOptions]\nFlightModel=2\n";
+    folder->Write("Options.ini", stored);
+    RegularFile::SetUnreadableReporter([](const char* name, const char* reason) {
+        g_OptionsReported = std::string(name) + ": " + reason;
+    });
+    IniFileClass* options = nullptr;
+    host->Options().optLendOptions(&options);
+    ASSERT_NE(options, nullptr);
+    options->SetInt("GameplayOptions", "FlightModel", 0);
+    int reported = RunWithFileSizeLimit(8, [&] {
+        host->Options().optSaveOptions(&options);
+        return g_OptionsReported.find("Options.ini: could not be written") != std::string::npos ? 1 : 0;
+    });
+    RegularFile::SetUnreadableReporter(nullptr);
+    EXPECT_EQ(reported, 1);
+    EXPECT_EQ(folder->ReadFile("Options.ini"), stored);
+    EXPECT_FALSE(folder->Exists("Options.BAK"));
+    host->Options().optReturnOptions(&options);
 }
 
 TEST_F(OptionsTest, KeysABorrowerAddsBelongToTheHostAndOutliveIt) {

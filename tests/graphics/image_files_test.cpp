@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "graphics/images/image_library.h"
 #include "tests/graphics/graphics_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -237,6 +239,26 @@ TEST_F(ImageFileTest, SaveWritesItsOwnHeaders) {
     ASSERT_TRUE(tga && tga->IsValid());
     ASSERT_EQ(tga->Save("unnamed.tga"), 1);
     EXPECT_EQ(ReadFile("unnamed.tga"), MakeTga({}));
+}
+
+// A picture the disk fills up under (a screenshot at the end of a long flight) reports failure
+// and leaves no file cut short behind; with room for all of it, it is written whole.
+TEST_F(ImageFileTest, APictureCutShortByAFullDiskFailsAndLeavesNoFile) {
+    for (int bits : {24, 32}) {
+        ImageClass* picture = Keep(bits == 24 ? CreateBmpImage(64, 48, 24) : CreateImage(64, 48, 32));
+        ASSERT_TRUE(picture && picture->IsValid()) << bits;
+        const char* name = bits == 24 ? "Shot001.bmp" : "Shot001.tga";
+        const long long whole = bits == 24 ? 54 + 64 * 48 * 3 : 18 + 64 * 48 * 4;
+        for (long long room : {10LL, whole / 2, whole - 1, whole}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, room for " << room << " bytes");
+            std::remove(name);
+            int saved = RunWithFileSizeLimit(room, [&] { return picture->Save(name); });
+            EXPECT_EQ(saved, room == whole ? 1 : 0);
+            EXPECT_EQ(static_cast<long long>(ReadFile(name).size()), room == whole ? whole : 0);
+            std::ifstream exists(name);
+            EXPECT_EQ(exists.good(), room == whole);
+        }
+    }
 }
 
 TEST_F(ImageFileTest, PaletteIsReadAfterTheInformationHeader) {

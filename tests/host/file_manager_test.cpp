@@ -7,6 +7,7 @@
 #include "host/components/file_manager.h"
 #include "platform/win32/paths.h"
 #include "tests/host/temporary_folder.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -88,6 +89,20 @@ TEST(FileManager, ReadSeekAndWriteByHandle) {
         files.fmgCloseFile(bad);
     }
     EXPECT_EQ(files.fmgCreateFile("out"), -1);  // a folder is never replaced
+}
+
+// On a disk that fills up, a write answers with the bytes that reached the file, at once: the
+// caller learns of it before it closes the file (a close answers nothing).
+TEST(FileManager, AWriteOnAFullDiskAnswersWithTheBytesThatReachedTheFile) {
+    TemporaryFolder folder;
+    HostFileManager files("");
+    const std::string text(100, 'x');
+    int written = RunWithFileSizeLimit(40, [&] {
+        int handle = files.fmgCreateFile("Full.bin");
+        return handle < 0 ? 255 : files.fmgWriteFile(handle, text.data(), static_cast<int>(text.size()));
+    });
+    EXPECT_EQ(written, 40);
+    EXPECT_EQ(TemporaryFolder::Read(folder.Path() + "/Full.bin"), std::string(40, 'x'));
 }
 
 TEST(FileManager, ArchivesAreFoldersMountedOnRequest) {

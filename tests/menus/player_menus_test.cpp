@@ -263,6 +263,24 @@ TEST_F(PlayerMenusTest, ThePilotMenuCreatesPilotsWithFilesOfTheirOwnAndRefusesBa
                                                "Pilots.ini", "SquadronList.ini"}));
 }
 
+// A pilot list that cannot be stored (here a folder stands where the list's file belongs) makes no
+// pilot: the menu says the pilot was not written and leaves no pilot file behind.
+TEST_F(PlayerMenusTest, APilotTheListCannotStoreIsNotCreated) {
+    fs::remove("pilots/Pilots.ini");
+    fs::create_directory("pilots/Pilots.ini");
+    RunMenus({{3, [&] { MoveTo(400, 300); }},
+              {6, [&] { Click(); }},
+              {12, [&] {
+                   Type(5, "Mira");
+                   Type(6, "Tallow");
+                   MoveTo(200, 330);
+               }},
+              {16, [&] { Click(); }}});
+    EXPECT_FALSE(log.Has("PilotCreated"));
+    EXPECT_FALSE(fs::exists("pilots/MiraTallow.plt"));
+    EXPECT_TRUE(fs::is_directory("pilots/Pilots.ini"));
+}
+
 // Done makes the pilot chosen in the list the current one; Back leaves the current pilot alone.
 TEST_F(PlayerMenusTest, DoneMakesTheChosenPilotCurrent) {
     // A second pilot, entered as the pilot manager lends the list.

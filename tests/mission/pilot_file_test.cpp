@@ -8,6 +8,7 @@
 #include "core/ini_file.h"
 #include "mission/runtime/pilot_file.h"
 #include "tests/mission/mission_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tools/pilots/pilot_files.h"
 
 class PilotFileTest : public MissionTest {
@@ -183,6 +184,19 @@ TEST_F(PilotFileTest, WithoutAWholeFileOrACurrentPilotThePilotFolderStaysAsItWas
     // A whole record alone is.
     WriteBytes("pilots/Ace.plt", fileBytes);
     EXPECT_TRUE(LoadCurrentPilotRecord(&record));
+}
+
+// A disk that fills up while the pilot file is written: the mission is reported as not recorded
+// and the career stays in the file as it was, with nothing left beside it.
+TEST_F(PilotFileTest, AFullDiskLeavesThePilotFileAsItWas) {
+    InitControl();
+    GradeMission();
+    const std::string before = TemporaryFolder::Read(folder->Path() + "/pilots/Ace.plt");
+    for (long long room : {0LL, 4096LL, static_cast<long long>(pilot_tools::PILOT_FILE_SIZE) - 1}) {
+        EXPECT_EQ(RunWithFileSizeLimit(room, [&] { return control->msnUpdatePilotRecord(); }), 0) << room;
+        EXPECT_EQ(TemporaryFolder::Read(folder->Path() + "/pilots/Ace.plt"), before) << room;
+        for (const auto& [name, content] : PilotFolder()) EXPECT_EQ(name.rfind("Ace.plt.", 0), std::string::npos) << name;
+    }
 }
 
 TEST_F(PilotFileTest, DisplayNamesStayUniqueAmongEarlierPilots) {
