@@ -106,7 +106,7 @@ TEST_F(SummaryTextTest, AMistypedLineCountStopsWhereTheTextIsFull) {
 
     control->msnMakeMissionSummary();
     const char* summary = control->mission.summary;
-    const char* start = "Guard Harbour at 50%n today  Meet EAGLE.    ";
+    const char* start = "Guard Harbour at 50%n today  Meet EAGLE.  Keep %d off %s.    ";
     EXPECT_EQ(std::strncmp(summary, start, std::strlen(start)), 0) << summary;
     EXPECT_EQ(std::strlen(summary), sizeof control->mission.summary - 1);
 }
