@@ -412,9 +412,17 @@ bool IniFileClass::SectionExists(const char* section) { return FindSection(secti
 
 bool IniFileClass::KeyExists(const char* section, const char* key) { return _FindKey(section, key) != nullptr; }
 
+// A hand-edited number that is not one reads as 0; say so, or the 0 looks like the file's own.
+void IniFileClass::_ReportNotANumber(const char* section, const IniKey* key) {
+    if (StrIsEmpty(key->value) || StartsWithDecimalNumber(key->value)) return;
+    DebugTrace("Key %s in section %s of %s is not a number (\"%s\"): read as 0!", key->name, section ? section : "",
+               name, key->value);
+}
+
 int IniFileClass::GetInt(const char* section, const char* key, int defaultValue) {
     if (IniKey* found = _FindKey(section, key)) {
         found->type = INI_KEY_INT;
+        _ReportNotANumber(section, found);
         return found->intValue;
     }
     if (addMissing) SetInt(section, key, defaultValue);
@@ -424,6 +432,7 @@ int IniFileClass::GetInt(const char* section, const char* key, int defaultValue)
 float IniFileClass::GetFloat(const char* section, const char* key, float defaultValue) {
     if (IniKey* found = _FindKey(section, key)) {
         found->type = INI_KEY_FLOAT;
+        _ReportNotANumber(section, found);
         return found->floatValue;
     }
     if (addMissing) SetFloat(section, key, defaultValue);
@@ -459,6 +468,9 @@ int IniFileClass::GetBool(const char* section, const char* key, int defaultValue
             writtenAsText = true;
         } else {
             found->type = INI_KEY_INT;
+            if (!StrIsEmpty(value) && !StartsWithDecimalNumber(value))
+                DebugTrace("Key %s in section %s of %s is neither TRUE, FALSE nor a number (\"%s\"): read as FALSE!",
+                           found->name, section ? section : "", name, value);
             result = found->intValue != 0;
         }
     }

@@ -1,9 +1,11 @@
 #include "core/ini_values.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "core/ini_file.h"
 #include "core/numbers.h"
+#include "core/shell.h"
 #include "core/strings.h"
 
 namespace {
@@ -30,6 +32,30 @@ char* _Split(char* part, char separator) {
     return found + 1;
 }
 
+// A value that was given but has too few parts is read as the short form says (zeros, or the
+// colour left as it was); the trace names the key so the user sees which value was dropped.
+void _ReportShortValue(IniFileClass* ini, const char* section, const char* key, const ValueText& value,
+                       const char* expected, const char* outcome) {
+    if (StrIsEmpty(value.text)) return;
+    // The value as written: the split ended parts at their separators.
+    ValueText written = _ReadValue(ini, section, key);
+    DebugTrace("Key %s in section %s of %s holds \"%s\" where %s are expected: %s!", key ? key : "",
+               section ? section : "", ini ? ini->GetName() : "", written.text, expected, outcome);
+}
+
+// Parts that are there but are not numbers read as 0 (an empty part is a plain 0).
+void _ReportPartsNotNumbers(IniFileClass* ini, const char* section, const char* key,
+                            std::initializer_list<const char*> parts) {
+    for (const char* part : parts) {
+        if (!part || StrIsEmpty(part) || StartsWithDecimalNumber(part)) continue;
+        bool blank = true;
+        for (const char* c = part; *c && blank; ++c) blank = *c == ' ' || *c == '\t';
+        if (blank) continue;
+        DebugTrace("Key %s in section %s of %s holds \"%s\", which is not a number: read as 0!", key ? key : "",
+                   section ? section : "", ini ? ini->GetName() : "", part);
+    }
+}
+
 int _ClampByte(int value) { return value <= 0 ? 0 : (value >= 255 ? 255 : value); }
 
 float _ClampFraction(const char* part) {
@@ -50,7 +76,11 @@ char* IniReadStringCopy(IniFileClass* ini, const char* section, const char* key,
 IniIntPair IniReadIntPair(IniFileClass* ini, const char* section, const char* key) {
     ValueText value = _ReadValue(ini, section, key);
     char* second = _Split(value.text, ',');
-    if (!second) return {0, 0};
+    if (!second) {
+        _ReportShortValue(ini, section, key, value, "two numbers separated by a comma", "both read as 0");
+        return {0, 0};
+    }
+    _ReportPartsNotNumbers(ini, section, key, {value.text, second});
     return {ParseDecimalInt(value.text), ParseDecimalInt(second)};
 }
 
@@ -58,7 +88,11 @@ unsigned int IniReadColor(IniFileClass* ini, const char* section, const char* ke
     ValueText value = _ReadValue(ini, section, key);
     char* green = _Split(value.text, ',');
     char* blue = _Split(green, ',');
-    if (!blue) return 0;
+    if (!blue) {
+        _ReportShortValue(ini, section, key, value, "three numbers separated by commas", "read as black");
+        return 0;
+    }
+    _ReportPartsNotNumbers(ini, section, key, {value.text, green, blue});
     return static_cast<unsigned int>(_ClampByte(ParseDecimalInt(value.text))) << 16 |
            static_cast<unsigned int>(_ClampByte(ParseDecimalInt(green))) << 8 |
            static_cast<unsigned int>(_ClampByte(ParseDecimalInt(blue)));
@@ -67,6 +101,8 @@ unsigned int IniReadColor(IniFileClass* ini, const char* section, const char* ke
 float* IniReadFloat2(float out[2], IniFileClass* ini, const char* section, const char* key) {
     ValueText value = _ReadValue(ini, section, key);
     char* second = _Split(value.text, ',');
+    if (second) _ReportPartsNotNumbers(ini, section, key, {value.text, second});
+    else _ReportShortValue(ini, section, key, value, "two numbers separated by a comma", "both read as 0");
     out[0] = second ? ParseDecimalFloat(value.text) : 0.0f;
     out[1] = second ? ParseDecimalFloat(second) : 0.0f;
     return out;
@@ -75,6 +111,8 @@ float* IniReadFloat2(float out[2], IniFileClass* ini, const char* section, const
 double* IniReadDouble2(double out[2], IniFileClass* ini, const char* section, const char* key) {
     ValueText value = _ReadValue(ini, section, key);
     char* second = _Split(value.text, ',');
+    if (second) _ReportPartsNotNumbers(ini, section, key, {value.text, second});
+    else _ReportShortValue(ini, section, key, value, "two numbers separated by a comma", "both read as 0");
     out[0] = second ? ParseDecimalDouble(value.text) : 0.0;
     out[1] = second ? ParseDecimalDouble(second) : 0.0;
     return out;
@@ -84,6 +122,8 @@ Vector3* IniReadFloat3(Vector3* out, IniFileClass* ini, const char* section, con
     ValueText value = _ReadValue(ini, section, key);
     char* second = _Split(value.text, ',');
     char* third = _Split(second, ',');
+    if (second) _ReportPartsNotNumbers(ini, section, key, {value.text, second, third});
+    else _ReportShortValue(ini, section, key, value, "two or three numbers separated by commas", "all read as 0");
     if (!second) *out = {0.0f, 0.0f, 0.0f};
     else *out = {ParseDecimalFloat(value.text), ParseDecimalFloat(second), third ? ParseDecimalFloat(third) : 0.0f};
     return out;
@@ -93,6 +133,8 @@ Vector3D* IniReadDouble3(Vector3D* out, IniFileClass* ini, const char* section, 
     ValueText value = _ReadValue(ini, section, key);
     char* second = _Split(value.text, ',');
     char* third = _Split(second, ',');
+    if (second) _ReportPartsNotNumbers(ini, section, key, {value.text, second, third});
+    else _ReportShortValue(ini, section, key, value, "two or three numbers separated by commas", "all read as 0");
     if (!second) *out = {0.0, 0.0, 0.0};
     else *out = {ParseDecimalDouble(value.text), ParseDecimalDouble(second), third ? ParseDecimalDouble(third) : 0.0};
     return out;
@@ -103,6 +145,7 @@ TimeOfDay* IniReadTime(TimeOfDay* out, IniFileClass* ini, const char* section, c
     char* minutes = _Split(value.text, ':');
     char* seconds = _Split(minutes, ':');
     if (!minutes) {
+        _ReportShortValue(ini, section, key, value, "hours and minutes separated by a colon", "read as 00:00");
         out->Clear();
         return out;
     }
@@ -125,7 +168,10 @@ bool IniReadColor3(float out[3], IniFileClass* ini, const char* section, const c
     ValueText value = _ReadValue(ini, section, key);
     char* green = _Split(value.text, ',');
     char* blue = _Split(green, ',');
-    if (!blue) return false;
+    if (!blue) {
+        _ReportShortValue(ini, section, key, value, "three numbers separated by commas", "the colour is left as it was");
+        return false;
+    }
     out[0] = _ClampFraction(value.text);
     out[1] = _ClampFraction(green);
     out[2] = _ClampFraction(blue);
@@ -137,7 +183,11 @@ bool IniReadColor4(float out[4], IniFileClass* ini, const char* section, const c
     char* green = _Split(value.text, ',');
     char* blue = _Split(green, ',');
     char* alpha = _Split(blue, ',');
-    if (!blue) return false;
+    if (!blue) {
+        _ReportShortValue(ini, section, key, value, "three or four numbers separated by commas",
+                          "the colour is left as it was");
+        return false;
+    }
     out[0] = _ClampFraction(value.text);
     out[1] = _ClampFraction(green);
     out[2] = _ClampFraction(blue);

@@ -49,6 +49,15 @@ double ParseDecimalDouble(const char* text) {
     return std::isfinite(value) ? value : 0.0;
 }
 
+bool StartsWithDecimalNumber(const char* text) {
+    if (!text) return false;
+    while (_IsBlank(*text)) ++text;
+    if (*text == '-' || *text == '+') ++text;
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return false;
+    if (*text == '.') ++text;
+    return *text >= '0' && *text <= '9';
+}
+
 float ParseDecimalFloat(const char* text) {
     double value = ParseDecimalDouble(text);
     if (value > FLT_MAX || value < -FLT_MAX) return 0.0f;

@@ -9,6 +9,9 @@ int ParseDecimalInt(const char* text);
 double ParseDecimalDouble(const char* text);
 // The same, as a float; values beyond the float range read as 0.
 float ParseDecimalFloat(const char* text);
+// True when the text starts (after white space and an optional sign) with a decimal number these
+// readers take: a digit, or a point and a digit, and not "0x". Text after the number is allowed.
+bool StartsWithDecimalNumber(const char* text);
 // printf-style formatting in the "C" locale into buffer (terminated within size); the length
 // snprintf reports.
 int FormatNumber(char* buffer, int size, const char* format, ...) __attribute__((format(printf, 3, 4)));

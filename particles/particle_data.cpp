@@ -26,6 +26,9 @@ namespace {
 constexpr int kIniSpareText = 61440;
 constexpr int kMostParticlesPerEmitter = 10922;  // 6 indices a particle within a 16-bit index count
 constexpr int kMostInstances = 32767;
+// Every emitter slot holds a full batch: both limits at their highest would ask for gigabytes, so
+// the slots are cut to what this many particles fill (sixteen times the demo's 64 x 256).
+constexpr int kMostParticles = 262144;
 
 const char* const kUpdateTypeNames[] = {"NON_MOVING", "RANDOM_MOVING", "SIMPLE_POINT", "SIMPLE_ROTATING"};
 const char* const kRenderTypeNames[] = {
@@ -382,6 +385,11 @@ bool ParticleEngineClass::_LoadEffectType(EffectType* type, IniFileClass* ini, c
 bool ParticleEngineClass::_AllocateSlots() {
     emitterSerial = effectSerial = 1;
     emitterSearchStart = effectSearchStart = 0;
+    if (batchSize > 0 && maxEmitters > kMostParticles / batchSize) {
+        DebugTrace("Sparkfield MaxEmitters %d of %d particles each exceed %d particles: %d emitters kept!", maxEmitters,
+                   batchSize, kMostParticles, kMostParticles / batchSize);
+        maxEmitters = static_cast<int16_t>(kMostParticles / batchSize);
+    }
     emitters = maxEmitters > 0 ? static_cast<Emitter*>(_Allocate(static_cast<long long>(maxEmitters) * sizeof(Emitter))) : nullptr;
     if (!emitters) maxEmitters = 0;
     for (int slot = 0; slot < maxEmitters; ++slot) {

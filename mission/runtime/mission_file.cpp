@@ -2,6 +2,7 @@
 // ground group, read into the mission block and its records. Default loadouts come from the
 // loadout file of each flight's aircraft type.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -102,7 +103,10 @@ void _ReadGroupCommon(IniFileClass* ini, const char* section, MissionGroupRecord
     group->randomChance = static_cast<uint16_t>(ini->GetInt(section, "RandomChance", 100));
     group->objective = ini->GetInt(section, "ObjectiveID", 0) - 1;
     group->ratingForSuccess = static_cast<uint16_t>(ini->GetInt(section, "RatingForSuccess", 50));
-    group->size = static_cast<int16_t>(ini->GetInt(section, "Size", 1));
+    // Saturated, not wrapped: a size typed too large must stay large (the start clamps it to a
+    // full flight) instead of turning into a negative count and an empty flight.
+    int size = ini->GetInt(section, "Size", 1);
+    group->size = static_cast<int16_t>(size < INT16_MIN ? INT16_MIN : (size > INT16_MAX ? INT16_MAX : size));
     char formation[64];
     ini->GetString(section, "FormationType", "", formation, sizeof formation, 0);
     if (g_Mission.control) group->formationType = static_cast<uint16_t>(g_Mission.control->formations.FindFormation(formation));

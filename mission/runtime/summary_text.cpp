@@ -23,6 +23,9 @@ const char* const SUMMARY_SECTIONS[SUMMARY_TEMPLATE_ENTRIES] = {
 
 constexpr const char* SUMMARY_TEXT_FILE = "MissionSummary.str";
 constexpr int SUMMARY_TEXT_SIZE = 4096;
+// Every line after the first adds at least its two blanks, so the text is full long before this
+// many lines; a mistyped count of millions would otherwise read keys and texts for minutes.
+constexpr int SUMMARY_MOST_LINES = SUMMARY_TEXT_SIZE / 2;
 
 int32_t* _NewCounts(int count) {
     if (count <= 0 || count > 0x7FFFFFFF / static_cast<int>(sizeof(int32_t))) return nullptr;
@@ -83,6 +86,11 @@ void SummaryTemplateClass::Load(const char* file) {
         entry.objectiveFlightLine = ini->GetInt(section, "ObjectiveFlight", 0) - 1;
         entry.targetObjectLine = ini->GetInt(section, "TargetObject", 0) - 1;
         if (entry.lineCount <= 0) continue;
+        if (entry.lineCount > SUMMARY_MOST_LINES) {
+            DebugTrace("Section %s of %s has NumLines %d; the summary shows at most %d!", section, ini->GetName(),
+                       entry.lineCount, SUMMARY_MOST_LINES);
+            entry.lineCount = SUMMARY_MOST_LINES;
+        }
         entry.variations = _NewCounts(entry.lineCount);
         entry.choices = _NewCounts(entry.lineCount);
         if (!entry.variations || !entry.choices) {

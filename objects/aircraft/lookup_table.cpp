@@ -6,22 +6,32 @@
 #include "core/ini_file.h"
 #include "core/numbers.h"
 #include "core/shell.h"
+#include "core/strings.h"
 #include "objects/aircraft/aircraft_maths.h"
 
 namespace {
 
 constexpr int DATA_TEXT_SIZE = 4096;
+// The Data text holds at most this many numbers (one character and a comma each); every value of
+// a longer table past them is a missing one, 0. A table one value longer than this answers as the
+// longer one everywhere (beyond it, clamped or extended, the ends are zeros), so a hand-typed
+// count of millions costs no more than that.
+constexpr int MOST_TABLE_VALUES = DATA_TEXT_SIZE / 2 + 1;
 
-// Comma-separated numbers into count values; missing ones are 0, extra ones ignored.
-void _ParseValues(const char* text, float* values, int count) {
-    const char* piece = text;
+// Comma-separated numbers into count values; missing ones are 0, extra ones ignored. Answers how
+// many numbers the text gave.
+int _ParseValues(const char* text, float* values, int count) {
+    const char* piece = StrIsEmpty(text) ? nullptr : text;
+    int given = 0;
     for (int i = 0; i < count; ++i) {
         values[i] = piece ? ParseDecimalFloat(piece) : 0.0f;
         if (piece) {
+            ++given;
             piece = std::strchr(piece, ',');
             if (piece) ++piece;
         }
     }
+    return given;
 }
 
 }  // namespace
@@ -60,6 +70,8 @@ void ReadLookupTable(IniFileClass* ini, const char* section, const char* prefix,
         table->Free();
         return;
     }
+    int declared = count;
+    if (count > MOST_TABLE_VALUES) count = MOST_TABLE_VALUES;
     float* values = nullptr;
     if (static_cast<size_t>(count) <= static_cast<size_t>(0x7fffffff) / sizeof(float))
         values = static_cast<float*>(AllocBlockMemory(static_cast<int>(count * sizeof(float))));
@@ -71,7 +83,10 @@ void ReadLookupTable(IniFileClass* ini, const char* section, const char* prefix,
     char text[DATA_TEXT_SIZE];
     std::snprintf(key, sizeof key, "%s%sData", prefix, suffix);
     ini->GetString(section, key, "", text, sizeof text, 0);
-    _ParseValues(text, values, count);
+    int given = _ParseValues(text, values, count);
+    if (given < declared)
+        DebugTrace("Table %s%s of section %s has %d values of the %d it declares: the rest are 0!", prefix, suffix,
+                   section, given, declared);
     table->Free();
     table->values = values;
     table->count = count;

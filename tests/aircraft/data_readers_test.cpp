@@ -62,6 +62,9 @@ TEST_F(DataReaderTest, ReadsTablesAndRefusesAGridItCannotStep) {
         {"TNumData=0\nTDeltaX=1\nTData=5\n", 0, {1.0f, 1.0f, 1.0f}},
         {"TNumData=3\nTDeltaX=1\nTData=2\n", 3, {2.0f, 1.5f, 0.0f}},
         {"TNumData=2\nTDeltaX=1\nTData=4,6,99\n", 2, {4.0f, 4.5f, 6.0f}},
+        // A mistyped count of millions keeps only what the data text could ever hold (2048
+        // numbers) and one missing value: it answers as the long table would, at no cost.
+        {"TNumData=99999999\nTDeltaX=1\nTData=2,4\n", 2049, {2.0f, 2.5f, 0.0f}},
     };
     for (const TableCase& c : cases) {
         IniFileClass* ini = Read(std::string("[S]\n") + c.keys);

@@ -8,6 +8,7 @@
 #include "core/ini_values.h"
 #include "core/strings.h"
 #include "tests/core/core_fixture.h"
+#include "tests/support/trace_capture.h"
 
 namespace {
 
@@ -164,6 +165,62 @@ TEST_F(IniValueTest, TextFontsReadTheirStyleKeysOnlyWithASize) {
     EXPECT_EQ(font.flags, 0);
     EXPECT_FALSE(ini.KeyExists("NoSize", "TextItalic")) << "no style key is read without a size";
     EXPECT_TRUE(ini.KeyExists("Big", "TextItalic"));
+}
+
+TEST_F(IniValueTest, AGivenValueReadAsZeroIsReportedWithItsKeyAndFile) {
+    using Reader = void (*)(IniFileClass*);
+    const Reader vector3 = [](IniFileClass* ini) {
+        Vector3 v;
+        IniReadFloat3(&v, ini, "V", "key");
+    };
+    const Reader vector2 = [](IniFileClass* ini) {
+        double d[2];
+        IniReadDouble2(d, ini, "V", "key");
+    };
+    const Reader colour = [](IniFileClass* ini) { IniReadColor(ini, "V", "key"); };
+    const Reader colour3 = [](IniFileClass* ini) {
+        float rgb[3];
+        IniReadColor3(rgb, ini, "V", "key");
+    };
+    const Reader integer = [](IniFileClass* ini) { ini->GetInt("V", "key", 7); };
+    const Reader real = [](IniFileClass* ini) { ini->GetFloat("V", "key", 7.0f); };
+    const Reader flag = [](IniFileClass* ini) { ini->GetBool("V", "key", 1); };
+    const struct {
+        const char* name;
+        Reader read;
+        const char* text;
+        const char* trace;  // null: nothing is reported
+    } cases[] = {
+        {"one angle of three", vector3, "45", "holds \"45\" where two or three numbers"},
+        {"full triple", vector3, "1,2,3", nullptr},
+        {"pair without its second", vector3, "1,2", nullptr},
+        {"missing key", vector3, "", nullptr},
+        {"word in a triple", vector3, "1,up,3", "holds \"up\", which is not a number"},
+        {"one number of a pair", vector2, "3.5", "two numbers separated by a comma"},
+        {"colour of two parts", colour, "10,20", "holds \"10,20\" where three numbers"},
+        {"fraction colour of two parts", colour3, "0.5,0.5", "the colour is left as it was"},
+        {"word for an integer", integer, "many", "is not a number (\"many\")"},
+        {"hexadecimal integer", integer, "0x10", "is not a number"},
+        {"number with a unit", integer, "12ft", nullptr},
+        {"word for a float", real, "fast", "is not a number"},
+        {"point fraction", real, ".5", nullptr},
+        {"word for a flag", flag, "yes", "neither TRUE, FALSE nor a number"},
+        {"flag in words", flag, "false", nullptr},
+    };
+    TraceCapture traces(host->Debug());
+    for (const auto& c : cases) {
+        auto ini = With(c.text);
+        traces.Clear();
+        c.read(ini.get());
+        std::string text = traces.Text();
+        if (!c.trace) {
+            EXPECT_EQ(text, "") << c.name;
+            continue;
+        }
+        EXPECT_NE(text.find(c.trace), std::string::npos) << c.name << ": " << text;
+        EXPECT_NE(text.find("Key key in section V of "), std::string::npos) << c.name << ": " << text;
+        EXPECT_NE(text.find("values.ini"), std::string::npos) << c.name << ": " << text;
+    }
 }
 
 }  // namespace

@@ -29,6 +29,10 @@ namespace fs = std::filesystem;
 constexpr int kTimeLimitSeconds = 90;
 constexpr const char* kFlightArguments =
     "--verbose --fixed-clock --flight Flight Flight.ini --frames 8 --terrain Kestrel --controls Flight/Demo.ctl";
+// The demo mission, for the files only a mission reads.
+constexpr const char* kMissionArguments =
+    "--verbose --fixed-clock --mode Solosortie --mission Demo --flight Flight Flight.ini --frames 8 "
+    "--controls Flight/Mission.ctl";
 
 // The files the README lists as rewritten under the data root, with their .BAK copies: the
 // options, an aircraft type's main file and its skins' TextureSet.ini.
@@ -193,6 +197,8 @@ struct DamagedDataCase {
     const char* reason = nullptr;
     // Must stay byte for byte even where the README allows a rewrite ("" for none).
     const char* keptFile = "";
+    // The run: the demo flight unless a row needs the mission.
+    const char* arguments = kFlightArguments;
 };
 
 void PrintTo(const DamagedDataCase& c, std::ostream* out) { *out << c.name; }
@@ -248,6 +254,11 @@ const DamagedDataCase kCases[] = {
     {"TextureSetNumbersNaN", "Aircraft/Stormwing/Grey/TextureSet.ini", EveryNumberSetTo("nan"), nullptr,
      "Aircraft/Stormwing/Stormwing.ini"},
     {"RoundsRandom", "HostObjects/Rounds.ini", RandomBytes()},
+    // Counts typed far too large: particle slots, a table length and a summary's line count once
+    // took minutes and gigabytes.
+    {"ParticleNumbersTooLarge", "Particles/Sparkfield.ini", EveryNumberSetTo("99999999")},
+    {"AircraftDataNumbersTooLarge", "Aircraft/Larkspur/LarkspurData.ini", EveryNumberSetTo("99999999")},
+    {"SummaryNumbersTooLarge", "missiondata/Summary.ini", EveryNumberSetTo("99999999"), nullptr, "", kMissionArguments},
 };
 
 class DamagedData : public testing::TestWithParam<DamagedDataCase> {
@@ -257,9 +268,8 @@ protected:
 
     DamagedData() { fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive); }
 
-    SimhostRun Run() {
-        return RunSimhostWithin(kTimeLimitSeconds, "D3D8_BACKEND=record",
-                                "--data '" + root.string() + "' " + kFlightArguments);
+    SimhostRun Run(const char* arguments = kFlightArguments) {
+        return RunSimhostWithin(kTimeLimitSeconds, "D3D8_BACKEND=record", "--data '" + root.string() + "' " + arguments);
     }
 };
 
@@ -267,7 +277,7 @@ TEST_P(DamagedData, EndsInTimeSaysWhyAndKeepsTheData) {
     const DamagedDataCase& c = GetParam();
     c.damage(root / c.file);
     std::map<std::string, std::string> before = _Snapshot(root);
-    SimhostRun run = Run();
+    SimhostRun run = Run(c.arguments);
 
     EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1 || run.exitCode == 2)
         << "exit code " << run.exitCode << " (124: the time limit ran out)\n" << run.output;

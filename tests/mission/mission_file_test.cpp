@@ -206,3 +206,20 @@ TEST_F(MissionFileTest, RandomWeatherIsDrawnForTheMissionsAircraft) {
     EXPECT_EQ(weather.weatherThickness, 100.25f);
     EXPECT_EQ(weather.fogAmount, 0.7f);
 }
+
+// A flight size typed far too large is a full flight, never a count that wraps to none.
+TEST_F(MissionFileTest, AFlightSizeBeyondTheFileRangeKeepsAFullFlight) {
+    const struct {
+        const char* size;
+        int members;
+    } cases[] = {{"99999999", 31}, {"65537", 31}, {"40", 31}, {"-99999999", 0}};
+    for (const auto& c : cases) {
+        WriteMission(std::string("[MissionHeader]\nMissionType=CAP\n[MissionData]\nPlayerMissionID=1\n"
+                                 "[AircraftMission001]\nAircraftType=Jet\nAlignment=FRIENDLY\nSize=") +
+                     c.size + "\n");
+        ASSERT_TRUE(control->msnLoadMission("Test")) << c.size;
+        AircraftMission* flight = control->GetAircraftMission(0);
+        ASSERT_NE(flight, nullptr) << c.size;
+        EXPECT_EQ(flight->size, c.members) << c.size;
+    }
+}

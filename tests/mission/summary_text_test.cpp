@@ -96,3 +96,17 @@ TEST_F(SummaryTextTest, SubstitutionIsBoundedAndTakesOnlyTheFirstMark) {
         EXPECT_STREQ(out, c.out) << c.text;
     }
 }
+
+TEST_F(SummaryTextTest, AMistypedLineCountStopsWhereTheTextIsFull) {
+    WriteData("Summary.ini", "[CAP]\nNumLines=99999999\nObjectiveFlight=2\nNumVariation[1]=1\nNumVariation[2]=1\n");
+    control->summaryTemplate.Load("missiondata\\Summary.ini");
+    SummaryTemplateEntry* cap = control->summaryTemplate.Entry(static_cast<int>(MissionType::CAP));
+    ASSERT_NE(cap, nullptr);
+    EXPECT_EQ(cap->lineCount, 2048);
+
+    control->msnMakeMissionSummary();
+    const char* summary = control->mission.summary;
+    const char* start = "Guard Harbour at 50%n today  Meet EAGLE.  Keep %d off %s.    ";
+    EXPECT_EQ(std::strncmp(summary, start, std::strlen(start)), 0) << summary;
+    EXPECT_EQ(std::strlen(summary), sizeof control->mission.summary - 1);
+}

@@ -80,6 +80,10 @@ TEST_F(ParticleDataTest, LimitsOutsideWhatTheSlotsCanHoldAreClamped) {
         EXPECT_EQ(engine.maxEmitters, c.expectEmitters) << c.emitters;
         EXPECT_EQ(engine.maxEffects, c.expectEffects) << c.effects;
     }
+    // Both limits at their highest would hold gigabytes of particles: the slots are cut to a budget.
+    ASSERT_EQ(Load(longLived, 2, {{"MaxParticlesPerEmitter", "20000"}, {"MaxEmitters", "40000"}}), 1);
+    EXPECT_EQ(engine.batchSize, 10922);
+    EXPECT_EQ(engine.maxEmitters, 262144 / 10922);
     gfx->answers.Forget("gfxCreateDynamicMesh");
 
     // A type cut to one particle still has a ring entry to write.
