@@ -235,9 +235,13 @@ int AircraftFormation::_HandOutTarget(int nearId, int kindFlag, double reach) {
 }
 
 bool AircraftFormation::_TargetHeldByAnother(int target, int except) {
+    // The player's aircraft is no hunter of the flight's: its autopilot never attacks (its target
+    // is the nearest contact shown to the player) and the person picks his own fights, so what it
+    // holds is no other member's business.
+    const int player = m_objects->objGetPlayerObject();
     for (int i = 0; i < MemberCount(); ++i) {
         GameObjectInterface* member = LiveMember(i);
-        if (i == except || !member) continue;
+        if (i == except || !member || member->GetId() == player) continue;
         ObjectCommandInterface* command = _CommandOfMember(member);
         if (command && command->GetTargetId() == target) return true;
     }

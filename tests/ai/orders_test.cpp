@@ -177,3 +177,29 @@ TEST_F(OrdersTest, TheFlightHandsOutTheNearestHostileNoMemberHas) {
     msn.answers.Set("msnGetRelation", static_cast<int>(ALIGNMENT_SAME_SIDE));
     EXPECT_EQ(command->SendCommand(57, ids[1], nullptr), -1);
 }
+
+// A member's claim on an air target (51) is refused while another member the AI flies holds it,
+// so that two do not chase one aircraft; the player's aircraft holds its target for the person
+// (its autopilot never attacks), so what it holds bars no claim.
+TEST_F(OrdersTest, AClaimIsRefusedOnlyForATargetAnotherAIFlownMemberHolds) {
+    Start();
+    auto flight = Flight({{0.0, 0.0}, {60.0, -60.0}}, {{0.0, 9000.0, 3000.0}});
+    std::vector<int> ids;
+    int formation = CreateFlight(flight.get(), &ids);
+    ASSERT_NE(formation, -1);
+    auto* command = Interface<ObjectCommandInterface>(formation, OBJIF_COMMAND);
+    ASSERT_NE(command, nullptr);
+    int bandit = LoneJet(0.0, 3000.0, 3000.0);
+    msn.answers.Set("msnGetRelation", static_cast<int>(ALIGNMENT_HOSTILE));
+    Pilot(ids[1]).ChangeTarget(bandit);
+    ASSERT_EQ(Interface<ObjectCommandInterface>(ids[1], OBJIF_COMMAND)->GetTargetId(), bandit);
+    const struct {
+        int player;
+        int granted;
+    } rows[] = {{-1, 0}, {ids[1], 1}};
+    for (const auto& row : rows) {
+        objects->objSetPlayerObject(row.player);
+        EXPECT_EQ(command->SendCommand(51, ids[0], &bandit), row.granted) << row.player;
+    }
+    objects->objSetPlayerObject(-1);
+}
