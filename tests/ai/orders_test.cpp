@@ -1,4 +1,5 @@
 // Orders and commands of the pilot, through the demo jet and the host's AircraftFormation.
+#include "interfaces/weapon_types.h"
 #include "tests/ai/ai_fixture.h"
 
 using OrdersTest = AIPilotTest;
@@ -202,4 +203,29 @@ TEST_F(OrdersTest, AClaimIsRefusedOnlyForATargetAnotherAIFlownMemberHolds) {
         EXPECT_EQ(command->SendCommand(51, ids[0], &bandit), row.granted) << row.player;
     }
     objects->objSetPlayerObject(-1);
+}
+
+// The lead's release run sends its flight the drop order (12) at its release point: every member
+// pulls its release trigger on the store it selected, but for the player's aircraft, whose
+// release is the person's.
+TEST_F(OrdersTest, TheDropOrderPullsEveryMembersReleaseTriggerButThePlayers) {
+    Start();
+    auto flight = Flight({{0.0, 0.0}, {60.0, -60.0}, {-120.0, -120.0}}, {{0.0, 9000.0, 3000.0}});
+    std::vector<int> ids;
+    int formation = CreateFlight(flight.get(), &ids);
+    ASSERT_NE(formation, -1);
+    ASSERT_EQ(ids.size(), 3u);
+    auto* command = Interface<ObjectCommandInterface>(formation, OBJIF_COMMAND);
+    ASSERT_NE(command, nullptr);
+    const WeaponRecord bomb{};
+    for (int id : ids) {
+        Aircraft(id)->selectedStore = &bomb;
+        Aircraft(id)->flightFlags &= ~FLIGHT_RELEASE;
+    }
+    objects->objSetPlayerObject(ids[2]);
+    EXPECT_EQ(command->SendCommand(12, -1, nullptr), 1);
+    const bool pulled[3] = {true, true, false};
+    for (int m = 0; m < 3; ++m) EXPECT_EQ((Aircraft(ids[m])->flightFlags & FLIGHT_RELEASE) != 0, pulled[m]) << m;
+    objects->objSetPlayerObject(-1);
+    for (int id : ids) Aircraft(id)->selectedStore = nullptr;
 }
