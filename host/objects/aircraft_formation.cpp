@@ -155,6 +155,18 @@ int AircraftFormation::SendCommand(int code, int argument, void* data) {
         // A member is airborne: the next element may roll.
         if (_MemberIndexOf(argument) != -1) _ClearNextForTakeoff();
         return 1;
+    case 12: {
+        // The lead's release run has come to its release point: the flight drops together, each
+        // member pulling its release trigger on the store its pilot selected. The player's
+        // aircraft releases only when the person (or his own pilot) pulls its trigger.
+        const int player = m_objects->objGetPlayerObject();
+        for (int i = 0; i < MemberCount(); ++i) {
+            GameObjectInterface* member = LiveMember(i);
+            if (!member || member->GetId() == player) continue;
+            if (ObjectCommandInterface* command = _CommandOfMember(member)) command->SendCommand(12, -1, nullptr);
+        }
+        return 1;
+    }
     case 51: {
         // A member claims an air target its sensors found: granted unless another live member of
         // the flight already has it, so that two do not chase one aircraft. A granted claim turns
@@ -223,9 +235,13 @@ int AircraftFormation::_HandOutTarget(int nearId, int kindFlag, double reach) {
 }
 
 bool AircraftFormation::_TargetHeldByAnother(int target, int except) {
+    // The player's aircraft is no hunter of the flight's: its autopilot never attacks (its target
+    // is the nearest contact shown to the player) and the person picks his own fights, so what it
+    // holds is no other member's business.
+    const int player = m_objects->objGetPlayerObject();
     for (int i = 0; i < MemberCount(); ++i) {
         GameObjectInterface* member = LiveMember(i);
-        if (i == except || !member) continue;
+        if (i == except || !member || member->GetId() == player) continue;
         ObjectCommandInterface* command = _CommandOfMember(member);
         if (command && command->GetTargetId() == target) return true;
     }

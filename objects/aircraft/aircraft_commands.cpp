@@ -22,6 +22,9 @@ enum AircraftMessage : int {
     MESSAGE_AUTOPILOT_OFF = 32,
 };
 
+// The store release trigger in the control list.
+constexpr int RELEASE_TRIGGER_INDEX = 17;
+
 }  // namespace
 
 void AircraftClass::_Message(int index, bool refusal) {
@@ -167,6 +170,9 @@ int AircraftClass::SendCommand(int code, int argument, void* data) {
     case 9: return SelectWeaponCategory(AVAILABLE_ROCKETS);
     case 10: return SelectWeaponCategory(AVAILABLE_GUIDED_GROUND);
     case 11: return SelectWeaponCategory(AVAILABLE_ANTI_RADAR);
+    // The release trigger, as the player's control pulls it: how a flight's lead has its members
+    // drop with it.
+    case 12: return OnControlStep(RELEASE_TRIGGER_INDEX);
     case 15: return (flightFlags & FLIGHT_GEAR_DOWN) ? 0 : ToggleGear();
     case 16: return (flightFlags & FLIGHT_GEAR_DOWN) ? ToggleGear() : 0;
     case 17: return (flightFlags & FLIGHT_HIGH_LIFT) ? SetHighLift(-2) : 0;

@@ -1,4 +1,5 @@
 // Orders and commands of the pilot, through the demo jet and the host's AircraftFormation.
+#include "interfaces/weapon_types.h"
 #include "tests/ai/ai_fixture.h"
 
 using OrdersTest = AIPilotTest;
@@ -176,4 +177,55 @@ TEST_F(OrdersTest, TheFlightHandsOutTheNearestHostileNoMemberHas) {
     EXPECT_EQ(command->SendCommand(57, near, nullptr), -1);  // not a member
     msn.answers.Set("msnGetRelation", static_cast<int>(ALIGNMENT_SAME_SIDE));
     EXPECT_EQ(command->SendCommand(57, ids[1], nullptr), -1);
+}
+
+// A member's claim on an air target (51) is refused while another member the AI flies holds it,
+// so that two do not chase one aircraft; the player's aircraft holds its target for the person
+// (its autopilot never attacks), so what it holds bars no claim.
+TEST_F(OrdersTest, AClaimIsRefusedOnlyForATargetAnotherAIFlownMemberHolds) {
+    Start();
+    auto flight = Flight({{0.0, 0.0}, {60.0, -60.0}}, {{0.0, 9000.0, 3000.0}});
+    std::vector<int> ids;
+    int formation = CreateFlight(flight.get(), &ids);
+    ASSERT_NE(formation, -1);
+    auto* command = Interface<ObjectCommandInterface>(formation, OBJIF_COMMAND);
+    ASSERT_NE(command, nullptr);
+    int bandit = LoneJet(0.0, 3000.0, 3000.0);
+    msn.answers.Set("msnGetRelation", static_cast<int>(ALIGNMENT_HOSTILE));
+    Pilot(ids[1]).ChangeTarget(bandit);
+    ASSERT_EQ(Interface<ObjectCommandInterface>(ids[1], OBJIF_COMMAND)->GetTargetId(), bandit);
+    const struct {
+        int player;
+        int granted;
+    } rows[] = {{-1, 0}, {ids[1], 1}};
+    for (const auto& row : rows) {
+        objects->objSetPlayerObject(row.player);
+        EXPECT_EQ(command->SendCommand(51, ids[0], &bandit), row.granted) << row.player;
+    }
+    objects->objSetPlayerObject(-1);
+}
+
+// The lead's release run sends its flight the drop order (12) at its release point: every member
+// pulls its release trigger on the store it selected, but for the player's aircraft, whose
+// release is the person's.
+TEST_F(OrdersTest, TheDropOrderPullsEveryMembersReleaseTriggerButThePlayers) {
+    Start();
+    auto flight = Flight({{0.0, 0.0}, {60.0, -60.0}, {-120.0, -120.0}}, {{0.0, 9000.0, 3000.0}});
+    std::vector<int> ids;
+    int formation = CreateFlight(flight.get(), &ids);
+    ASSERT_NE(formation, -1);
+    ASSERT_EQ(ids.size(), 3u);
+    auto* command = Interface<ObjectCommandInterface>(formation, OBJIF_COMMAND);
+    ASSERT_NE(command, nullptr);
+    const WeaponRecord bomb{};
+    for (int id : ids) {
+        Aircraft(id)->selectedStore = &bomb;
+        Aircraft(id)->flightFlags &= ~FLIGHT_RELEASE;
+    }
+    objects->objSetPlayerObject(ids[2]);
+    EXPECT_EQ(command->SendCommand(12, -1, nullptr), 1);
+    const bool pulled[3] = {true, true, false};
+    for (int m = 0; m < 3; ++m) EXPECT_EQ((Aircraft(ids[m])->flightFlags & FLIGHT_RELEASE) != 0, pulled[m]) << m;
+    objects->objSetPlayerObject(-1);
+    for (int id : ids) Aircraft(id)->selectedStore = nullptr;
 }

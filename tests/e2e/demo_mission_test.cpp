@@ -259,31 +259,34 @@ TEST_F(DemoMissionFightTest, TheBanditsPilotsTargetAndAttackThePlayersFlight) {
     EXPECT_TRUE(attacked) << "no bandit flew an attack";
 }
 
-// Both flights fly their AI pilots. The bandits' pilots close on the player's flight and, once the
-// target is in their firing cone, release a weapon: the world's event record holds the rounds
-// fired or the store released, with the bandit as actor.
+// Both flights fly their AI pilots. A pilot closes on the other flight and, once its target is in
+// its firing cone, releases a weapon: the world's event record holds the rounds fired or the
+// store released, with that pilot's aircraft as actor. The patrol's lead fires first; the bandits
+// do not get to fire in the demo (the first is shot down on the way in, the lead takes on the
+// second).
 TEST_F(DemoMissionFightTest, AnAIPilotReleasesAWeaponAtTheOtherFlight) {
     ASSERT_TRUE(msn->msnLoadMission("Demo"));
     StartFlight();
     MissionResult* result = nullptr;
     msn->msnGetMissionResult(&result);
-    const int bandits[2] = {result->statusEntries[1].memberIds[0], result->statusEntries[1].memberIds[1]};
+    const int lead = result->statusEntries[0].memberIds[0];
+    const int player = msn->msnGetPlayerObjectId();
     auto released = [&]() {
         for (int i = 0; i < result->eventCount; ++i) {
             const MissionEvent& event = result->events[i];
-            if ((event.type == EVENT_ROUNDS_FIRED || event.type == EVENT_WEAPON_RELEASED) &&
-                (event.actor == bandits[0] || event.actor == bandits[1]))
-                return true;
+            if ((event.type == EVENT_ROUNDS_FIRED || event.type == EVENT_WEAPON_RELEASED) && event.actor != player)
+                return event.actor;
         }
-        return false;
+        return -1;
     };
     int firstRelease = -1;
     for (int frame = 0; frame < 5400 && firstRelease == -1; ++frame) {
         Frame(frame);
-        if (released()) firstRelease = frame;
+        firstRelease = released();
     }
-    ASSERT_NE(firstRelease, -1) << "no bandit released a weapon within 90 s";
-    std::printf("first release by a bandit at t=%.1f s\n", msn->msnGetMissionTime());
+    ASSERT_NE(firstRelease, -1) << "no AI pilot released a weapon within 90 s";
+    std::printf("first release by an AI pilot at t=%.1f s\n", msn->msnGetMissionTime());
+    EXPECT_EQ(firstRelease, lead);
 }
 
 // The patrol's lead is an AI pilot (the player flies on its wing). When the bandits come within
@@ -339,38 +342,70 @@ TEST_F(DemoMissionFightTest, ThePatrolsLeadAttacksABanditInRangeAndShootsItDown)
     EXPECT_EQ(destroyed, attacked);
 }
 
-// The bandit left after the lead's kill makes its gun pass at the patrol head-on: its rounds
-// strike the player's aircraft on the lead's wing and shoot it down within the demo's minute.
-// The bandits carry guns only: no store leaves them.
-TEST_F(DemoMissionFightTest, ABanditsGunPassShootsDownAnAircraftOfThePatrol) {
+// After its kill the lead fights on: the player's aircraft on its wing still holds the falling
+// bandit as its target, but the player's autopilot never attacks, so what it holds bars no claim
+// of the flight's, and the lead claims the bandit left and attacks it. That bandit turns on the
+// lead, and neither lands a shot within the minute; the bandits carry guns only, so no store ever
+// leaves them.
+TEST_F(DemoMissionFightTest, AfterItsKillTheLeadTakesOnTheBanditLeft) {
     ASSERT_TRUE(msn->msnLoadMission("Demo"));
     StartFlight();
     MissionResult* result = nullptr;
     msn->msnGetMissionResult(&result);
     const int patrol[2] = {result->statusEntries[0].memberIds[0], result->statusEntries[0].memberIds[1]};
     const int bandits[2] = {result->statusEntries[1].memberIds[0], result->statusEntries[1].memberIds[1]};
+    const int player = msn->msnGetPlayerObjectId();
+    ASSERT_EQ(player, patrol[1]);
+    auto* lead = Interface<ObjectCommandInterface>(patrol[0], OBJIF_COMMAND);
+    ASSERT_NE(lead, nullptr);
     auto isBandit = [&](int id) { return id == bandits[0] || id == bandits[1]; };
-    auto isPatrol = [&](int id) { return id == patrol[0] || id == patrol[1]; };
-    int shotDown = -1;
-    for (int frame = 0; frame < 3600 && shotDown == -1; ++frame) {
+    constexpr int PILOT_STATE = 58, AIR_SWEEP = 2;
+    constexpr int FIRST_ATTACK_STATE = 5, CLOSE_PURSUIT = 11;  // the gun attack up to close pursuit
+    int killed = -1, takenOn = -1;
+    for (int frame = 0; frame < 3600 && takenOn == -1; ++frame) {
         Frame(frame);
-        for (int i = 0; i < result->eventCount; ++i) {
-            const MissionEvent& event = result->events[i];
-            EXPECT_FALSE(event.type == EVENT_WEAPON_RELEASED && isBandit(event.actor));
-            if (event.type == EVENT_OBJECT_DESTROYED && isBandit(event.actor) && isPatrol(event.second)) shotDown = event.second;
+        for (int i = 0; i < result->eventCount && killed == -1; ++i)
+            if (result->events[i].type == EVENT_OBJECT_DESTROYED && result->events[i].actor == patrol[0] &&
+                isBandit(result->events[i].second))
+                killed = result->events[i].second;
+        if (killed == -1) continue;
+        const int other = killed == bandits[0] ? bandits[1] : bandits[0];
+        int state = lead->SendCommand(PILOT_STATE, -1, nullptr);
+        if (lead->GetTargetId() == other && state >= FIRST_ATTACK_STATE && state <= CLOSE_PURSUIT) {
+            takenOn = frame;
+            EXPECT_EQ(lead->GetTask(nullptr), AIR_SWEEP);
         }
     }
-    ASSERT_NE(shotDown, -1) << "no bandit's rounds shot down an aircraft of the patrol within a minute";
-    std::printf("aircraft %d of the patrol shot down at t=%.1f s\n", shotDown, msn->msnGetMissionTime());
-    EXPECT_EQ(shotDown, msn->msnGetPlayerObjectId());
+    ASSERT_NE(killed, -1) << "the lead shot no bandit down within a minute";
+    ASSERT_NE(takenOn, -1) << "the lead did not take on the bandit left";
+    std::printf("the lead takes on the bandit left at t=%.1f s\n", msn->msnGetMissionTime());
+    for (int frame = takenOn + 1; frame < 3600; ++frame) Frame(frame);
+    for (int i = 0; i < result->eventCount; ++i) {
+        const MissionEvent& event = result->events[i];
+        EXPECT_FALSE(event.type == EVENT_WEAPON_RELEASED && isBandit(event.actor));
+        EXPECT_FALSE(event.type == EVENT_OBJECT_DESTROYED && isBandit(event.actor));
+    }
+}
 
-    // The lead took the shot-down aircraft as its wingman: once the wreck is removed (and freed),
-    // the lead's pilot must let go of it without following its old pointer.
+// The lead took the player's aircraft as its wingman: once that aircraft, shot down, is removed
+// (and freed), the lead's pilot must let go of it without following its old pointer.
+TEST_F(DemoMissionFightTest, TheLeadLetsGoOfItsShotDownWingmanOnceItIsRemoved) {
+    ASSERT_TRUE(msn->msnLoadMission("Demo"));
+    StartFlight();
+    MissionResult* result = nullptr;
+    msn->msnGetMissionResult(&result);
+    const int lead = result->statusEntries[0].memberIds[0];
+    const int shotDown = msn->msnGetPlayerObjectId();
+    ASSERT_EQ(shotDown, result->statusEntries[0].memberIds[1]);
+    for (int frame = 0; frame < 600; ++frame) Frame(frame);
+    auto* damage = Interface<ObjectDamageInterface>(shotDown, OBJIF_DAMAGE);
+    ASSERT_NE(damage, nullptr);
+    damage->SetDamageState(DamageState::DESTROYED);
     int removedAt = -1;
-    for (int frame = 1; frame < 3600 && (removedAt == -1 || frame < removedAt + 120); ++frame) {
+    for (int frame = 600; frame < 600 + 3600 && (removedAt == -1 || frame < removedAt + 120); ++frame) {
         Frame(frame);
         if (removedAt == -1 && !objects->objGetObject(shotDown)) removedAt = frame;
     }
     EXPECT_NE(removedAt, -1) << "the shot-down aircraft was never removed";
-    EXPECT_NE(objects->objGetObject(patrol[0] == shotDown ? patrol[1] : patrol[0]), nullptr);
+    EXPECT_NE(objects->objGetObject(lead), nullptr);
 }

@@ -1,0 +1,151 @@
+// An AI-led strike over the demo data, flown unrendered in the host: two Stormwings with the
+// strike loadout fly a route whose objective point lies over an enemy gun position, the lead
+// flies its level release run to that point and the flight drops on its order. Wingframe flies
+// the aircraft, Dartbody the bombs, Landfix the gun; the ground is the world's flat ground.
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "interfaces/game_object.h"
+#include "interfaces/msn.h"
+#include "interfaces/obj.h"
+#include "interfaces/store_objects.h"
+#include "tests/support/fake_flight_host.h"
+
+namespace {
+
+constexpr float STRIKE_FRAME_SECONDS = 1.0f / 60.0f;
+constexpr int STRIKE_THROTTLE_ID = 104;
+constexpr int STRIKE_BOMB = 2;  // the demo weapon file's third record
+
+// The player's patrol far to the south-west, out of the way; the strike flight ANVIL comes up the
+// valley at 300 m to its initial point, 100 m east of the line to its objective point, which lies
+// over the far gun of an enemy gun position (the near gun 150 m before it), and a waypoint beyond.
+const char* const STRIKE_MISSION =
+    "[MissionHeader]\nAircraftType=Stormwing\nMissionMap=Kestrel\nStartTime=10:30\nStartDate=06/15/1962\n"
+    "MissionType=STRIKE\n[MissionData]\nPlayerMissionID=1\nPlayerPositionID=1\nMissionNumber=1\n"
+    "[AircraftMission001]\nAircraftType=Stormwing\nName=Comet\nMissionType=CAP\nLoadout=AirToAir\n"
+    "Alignment=FRIENDLY\nSize=1\nFormationType=Flight\nPosition=2000,-20000,3000\nHeading=180\nSpeed=200\n"
+    "PilotTrainingStandard=NORMAL\nWaypoint[01].Position=2000,-60000,3000\nWaypoint[01].Command=WAYPOINT\n"
+    "[AircraftMission002]\nAircraftType=Stormwing\nName=Anvil\nMissionType=STRIKE\nLoadout=Strike\n"
+    "Alignment=FRIENDLY\nSize=2\nFormationType=Flight\nPosition=12100,-3000,300\nHeading=0\nSpeed=200\n"
+    "PilotTrainingStandard=NORMAL\n"
+    "Waypoint[01].Position=12100,1000,300\nWaypoint[01].Command=INITIAL_POINT\n"
+    "Waypoint[02].Position=12000,9000,300\nWaypoint[02].Command=OBJECTIVE_POINT\nWaypoint[02].Objective=TRUE\n"
+    "Waypoint[03].Position=12000,20000,300\nWaypoint[03].Command=WAYPOINT\n"
+    "[GroundMission001]\nLandfixType=FlakGun\nName=Column1\nAlignment=ENEMY\nSize=1\nMobileObject=FALSE\n"
+    "Position=12000,9000,0\nHeading=90\nSpeed=0\n"
+    "[GroundMission002]\nLandfixType=FlakGun\nName=Column2\nAlignment=ENEMY\nSize=1\nMobileObject=FALSE\n"
+    "Position=12000,8850,0\nHeading=90\nSpeed=0\n";
+
+class StrikeFlightTest : public testing::Test, protected FakeFlightHost {
+protected:
+    void SetUp() override {
+        CopyDemoData({"Wingframe.ini", "Options.ini", "HostObjects", "Aircraft", "missiondata", "pilots", "text",
+                      "Dartbody.ini", "Weapons", "Landfix.ini", "Ground"});
+        StartFakeHost(STRIKE_THROTTLE_ID);
+        if (HasFatalFailure()) return;
+        for (const char* library : {"Wingframe", "Dartbody", "Landfix"})
+            ASSERT_NE(objects->LoadObjectLibrary(library), -1) << library;
+        LoadTestMissionMode();
+    }
+    void TearDown() override { StopFakeHost(); }
+
+    // Where each store that left its aircraft was last seen in flight.
+    void TrackFallingStores() {
+        const int storeClass = objects->objGetClassId("Dartbody");
+        for (int id = 0; id < 4096; ++id) {
+            if (objects->ClassOf(id) != storeClass) continue;
+            auto* launch = Interface<MissileLaunchInterface>(id, OBJIF_MISSILE_LAUNCH);
+            GameObjectInterface* store = objects->objGetObject(id);
+            if (!launch || launch->IsAttached() || !store || !store->IsActive()) continue;
+            double at[3];
+            Position(id, at);
+            fallen[id] = {at[0], at[1], at[2]};
+        }
+    }
+    int Logged(uint32_t type, int actor, int second) {
+        for (int i = 0; i < result->eventCount; ++i)
+            if (result->events[i].type == type && result->events[i].actor == actor && result->events[i].second == second)
+                return result->events[i].weapon;
+        return -2;
+    }
+
+    MissionResult* result = nullptr;
+    std::map<int, std::array<double, 3>> fallen;
+};
+
+}  // namespace
+
+// The lead turns in at its initial point and flies its level run straight at the objective point,
+// over the far gun of a two-gun position, not back to the point it turned at. At its release point
+// the flight drops together: a bomb leaves the lead and one its wingman in the same frame. The
+// release point is reckoned for a fall without drag and without the rack's push, so the bombs fall
+// a little short of the objective point: the lead's wrecks the near gun, 150 m before it, and the
+// kill is the lead's in the event log. The player's own flight, elsewhere, releases nothing.
+TEST_F(StrikeFlightTest, TheLeadFliesItsReleaseRunToTheObjectiveAndTheFlightDropsOnItsOrder) {
+    folder->Write("missions/Strike.MSN", STRIKE_MISSION);
+    ASSERT_TRUE(msn->msnLoadMission("Strike"));
+    StartFlight();
+    msn->msnGetMissionResult(&result);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->statusCount, 4);
+    const int strike[2] = {result->statusEntries[1].memberIds[0], result->statusEntries[1].memberIds[1]};
+    const int farGun = result->statusEntries[2].memberIds[0], nearGun = result->statusEntries[3].memberIds[0];
+    const int player = msn->msnGetPlayerObjectId();
+    auto* lead = Interface<ObjectCommandInterface>(strike[0], OBJIF_COMMAND);
+    ASSERT_NE(lead, nullptr);
+    // A wrecked gun leaves the world: asked again each frame, a gun that is gone counts as wrecked.
+    auto damageOf = [&](int id) {
+        auto* damage = Interface<ObjectDamageInterface>(id, OBJIF_DAMAGE);
+        return damage ? damage->GetDamageState() : DamageState::REMOVED;
+    };
+    ASSERT_LT(damageOf(nearGun), DamageState::DESTROYED);
+    constexpr int PILOT_STATE = 58, RELEASE_RUN = 26;
+    double objective[3];
+    Position(farGun, objective);
+    bool ran = false;
+    int wreckedAt = -1;
+    // Both bombs have struck well before 75 s.
+    for (int frame = 0; frame < 75 * 60; ++frame) {
+        TrackFallingStores();
+        FlightFrame(STRIKE_FRAME_SECONDS, frame == 0);
+        if (lead->SendCommand(PILOT_STATE, -1, nullptr) == RELEASE_RUN) {
+            ran = true;
+            // The initial point lies 100 m east of the line to the gun and 8 km before it.
+            double at[3], velocity[3];
+            Position(strike[0], at);
+            float v[3];
+            Interface<ObjectMotionInterface>(strike[0], OBJIF_MOTION)->GetVelocity(v);
+            for (int axis = 0; axis < 3; ++axis) velocity[axis] = v[axis];
+            EXPECT_GT(velocity[1], 0.0) << "the run turned back toward its initial point";
+            EXPECT_LT(std::fabs(at[0] - objective[0]), 150.0);
+        }
+        if (wreckedAt == -1 && damageOf(nearGun) >= DamageState::DESTROYED) wreckedAt = frame;
+    }
+    EXPECT_TRUE(ran) << "the lead never flew its release run";
+    // One bomb each, in the same frame.
+    int releasedAt[2] = {-1, -1};
+    for (int i = 0; i < result->eventCount; ++i)
+        for (int m = 0; m < 2; ++m)
+            if (result->events[i].type == EVENT_WEAPON_RELEASED && result->events[i].actor == strike[m]) {
+                EXPECT_EQ(releasedAt[m], -1) << "member " << m << " released twice";
+                EXPECT_EQ(result->events[i].weapon, STRIKE_BOMB);
+                releasedAt[m] = static_cast<int>(result->events[i].time * 1000.0f);
+            }
+    ASSERT_NE(releasedAt[0], -1) << "no bomb left the lead";
+    EXPECT_EQ(releasedAt[1], releasedAt[0]) << "the wingman did not drop with its lead";
+    EXPECT_EQ(Logged(EVENT_WEAPON_RELEASED, player, -1), -2);
+    ASSERT_EQ(fallen.size(), 2u);
+    for (const auto& [id, at] : fallen) {
+        std::printf("bomb %d struck %.0f m from the objective point\n", id, std::hypot(at[0] - objective[0], at[1] - objective[1]));
+        EXPECT_LT(std::hypot(at[0] - objective[0], at[1] - objective[1]), 200.0);
+    }
+    ASSERT_NE(wreckedAt, -1) << "the near gun outlived the strike";
+    std::printf("the near gun wrecked at t=%.1f s\n", wreckedAt * STRIKE_FRAME_SECONDS);
+    EXPECT_EQ(Logged(EVENT_OBJECT_DESTROYED, strike[0], nearGun), STRIKE_BOMB);
+}
