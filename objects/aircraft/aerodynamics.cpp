@@ -183,7 +183,8 @@ void AircraftComponentClass::_ComputeAerodynamics() {
 
     float M = std::fabs(mach);
     float drag = -(aero->cd0 * aero->cd0Mach.Evaluate(M) + aero->cdl * aero->cdlAlpha.Evaluate(alpha));
-    float slope = aero->cla * aero->claMach.Evaluate(M);
+    float slopeScale = aero->claMach.Evaluate(M);
+    float slope = aero->cla * slopeScale;
     float lift0 = aero->cl0 * aero->cl0Mach.Evaluate(M);
     float pitchBase = aero->cm0 * aero->cm0Alpha.Evaluate(alpha);
     float pitchDamping = aero->cmq * aero->cmqMach.Evaluate(M);
@@ -205,7 +206,7 @@ void AircraftComponentClass::_ComputeAerodynamics() {
         lift = lift0 + slope * e;
         pitching = lift * arm + pitchBase;
     } else {
-        stallMeasure = _StallLift(alpha, M, arm, lift0, slope, pitchBase, &lift, &drag, &pitching);
+        stallMeasure = _StallLift(alpha, slopeScale, arm, lift0, slope, pitchBase, &lift, &drag, &pitching);
     }
 
     float areaFactor = 1.0f;
@@ -263,7 +264,7 @@ void AircraftComponentClass::_ComputeAerodynamics() {
     }
 }
 
-float AircraftComponentClass::_StallLift(float alpha, float mach, float arm, float lift0, float slope, float pitchBase,
+float AircraftComponentClass::_StallLift(float alpha, float slopeScale, float arm, float lift0, float slope, float pitchBase,
                                          float* lift, float* drag, float* pitching) {
     const AeroCoefficients* aero = componentData->aero;
     AircraftFrameData& frame = g_AircraftFrame;
@@ -276,7 +277,7 @@ float AircraftComponentClass::_StallLift(float alpha, float mach, float arm, flo
     float As = shift + aero->alphaStall, Am = shift + aero->alphaMax, Ad = shift + aero->alphaDepart;
     float Ar = shift + aero->alphaRecover, Az = shift + aero->postStallZeroLiftAlpha;
     auto linear = [&](float a) { return lift0 + slope * a; };
-    float maximum = aero->claMach.Evaluate(mach) * aero->clMax + shift * slope;
+    float maximum = slopeScale * aero->clMax + shift * slope;
     auto postStall = [&](float a) {
         float g = a < Az ? 1.0f - (a - Ad) / (Az - Ad) : 0.0f;
         return lift0 + g * (maximum - lift0);
@@ -354,6 +355,9 @@ void AircraftComponentClass::_TestCollisionPoints() {
     WorldInterface* wld = g_ObjectLibrary.wld;
     MissionControlInterface* msn = g_ObjectLibrary.msn;
     int count = componentData->collisionPointCount < 8 ? componentData->collisionPointCount : 8;
+    // Each point is turned into the world only for a check that can use it.
+    bool segments = player && collision > 0 && msn;
+    if (!near && !segments) return;
     for (int i = 0; i < count && active; ++i) {
         const float* point = componentData->collisionPoints[i];
         float turned[3];
@@ -370,7 +374,7 @@ void AircraftComponentClass::_TestCollisionPoints() {
                 continue;
             }
         }
-        if (player && collision > 0 && msn) {
+        if (segments) {
             TargetID target = msn->msnTestSegmentTargets(world, body->position);
             if (target != -1) {
                 const float* v = body->velocity;

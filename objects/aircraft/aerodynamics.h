@@ -49,7 +49,8 @@ private:
     void _ComputeAerodynamics();
     void _TestCollisionPoints();
     // Lift, drag change and pitching of a lift surface with the stall model; returns the stall measure.
-    float _StallLift(float alpha, float mach, float arm, float lift0, float slope, float pitchBase, float* lift,
+    // slopeScale is the lift-slope table at the component's Mach number, already read for slope.
+    float _StallLift(float alpha, float slopeScale, float arm, float lift0, float slope, float pitchBase, float* lift,
                      float* drag, float* pitching);
     // The deflection of the surface that moves the whole component, radians; 0 when none.
     float _MovingSurfaceDeflection();

@@ -39,7 +39,7 @@ int _ParseValues(const char* text, float* values, int count) {
 void LookupTable1D::Init(float empty, int extrapolateMode) {
     count = 0;
     extrapolate = extrapolateMode;
-    step = inverseStep = start = 0.0f;
+    step = lastPosition = start = 0.0f;
     emptyValue = empty;
     values = nullptr;
 }
@@ -91,6 +91,6 @@ void ReadLookupTable(IniFileClass* ini, const char* section, const char* prefix,
     table->values = values;
     table->count = count;
     table->step = step;
-    table->inverseStep = step != 0.0f ? 1.0f / step : 0.0f;
+    table->lastPosition = static_cast<float>(count - 1);
     table->start = start;
 }

@@ -78,6 +78,37 @@ TEST_F(DataReaderTest, ReadsTablesAndRefusesAGridItCannotStep) {
     }
 }
 
+// The last grid point belongs to the last cell, and a table read again over an earlier one takes
+// the new grid's end.
+TEST_F(DataReaderTest, TablesAnswerExactlyAtAndBeyondTheirLastGridPoint) {
+    IniFileClass* ini = Read("[S]\nTNumData=5\nTDeltaX=0.5\nTStartX=0\nTData=0,1,4,9,16\n"
+                             "[R]\nTNumData=2\nTDeltaX=0.5\nTStartX=0\nTData=3,5\n");
+    struct EndCase {
+        int extrapolate;
+        float x, expected;
+    };
+    const EndCase cases[] = {
+        {0, 0.0f, 0.0f},   {0, 1.75f, 12.5f}, {0, 2.0f, 16.0f}, {0, 2.5f, 16.0f}, {0, -0.5f, 0.0f},
+        {1, 0.0f, 0.0f},   {1, 1.75f, 12.5f}, {1, 2.0f, 16.0f}, {1, 2.5f, 23.0f}, {1, -0.5f, -1.0f},
+    };
+    for (const EndCase& c : cases) {
+        LookupTable1D table;
+        table.Init(1.0f, c.extrapolate);
+        ReadLookupTable(ini, "S", "T", "", false, &table);
+        EXPECT_EQ(table.Evaluate(c.x), c.expected) << "extrapolate " << c.extrapolate << " x=" << c.x;
+        table.Free();
+    }
+    LookupTable1D table;
+    table.Init(1.0f, 0);
+    ReadLookupTable(ini, "S", "T", "", false, &table);
+    ReadLookupTable(ini, "R", "T", "", false, &table);
+    ASSERT_EQ(table.count, 2);
+    EXPECT_EQ(table.Evaluate(0.25f), 4.0f);
+    EXPECT_EQ(table.Evaluate(1.5f), 5.0f);
+    table.Free();
+    EXPECT_EQ(table.Evaluate(1.5f), 1.0f);
+}
+
 TEST_F(DataReaderTest, AngleTablesAreInDegreesAndExtrapolatingTablesExtendTheirEnds) {
     IniFileClass* ini = Read("[S]\nCDLAlphaTableNumData=3\nCDLAlphaTableDeltaX=10\nCDLAlphaTableStartX=-10\n"
                              "CDLAlphaTableData=2,0,2\n");
