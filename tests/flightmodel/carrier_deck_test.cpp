@@ -46,6 +46,20 @@ protected:
         return request.position[2];
     }
 
+    // A jet parked on a catapult the ship reserves for it, standing on its shuttle; -1 when the
+    // ship has none to give. The catapult and the shuttle's position are handed back.
+    int CreateJetOnCatapult(int carrier, int* catapultOut = nullptr, double shuttleOut[3] = nullptr) {
+        auto* ship = Interface<ObjectCommandInterface>(carrier, OBJIF_COMMAND);
+        DeckRequest request = {};
+        if (!ship || ship->SendCommand(DECK_RESERVE_CATAPULT, -1, &request) != 1) return -1;
+        int catapult = request.value;
+        if (ship->SendCommand(DECK_GET_SHUTTLE, -1, &request) != 1) return -1;
+        double shuttle[3] = {request.position[0], request.position[1], request.position[2]};
+        if (catapultOut) *catapultOut = catapult;
+        if (shuttleOut) std::memcpy(shuttleOut, shuttle, sizeof shuttle);
+        return CreateJetOnDeck(carrier, catapult, shuttle);
+    }
+
     // On the deck spot (catapult), or with catapult -1 and airborne at the speed, flying north.
     int CreateJetOnDeck(int carrier, int catapult, const double position[3], bool onGround = true, float speed = 0.0f) {
         AircraftMemberRecord record;
@@ -73,15 +87,9 @@ TEST_F(CarrierDeckTest, AJetParkedOnACatapultSitsOnItsShuttleAndTheCatapultHolds
     int carrier = CreateCarrier();
     ASSERT_NE(carrier, -1);
     Fly(0.5f, 0.05f);
-    auto* ship = Interface<ObjectCommandInterface>(carrier, OBJIF_COMMAND);
-    ASSERT_NE(ship, nullptr);
-    DeckRequest request = {};
-    ASSERT_EQ(ship->SendCommand(DECK_RESERVE_CATAPULT, -1, &request), 1);
-    int catapult = request.value;
-    ASSERT_EQ(ship->SendCommand(DECK_GET_SHUTTLE, -1, &request), 1);
-    double shuttle[3] = {request.position[0], request.position[1], request.position[2]};
-
-    int jet = CreateJetOnDeck(carrier, catapult, shuttle);
+    int catapult = -1;
+    double shuttle[3] = {};
+    int jet = CreateJetOnCatapult(carrier, &catapult, shuttle);
     ASSERT_NE(jet, -1);
     Fly(5.0f, 0.05f);
 
@@ -91,6 +99,8 @@ TEST_F(CarrierDeckTest, AJetParkedOnACatapultSitsOnItsShuttleAndTheCatapultHolds
     EXPECT_NEAR(position[2], shuttle[2] + restHeight, 1e-3) << "on the deck, not climbing a rest height a frame";
     EXPECT_NEAR(position[0], shuttle[0], 0.5);
     EXPECT_NEAR(position[1], shuttle[1], 0.5);
+    auto* ship = Interface<ObjectCommandInterface>(carrier, OBJIF_COMMAND);
+    DeckRequest request = {};
     request.value = catapult;
     EXPECT_EQ(ship->SendCommand(DECK_GET_CATAPULT_PHASE, -1, &request), 1) << "ready and holding: no launch asked";
 }
@@ -130,14 +140,7 @@ TEST_F(CarrierDeckTest, AJetOnTheDeckOfACarrierTheHostRemovedLeavesTheDeck) {
     int carrier = CreateCarrier();
     ASSERT_NE(carrier, -1);
     Fly(0.5f, 0.05f);
-    auto* ship = Interface<ObjectCommandInterface>(carrier, OBJIF_COMMAND);
-    ASSERT_NE(ship, nullptr);
-    DeckRequest request = {};
-    ASSERT_EQ(ship->SendCommand(DECK_RESERVE_CATAPULT, -1, &request), 1);
-    int catapult = request.value;
-    ASSERT_EQ(ship->SendCommand(DECK_GET_SHUTTLE, -1, &request), 1);
-    double shuttle[3] = {request.position[0], request.position[1], request.position[2]};
-    int jet = CreateJetOnDeck(carrier, catapult, shuttle);
+    int jet = CreateJetOnCatapult(carrier);
     ASSERT_NE(jet, -1);
     Fly(0.5f, 0.05f);
     ASSERT_TRUE(AircraftObject(jet)->flightFlags & FLIGHT_ON_DECK_SPOT);
