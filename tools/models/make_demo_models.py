@@ -415,8 +415,14 @@ def aircraft(tool, work, data, name, nodes, levels, shadow_nodes, schemes):
         write_numbers(skin)
 
 
+# The ground type list loads each type's model by the type's name from the list's own folder, so
+# a ground type's model lives in a folder of its name beside the type's data file. Models that no
+# ground type uses stay under Models.
+GROUND_TYPES = {"Tank", "Truck", "FlakGun", "SamLauncher", "SamRadar", "PatrolBoat", "Carrier"}
+
+
 def ground(tool, work, data, name, text):
-    folder = os.path.join(data, "Models", name)
+    folder = os.path.join(data, "Ground" if name in GROUND_TYPES else "Models", name)
     os.makedirs(folder, exist_ok=True)
     run(tool, work, name, text, os.path.join(folder, name + ".LOD"))
 
