@@ -278,6 +278,8 @@ protected:
             return true;
         }
         _Record("Generated", mission->header.missionType);
+        // The briefing's mission paragraph: the mission control builds it on request, once a mission.
+        m_mission->msnMakeMissionSummary();
         // Entered as a click on the go-on item enters its menu.
         m_menus->mnuPostMessage(MNU_MSG_GOTO_ITEM_MENU, kItemGoOn);
         return true;

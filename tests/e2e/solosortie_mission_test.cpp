@@ -266,6 +266,27 @@ TEST_F(SimhostMission, AFlightStartedOnTheGroundStandsOnItsGearAndTakesOff) {
     EXPECT_GT(fixes[1].altitude - fixes[0].altitude, 30.0) << run.output;  // airborne and climbing
 }
 
+// The ground units a generated close support mission places load their models from the ground
+// type list's folder, where each type's data file also sits under the model's name.
+TEST_F(SimhostMission, AGeneratedCloseSupportMissionsGroundUnitsLoadTheirModels) {
+    if (!fs::exists(fs::path(ENGINE_LIB_DIR) / "Solosortie.so")) GTEST_SKIP() << "Solosortie is not built";
+    SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=record",
+                                      "--data '" + root.string() +
+                                          "' --verbose --mode Solosortie --setup missions/Cas.setup --flight Flight"
+                                          " Flight.ini --frames 30 --fixed-clock");
+    std::printf("%s", _MissionLines(run.output).c_str());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    int groundGroups = 0;
+    size_t line = run.output.find("mission generated: CAS for Stormwing over Kestrel, ");
+    ASSERT_NE(line, std::string::npos) << run.output;
+    size_t flights = run.output.find(" flights, ", line);
+    ASSERT_NE(flights, std::string::npos) << run.output;
+    ASSERT_EQ(std::sscanf(run.output.c_str() + flights, " flights, %d ground groups", &groundGroups), 1) << run.output;
+    EXPECT_GT(groundGroups, 0) << run.output;
+    EXPECT_EQ(run.output.find("Unable to load new model"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("unable to read LOD data"), std::string::npos) << run.output;
+}
+
 INSTANTIATE_TEST_SUITE_P(Missions, SolosortieMission, testing::ValuesIn(kMissions),
                          [](const testing::TestParamInfo<MissionCase>& info) { return std::string(info.param.name); });
 

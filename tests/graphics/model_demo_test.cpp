@@ -48,6 +48,7 @@ protected:
         for (const char* aircraft : {"Stormwing", "Larkspur", "Tarnwing", "Wainhaul", "Yokebarrow"})
             fs::copy(data / "Aircraft" / aircraft, fs::path("Aircraft") / aircraft, fs::copy_options::recursive);
         fs::copy(data / "Models", "Models", fs::copy_options::recursive);
+        fs::copy(data / "Ground", "Ground", fs::copy_options::recursive);
         for (const char* crew : {"EjectionSeat.LOD", "BucketSeat.LOD", "PilotFigure.LOD"})
             fs::copy(data / "Aircraft" / crew, fs::path("Aircraft") / crew);
         previousChannel = g_Shell.debugOutput;
@@ -109,9 +110,17 @@ TEST_F(DemoModels, AircraftCarryEveryNodeTheirDataNamesWithLevelsShadowAndScheme
 }
 
 TEST_F(DemoModels, GroundModelsLoadWithoutADiagnostic) {
+    // The ground types' models are found from the ground type list's folder, as its library asks
+    // for them; that folder also holds each type's data file under the model's name.
+    struct Demo {
+        const char* folder;
+        const char* name;
+    };
     int radar = -1;
-    for (const char* name : {"Runway", "SamLauncher", "SamRadar", "Hangar", "Truck"}) {
-        int type = LoadIn("Models", name);
+    for (auto [folder, name] : {Demo{"Models", "Runway"}, Demo{"Ground", "SamLauncher"}, Demo{"Ground", "SamRadar"},
+                                Demo{"Models", "Hangar"}, Demo{"Ground", "Truck"}, Demo{"Ground", "Tank"},
+                                Demo{"Ground", "FlakGun"}, Demo{"Ground", "PatrolBoat"}, Demo{"Ground", "Carrier"}}) {
+        int type = LoadIn(folder, name);
         if (std::string(name) == "SamRadar") radar = type;
         EXPECT_GE(type, 0) << name;
         ModelClass* instance = gfx->gfxCreateModel(type);

@@ -339,6 +339,14 @@ TEST_F(PlayerMenusTest, TheSingleMissionSetUpGeneratesTheChosenMissionAndEntersT
     ASSERT_NE(mission, nullptr);
     EXPECT_GT(mission->aircraftMissions.count, 0);
     EXPECT_EQ(mission->header.missionType, 1);
+    // What the briefing names: the mission paragraph built from its template, and the squadron
+    // of the player's paint scheme (the propeller fighter's only scheme is Suncrest's, the third).
+    const std::string summary = mission->summary;
+    EXPECT_TRUE(summary.rfind("Fly a combat air patrol", 0) == 0 || summary.rfind("Hold the air over", 0) == 0)
+        << summary;
+    AircraftMission* player = mission->aircraftMissions.Get(mission->playerMission);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->squadron, 3);
     EXPECT_TRUE(missionMenuShown);
     EXPECT_EQ(StoredOption("MissionSetup", "AircraftType"), "Larkspur");
     EXPECT_EQ(StoredOption("MissionSetup", "MissionType"), "1");

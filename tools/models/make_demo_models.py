@@ -415,8 +415,14 @@ def aircraft(tool, work, data, name, nodes, levels, shadow_nodes, schemes):
         write_numbers(skin)
 
 
+# The ground type list loads each type's model by the type's name from the list's own folder, so
+# a ground type's model lives in a folder of its name beside the type's data file. Models that no
+# ground type uses stay under Models.
+GROUND_TYPES = {"Tank", "Truck", "FlakGun", "SamLauncher", "SamRadar", "PatrolBoat", "Carrier"}
+
+
 def ground(tool, work, data, name, text):
-    folder = os.path.join(data, "Models", name)
+    folder = os.path.join(data, "Ground" if name in GROUND_TYPES else "Models", name)
     os.makedirs(folder, exist_ok=True)
     run(tool, work, name, text, os.path.join(folder, name + ".LOD"))
 
@@ -490,8 +496,8 @@ def main():
                "node Barrels parent Turret material %d at 0 0.3 0.7 box 0.6 2.6 0.2 at 0 1.3 0\n" % DARK +
                materials)
         ground(tool, work, data, "PatrolBoat",
-               "lod node Hull material %d box 7 40 6 at 0 0 1\n" % SKIN +
-               "node Bridge parent Hull material %d at 0 2 4 box 5 10 3 at 0 0 1.5\n" % SKIN +
+               "lod node Hull material %d box 7 40 6 at 0 0 1\n" % CONCRETE +
+               "node Bridge parent Hull material %d at 0 2 4 box 5 10 3 at 0 0 1.5\n" % CONCRETE +
                "node Mast parent Bridge material %d at 0 2 3 box 0.4 0.4 4 at 0 0 2\n" % DARK +
                "node Mount parent Hull material %d at 0 12 4 box 2.4 3 1.2 at 0 0 0.6\n" % DARK +
                "node Barrel parent Mount material %d at 0 0.5 0.6 box 0.2 3 0.2 at 0 1.5 0\n" % DARK +
@@ -499,7 +505,7 @@ def main():
         ground(tool, work, data, "Carrier",
                "lod node Hull material %d box 40 260 28 at 0 0 4\n" % DARK +
                "node Deck parent Hull material %d at 0 0 18 box 38 250 0.2 at 0 0 -0.1\n" % CONCRETE +
-               "node Island parent Hull material %d at 16 0 18 box 6 40 22 at 0 0 11\n" % SKIN +
+               "node Island parent Hull material %d at 16 0 18 box 6 40 22 at 0 0 11\n" % CONCRETE +
                materials)
         targets = os.path.join(data, "Terrain", "Kestrel")
         demo_targets.write_targets(lambda name, text, out: run(tool, work, name, text, out), work, targets,
