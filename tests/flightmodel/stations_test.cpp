@@ -373,6 +373,25 @@ TEST_F(AircraftStationsTest, BayDoorJettisonAndCarrierCommandsActOnlyFromTheStat
     EXPECT_EQ(aircraft->deckPosition[1], parked[1]);
 }
 
+// Jettisoning everything (as the pilot does when it engages an air target) clears the ground
+// stores and keeps the air-to-air missiles to fight with.
+TEST_F(AircraftStationsTest, JettisonAllDropsTheGroundStoresAndKeepsTheAirToAirMissiles) {
+    UseStations({"StationID=1\nAttachmentPosition=-3,0,-0.5\n", "StationID=2\nAttachmentPosition=3,0,-0.5\n",
+                 "StationID=3\nAttachmentPosition=0,0,-1\n", "StationID=4\nAttachmentPosition=0,2,-1\n"},
+                false);
+    ASSERT_TRUE(StartWithStores());
+    int id = CreateLoaded({{0, IRON_BOMB, -1, 1}, {1, HEATSEEKER, -1, 1}, {2, GROUND_DART, -1, 1}, {3, RADAR_DART, -1, 1}});
+    ASSERT_NE(id, -1);
+    ASSERT_EQ(Interface<ObjectCommandInterface>(id, OBJIF_COMMAND)->SendCommand(24, -1, nullptr), 1);
+    Fly(0.05f, 0.01f);
+    const int kept[4] = {0, 1, 0, 1};
+    for (int index = 0; index < 4; ++index) {
+        SCOPED_TRACE(testing::Message() << "station " << index);
+        ASSERT_NE(Station(id, index), nullptr);
+        EXPECT_EQ(Station(id, index)->storeCount, kept[index]);
+    }
+}
+
 TEST_F(AircraftStationsTest, AGunnerDropsItsTargetAtTheNextThinkFromTwoAndAHalfG) {
     UseStations({}, false, "GunnerID=1\nGunRange=1000\nPitchAngleRate=90\nMaxPitch=60\nMinPitch=-30\nYawAngleRate=90\n");
     ASSERT_TRUE(StartWithStores());
