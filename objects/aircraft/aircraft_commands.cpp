@@ -24,6 +24,8 @@ enum AircraftMessage : int {
 
 // The store release trigger in the control list.
 constexpr int RELEASE_TRIGGER_INDEX = 17;
+// The bay doors switch in the control list.
+constexpr int BAY_DOORS_INDEX = 60;
 
 }  // namespace
 
@@ -173,6 +175,9 @@ int AircraftClass::SendCommand(int code, int argument, void* data) {
     // The release trigger, as the player's control pulls it: how a flight's lead has its members
     // drop with it.
     case 12: return OnControlStep(RELEASE_TRIGGER_INDEX);
+    // The bay doors, opened (13) or closed (14) as the player's control does it.
+    case 13: return (flightFlags & FLIGHT_BAY_DOORS) ? 0 : OnControlStep(BAY_DOORS_INDEX);
+    case 14: return (flightFlags & FLIGHT_BAY_DOORS) ? OnControlStep(BAY_DOORS_INDEX) : 0;
     case 15: return (flightFlags & FLIGHT_GEAR_DOWN) ? 0 : ToggleGear();
     case 16: return (flightFlags & FLIGHT_GEAR_DOWN) ? ToggleGear() : 0;
     case 17: return (flightFlags & FLIGHT_HIGH_LIFT) ? SetHighLift(-2) : 0;
@@ -182,6 +187,8 @@ int AircraftClass::SendCommand(int code, int argument, void* data) {
     case 19: return SetHighLift(2);
     case 20: return (flightFlags & FLIGHT_AIRBRAKE) ? 0 : ToggleAirBrake();
     case 21: return (flightFlags & FLIGHT_AIRBRAKE) ? ToggleAirBrake() : 0;
+    case 23: return JettisonDropTanks();
+    case 24: return JettisonAll();
     case 25: return (flightFlags & FLIGHT_WHEEL_BRAKES) ? 0 : ToggleWheelBrakes();
     case 26: return (flightFlags & FLIGHT_WHEEL_BRAKES) ? ToggleWheelBrakes() : 0;
     case 27:
@@ -200,6 +207,20 @@ int AircraftClass::SendCommand(int code, int argument, void* data) {
         return 1;
     case 71:
         if (flightFlags & FLIGHT_HOOK_DOWN) _ToggleHook();
+        return 1;
+    case 72:
+        // Parked with brakes on, the aircraft keeps this horizontal position on the deck.
+        if (data) {
+            const double* position = static_cast<const double*>(data);
+            deckPosition[0] = position[0];
+            deckPosition[1] = position[1];
+        }
+        pilot.HandleCommand(code, argument, data);
+        flightFlags |= FLIGHT_CARRIER_ASSIGNED;
+        if (deckSpot != -1) {
+            flightFlags |= FLIGHT_ON_DECK_SPOT;
+            _ParkOnCarrier();
+        }
         return 1;
     default: return pilot.HandleCommand(code, argument, data);
     }

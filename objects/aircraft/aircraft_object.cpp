@@ -173,18 +173,23 @@ int AircraftClass::InitAircraft(ObjectCreateRecord* record) {
         flightFlags |= FLIGHT_CARRIER_ASSIGNED;
         if (deckSpot != -1) {
             flightFlags |= FLIGHT_ON_DECK_SPOT | FLIGHT_ON_GROUND | FLIGHT_AT_REST | FLIGHT_WHEEL_BRAKES;
-            void* found = nullptr;
-            // The ship reads a whole deck request (the catapult in its first word, the launch mode
-            // further on): parking asks for no launch.
-            DeckRequest request = {};
-            request.value = deckSpot;
-            if (carrier->QueryObjectInterface(OBJIF_COMMAND, &found) && found)
-                static_cast<ObjectCommandInterface*>(found)->SendCommand(CARRIER_PARK_ON_SPOT, id, &request);
+            _ParkOnCarrier();
         }
     }
     if (!member->startsOnGround) flightFlags &= ~(FLIGHT_GEAR_DOWN | FLIGHT_HIGH_LIFT);
     Activate();
     return 1;
+}
+
+void AircraftClass::_ParkOnCarrier() {
+    GameObjectInterface* ship = HeldObject(&carrier);
+    void* found = nullptr;
+    if (!ship || !ship->QueryObjectInterface(OBJIF_COMMAND, &found) || !found) return;
+    // The ship reads a whole deck request (the catapult in its first word, the launch mode further
+    // on): parking asks for no launch.
+    DeckRequest request = {};
+    request.value = deckSpot;
+    static_cast<ObjectCommandInterface*>(found)->SendCommand(CARRIER_PARK_ON_SPOT, id, &request);
 }
 
 void AircraftClass::Shutdown() {

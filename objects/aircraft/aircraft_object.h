@@ -251,6 +251,7 @@ public:
 protected:
     void _NearGroundTest();
     void _UpdateCarrierDeck();
+    void _ParkOnCarrier();
     void _UpdatePilotGLevel();
     void _FuelCheck();
     void _UpdateDamageSmoke();

@@ -488,7 +488,9 @@ void WeaponStationClass::UpdateState() {
         if ((jettisonAll || (aircraft->flightFlags & FLIGHT_DROP_TANK_JETTISON)) && !(station->flags & STATION_NO_JETTISON_TANK))
             ReleaseAll(1);
     } else if (jettisonAll && (storeCount > 0 || carrierObject)) {
-        bool jettisonable = carrier || (store && (store->StoreKind != STORE_MISSILE || !(store->StoreFlags & 0x1)) &&
+        // Air-to-air missiles stay: the pilot who clears his wings to fight keeps what he fights with.
+        bool jettisonable = carrier || (store &&
+                                        (store->StoreKind != STORE_MISSILE || !(StoreCategoryOf(store) & CATEGORY_AIR_TO_AIR)) &&
                                         store->StoreKind != STORE_GUN_POD);
         if (jettisonable) {
             if (ready) {

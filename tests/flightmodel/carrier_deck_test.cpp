@@ -152,4 +152,33 @@ TEST_F(CarrierDeckTest, AJetOnTheDeckOfACarrierTheHostRemovedLeavesTheDeck) {
     EXPECT_FALSE(AircraftObject(jet)->flightFlags & FLIGHT_ON_DECK_SPOT);
 }
 
+// The carrier command puts a jet that holds a ship and a deck spot on that spot: it is attached,
+// keeps the position the command gives, and the ship readies the catapult it parks on.
+TEST_F(CarrierDeckTest, TheCarrierCommandAttachesAJetToItsSpotAndTheShipReadiesTheCatapult) {
+    int carrier = CreateCarrier();
+    ASSERT_NE(carrier, -1);
+    Fly(0.5f, 0.05f);
+    auto* ship = Interface<ObjectCommandInterface>(carrier, OBJIF_COMMAND);
+    ASSERT_NE(ship, nullptr);
+    DeckRequest request = {};
+    ASSERT_EQ(ship->SendCommand(DECK_RESERVE_CATAPULT, -1, &request), 1);
+    int catapult = request.value;
+    ASSERT_EQ(ship->SendCommand(DECK_GET_SHUTTLE, -1, &request), 1);
+    double shuttle[3] = {request.position[0], request.position[1], request.position[2]};
+    int jet = CreateJetOnDeck(carrier, -1, shuttle, false, 60.0f);
+    ASSERT_NE(jet, -1);
+    AircraftClass* aircraft = AircraftObject(jet);
+    ASSERT_EQ(ship->SendCommand(DECK_GET_CATAPULT_PHASE, -1, &request), 0) << "idle before the command";
+    ASSERT_FALSE(aircraft->flightFlags & FLIGHT_ON_DECK_SPOT);
+
+    aircraft->deckSpot = catapult;
+    double parked[2] = {shuttle[0], shuttle[1]};
+    EXPECT_EQ(Interface<ObjectCommandInterface>(jet, OBJIF_COMMAND)->SendCommand(72, -1, parked), 1);
+    EXPECT_EQ(aircraft->flightFlags & (FLIGHT_CARRIER_ASSIGNED | FLIGHT_ON_DECK_SPOT), FLIGHT_CARRIER_ASSIGNED | FLIGHT_ON_DECK_SPOT);
+    EXPECT_EQ(aircraft->deckPosition[0], shuttle[0]);
+    EXPECT_EQ(aircraft->deckPosition[1], shuttle[1]);
+    request.value = catapult;
+    EXPECT_EQ(ship->SendCommand(DECK_GET_CATAPULT_PHASE, -1, &request), 1) << "readied for the parked jet";
+}
+
 }  // namespace

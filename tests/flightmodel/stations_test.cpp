@@ -329,6 +329,69 @@ TEST_F(AircraftStationsTest, WeaponCategoryCommandsSelectTheFirstStationOfTheKin
     }
 }
 
+// The bay doors, jettison and carrier commands of the aircraft's command interface, each from a
+// set flag state: a command whose state is already there does nothing and answers 0.
+TEST_F(AircraftStationsTest, BayDoorJettisonAndCarrierCommandsActOnlyFromTheStateTheyChange) {
+    UseStations({"StationID=1\nStationType=INTERNAL\nAttachmentPosition=0,0,0\n"}, false);
+    ASSERT_TRUE(StartWithStores());
+    int id = CreateLoaded({{0, IRON_BOMB, -1, 1}});
+    ASSERT_NE(id, -1);
+    AircraftClass* aircraft = AircraftObject(id);
+    ObjectCommandInterface* command = Interface<ObjectCommandInterface>(id, OBJIF_COMMAND);
+    const uint32_t watched = uint32_t{FLIGHT_BAY_DOORS} | FLIGHT_DROP_TANKS | FLIGHT_DROP_TANK_JETTISON | FLIGHT_JETTISON_ALL |
+                             FLIGHT_CARRIER_ASSIGNED | FLIGHT_ON_DECK_SPOT;
+    const double parked[2] = {120.5, -48.25};
+    struct Case {
+        const char* name;
+        int code;
+        uint32_t before;
+        int deckSpot;
+        int result;
+        uint32_t after;
+    } cases[] = {
+        {"bay doors open", 13, 0, -1, 1, FLIGHT_BAY_DOORS},
+        {"bay doors already open", 13, FLIGHT_BAY_DOORS, -1, 0, FLIGHT_BAY_DOORS},
+        {"bay doors close", 14, FLIGHT_BAY_DOORS, -1, 1, 0},
+        {"bay doors already closed", 14, 0, -1, 0, 0},
+        {"drop tanks jettisoned", 23, FLIGHT_DROP_TANKS, -1, 1, FLIGHT_DROP_TANK_JETTISON},
+        {"no drop tanks to jettison", 23, 0, -1, 0, 0},
+        {"everything jettisoned", 24, FLIGHT_DROP_TANKS, -1, 1, FLIGHT_JETTISON_ALL},
+        {"everything already jettisoned", 24, FLIGHT_JETTISON_ALL, -1, 0, FLIGHT_JETTISON_ALL},
+        {"carrier assigned, no deck spot", 72, 0, -1, 1, FLIGHT_CARRIER_ASSIGNED},
+        {"carrier assigned on a deck spot", 72, 0, 2, 1, FLIGHT_CARRIER_ASSIGNED | FLIGHT_ON_DECK_SPOT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        aircraft->flightFlags = (aircraft->flightFlags & ~watched) | c.before;
+        aircraft->deckSpot = c.deckSpot;
+        double position[2] = {parked[0], parked[1]};
+        EXPECT_EQ(command->SendCommand(c.code, -1, position), c.result);
+        EXPECT_EQ(aircraft->flightFlags & watched, c.after);
+    }
+    // The parked position the carrier command gave is the one the deck holds the aircraft at.
+    EXPECT_EQ(aircraft->deckPosition[0], parked[0]);
+    EXPECT_EQ(aircraft->deckPosition[1], parked[1]);
+}
+
+// Jettisoning everything (as the pilot does when it engages an air target) clears the ground
+// stores and keeps the air-to-air missiles to fight with.
+TEST_F(AircraftStationsTest, JettisonAllDropsTheGroundStoresAndKeepsTheAirToAirMissiles) {
+    UseStations({"StationID=1\nAttachmentPosition=-3,0,-0.5\n", "StationID=2\nAttachmentPosition=3,0,-0.5\n",
+                 "StationID=3\nAttachmentPosition=0,0,-1\n", "StationID=4\nAttachmentPosition=0,2,-1\n"},
+                false);
+    ASSERT_TRUE(StartWithStores());
+    int id = CreateLoaded({{0, IRON_BOMB, -1, 1}, {1, HEATSEEKER, -1, 1}, {2, GROUND_DART, -1, 1}, {3, RADAR_DART, -1, 1}});
+    ASSERT_NE(id, -1);
+    ASSERT_EQ(Interface<ObjectCommandInterface>(id, OBJIF_COMMAND)->SendCommand(24, -1, nullptr), 1);
+    Fly(0.05f, 0.01f);
+    const int kept[4] = {0, 1, 0, 1};
+    for (int index = 0; index < 4; ++index) {
+        SCOPED_TRACE(testing::Message() << "station " << index);
+        ASSERT_NE(Station(id, index), nullptr);
+        EXPECT_EQ(Station(id, index)->storeCount, kept[index]);
+    }
+}
+
 TEST_F(AircraftStationsTest, AGunnerDropsItsTargetAtTheNextThinkFromTwoAndAHalfG) {
     UseStations({}, false, "GunnerID=1\nGunRange=1000\nPitchAngleRate=90\nMaxPitch=60\nMinPitch=-30\nYawAngleRate=90\n");
     ASSERT_TRUE(StartWithStores());
