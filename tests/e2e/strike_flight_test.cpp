@@ -55,7 +55,8 @@ protected:
     }
     void TearDown() override { StopFakeHost(); }
 
-    // Where each store that left its aircraft was last seen in flight.
+    // Where each store that left its aircraft was last seen in flight; where it was first seen,
+    // with its velocity then, and the aircraft it left with that aircraft's position and velocity.
     void TrackFallingStores() {
         const int storeClass = objects->objGetClassId("Dartbody");
         for (int id = 0; id < 4096; ++id) {
@@ -65,6 +66,12 @@ protected:
             if (!launch || launch->IsAttached() || !store || !store->IsActive()) continue;
             double at[3];
             Position(id, at);
+            if (!fallen.count(id)) {
+                Release& first = released[id];
+                first.carrier = launch->GetLauncherId();
+                Motion(id, first.store);
+                if (first.carrier != -1) Motion(first.carrier, first.aircraft);
+            }
             fallen[id] = {at[0], at[1], at[2]};
         }
     }
@@ -75,8 +82,31 @@ protected:
         return -2;
     }
 
+    // A position and a velocity.
+    struct Fix {
+        double at[3] = {0.0, 0.0, 0.0};
+        double velocity[3] = {0.0, 0.0, 0.0};
+    };
+    struct Release {
+        int carrier = -1;
+        Fix store, aircraft;
+    };
+    void Motion(int id, Fix& fix) {
+        Position(id, fix.at);
+        float v[3];
+        Interface<ObjectMotionInterface>(id, OBJIF_MOTION)->GetVelocity(v);
+        for (int axis = 0; axis < 3; ++axis) fix.velocity[axis] = v[axis];
+    }
+    // Where a fall without drag from this fix, at its velocity, meets the flat ground (height 0).
+    std::array<double, 2> DragFreeStrike(const Fix& from) {
+        const double g = env.gravity, sink = -from.velocity[2];
+        const double fall = (-sink + std::sqrt(sink * sink + 2.0 * g * from.at[2])) / g;
+        return {from.at[0] + from.velocity[0] * fall, from.at[1] + from.velocity[1] * fall};
+    }
+
     MissionResult* result = nullptr;
     std::map<int, std::array<double, 3>> fallen;
+    std::map<int, Release> released;
 };
 
 }  // namespace
@@ -84,9 +114,10 @@ protected:
 // The lead turns in at its initial point and flies its level run straight at the objective point,
 // over the far gun of a two-gun position, not back to the point it turned at. At its release point
 // the flight drops together: a bomb leaves the lead and one its wingman in the same frame. The
-// release point is reckoned for a fall without drag and without the rack's push, so the bombs fall
-// a little short of the objective point: the lead's wrecks the near gun, 150 m before it, and the
-// kill is the lead's in the event log. The player's own flight, elsewhere, releases nothing.
+// release point is reckoned for a level fall without drag from the height the run holds, but the
+// jet sinks a little as it holds it, the rack pushes the bomb down and the bomb flies with drag, so
+// the lead's bomb falls short of the objective point: it wrecks the near gun, 150 m before it, and
+// the kill is the lead's in the event log. The player's own flight, elsewhere, releases nothing.
 TEST_F(StrikeFlightTest, TheLeadFliesItsReleaseRunToTheObjectiveAndTheFlightDropsOnItsOrder) {
     folder->Write("missions/Strike.MSN", STRIKE_MISSION);
     ASSERT_TRUE(msn->msnLoadMission("Strike"));
@@ -144,6 +175,34 @@ TEST_F(StrikeFlightTest, TheLeadFliesItsReleaseRunToTheObjectiveAndTheFlightDrop
     for (const auto& [id, at] : fallen) {
         std::printf("bomb %d struck %.0f m from the objective point\n", id, std::hypot(at[0] - objective[0], at[1] - objective[1]));
         EXPECT_LT(std::hypot(at[0] - objective[0], at[1] - objective[1]), 200.0);
+    }
+    // The release point is the one the run reckons: a level fall without drag, from the lead's
+    // height at its ground speed, strikes the objective point.
+    ASSERT_EQ(released.size(), 2u);
+    int leadReleases = 0;
+    for (const auto& [id, first] : released) {
+        if (first.carrier != strike[0]) continue;
+        ++leadReleases;
+        Fix level = first.aircraft;
+        level.velocity[2] = 0.0;
+        const std::array<double, 2> reckoned = DragFreeStrike(level);
+        const double miss = std::hypot(reckoned[0] - objective[0], reckoned[1] - objective[1]);
+        std::printf("released at %.0f m above the ground; a level fall without drag strikes %.1f m from the objective point\n",
+                    level.at[2], miss);
+        EXPECT_LT(miss, 10.0);
+    }
+    EXPECT_EQ(leadReleases, 1);
+    // The bomb itself leaves sinking (the jet's own sink and the rack's push) and flies with drag:
+    // from where it was first seen, a fall without drag at its own velocity would carry it further
+    // than it went, by what the drag takes off.
+    for (const auto& [id, first] : released) {
+        const std::array<double, 2> dragFree = DragFreeStrike(first.store);
+        const std::array<double, 3>& struck = fallen[id];
+        const double along = std::hypot(dragFree[0] - first.store.at[0], dragFree[1] - first.store.at[1]) -
+                             std::hypot(struck[0] - first.store.at[0], struck[1] - first.store.at[1]);
+        std::printf("bomb %d left sinking at %.1f m/s; the drag took %.1f m off its throw\n", id, -first.store.velocity[2], along);
+        EXPECT_GT(along, 10.0);
+        EXPECT_LT(along, 50.0);
     }
     ASSERT_NE(wreckedAt, -1) << "the near gun outlived the strike";
     std::printf("the near gun wrecked at t=%.1f s\n", wreckedAt * STRIKE_FRAME_SECONDS);
