@@ -23,14 +23,19 @@ template <class T> T* _MapInterface(int objectId, ObjectInterfaceId iid) {
     return static_cast<T*>(out);
 }
 
+// On the screen plane a line vertex carries the screen y in z.
 LineVertex _ScreenVertex(float x, float y, const float color[4]) {
-    return LineVertex{x, y, 0.0f, color[0], color[1], color[2], color[3]};
+    return LineVertex{x, 0.0f, y, color[0], color[1], color[2], color[3]};
 }
 
-// Draws an icon of size pixels centred on a projected point, when it is on screen.
+// Draws an icon of size pixels centred on a projected point, when it is on screen. The map is a
+// plan view from a camera at the player's height: whatever flies above the player lies behind
+// that camera and the ground may lie beyond its far distance, yet both belong on the map where
+// they fall on it, so only the point's place on the screen decides.
 void _DrawIcon(CameraBaseClass* camera, const float projected[3], int size, int texture, const float* heading) {
     RenderSystemInterface* gfx = g_Mission.gfx;
-    if (!camera->IsOnScreenWithMargin(projected, size / 2)) return;
+    const float onPicture[3] = {projected[0], 0.0f, projected[2]};
+    if (!camera->IsOnScreenWithMargin(onPicture, size / 2)) return;
     int x = static_cast<int>(projected[0]) - size / 2;
     int y = static_cast<int>(projected[2]) - size / 2;
     if (heading) gfx->gfxDrawRotatedTexturePixels(x, y, size, size, texture, *heading);

@@ -4,10 +4,12 @@
 // 600 frames of the fixed clock while the mission's status is evaluated and its script runs; then
 // the mission ends, is graded, and the pilot's file in the copy is updated. GFX, ENV (standard
 // atmosphere), CTL and VMG are recording fakes; the ground is the world's flat ground.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +65,63 @@ protected:
 class DemoMissionFightTest : public DemoMissionTest {
 protected:
     DemoMissionFightTest() { armed = true; }
+};
+
+// The armed demo mission's in-flight map, drawn as the flight draws it in map mode: through a
+// parallel camera at the player's aircraft looking straight down, north up, 50 km across (the
+// flight's initial map size), after the frame. Markers and route icons are told apart by the
+// file each texture was loaded from.
+class DemoMapTest : public DemoMissionFightTest {
+protected:
+    void SetUp() override {
+        DemoMissionFightTest::SetUp();
+        camera.record.viewportRight = 640;
+        camera.record.viewportBottom = 480;
+        camera.record.fieldOfView = 90.0f;
+        camera.record.aspect = 640.0f / 480.0f;
+        camera.record.farDistance = 25000.0f;
+        camera.record.nearDistance = 2500.0f;
+        const float straightDown[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};
+        std::memcpy(camera.orientation, straightDown, sizeof straightDown);
+        camera.parallel = true;
+        camera.testsScreen = true;
+        gfx.currentCamera = &camera;
+    }
+    void TearDown() override {
+        gfx.currentCamera = nullptr;
+        DemoMissionFightTest::TearDown();
+    }
+    // Inserts text into the copy's demo mission file after the first occurrence of after.
+    void EditMission(const std::string& after, const std::string& text) {
+        const std::string path = folder->Path() + "/missions/Demo.MSN";
+        std::string mission = TemporaryFolder::Read(path);
+        size_t at = mission.find(after);
+        ASSERT_NE(at, std::string::npos) << after;
+        mission.insert(at + after.size(), text);
+        std::ofstream(path, std::ios::trunc | std::ios::binary) << mission;
+    }
+    // The map drawn with the camera over the player's aircraft; the files of the textures drawn,
+    // rotated (markers) and upright (route icons).
+    void DrawMap() {
+        Position(msn->msnGetPlayerObjectId(), camera.eye);
+        gfx.log.Clear();
+        gfx.lineVertices.clear();
+        msn->msnDrawMap();
+        markers.clear();
+        routeIcons.clear();
+        for (const RecordedCall& call : gfx.log.Of("gfxDrawRotatedTexturePixels")) markers.push_back(File(call.Int(4)));
+        for (const RecordedCall& call : gfx.log.Of("gfxDrawTexturePixels")) routeIcons.push_back(File(call.Int(4)));
+    }
+    std::string File(int64_t texture) {
+        auto found = gfx.textureFiles.find(static_cast<int>(texture));
+        return found == gfx.textureFiles.end() ? "(none)" : found->second;
+    }
+    int Count(const std::vector<std::string>& files, const char* file) {
+        return static_cast<int>(std::count(files.begin(), files.end(), std::string(file)));
+    }
+
+    FakeCamera camera{CAMERA_PARALLEL};
+    std::vector<std::string> markers, routeIcons;
 };
 
 }  // namespace
@@ -408,4 +467,79 @@ TEST_F(DemoMissionFightTest, TheLeadLetsGoOfItsShotDownWingmanOnceItIsRemoved) {
     }
     EXPECT_NE(removedAt, -1) << "the shot-down aircraft was never removed";
     EXPECT_NE(objects->objGetObject(lead), nullptr);
+}
+
+// A friendly flight flying 900 m above the player's, 4 km off, gets a friend's marker beside the
+// player's own; the bandits, 15 km north and not yet identified, get none. The player's route
+// shows from its first waypoint: a waypoint, the patrol point (the target) and a waypoint, the
+// patrol point 500 m above the player's height. Once a pilot of the patrol has identified a
+// bandit, the bandits' flight gets an enemy's marker. The map's icons are the demo's own, loaded
+// from the flight folder.
+TEST_F(DemoMapTest, AFriendlyFlightIsMarkedAndTheBanditsOnlyOnceIdentified) {
+    EditMission("[Callsign]",
+                "\n[AircraftMission003]\nAircraftType=Stormwing\nNation=Northland\nName=Gale\nMissionType=CAP\n"
+                "Alignment=FRIENDLY\nSize=2\nFormationType=Flight\nPosition=16000,4000,3900\nHeading=0\nSpeed=200\n"
+                "Texture=Grey\nSquadron=Northwind\nPilotTrainingStandard=NORMAL\n"
+                "Waypoint[01].Position=16000,20000,3900\nWaypoint[01].Command=WAYPOINT\n\n");
+    ASSERT_TRUE(msn->msnLoadMission("Demo"));
+    StartFlight();
+    MissionResult* result = nullptr;
+    msn->msnGetMissionResult(&result);
+    ASSERT_EQ(result->statusCount, 3);
+    const int identified = objects->objGetObjectFlag("IDENTIFIED");
+    GameObjectInterface* bandits = objects->objGetObject(result->statusEntries[1].formationId);
+    ASSERT_NE(bandits, nullptr);
+
+    Frame(0);
+    DrawMap();
+    EXPECT_EQ(bandits->GetFlags() & identified, 0);
+    EXPECT_EQ(markers, (std::vector<std::string>{"MapIcons\\Friendly.tga", "MapIcons\\Friendly.tga"}));
+    EXPECT_EQ(routeIcons, (std::vector<std::string>{"MapIcons\\Waypoint.tga", "MapIcons\\Target.tga",
+                                                    "MapIcons\\Waypoint.tga"}));
+    // The route's lines run on the screen plane (the screen y in z) from the player's marker to
+    // each waypoint's icon in turn.
+    std::vector<RecordedCall> placed = gfx.log.Of("gfxDrawRotatedTexturePixels");
+    std::vector<RecordedCall> waypoints = gfx.log.Of("gfxDrawTexturePixels");
+    ASSERT_EQ(placed.size(), 2u);
+    ASSERT_EQ(waypoints.size(), 3u);
+    ASSERT_EQ(gfx.lineVertices.size(), 6u);
+    for (size_t v = 0; v < gfx.lineVertices.size(); ++v) {
+        SCOPED_TRACE(v);
+        const RecordedCall& icon = v == 0 ? placed.back() : waypoints[(v - 1) / 2];
+        EXPECT_NEAR(gfx.lineVertices[v].x, icon.Int(0) + icon.Int(2) / 2, 1.0f);
+        EXPECT_NEAR(gfx.lineVertices[v].z, icon.Int(1) + icon.Int(3) / 2, 1.0f);
+    }
+
+    int seen = -1;
+    for (int frame = 1; frame < 3600 && seen == -1; ++frame) {
+        Frame(frame);
+        if (bandits->GetFlags() & identified) seen = frame;
+    }
+    ASSERT_NE(seen, -1) << "no bandit was identified within a minute";
+    DrawMap();
+    EXPECT_EQ(Count(markers, "MapIcons\\Enemy.tga"), 1);
+    EXPECT_EQ(Count(markers, "MapIcons\\Friendly.tga"), 2);
+
+    // Every icon of the map is named and its picture lies in the demo's flight folder.
+    std::vector<std::string> icons;
+    for (const auto& [id, file] : gfx.textureFiles)
+        if (file.rfind("MapIcons\\", 0) == 0) icons.push_back(file);
+    EXPECT_EQ(icons.size(), 7u);
+    for (std::string file : icons) {
+        std::replace(file.begin(), file.end(), '\\', '/');
+        EXPECT_TRUE(std::filesystem::is_regular_file(DEMO_DATA / "Flight" / file)) << file;
+    }
+}
+
+// A scrambling player flight shows no route: neither its lines nor its waypoints; the player's
+// own marker stays.
+TEST_F(DemoMapTest, AScramblingPlayerFlightShowsNoRoute) {
+    EditMission("Name=Comet\n", "MissionSubType=SCRAMBLE\n");
+    ASSERT_TRUE(msn->msnLoadMission("Demo"));
+    StartFlight();
+    Frame(0);
+    DrawMap();
+    EXPECT_EQ(gfx.log.Count("gfxAddLineVertices"), 0);
+    EXPECT_TRUE(routeIcons.empty());
+    EXPECT_EQ(markers, std::vector<std::string>{"MapIcons\\Friendly.tga"});
 }

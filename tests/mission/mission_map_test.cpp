@@ -1,8 +1,10 @@
 // The in-flight map drawn through a recording GFX: the grid, the player's route and the flights
 // the player may see.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interfaces/ter.h"
@@ -142,4 +144,40 @@ TEST_F(MapTest, GridLinesAndSignedLabelsOnlyForAnMgrsTerrainWithAPositiveScale) 
         EXPECT_EQ(switches[0].Int(0), 0);
         EXPECT_EQ(switches[1].Int(0), 1);
     }
+}
+
+// The map looks straight down from the player's height through a parallel camera, zoomed in to
+// 5 km across (far distance 2.5 km). A flight above the player, or on the ground more than the
+// far distance below, still gets its marker where it falls on the map; one beyond the map's
+// edge gets none.
+TEST_F(MapTest, AMarkerShowsWhereItFallsOnTheMapWhateverItsHeight) {
+    camera.parallel = true;
+    camera.testsScreen = true;
+    camera.record.aspect = 640.0f / 480.0f;
+    camera.record.farDistance = 2500.0f;
+    const float straightDown[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};
+    std::memcpy(camera.orientation, straightDown, sizeof straightDown);
+    camera.eye[0] = 0.0;
+    camera.eye[1] = 0.0;
+    camera.eye[2] = 3000.0;
+    AddFlight(static_cast<int>(friendly));  // the player's
+    // 2500 m from the centre to the side edge: 0.128 pixels a metre, 320 pixels to the edge; the
+    // 16-pixel marker's corner is 8 pixels up and left of its point.
+    struct Case {
+        double at[3];
+        bool shown;
+        int64_t x, y;  // the marker's corner
+    } cases[] = {{{500.0, 500.0, 3400.0}, true, 320 + 64 - 8, 240 - 64 - 8},
+                 {{-750.0, -625.0, 0.0}, true, 320 - 96 - 8, 240 + 80 - 8},
+                 {{4000.0, 0.0, 3000.0}, false, 0, 0}};
+    std::vector<std::pair<int64_t, int64_t>> expected, drawn;
+    for (const Case& c : cases) {
+        AddFlight(static_cast<int>(friendly));
+        std::copy(c.at, c.at + 3, formations.back()->position);
+        if (c.shown) expected.emplace_back(c.x, c.y);
+    }
+    PublishEntries();
+    control->msnDrawMap();
+    for (const RecordedCall& call : gfx.log.Of("gfxDrawRotatedTexturePixels")) drawn.emplace_back(call.Int(0), call.Int(1));
+    EXPECT_EQ(drawn, expected);
 }

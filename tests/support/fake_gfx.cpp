@@ -140,7 +140,8 @@ float* FakeCamera::ProjectWorld(float out[3], const double world[3]) {
     float aspect = record.aspect != 0.0f ? record.aspect : 1.0f;
     float scaleX = tangent != 0.0f ? width * 0.5f / tangent : 0.0f;
     float scaleY = tangent != 0.0f ? -height * 0.5f / (tangent / aspect) : 0.0f;
-    float f = along[1] > 0.0f ? 1.0f / along[1] : 1.0f;
+    float f = parallel ? (record.farDistance != 0.0f ? 1.0f / record.farDistance : 1.0f)
+                       : (along[1] > 0.0f ? 1.0f / along[1] : 1.0f);
     out[0] = static_cast<float>(record.viewportLeft + record.viewportRight) / 2.0f + along[0] * f * scaleX;
     out[1] = record.farDistance != 0.0f ? along[1] / record.farDistance : 0.0f;
     out[2] = static_cast<float>(record.viewportTop + record.viewportBottom) / 2.0f + along[2] * f * scaleY;
@@ -184,7 +185,15 @@ float* FakeCamera::Unproject(float out[3], const float screen[3], float depth) {
 
 int FakeCamera::IsOnScreenWithMargin(const float projected[3], int margin) {
     log.Record("IsOnScreenWithMargin", CallArray(projected, 3), margin);
-    return answers.Next<int>("IsOnScreenWithMargin", 1);
+    int onScreen = 1;
+    if (testsScreen) {
+        bool near = std::fabs(projected[0]) < 2.0e9f && std::fabs(projected[2]) < 2.0e9f;
+        int x = near ? static_cast<int>(projected[0]) : 0, y = near ? static_cast<int>(projected[2]) : 0;
+        onScreen = near && projected[1] >= 0.0f && projected[1] <= 1.0f && x >= record.viewportLeft - margin &&
+                   x <= record.viewportRight + margin && y >= record.viewportTop - margin &&
+                   y <= record.viewportBottom + margin;
+    }
+    return answers.Next<int>("IsOnScreenWithMargin", onScreen);
 }
 
 int FakeCamera::IsOnScreen(const float projected[3]) {
@@ -738,6 +747,7 @@ int FakeRenderSystem::gfxLoadTexture(const char* file, int discardImage, int mip
     log.Record("gfxLoadTexture", file, discardImage, mipLevels);
     int id = answers.Next<int>("gfxLoadTexture", nextTextureId);
     if (id == nextTextureId) ++nextTextureId;
+    if (id != -1) textureFiles[id] = file ? file : "";
     return id;
 }
 
@@ -932,6 +942,7 @@ void FakeRenderSystem::gfxAddColorVertex(const ColorVertex* vertex) {
 
 void FakeRenderSystem::gfxAddLineVertices(int count, const LineVertex* vertices) {
     log.Record("gfxAddLineVertices", count, vertices);
+    if (vertices && count > 0) lineVertices.insert(lineVertices.end(), vertices, vertices + count);
 }
 
 void FakeRenderSystem::gfxAddColorVertices(int count, const ColorVertex* vertices) {

@@ -39,6 +39,14 @@ public:
     // Camera-relative points Unproject writes into out (and answers out) in turn while any are
     // left; after them it answers as configured.
     std::vector<std::array<float, 3>> unprojections;
+    // Opt-in parallel projection, as the in-flight map's camera makes it: ProjectWorld does not
+    // divide by depth, and half the viewport's width spans far distance x tan(half the field of
+    // view) metres.
+    bool parallel = false;
+    // Opt-in screen test, as a camera makes it: IsOnScreenWithMargin answers (unless configured)
+    // whether the depth value lies within 0 to 1 and the point, truncated, inside the viewport
+    // widened by the margin.
+    bool testsScreen = false;
     explicit FakeCamera(int type) { record.type = type; }
 
     CameraRecord* GetRecord() override;
@@ -211,6 +219,7 @@ public:
     std::vector<std::unique_ptr<FakeDynamicMesh>> meshes;
     std::vector<std::unique_ptr<FakeModel>> models;       // instances
     int nextTextureId = 0;
+    std::map<int, std::string> textureFiles;  // the file each texture id of gfxLoadTexture was loaded by
     // Textures made by gfxCreateTexture (16, 24 or 32 bits): their zeroed pixels are what
     // gfxLockTexture hands out, their depth what gfxGetTextureBitDepth answers.
     struct CreatedTexture {
@@ -223,6 +232,8 @@ public:
     std::map<int, std::pair<int, int>> textureSizes;
     // Every vertex handed to gfxAddColorQuads, in order (the caller's array may be gone).
     std::vector<ColorVertex> colorQuadVertices;
+    // Every vertex handed to gfxAddLineVertices, in order.
+    std::vector<LineVertex> lineVertices;
     int nextModelType = 0;
     // Called with every model instance gfxCreateModel makes, before it is handed out (a test
     // gives instances their node materials or answers here).
