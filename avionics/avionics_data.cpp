@@ -129,15 +129,14 @@ int ParseDisplayElement(const char* text) {
     return _DataFindWord(text, DISPLAY_ELEMENT_NAMES);
 }
 
-void ParseVector3(const char* text, float out[3]) {
-    out[0] = out[1] = out[2] = 0.0f;
-    if (StrIsEmpty(text)) return;
-    const char* first = std::strchr(text, ',');
-    if (!first) return;
-    out[0] = ParseDecimalFloat(text);
-    out[1] = ParseDecimalFloat(first + 1);
-    const char* second = std::strchr(first + 1, ',');
-    if (second) out[2] = ParseDecimalFloat(second + 1);
+void ParseVector3(IniFileClass* ini, const char* section, const char* key, float out[3]) {
+    // A value without a comma, or with a part that is not a number, is read as the short form
+    // says and reported with its key and file; a missing key is the plain zero vector.
+    Vector3 value;
+    IniReadFloat3(&value, ini, section, key);
+    out[0] = value.x;
+    out[1] = value.y;
+    out[2] = value.z;
 }
 
 float ComputeRadarPower(float range, float strength) {
@@ -199,8 +198,7 @@ void AvionicsClass::avnLoadAvionicsData(const char* file) {
     data.maxAzimuth = ini->GetFloat(DATA_SECTION, "MaxAzimuthAngle", 0.0f) * DEGREES;
     data.minAltitude = ini->GetFloat(DATA_SECTION, "MinAltitude", 0.0f);
     data.minReturn = ini->GetFloat(DATA_SECTION, "MinReturn", 0.0f);
-    _DataString(ini, DATA_SECTION, "RadarPosition", text, sizeof text);
-    ParseVector3(text, data.radarPosition);
+    ParseVector3(ini, DATA_SECTION, "RadarPosition", data.radarPosition);
 
     count = ini->CountKeys(DATA_SECTION, "ScanPattern[%d].ScanArc");
     data.patternCount = static_cast<int16_t>(count > RADAR_SCAN_PATTERNS ? RADAR_SCAN_PATTERNS : count);

@@ -138,7 +138,8 @@ uint16_t ParseModeList(const char* text);        // comma-separated mode names a
 uint16_t ParseTrackCapabilities(const char* text);
 uint16_t ParseRangeSettingList(const char* text, int rangeCount);  // numbers 1..rangeCount as bits
 int ParseDisplayElement(const char* text);       // RadarDisplayElement, -1 when unknown
-void ParseVector3(const char* text, float out[3]);
+// Three numbers separated by commas; without the second comma z is 0, without any all are 0.
+void ParseVector3(IniFileClass* ini, const char* section, const char* key, float out[3]);
 // The transmitter power that gives a return of the strength at the range.
 float ComputeRadarPower(float range, float strength);
 // power x cross section / d^4 (d squared above 1), clamped to 0..120.

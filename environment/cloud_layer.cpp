@@ -50,7 +50,8 @@ void CloudLayer::Load(IniFileClass* ini) {
     tileSize = ini->GetFloat("CloudLayer", "TileSize", 1.0f);
     // The tile size divides the camera position and is truncated to a whole tile.
     if (!(tileSize > 0.0f)) {
-        DebugTrace("CloudLayer TileSize %g is not above 0: 1.0 used", static_cast<double>(tileSize));
+        DebugTrace("CloudLayer TileSize %g of %s is not above 0: 1.0 used", static_cast<double>(tileSize),
+                   ini->GetName());
         tileSize = 1.0f;
     }
     inverseTileSize = 1.0f / tileSize;
@@ -59,14 +60,16 @@ void CloudLayer::Load(IniFileClass* ini) {
     const int maxTiles = MAX_MESH_INDICES / 6;
     const int maxNear = static_cast<int>(std::sqrt(static_cast<double>(maxTiles)));
     if (nearTileCount > maxNear) {
-        DebugTrace("CloudLayer NearTileCount %d passes the mesh index limit: %d used", nearTileCount, maxNear);
+        DebugTrace("CloudLayer NearTileCount %d of %s passes the mesh index limit: %d used", nearTileCount,
+                   ini->GetName(), maxNear);
         nearTileCount = maxNear;
     }
     if (FarTileCount(tileCount < 1000 ? tileCount : 1000, nearTileCount) > maxTiles || tileCount > 1000) {
         int asked = tileCount;
         if (tileCount > 1000) tileCount = 1000;
         while (FarTileCount(tileCount, nearTileCount) > maxTiles) --tileCount;
-        DebugTrace("CloudLayer TileCount %d passes the mesh index limit: %d used", asked, tileCount);
+        DebugTrace("CloudLayer TileCount %d of %s passes the mesh index limit: %d used", asked, ini->GetName(),
+                   tileCount);
     }
 }
 
@@ -176,7 +179,7 @@ void ReflectionSet::Load(IniFileClass* ini) {
     int64_t count = static_cast<int64_t>(groupCount) * sunLightLevels * reflectionLevels;
     if (count == 0 || !format[0]) return;
     if (count > 65536) {
-        DebugTrace("Reflection: %lld textures are too many", static_cast<long long>(count));
+        DebugTrace("Reflection of %s: %lld textures are too many", ini->GetName(), static_cast<long long>(count));
         sunLightLevels = reflectionLevels = 0;
         return;
     }
@@ -247,7 +250,8 @@ void CloudField::Load(IniFileClass* ini) {
     if (maxClouds < 0) maxClouds = 0;
     if (maxCloudParticles < 0) maxCloudParticles = 0;
     if (static_cast<int64_t>(maxClouds) * maxCloudParticles > 1 << 20) {
-        DebugTrace("Clouds: %d clouds of %d particles are too many", maxClouds, maxCloudParticles);
+        DebugTrace("Clouds of %s: %d clouds of %d particles are too many", ini->GetName(), maxClouds,
+                   maxCloudParticles);
         maxClouds = 0;
     }
     if (maxClouds == 0) return;

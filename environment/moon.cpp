@@ -33,7 +33,7 @@ void Moon::Load(IniFileClass* ini) {
     overcastDirectModifier = ini->GetFloat("Moon", "OvercastDirectModifier", 0.0f);
     phaseCount = ini->GetInt("Moon", "NumMoonPhase", 29);
     if (phaseCount < 1) {
-        DebugTrace("NumMoonPhase %d below 1: 29 used", phaseCount);
+        DebugTrace("Moon NumMoonPhase %d of %s below 1: 29 used", phaseCount, ini->GetName());
         phaseCount = 29;
     }
     inversePhaseCount = 1.0f / static_cast<float>(phaseCount);

@@ -56,7 +56,7 @@ void SkyDome::Load(IniFileClass* ini) {
     panelCount = ini->GetInt("Sky", "SkyPanelCount", 8);
     // Each sector's mesh holds 3 (count + 1) + 1 vertices and 15 count indices in 16 bits.
     if (panelCount < 1 || panelCount > 1000) {
-        DebugTrace("SkyPanelCount %d out of range: 8 used", panelCount);
+        DebugTrace("Sky SkyPanelCount %d of %s out of range: 8 used", panelCount, ini->GetName());
         panelCount = 8;
     }
     ringSize = static_cast<int16_t>(panelCount + 1);

@@ -50,7 +50,8 @@ void StarField::Load(IniFileClass* ini) {
     if (minHeight > 0.0f) {
         inverseMinHeight = 1.0f / minHeight;
     } else {
-        DebugTrace("Stars MinHeight %g is not above 0: no fade toward the horizon", static_cast<double>(minHeight));
+        DebugTrace("Stars MinHeight %g of %s is not above 0: no fade toward the horizon", static_cast<double>(minHeight),
+                   ini->GetName());
         inverseMinHeight = 0.0f;
     }
     textureCoordinate = ini->GetFloat("Stars", "TextureCoordinate", 0.0f);

@@ -34,7 +34,8 @@ void ReadTextureNameFormat(IniFileClass* ini, const char* section, const char* k
     ini->GetString(section, key, "", text, sizeof text, 0);
     if (StrIsEmpty(text)) return;
     if (!IsTextureNameFormat(text, count)) {
-        DebugTrace("Texture name format %s.%s needs %d integer conversions: %s", section, key, count, text);
+        DebugTrace("Texture name format %s.%s of %s needs %d integer conversions: %s", section, key, ini->GetName(),
+                   count, text);
         return;
     }
     StrCopy(out, text, size);

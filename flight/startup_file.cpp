@@ -99,6 +99,11 @@ void FlightSessionClass::_ReadDetailSections(IniFileClass* ini) {
     terrainSettings.detailMeshSize = ini->GetInt(horizon, "DetailMeshSize", 0);
     const char* terrain = _DetailSection(detailOptions[1]);
     terrainSettings.detailLevel = ini->GetInt(terrain, "DetailLevel", 0);
+    if (terrainSettings.detailLevel > TERRAIN_FINEST_DETAIL_LEVEL) {
+        DebugTrace("Key DetailLevel in section %s of %s holds %d, finer than the terrain is built: %d used!", terrain,
+                   ini->GetName(), terrainSettings.detailLevel, TERRAIN_FINEST_DETAIL_LEVEL);
+        terrainSettings.detailLevel = TERRAIN_FINEST_DETAIL_LEVEL;
+    }
     terrainSettings.waterEffect = ini->GetInt(terrain, "WaterEffect", 0);
     terrainSettings.detailDistanceBlend = 1;
     terrainSettings.noiseTexture = ini->GetInt(terrain, "NoiseTexture", 0);

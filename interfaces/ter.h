@@ -33,10 +33,17 @@ struct TerrainDesc {
     float latitude;           // [Terrain] Latitude, degrees, 30.2 by default
 };
 
+// The finest detail level the terrain builds: 256 detail samples a tile side, two levels finer than
+// a detail mesh with 16-bit indices draws (3). Each detail grid then holds at most 259 x 259
+// floats, about 1 MB for a height-map image's four orientations; a level typed far too large once
+// asked for grids of a gigabyte each.
+constexpr int TERRAIN_FINEST_DETAIL_LEVEL = 5;
+
 // What the flight session passes to terInitTerrainSystem, from its start-up file.
 struct TerrainSettings {
     float horizonDistance;       // drawing distance, metres
-    int32_t detailLevel;         // detail maps get 2^(detailLevel + 3) samples per tile side (1 at or below -3)
+    int32_t detailLevel;         // detail maps get 2^(detailLevel + 3) samples per tile side (1 at or below -3;
+                                 // levels above TERRAIN_FINEST_DETAIL_LEVEL are built at that level)
     int32_t detailMeshSize;      // half side of the window of detailed tiles around the camera
     int32_t waterEffect;         // non-zero: water textures carry the texture's image
     int32_t detailDistanceBlend; // always 1 from the flight session: detailed tiles blend by distance

@@ -59,9 +59,9 @@ int _ScaleCount(int value, const int fraction[2]) {
     return whole > INT_MAX ? INT_MAX : (whole < INT_MIN ? INT_MIN : static_cast<int>(whole));
 }
 
-int16_t _ClampLimit(const char* key, int value, int lowest, int highest) {
+int16_t _ClampLimit(IniFileClass* ini, const char* key, int value, int lowest, int highest) {
     if (value < lowest || value > highest) {
-        DebugTrace("Sparkfield %s %d outside %d..%d!", key, value, lowest, highest);
+        DebugTrace("Sparkfield %s %d of %s outside %d..%d!", key, value, ini->GetName(), lowest, highest);
         value = value < lowest ? lowest : highest;
     }
     return static_cast<int16_t>(value);
@@ -152,10 +152,10 @@ void ParticleEngineClass::_ReadLimits(IniFileClass* ini, int detailLevel) {
     int particles = _ScaleCount(ini->GetInt("Sparkfield", "MaxParticlesPerEmitter", 256), scaling.particles);
     int emitterLimit = _ScaleCount(ini->GetInt("Sparkfield", "MaxEmitters", 64), scaling.emitters);
     int effectLimit = _ScaleCount(ini->GetInt("Sparkfield", "MaxEffects", 0), scaling.effects);
-    maxParticlesPerEmitter = _ClampLimit("MaxParticlesPerEmitter", particles, 1, kMostParticlesPerEmitter);
-    maxEmitters = _ClampLimit("MaxEmitters", emitterLimit, 0, kMostInstances);
-    maxEffects = _ClampLimit("MaxEffects", effectLimit, 0, kMostInstances);
-    maxFields = _ClampLimit("MaxFields", ini->GetInt("Sparkfield", "MaxFields", 0), 0, kMostInstances);
+    maxParticlesPerEmitter = _ClampLimit(ini, "MaxParticlesPerEmitter", particles, 1, kMostParticlesPerEmitter);
+    maxEmitters = _ClampLimit(ini, "MaxEmitters", emitterLimit, 0, kMostInstances);
+    maxEffects = _ClampLimit(ini, "MaxEffects", effectLimit, 0, kMostInstances);
+    maxFields = _ClampLimit(ini, "MaxFields", ini->GetInt("Sparkfield", "MaxFields", 0), 0, kMostInstances);
 }
 
 int ParticleEngineClass::_ListAdditionalFiles(IniFileClass* ini, FileName** names, int* emitterSections,
@@ -254,7 +254,7 @@ bool ParticleEngineClass::_LoadEmitterType(EmitterType* type, IniFileClass* ini,
     ini->GetString(section, "TextureMaterial", "", materialSection, sizeof materialSection, 0);
     particle.material = _LoadMaterial(ini, materialSection);
     if (!particle.material) {
-        DebugTrace("Emitter %s: material %s cannot be made!", section, materialSection);
+        DebugTrace("Emitter %s of %s: material %s cannot be made!", section, ini->GetName(), materialSection);
         return false;
     }
     if (particle.renderType == ANIMATED_SPRITE) {

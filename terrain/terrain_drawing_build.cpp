@@ -98,13 +98,10 @@ TerrainDrawing::~TerrainDrawing() {
 
 int TerrainDrawing::_DetailLevelForMeshes() const {
     // Below -1 the sixteen blocks of a detail tile need more vertices than its mesh holds; above
-    // 3 its indices pass the 16-bit count. The detail queries keep the level as given.
+    // 3 its indices pass the 16-bit count. The detail maps keep the level as given, up to
+    // TERRAIN_FINEST_DETAIL_LEVEL.
     int level = m_terrain.m_settings.detailLevel;
-    if (level < -1 || level > 3) {
-        DebugTrace("Terrain DetailLevel %d is drawn at %d", level, level < -1 ? -1 : 3);
-        level = level < -1 ? -1 : 3;
-    }
-    return level;
+    return level < -1 ? -1 : (level > 3 ? 3 : level);
 }
 
 int TerrainDrawing::_SectorOf(double x, double y) {
@@ -299,6 +296,10 @@ void TerrainDrawing::Build() {
         m_slotCount = next;
     }
     m_drawSlotCount = m_slotCount;
+
+    // Said once, not by each of the detail and noise meshes built below.
+    if (d >= 1 && _DetailLevelForMeshes() != t.m_settings.detailLevel)
+        DebugTrace("Terrain DetailLevel %d is drawn at %d", t.m_settings.detailLevel, _DetailLevelForMeshes());
 
     int area = t.m_detailWindowArea;
     if (d >= 1 && area > 0 && m_detailSlots.Allocate(area) && m_detailSlotFlags.Allocate(area) &&

@@ -34,7 +34,7 @@ void _LoadNamedMaterial(RenderSystemInterface* graphics, IniFileClass* data, con
     if (graphics->gfxLoadMaterial(out, data, name)) return;
     // A graphics engine that does not read materials itself still gets the section's states,
     // which it compiles when the material is first drawn.
-    DebugTrace("Unable to load terrain material %s!", name);
+    DebugTrace("Unable to load terrain material %s of %s!", name, data->GetName());
     if (!ReadMaterialRecord(out, data, name)) _ClearMaterial(out);
 }
 

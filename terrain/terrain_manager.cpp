@@ -59,10 +59,13 @@ int TerrainManagerClass::terInitTerrainSystem(const TerrainSettings* settings) {
     m_windowCentreSample = -1;
     m_noiseCentreSample = -1;
 
-    int level = m_settings.detailLevel + 3;
-    // The power is taken in floating point; levels past 2^14 samples per tile side are held there
-    // so the grid sizes stay within an int.
-    m_detailResolution = level <= 0 ? 1 : static_cast<int>(std::pow(2.0, level > 14 ? 14 : level));
+    int detailLevel = m_settings.detailLevel;
+    if (detailLevel > TERRAIN_FINEST_DETAIL_LEVEL) {
+        DebugTrace("Terrain DetailLevel %d is held at %d for the detail maps", detailLevel, TERRAIN_FINEST_DETAIL_LEVEL);
+        detailLevel = TERRAIN_FINEST_DETAIL_LEVEL;
+    }
+    int level = detailLevel + 3;
+    m_detailResolution = level <= 0 ? 1 : static_cast<int>(std::pow(2.0, level));
 
     m_detail.SetUp(m_detailResolution, static_cast<float>(m_tileField.tileSize), m_noiseTable, m_heightField.detailScale,
                    m_heightField.detailFrequency, m_textureList);

@@ -408,7 +408,7 @@ bool MissionControlClass::msnLoadMission(const char* file) {
     // Mission files may come from a network peer: a sound is named, never reached by a path.
     if (!StrIsEmpty(ambient)) {
         if (IsPlainFileName(ambient)) ambientSoundName = StrDuplicate(ambient);
-        else DebugTrace("Ambient sound %s refused: not a plain file name!", ambient);
+        else DebugTrace("Ambient sound %s of %s refused: not a plain file name!", ambient, ini->GetName());
     }
     StrCopy(mission.missionFile, file ? file : "", sizeof mission.missionFile);
 

@@ -20,7 +20,7 @@ constexpr float FUEL_PER_ENERGY = 0.000028315777f;
 const char* const ROW_NAMES[JET_POWER_ROWS] = {"Idle", "Cruise", "Mil", "Max", "FullAB"};
 
 bool _Refuse(AirframeReadContext& context, const char* section, const char* why) {
-    DebugTrace("Engine %s refused: %s!", section, why);
+    DebugTrace("Engine %s of %s refused: %s!", section, context.ini ? context.ini->GetName() : "", why);
     context.refused = 1;
     return false;
 }

@@ -65,8 +65,8 @@ void ReadLookupTable(IniFileClass* ini, const char* section, const char* prefix,
         start *= DEGREES_TO_RADIANS;
     }
     if (count >= 2 && !(step > 0.0f)) {
-        DebugTrace("Table %s%s of section %s has %d values and a step of %f!", prefix, suffix, section, count,
-                   static_cast<double>(step));
+        DebugTrace("Table %s%s of section %s of %s has %d values and a step of %f!", prefix, suffix, section,
+                   ini->GetName(), count, static_cast<double>(step));
         table->Free();
         return;
     }
@@ -85,8 +85,8 @@ void ReadLookupTable(IniFileClass* ini, const char* section, const char* prefix,
     ini->GetString(section, key, "", text, sizeof text, 0);
     int given = _ParseValues(text, values, count);
     if (given < declared)
-        DebugTrace("Table %s%s of section %s has %d values of the %d it declares: the rest are 0!", prefix, suffix,
-                   section, given, declared);
+        DebugTrace("Table %s%s of section %s of %s has %d values of the %d it declares: the rest are 0!", prefix,
+                   suffix, section, ini->GetName(), given, declared);
     table->Free();
     table->values = values;
     table->count = count;

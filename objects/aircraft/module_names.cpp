@@ -32,7 +32,8 @@ void ReadModuleName(IniFileClass* ini, const char* section, const char* key, cha
     if (!buffer || size <= 0) return;
     ini->GetString(section, key, "", buffer, size, 0);
     if (*buffer && !IsBareModuleName(buffer)) {
-        DebugTrace("Library name %s of key %s is not a bare name!", buffer, key);
+        DebugTrace("Library name %s of key %s in section %s of %s is not a bare name!", buffer, key, section,
+                   ini->GetName());
         *buffer = '\0';
     }
 }

@@ -24,7 +24,8 @@ void _SectionName(int number, char* out, int size) { std::snprintf(out, static_c
 void _ReadDirectory(IniFileClass* mainFile, const char* section, char* out, int size) {
     mainFile->GetString(section, "Directory", "", out, size, 0);
     if (*out && !IsPlainFolderName(out)) {
-        DebugTrace("Texture set %s names %s, which is not a folder of the type!", section, out);
+        DebugTrace("Texture set %s of %s names %s, which is not a folder of the type!", section, mainFile->GetName(),
+                   out);
         *out = '\0';
     }
 }

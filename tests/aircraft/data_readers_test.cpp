@@ -18,6 +18,7 @@
 #include "objects/aircraft/module_names.h"
 #include "tests/host/temporary_folder.h"
 #include "tests/support/fake_ctl.h"
+#include "tests/support/trace_capture.h"
 
 namespace {
 
@@ -75,6 +76,30 @@ TEST_F(DataReaderTest, ReadsTablesAndRefusesAGridItCannotStep) {
         const float xs[3] = {-1.0f, 0.25f, 10.0f};
         for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(table.Evaluate(xs[i]), c.at[i]) << c.keys << " x=" << xs[i];
         table.Free();
+    }
+}
+
+// A damaged table or library name says which file to mend, not only which section.
+TEST_F(DataReaderTest, DamagedTablesAndLibraryNamesAreReportedWithTheirFile) {
+    const struct {
+        const char* keys;
+        const char* report;
+    } cases[] = {
+        {"TNumData=3\nTDeltaX=0\nTData=1,2,3\n", "Table T of section S of ./Test.ini has 3 values and a step of"},
+        {"TNumData=3\nTDeltaX=1\nTData=2\n", "Table T of section S of ./Test.ini has 1 values of the 3 it declares"},
+        {"Library=Far Away.dll\n", "Library name Far Away.dll of key Library in section S of ./Test.ini is not a bare name"},
+    };
+    TraceCapture traces(host->Debug());
+    for (const auto& c : cases) {
+        IniFileClass* ini = Read(std::string("[S]\n") + c.keys);
+        traces.Clear();
+        LookupTable1D table;
+        table.Init(1.0f, 0);
+        ReadLookupTable(ini, "S", "T", "", false, &table);
+        table.Free();
+        char name[64];
+        ReadModuleName(ini, "S", "Library", name, sizeof name);
+        EXPECT_NE(traces.Text().find(c.report), std::string::npos) << c.report << "\n" << traces.Text();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tests/avionics/avionics_fixture.h"
+#include "tests/support/trace_capture.h"
 
 TEST_F(AvionicsTest, DataFileGivesRangesListsAndPowersInTheirUnits) {
     StartLibrary();
@@ -45,6 +46,36 @@ TEST_F(AvionicsTest, DataFileGivesRangesListsAndPowersInTheirUnits) {
     // A start mode that cannot be started in steps on from OFF to the first available mode.
     AttachOwner();
     EXPECT_EQ(avn->avnGetRadarMode(), RADAR_SEARCH);
+}
+
+// A radar position written short or with a word in it was read as zeros without a word said.
+TEST_F(AvionicsTest, RadarPositionShortOrNotNumbersIsReportedWithItsKeySectionAndFile) {
+    struct Case {
+        const char* line;  // the RadarPosition line, empty for none
+        float position[3];
+        const char* report;  // null: nothing is reported
+    } cases[] = {
+        {"RadarPosition=0.5,4,1.5\n", {0.5f, 4.0f, 1.5f}, nullptr},
+        {"RadarPosition=0.5,4\n", {0.5f, 4.0f, 0.0f}, nullptr},
+        {"", {0.0f, 0.0f, 0.0f}, nullptr},
+        {"RadarPosition=\n", {0.0f, 0.0f, 0.0f}, nullptr},
+        {"RadarPosition=4.5\n", {0.0f, 0.0f, 0.0f}, "holds \"4.5\" where two or three numbers separated by commas"},
+        {"RadarPosition=0,nose,2\n", {0.0f, 0.0f, 2.0f}, "holds \"nose\", which is not a number"},
+    };
+    StartLibrary();
+    TraceCapture traces(host->Debug());
+    for (const Case& c : cases) {
+        traces.Clear();
+        LoadData(std::string("[AvionicsData]\nAvailableModes=SEARCH\n") + c.line);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(avionics->data.radarPosition[i], c.position[i]) << c.line << i;
+        std::string text = traces.Text();
+        bool named = text.find("Key RadarPosition in section AvionicsData of ./Radar.ini") != std::string::npos;
+        EXPECT_EQ(named, c.report != nullptr) << c.line << text;
+        if (c.report) {
+            EXPECT_NE(text.find(c.report), std::string::npos) << c.line << text;
+        }
+        avn->avnFreeAvionicsData();
+    }
 }
 
 TEST_F(AvionicsTest, DisplaySectionsKeepTheirLimitsAndDefaults) {

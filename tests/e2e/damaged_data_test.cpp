@@ -145,6 +145,16 @@ Damage KeySetTo(const std::string& key, const std::string& value) {
     };
 }
 
+// Every line of an INI file naming the key gets the value text.
+Damage EveryKeySetTo(const std::string& key, const std::string& value) {
+    return [key, value](const fs::path& file) {
+        std::string content = _Read(file), result, line;
+        std::istringstream lines(content);
+        while (std::getline(lines, line)) result += (line.rfind(key + "=", 0) == 0 ? key + "=" + value : line) + "\n";
+        _Write(file, result);
+    };
+}
+
 Damage LineAppended(const std::string& line) {
     return [line](const fs::path& file) { _Write(file, _Read(file) + "\n" + line + "\n"); };
 }
@@ -222,6 +232,8 @@ const DamagedDataCase kCases[] = {
     {"StartupLongLine", "Flight/Flight.ini", ALongLine()},
     {"StartupIncludesItself", "Flight/Flight.ini", IncludesItself()},
     {"StartupIncludeChain300", "Flight/Flight.ini", IncludeChainOf(300)},
+    // A terrain detail level typed far too large once built detail grids of a gigabyte each.
+    {"StartupDetailLevelHuge", "Flight/Flight.ini", EveryKeySetTo("DetailLevel", "14")},
     // The host's line-based lists, control script and text tables.
     {"SoundListFolder", "Flight/Sounds.ini", ReplacedByAFolder()},
     {"MessageListDevice", "Flight/Messages.ini", ReplacedByADevice()},

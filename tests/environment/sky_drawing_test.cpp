@@ -9,6 +9,7 @@
 #include "environment/cloud_layer.h"
 #include "environment/texture_names.h"
 #include "tests/environment/environment_fixture.h"
+#include "tests/support/trace_capture.h"
 #include "tools/environment/star_file.h"
 
 namespace {
@@ -314,7 +315,15 @@ TEST_F(EnvironmentTest, DataFaultsReadAsSafeValues) {
     text = WithKey(text, "CloudLayer", "TileCount", "100000");
     text = WithKey(text, "CloudLayer", "NearTileCount", "300");
     text = WithKey(text, "Stars", "MinHeight", "0");
+    text = WithKey(text, "Sky", "SkyPanelCount", "0");
+    TraceCapture traces(host->Debug());
     ASSERT_EQ(Load(text), 1);
+    // Each value put right is reported with the file it came from.
+    for (const char* report : {"Moon NumMoonPhase 0 of Env.ini", "CloudLayer TileSize 0 of Env.ini",
+                               "CloudLayer TileCount 100000 of Env.ini", "CloudLayer NearTileCount 300 of Env.ini",
+                               "Stars MinHeight 0 of Env.ini", "Sky SkyPanelCount 0 of Env.ini"})
+        EXPECT_NE(traces.Text().find(report), std::string::npos) << report << "\n" << traces.Text();
+    EXPECT_EQ(env.dome.panelCount, 8);
     EXPECT_EQ(env.moon.phaseCount, 29);
     EXPECT_FLOAT_EQ(env.cloudLayer.tileSize, 1.0f);
     EXPECT_EQ(env.starField.inverseMinHeight, 0.0f);

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "tests/flight/flight_fixture.h"
+#include "tests/support/trace_capture.h"
 
 namespace {
 
@@ -231,6 +232,33 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"Mission", "msnStartMission",
                                 Joined({"wldExitWorld", "terExitTerrainSystem"}, kUndoFromObjects)}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// A DetailLevel typed far too large once had the terrain build detail grids of a gigabyte.
+TEST_F(FlightTest, TerrainDetailLevelPastTheFinestIsHeldThereAndReportedWithItsFile) {
+    struct Case {
+        const char* typed;
+        int given;  // what the terrain is given
+        bool reported;
+    } cases[] = {
+        {"14", 5, true}, {"2147483647", 5, true}, {"5", 5, false}, {"2", 2, false}, {"-7", -7, false},
+    };
+    options.Set("GraphicsOptions", "TerrainDetail", "2");
+    Start({"TER"});
+    TraceCapture traces(host->Debug());
+    for (const Case& c : cases) {
+        startup.Set("HighDetailOption", "DetailLevel", c.typed);
+        folder.Write("Flight/Flight.ini", startup.Text());
+        host->Controls().ClearScript();
+        PressAt(1, "EXIT_FLIGHT");
+        traces.Clear();
+        EXPECT_EQ(Run(), 0) << c.typed;
+        EXPECT_EQ(fakes.ter.settings.detailLevel, c.given) << c.typed;
+        std::string text = traces.Text();
+        std::string report = std::string("Key DetailLevel in section HighDetailOption of ./Flight.ini holds ") + c.typed +
+                             ", finer than the terrain is built: 5 used!";
+        EXPECT_EQ(text.find(report) != std::string::npos, c.reported) << c.typed << ": " << text;
+    }
+}
 
 TEST_F(FlightTest, ModulesAreBareNamesAndOnesRegisteringNothingAreUnloaded) {
     struct Case {

@@ -52,6 +52,7 @@ int FakeTerrain::terGetSelectedTerrain(TerrainDesc** out) {
 
 int FakeTerrain::terInitTerrainSystem(const TerrainSettings* settings) {
     log.Record("terInitTerrainSystem", settings);
+    this->settings = settings ? *settings : TerrainSettings{};
     return answers.Next<int>("terInitTerrainSystem", 1);
 }
 

@@ -13,6 +13,8 @@ public:
     CallLog log;
     CallAnswers answers;
     TerrainDesc* selected = nullptr;
+    // What the last terInitTerrainSystem was given (all zero before, or when given null).
+    TerrainSettings settings{};
     // Where a hit lies when "terIntersectSegment" answers 0.
     double hitPoint[3] = {0.0, 0.0, 0.0};
 

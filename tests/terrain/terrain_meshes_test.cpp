@@ -1,6 +1,7 @@
 // The drawing side's meshes: the level rings and the detail window's place in them, the stitched
 // tile meshes, the mesh batches, the tile orientation transforms and the tile objects' meshes.
 #include <array>
+#include <climits>
 #include <set>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "terrain/tile_object_mesh.h"
 #include "terrain/tile_objects.h"
 #include "terrain/tile_transforms.h"
+#include "tests/support/trace_capture.h"
 #include "tests/terrain/drawing_fixture.h"
 
 namespace {
@@ -82,6 +84,34 @@ TEST_F(TerrainMeshes, DetailMeshesHoldTheirLevelToWhatA16BitMeshCarries) {
         EXPECT_EQ(mesh.vertexCount, (n + 1) * (n + 1)) << c.detailLevel;
         EXPECT_EQ(mesh.indexCount, 6 * n * n) << c.detailLevel;
         EXPECT_EQ(Fake(Drawing().Detail(0)->mesh)->indexArray.size(), static_cast<size_t>(6 * n * n));
+        Stop();
+    }
+}
+
+// A level typed far too large once built detail grids of 16387 x 16387 floats (a gigabyte each,
+// minutes to fill) and, at the largest int, overflowed forming the resolution.
+TEST_F(TerrainMeshes, DetailLevelPastTheFinestBuildsTheFinestDetailMapsAndSaysSo) {
+    WriteGround(500.0, 16, GrassTile, SlopedHeight);
+    struct Case {
+        int detailLevel;
+        bool held;
+    } cases[] = {{14, true}, {INT_MAX, true}, {5, false}};
+    TraceCapture traces(m_host->Debug());
+    for (const Case& c : cases) {
+        TerrainSettings settings = Settings(3000.0f, 1);
+        settings.detailLevel = c.detailLevel;
+        traces.Clear();
+        Start(settings);
+        EXPECT_EQ(m_manager->DetailResolution(), 256) << c.detailLevel;
+        EXPECT_DOUBLE_EQ(m_manager->Tiles().sightStep, m_manager->Heights().spacing * 0.5 / 256) << c.detailLevel;
+        EXPECT_EQ(Drawing().Detail(0)->record->mesh.vertexCount, 65 * 65) << c.detailLevel;
+        std::string held = "Terrain DetailLevel " + std::to_string(c.detailLevel) + " is held at 5 for the detail maps";
+        EXPECT_EQ(traces.Text().find(held) != std::string::npos, c.held) << traces.Text();
+        // The meshes' own limit is said once, not by each detail and noise mesh.
+        std::string drawn = "Terrain DetailLevel " + std::to_string(c.detailLevel) + " is drawn at 3";
+        size_t first = traces.Text().find(drawn);
+        EXPECT_NE(first, std::string::npos) << traces.Text();
+        EXPECT_EQ(traces.Text().find(drawn, first + 1), std::string::npos) << traces.Text();
         Stop();
     }
 }
