@@ -107,7 +107,10 @@ endfunction()
 # changes a result: there is no fast-math, and -ffp-contract=off reaches the link-time compile with
 # each function. FAT keeps machine code beside the intermediate code in the objects, for the
 # libraries and programs that link them without link-time optimisation. A module target gets the
-# link options, an object library the compile options.
+# link options, an object library the compile options. The vectoriser is held to loops it can
+# take without run-time checks or peeled copies: the step's loops are short (three axes, a
+# component's few systems), so the extra copies -O3 would make of them only take room in the
+# instruction cache, which the step's code already more than fills.
 function(engine_optimise_hot)
   cmake_parse_arguments(H "FAT" "" "" ${ARGN})
   if(ENGINE_SANITIZE OR ENGINE_FUZZ OR CMAKE_BUILD_TYPE STREQUAL "Debug")
@@ -116,12 +119,12 @@ function(engine_optimise_hot)
   foreach(target IN LISTS H_UNPARSED_ARGUMENTS)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "OBJECT_LIBRARY")
-      target_compile_options(${target} PRIVATE -O3 -flto=auto -flto-partition=one)
+      target_compile_options(${target} PRIVATE -O3 -fvect-cost-model=very-cheap -flto=auto -flto-partition=one)
       if(H_FAT)
         target_compile_options(${target} PRIVATE -ffat-lto-objects)
       endif()
     else()
-      target_link_options(${target} PRIVATE -O3 -flto=auto -flto-partition=one)
+      target_link_options(${target} PRIVATE -O3 -fvect-cost-model=very-cheap -flto=auto -flto-partition=one)
     endif()
   endforeach()
 endfunction()

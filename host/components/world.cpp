@@ -70,22 +70,19 @@ void HostWorld::GetExtent(double out[4]) const {
     }
 }
 
-int HostWorld::_Columns() const {
-    double extent[4];
-    GetExtent(extent);
+int HostWorld::_Columns(const double extent[4]) const {
     return std::max(1, static_cast<int>(std::ceil((extent[2] - extent[0]) / m_sectorWidth)));
 }
 
-int HostWorld::_Rows() const {
-    double extent[4];
-    GetExtent(extent);
+int HostWorld::_Rows(const double extent[4]) const {
     return std::max(1, static_cast<int>(std::ceil((extent[3] - extent[1]) / m_sectorHeight)));
 }
 
+// Every aircraft asks it every step: the terrain's size is asked once for all of it.
 int HostWorld::CellOf(const double* position) const {
     double extent[4];
     GetExtent(extent);
-    int columns = _Columns(), rows = _Rows();
+    int columns = _Columns(extent), rows = _Rows(extent);
     int column = static_cast<int>(std::floor((position[0] - extent[0]) / m_sectorWidth));
     int row = static_cast<int>(std::floor((position[1] - extent[1]) / m_sectorHeight));
     column = std::clamp(column, 0, columns - 1);

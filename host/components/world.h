@@ -74,8 +74,9 @@ private:
     void _SetOff(const WorldBlastRecord& blast);
     GameObjectInterface* _PlacedObject(int id) const;
     static bool _WithinReach(GameObjectInterface* object, const WorldBlastRecord& blast);
-    int _Columns() const;
-    int _Rows() const;
+    // Cells across and along an extent of GetExtent's.
+    int _Columns(const double extent[4]) const;
+    int _Rows(const double extent[4]) const;
     void _Unplace(GameObjectInterface* object, int cell);
     // The deck height of the surface object over (x, y), or false.
     bool _DeckHeight(GameObjectInterface* object, double x, double y, double* height) const;

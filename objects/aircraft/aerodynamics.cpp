@@ -137,7 +137,7 @@ void AircraftComponentClass::_ComputeAerodynamics() {
     bool root = IsRoot();
     float alpha, beta, mach, forward;
     if (root || full) {
-        if (v > 1.0f && frame.level > 0) {
+        if (v > 1.0f && frame.level > 0) [[likely]] {
             alpha = ArcTangent2(-w, v);
             beta = ArcSine(ClampValue(-1.0f, 1.0f, u / sideLength));
         } else if (stalled) {
@@ -148,7 +148,7 @@ void AircraftComponentClass::_ComputeAerodynamics() {
         }
         // A slow airflow cannot hold an angle: fade the angles out below 625 Pa.
         float q = f->dynamicPressure;
-        if (q < 625.0f) {
+        if (q < 625.0f) [[unlikely]] {
             float scale = q < 25.0f ? 0.0f : (q - 25.0f) / 600.0f;
             alpha *= scale;
             beta *= scale;
@@ -199,9 +199,9 @@ void AircraftComponentClass::_ComputeAerodynamics() {
     } else if (!aero->checkStall) {
         // The effective angle folds back beyond 45 degrees, so a flat plate lifts nothing at 90.
         float e = alpha;
-        if (alpha > QUARTER_PI)
+        if (alpha > QUARTER_PI) [[unlikely]]
             e = HALF_PI - alpha;
-        else if (alpha < -QUARTER_PI)
+        else if (alpha < -QUARTER_PI) [[unlikely]]
             e = -HALF_PI - alpha;
         lift = lift0 + slope * e;
         pitching = lift * arm + pitchBase;
@@ -237,11 +237,11 @@ void AircraftComponentClass::_ComputeAerodynamics() {
     _WindToBody(bodyMoment, moment, wind);
 
     if (aero->liftSurface) {
-        if (static_cast<int>(owner->damageState) >= static_cast<int>(DamageState::DISABLED)) {
+        if (static_cast<int>(owner->damageState) >= static_cast<int>(DamageState::DISABLED)) [[unlikely]] {
             // A damaged wing lifts unevenly: its lift acts at its spanwise centre.
             bodyMoment[1] += -bodyForce[2] * aero->ymac;
             bodyMoment[2] += bodyForce[1] * aero->ymac;
-        } else if (full && stallMeasure > 0.0f) {
+        } else if (full && stallMeasure > 0.0f) [[unlikely]] {
             float lostLift = force[2] - (lift0 + slope * alpha) * K;
             float addedDrag = force[1] - dragBeforeStall * K;
             float stallLoads[3] = {0.0f, -lostLift * aero->ymac, addedDrag * aero->ymac};
@@ -286,8 +286,8 @@ float AircraftComponentClass::_StallLift(float alpha, float slopeScale, float ar
     if (!full && !(stallPitch < -0.03f)) stallPitch = -0.03f;
     float s = 0.0f;
 
-    if (!stalled || !full) {
-        if (alpha <= As) {
+    if (!stalled || !full) [[likely]] {
+        if (alpha <= As) [[likely]] {
             *lift = linear(alpha);
             *pitching = linear(alpha) * arm + pitchBase;
         } else {

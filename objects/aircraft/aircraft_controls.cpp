@@ -430,7 +430,7 @@ void AircraftClass::_Trigger() {
 }
 
 void AircraftClass::UpdateStoresState() {
-    if (!(releaseTimer > 0.0f) && ripplesLeft <= 0) return;
+    if (!(releaseTimer > 0.0f) && ripplesLeft <= 0) [[likely]] return;
     float dt = unitState.dt;
     if (IsPlayerFlown() && selectedStore && (selectedStore->StoreFlags & STORE_HOLD_TO_RELEASE)) {
         bool held = controlValues && TRIGGER_CONTROL < controlValueCount && controlValues[TRIGGER_CONTROL] != 0.0f;

@@ -267,7 +267,7 @@ void AircraftClass::_ResetFrameSums() {
 }
 
 void AircraftClass::Update(float dt) {
-    if (!(dt > 0.0f) || !unitState.model || !type) return;
+    if (!(dt > 0.0f) || !unitState.model || !type) [[unlikely]] return;
     unitState.dt = dt;
 
     AircraftFrameData& frame = g_AircraftFrame;
@@ -285,7 +285,7 @@ void AircraftClass::Update(float dt) {
     radar.Update();
 
     bool deckPassenger = false;
-    if (flightFlags & FLIGHT_ON_DECK_SPOT) {
+    if (flightFlags & FLIGHT_ON_DECK_SPOT) [[unlikely]] {
         if (flightFlags & FLIGHT_WHEEL_BRAKES) {
             std::memcpy(deckPosition, body.position, sizeof deckPosition);
         } else if (IsPlayerFlown()) {
@@ -297,7 +297,7 @@ void AircraftClass::Update(float dt) {
     UpdateAI();
 
     if (IsPlayerFlown() && !IsReplica()) {
-        if ((flightFlags & FLIGHT_AUTOPILOT) || (unitState.stateFlags & UNIT_AUTOPILOT)) {
+        if ((flightFlags & FLIGHT_AUTOPILOT) || (unitState.stateFlags & UNIT_AUTOPILOT)) [[unlikely]] {
             frame.level = 1;
             if ((flightFlags & FLIGHT_AUTOPILOT) &&
                 (std::fabs(g_ControlBindings.GetValue(0)) > 0.5f || std::fabs(g_ControlBindings.GetValue(1)) > 0.5f))
@@ -307,7 +307,7 @@ void AircraftClass::Update(float dt) {
             controlValues[0] *= std::fabs(controlValues[0]);
             controlValues[1] *= std::fabs(controlValues[1]);
         }
-        if (flightFlags & FLIGHT_AUTOPILOT) UpdateAutopilot();
+        if (flightFlags & FLIGHT_AUTOPILOT) [[unlikely]] UpdateAutopilot();
     }
 
     _ResetFrameSums();
@@ -353,7 +353,7 @@ void AircraftClass::Update(float dt) {
 }
 
 void AircraftClass::_FuelCheck() {
-    if (flight.fuelRemaining > 0.0f) return;
+    if (flight.fuelRemaining > 0.0f) [[likely]] return;
     if (IsPlayerFlown()) {
         flightFlags |= FLIGHT_SYSTEM_LOST;
         return;
@@ -373,7 +373,7 @@ void AircraftClass::_UpdateDamageSmoke() {
     int effect = g_AircraftLibrary.effects[EFFECT_AIRCRAFT_SMOKE];
     ParticleEngineInterface* pts = g_ObjectLibrary.pts;
     if (static_cast<int>(unitState.damageState) >= static_cast<int>(DamageState::DISABLED) &&
-        !(unitState.stateFlags & UNIT_BURNING) && effect != -1 && pts) {
+        !(unitState.stateFlags & UNIT_BURNING) && effect != -1 && pts) [[unlikely]] {
         ParticlePlacement placement = g_ObjectLibrary.placement;
         std::memcpy(placement.position, body.position, sizeof placement.position);
         std::memcpy(placement.velocity, body.velocity, sizeof placement.velocity);
@@ -478,7 +478,7 @@ void AircraftClass::_UpdatePilotGLevel() {
 }
 
 void AircraftClass::_UpdateCarrierDeck() {
-    if (!(flightFlags & FLIGHT_ON_DECK_SPOT)) return;
+    if (!(flightFlags & FLIGHT_ON_DECK_SPOT)) [[likely]] return;
     // An attachment whose carrier or spot is gone ends; an aircraft never attached keeps its
     // ground state.
     if (carrier && !HeldObject(&carrier)) HoldObject(&carrier, nullptr);

@@ -44,6 +44,19 @@ void LookupTable1D::Init(float empty, int extrapolateMode) {
     values = nullptr;
 }
 
+float LookupTable1D::_EvaluateOffGrid(float x, float u) const {
+    int i;
+    if (u >= 0.0f) {
+        if (!extrapolate) return values[count - 1];
+        i = count - 2;
+    } else {
+        // Below the grid, and a NaN abscissa, which compares false everywhere.
+        if (!extrapolate || std::isnan(u)) return values[0];
+        i = 0;
+    }
+    return _Interpolate(x, i);
+}
+
 void LookupTable1D::Free() {
     FreeBlockMemory(values);
     values = nullptr;

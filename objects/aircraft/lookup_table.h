@@ -18,29 +18,30 @@ struct LookupTable1D {
     // An absent table answering emptyValue.
     void Init(float empty, int extrapolateMode);
     // The value at x; a table of one value answers it everywhere. In line: every aircraft step
-    // reads dozens of tables, most of them of two values or more, so those are tested first.
+    // reads dozens of tables, most of them of two values or more, so those are tested first. An
+    // abscissa off the grid is rare in flight, so its clamping and extension stay out of line and
+    // out of the instruction cache of the dozens of places the step reads a table.
     float Evaluate(float x) const {
         if (count >= 2 && values) [[likely]] {
             float u = (x - start) / step;
-            int i;
-            if (u >= 0.0f && u < lastPosition) {
+            if (u >= 0.0f && u < lastPosition) [[likely]] {
                 // u is not negative here, so truncation is the floor.
-                i = static_cast<int>(u);
+                int i = static_cast<int>(u);
                 if (i > count - 2) i = count - 2;
-            } else if (u >= 0.0f) {
-                if (!extrapolate) return values[count - 1];
-                i = count - 2;
-            } else {
-                // Below the grid, and a NaN abscissa, which compares false everywhere.
-                if (!extrapolate || std::isnan(u)) return values[0];
-                i = 0;
+                return _Interpolate(x, i);
             }
-            return values[i] + (values[i + 1] - values[i]) * (x - start - static_cast<float>(i) * step) / step;
+            return _EvaluateOffGrid(x, u);
         }
         if (count <= 0 || !values) return emptyValue;
         return values[0];
     }
     void Free();
+
+    float _Interpolate(float x, int i) const {
+        return values[i] + (values[i + 1] - values[i]) * (x - start - static_cast<float>(i) * step) / step;
+    }
+    // Beyond the last grid position, below the first, or a NaN abscissa u.
+    [[gnu::cold]] float _EvaluateOffGrid(float x, float u) const;
 };
 
 // Reads the table named prefix + suffix ("CLa" + "MachTable") from the keys NumData, DeltaX,

@@ -57,7 +57,7 @@ void PilotCockpitClass::UpdateState() {
                     (damage == disabled && ((owner->stateFlags & UNIT_BURNING) || (flight && flight->stallMeasure > 0.0f)));
         if (lost) aircraft->flightFlags |= FLIGHT_CREW_LOST;
     }
-    if ((aircraft->flightFlags & FLIGHT_CREW_LOST) && !crewLossHandled) {
+    if ((aircraft->flightFlags & FLIGHT_CREW_LOST) && !crewLossHandled) [[unlikely]] {
         if (MissionControlInterface* msn = g_ObjectLibrary.msn) {
             MissionEvent event;
             std::memset(&event, 0, sizeof event);

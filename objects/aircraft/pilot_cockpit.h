@@ -40,6 +40,7 @@ public:
     int headNode = -1;  // in the figure's model
 
 private:
-    void _ChooseLook();
+    // Once every few seconds of a step's many: kept out of the step's code.
+    [[gnu::cold]] void _ChooseLook();
     void _TurnHead(AircraftClass* aircraft);
 };

@@ -81,7 +81,8 @@ public:
     virtual void ValidateReferences();
     // The object is still the one OBJ knows under its id and still takes part: a pointer kept
     // from an earlier frame is followed only once OBJ confirms it (a removed object's memory is gone).
-    static bool StillLive(GameObjectInterface* object, int objectId);
+    // Not in line: most links are empty, and a step checks eight of them.
+    [[gnu::noinline]] static bool StillLive(GameObjectInterface* object, int objectId);
     // The subclass's decision step.
     virtual void Think() {}
     // The subclass's per-frame step.

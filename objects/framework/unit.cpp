@@ -190,7 +190,7 @@ void UnitClass::UpdateDamage() {
     for (int i = 0; i < components.count && i < MAXIMUM_COMPONENTS; ++i) {
         if (!unitState.componentLive[i]) continue;
         ObjectComponentClass* component = GetComponent(i);
-        if (component->IsActive() && component->IsAttached()) {
+        if (component->IsActive() && component->IsAttached()) [[likely]] {
             component->UpdateState();
             ++intact;
         } else {
@@ -200,9 +200,9 @@ void UnitClass::UpdateDamage() {
     bool replica = _IsReplica();
     if (components.count > 1 && intact <= 1 && !replica) unitState.stateFlags |= UNIT_WRECKED;
 
-    if (unitState.stateFlags & UNIT_WRECKED) {
+    if (unitState.stateFlags & UNIT_WRECKED) [[unlikely]] {
         if (static_cast<int>(unitState.damageState) <= static_cast<int>(DamageState::DESTROYED) && !replica) Explode();
-    } else if (unitState.stateFlags & UNIT_BURNING) {
+    } else if (unitState.stateFlags & UNIT_BURNING) [[unlikely]] {
         PlayFireEffect(&fireEffect, &unitState, rootComponent ? rootComponent->GetEffectSize() : 1.0f);
         RaiseDamageState(&unitState, DamageState::DESTROYED);
     }
