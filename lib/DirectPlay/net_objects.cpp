@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "interfaces/obj.h"
 #include "interfaces/wire_format.h"
 
 namespace {
@@ -107,6 +108,11 @@ bool NetObjectList::Reallocate(uint8_t** buffer, int* bufferSize, int size) {
     return true;
 }
 
+bool NetObjectList::HoldsLiveObject(const NetObject* record) const {
+    return record && record->root && objectManager && record->localObjectId != -1 &&
+           objectManager->objGetObject(record->localObjectId) == record->root;
+}
+
 NetObject* NetObjectList::FindLocal(int localObjectId) const {
     if (localObjectId == -1) return nullptr;
     for (int i = 0; i < count; ++i)
@@ -138,6 +144,7 @@ void NetObjectList::RemoveAt(int index) {
     std::memmove(records + index, records + index + 1, sizeof(NetObject*) * static_cast<size_t>(count - index - 1));
     --count;
     if (creationCursor > index) --creationCursor;
+    if (!HoldsLiveObject(record)) record->root = nullptr;
     Drop(record);
 }
 

@@ -6,6 +6,8 @@
 #include "core/shell.h"
 #include "interfaces/game_object.h"
 
+class ObjectManagerInterface;
+
 // Where an object is, as its owner sends it: 36 bytes, or 48 with the angular velocity of an
 // object that has a rigid body.
 struct MotionSnapshot {
@@ -76,6 +78,12 @@ public:
     NetObjectList& operator=(const NetObjectList&) = delete;
     ~NetObjectList() { Clear(); }
 
+    // The OBJ the records' objects live in; without one no record's object is confirmed.
+    void SetObjectManager(ObjectManagerInterface* manager) { objectManager = manager; }
+    // OBJ frees an object in the same walk that finds it inactive, before the update pass can ask
+    // it: a record's interfaces are followed only while OBJ still names its root under its local id.
+    bool HoldsLiveObject(const NetObject* record) const;
+
     // A new record whose timer starts at the stagger phase (which then moves on).
     NetObject* NewRecord();
     bool Append(NetObject* record);
@@ -92,7 +100,8 @@ public:
     NetObject* FindRef(uint32_t owner, int32_t ownerObjectId) const;
     NetObject* FindReplica(uint32_t owner, int32_t ownerObjectId) const;
     NetObject* FindOwned(uint32_t localPlayer, int32_t objectId) const;
-    // Drops the record at index (the records after it move up).
+    // Drops the record at index (the records after it move up); an object OBJ has already freed
+    // is not touched.
     void RemoveAt(int index);
     void Remove(NetObject* record);
     // Drops every record marked invalid.
@@ -105,6 +114,7 @@ public:
     int sentLastPass = 0;
 
 private:
+    ObjectManagerInterface* objectManager = nullptr;
     NetObject** records = nullptr;
     int count = 0;
     int capacity = 0;

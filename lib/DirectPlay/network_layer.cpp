@@ -44,6 +44,7 @@ int NetworkLayerClass::Init() {
         AcquireComponentAs(registry, "TXT", &texts);
         AcquireComponentAs(registry, "CLK", &frameClock);
     }
+    netObjects.SetObjectManager(objectManager);
     _PrepareSessionBlocks();
     _ClearStoredSessionDesc();
     if (texts) texts->txtLoadTextFile(kNetworkTextFile);
@@ -93,6 +94,7 @@ void NetworkLayerClass::Exit() {
     frameClock = nullptr;
     texts = nullptr;
     objectManager = nullptr;
+    netObjects.SetObjectManager(nullptr);
 }
 
 int NetworkLayerClass::GetRefusedCount() const { return refused + (transport ? transport->GetRefusedCount() : 0); }

@@ -183,6 +183,9 @@ private:
     bool _ReadCreateRecord(NetObject* record);
     void _SteerReplica(NetObject* record);
     bool _UpdateOwned(NetObject* record);
+    // The object has ended: its owner tells the other machines; the record is unbound and dropped
+    // at the end of the pass.
+    void _EndObject(NetObject* record);
     void _UpdateNetObjects(float dt);
     void _OnObjectMessage(const NetMessageHeader& header, const uint8_t* payload);
     void _DropObjectsOf(uint32_t playerId);

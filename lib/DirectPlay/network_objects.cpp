@@ -340,6 +340,12 @@ bool NetworkLayerClass::_UpdateOwned(NetObject* record) {
     return true;
 }
 
+void NetworkLayerClass::_EndObject(NetObject* record) {
+    if (record->own && objectSyncFlag) _SendWord(0, NET_MSG_OBJECT_REMOVE, static_cast<uint32_t>(record->localObjectId));
+    _UnbindObject(record);
+    record->valid = 0;
+}
+
 void NetworkLayerClass::_UpdateNetObjects(float dt) {
     netObjects.sentLastPass = netObjects.sentThisPass;
     netObjects.sentThisPass = 0;
@@ -347,6 +353,11 @@ void NetworkLayerClass::_UpdateNetObjects(float dt) {
         NetObject* record = netObjects.Get(i);
         if (!record->valid) continue;
         record->timer += dt;
+        // an object that went inactive in OBJ's walk is freed there, before it could answer below
+        if (record->root && !netObjects.HoldsLiveObject(record)) {
+            _EndObject(record);
+            continue;
+        }
         if (record->own) {
             if (record->IsBound() && !_UpdateOwned(record)) continue;
         } else {
@@ -361,11 +372,7 @@ void NetworkLayerClass::_UpdateNetObjects(float dt) {
                 if (record->controlBuffer) record->network->UnpackControls(reinterpret_cast<const short*>(record->controlBuffer));
             }
         }
-        if (record->root && record->network && record->network->PackState(nullptr) == 0) {
-            if (record->own && objectSyncFlag) _SendWord(0, NET_MSG_OBJECT_REMOVE, static_cast<uint32_t>(record->localObjectId));
-            _UnbindObject(record);
-            record->valid = 0;
-        }
+        if (record->root && record->network && record->network->PackState(nullptr) == 0) _EndObject(record);
     }
     netObjects.RemoveInvalid();
     netObjects.creationCursor = 0;
@@ -461,7 +468,7 @@ void NetworkLayerClass::_OnObjectMessage(const NetMessageHeader& header, const u
     }
     case NET_MSG_OBJECT_MESSAGE: {
         NetObject* record = netObjects.FindRef(WireGetU32(payload), static_cast<int32_t>(WireGetU32(payload + 4)));
-        if (!record || !record->valid || !record->network) return;
+        if (!record || !record->valid || !record->network || !netObjects.HoldsLiveObject(record)) return;
         // a replica's message goes to the owner; only the owner speaks to the replicas
         if (record->own ? sender == localPlayerId : sender != record->ownerPlayerId) return;
         record->network->ReceiveNetMessage(static_cast<int>(WireGetU32(payload + 8)), payload + 12, length - 12, static_cast<int>(sender));

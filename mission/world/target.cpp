@@ -166,13 +166,19 @@ void TargetClass::Place(const AreaContext& area) {
     _PlaceModel(area.box);
 }
 
+GameObjectInterface* TargetClass::ConfirmedObject() const {
+    if (!object || objectId == -1 || !g_Mission.obj) return nullptr;
+    return g_Mission.obj->objGetObject(objectId) == object ? object : nullptr;
+}
+
 void TargetClass::SetHeading(float newHeading) {
     heading = newHeading;
     float orientation[9];
     HeadingOrientation(heading, orientation);
     ObjectMotionInterface* motion = nullptr;
     if (object) {
-        if (object->QueryObjectInterface(OBJIF_MOTION, reinterpret_cast<void**>(&motion)) && motion)
+        if (GameObjectInterface* ground = ConfirmedObject();
+            ground && ground->QueryObjectInterface(OBJIF_MOTION, reinterpret_cast<void**>(&motion)) && motion)
             motion->SetOrientation(orientation);
     } else if (model) {
         model->SetOrientation(orientation);
@@ -189,7 +195,8 @@ void TargetClass::Move(float x, float y, const double centre[2], BoundingBox* ar
     box.Translate({offsetX, offsetY, height});
     if (areaBox) areaBox->Extend(box);
     ObjectMotionInterface* motion = nullptr;
-    if (object && object->QueryObjectInterface(OBJIF_MOTION, reinterpret_cast<void**>(&motion)) && motion) {
+    GameObjectInterface* ground = ConfirmedObject();
+    if (ground && ground->QueryObjectInterface(OBJIF_MOTION, reinterpret_cast<void**>(&motion)) && motion) {
         const double position[3] = {worldX, worldY, static_cast<double>(height)};
         motion->SetPosition(position);
     }

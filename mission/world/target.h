@@ -30,7 +30,7 @@ public:
     uint16_t modelState;     // 0 intact, 1 damaged, 2 destroyed model shown
     ModelClass* model;       // owned
     int32_t objectId;        // ground object, -1 none
-    GameObjectInterface* object;  // not owned
+    GameObjectInterface* object;  // not owned; read through ConfirmedObject
     const char* objectTypeName;   // owned by the ground type list
     ParticleHandle effectHandle;
     float animationPhase;    // 0 to below 1
@@ -67,6 +67,10 @@ public:
     bool TouchesSegment(const float a[3], const float b[3]);
     bool IntersectSegment(const float a[3], const float b[3], double hit[3]);
 
+    // The ground object while OBJ still names it under the target's object id; null otherwise.
+    // OBJ frees a removed object in the same walk that finds it inactive, so the kept interface
+    // may name freed memory by the target's next look.
+    GameObjectInterface* ConfirmedObject() const;
     bool IsLive() const { return active && type && damage < 100; }
     bool IsDestroyed() const { return !type || damage >= 100; }
     int GetKind() const { return type ? type->kind : 0; }

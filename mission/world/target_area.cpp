@@ -218,8 +218,8 @@ void TargetAreaClass::ManageSleep(float frameTime, int sleepSwitch) {
         if (!sleepSwitch || !_CameraNear()) return;
         for (int i = 0; i < targetCount; ++i) {
             TargetClass* target = targets[i];
-            if (target && target->active && target->object && _ObjectPresent(target->object))
-                _SetAsleep(target->object, false);
+            GameObjectInterface* object = target && target->active ? target->ConfirmedObject() : nullptr;
+            if (object && _ObjectPresent(object)) _SetAsleep(object, false);
         }
         objectsAwake = 1;
         sleepTimer = 0.0f;
@@ -229,7 +229,8 @@ void TargetAreaClass::ManageSleep(float frameTime, int sleepSwitch) {
     for (int i = 0; i < targetCount; ++i) {
         TargetClass* target = targets[i];
         if (!target) continue;
-        if (target->object && !_ObjectPresent(target->object)) {
+        // An object OBJ no longer names was removed and freed: lost as an inactive one is.
+        if (target->object && !(target->ConfirmedObject() && _ObjectPresent(target->object))) {
             target->object = nullptr;
             target->damage = 100;
         }
@@ -244,9 +245,9 @@ void TargetAreaClass::ManageSleep(float frameTime, int sleepSwitch) {
     if (sleepTimer <= SLEEP_DELAY) return;
     for (int i = 0; i < targetCount; ++i) {
         TargetClass* target = targets[i];
-        if (target && target->active && target->object && !target->IsAirDefense() && !target->assigned &&
-            _ObjectPresent(target->object))
-            _SetAsleep(target->object, true);
+        if (!target || !target->active || target->IsAirDefense() || target->assigned) continue;
+        GameObjectInterface* object = target->ConfirmedObject();
+        if (object && _ObjectPresent(object)) _SetAsleep(object, true);
     }
     objectsAwake = 0;
 }

@@ -1,6 +1,7 @@
 // Targets placed, turned, moved and retyped by hand through MSN, and written back; the sleep of
 // distant ground objects; the campaign's turn of an area.
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "core/ini_file.h"
@@ -122,7 +123,11 @@ TEST_F(TargetWorldTest, DistantGroundObjectsSleepAfterTwoSecondsButAirDefencesAn
     FakeFormationObject store, gun, objective, lost;
     lost.active = 0;  // gone from the flight, and not asleep
     FakeFormationObject* objects[4] = {&store, &gun, &objective, &lost};
-    for (int i = 0; i < 4; ++i) site.targets[i].object = objects[i];
+    for (int i = 0; i < 4; ++i) {
+        objects[i]->Register(obj, 40 + i);
+        site.targets[i].objectId = 40 + i;
+        site.targets[i].object = objects[i];
+    }
     site.targets[2].assigned = 1;
     site.area.objectsAwake = 1;
     g_TargetWorld.cameraPosition[0] = 60000.0;
@@ -146,6 +151,48 @@ TEST_F(TargetWorldTest, DistantGroundObjectsSleepAfterTwoSecondsButAirDefencesAn
     EXPECT_FALSE(_Asleep(store));
     EXPECT_EQ(site.area.objectsAwake, 1);
     EXPECT_EQ(site.area.sleepTimer, 0.0f);
+    g_TargetWorld.cameraPosition[0] = 0.0;
+}
+
+// OBJ frees a removed ground object in the same walk that finds it inactive: the target's next
+// look, awake or waking, finds it gone without reading it (the sanitized build reports any read of
+// freed memory), and the target counts as destroyed.
+TEST_F(TargetWorldTest, AGroundObjectTheHostRemovedAndFreedIsLostWithoutBeingRead) {
+    LoadTheater();
+    struct Case {
+        const char* name;
+        int awake;
+        double cameraX;
+    } cases[] = {{"awake, the camera far", 1, 60000.0}, {"asleep, the camera near", 0, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HandBuiltArea site({SAM_LAUNCHER, WAREHOUSE});
+        std::unique_ptr<FakeFormationObject> objects[2];
+        for (int i = 0; i < 2; ++i) {
+            objects[i] = std::make_unique<FakeFormationObject>();
+            objects[i]->Register(obj, 50 + i);
+            site.targets[i].objectId = 50 + i;
+            site.targets[i].object = objects[i].get();
+        }
+        site.area.objectsAwake = 1;
+        site.area.ManageSleep(0.01f, 0);
+        ASSERT_EQ(site.area.liveAirDefenses, 1);
+
+        for (int i = 0; i < 2; ++i) {
+            obj.objects.erase(50 + i);
+            objects[i].reset();
+        }
+        site.area.objectsAwake = c.awake;
+        site.area.sleepTimer = 5.0f;  // past the delay: a far camera puts the area to sleep now
+        g_TargetWorld.cameraPosition[0] = c.cameraX;
+        site.area.ManageSleep(0.01f, 1);
+        site.area.ManageSleep(0.01f, 0);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(site.targets[i].object, nullptr) << i;
+            EXPECT_EQ(site.targets[i].damage, 100) << i;
+        }
+        EXPECT_EQ(site.area.liveAirDefenses, 0);
+    }
     g_TargetWorld.cameraPosition[0] = 0.0;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "core/strings.h"
 #include "host/components/frame_clock.h"
@@ -396,6 +397,79 @@ TEST_F(ReplicatedObjects, AnOwnerWhoseFlightEndsTakesAllItsReplicasWithIt) {
     a.netSetObjectSyncReady();
     ASSERT_TRUE(a.netRegisterObject(3, 5, 1, sizeof record, record));
     ASSERT_TRUE(UpdateUntil([&] { return b.netFindLocalObject(&aircraftRef) == 101; }));
+}
+
+// OBJ frees an object in the same walk of its objects that finds it inactive, so by the layer's
+// next look the object may be gone: a record whose object OBJ no longer names is let go without a
+// read of the freed object (the sanitized build reports any), whether the update pass, an object
+// message or a removal comes to it first; the owner still tells the other machines.
+TEST_F(ReplicatedObjects, AnObjectTheHostFreedIsLetGoWithoutBeingRead) {
+    Start(21);  // 47984-47987
+    Connect();
+    // as the host removes an object: gone from OBJ, its memory freed
+    auto hostFrees = [&](int id, std::unique_ptr<ReplicatedThing>& object) {
+        objects.objects.erase(id);
+        object.reset();
+    };
+    // both machines take in messages, and neither runs its update pass
+    auto pumpUntil = [&](auto pred) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!pred() && std::chrono::steady_clock::now() < until) {
+            a.netIsHost();
+            b.netIsHost();
+            std::this_thread::yield();
+        }
+        return pred();
+    };
+    auto aircraft = std::make_unique<ReplicatedThing>();
+    auto missileReplica = std::make_unique<ReplicatedThing>();
+    auto decoyReplica = std::make_unique<ReplicatedThing>();
+    auto flareReplica = std::make_unique<ReplicatedThing>();
+    ReplicatedThing& aircraftReplica = things[0];
+    ReplicatedThing& missile = things[1];
+    ReplicatedThing& decoy = things[2];
+    ReplicatedThing& flare = things[3];
+    objects.AddObject(1, aircraft.get());
+    objects.AddObject(2, &missile);
+    objects.AddObject(3, &decoy);
+    objects.AddObject(4, &flare);
+    objects.AddObject(101, &aircraftReplica);
+    objects.AddObject(102, missileReplica.get());
+    objects.AddObject(103, decoyReplica.get());
+    objects.AddObject(104, flareReplica.get());
+    objects.answers.Queue("objCreateObject", {101, 102, 103, 104});
+    const uint8_t record[4] = {1, 1, 1, 1};
+    for (int id = 1; id <= 4; ++id) ASSERT_TRUE(a.netRegisterObject(3, 5, id, sizeof record, record));
+    const uint32_t owner = a.netGetLocalPlayerId();
+    NetObjectRef aircraftRef{owner, 1}, missileRef{owner, 2}, decoyRef{owner, 3}, flareRef{owner, 4};
+    ASSERT_TRUE(UpdateUntil([&] { return b.netFindLocalObject(&flareRef) == 104; }));
+    ASSERT_EQ(objects.created.size(), 4u);
+
+    // the owner's object, at the owner's next update pass: the replica machine learns of its end
+    hostFrees(1, aircraft);
+    ASSERT_TRUE(UpdateUntil([&] { return aircraftReplica.inactive == 1; }));
+    EXPECT_FALSE(a.netGetObjectOwner(1, &aircraftRef));
+    EXPECT_EQ(b.netFindLocalObject(&aircraftRef), -1);
+
+    // a replica reached by its owner's message (the one for the flare follows it)
+    hostFrees(102, missileReplica);
+    a.netSendObjectMessage(2, 12, 0, nullptr);
+    a.netSendObjectMessage(4, 13, 0, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return flareReplica->messages.size() == 1; }));
+    EXPECT_EQ(flareReplica->messages[0].first, 13);
+    ASSERT_TRUE(UpdateUntil([&] { return b.netFindLocalObject(&missileRef) == -1; }));
+
+    // a replica reached by its owner's removal
+    hostFrees(103, decoyReplica);
+    a.netRemoveObject(3);
+    EXPECT_TRUE(pumpUntil([&] { return b.netFindLocalObject(&decoyRef) == -1; }));
+    EXPECT_EQ(b.netFindLocalObject(&flareRef), 104);
+    EXPECT_EQ(flareReplica->inactive, 0);
+
+    // the replica machine's flight ends after its flare was freed
+    hostFrees(104, flareReplica);
+    b.netEndObjectSync();
+    EXPECT_EQ(b.netFindLocalObject(&flareRef), -1);
 }
 
 TEST_F(ReplicatedObjects, AnObjectWithoutTheNeededInterfacesIsNotRegistered) {
