@@ -51,7 +51,7 @@ protected:
         picture.width = picture.height = 400;
         level.image = &picture;
         panel = &AddItem(8, {MENUIF_TEXTAREA});
-        AddFlight(2, 10, "HAWK");
+        AddFlight(2, 10, "BRAMBLE");
         control->mission.playerMission = 0;
         names->areaNames = {{HOME, "Kestrel Field"}, {FRONT, "Vorn Ridge"}, {FAR_FIELD, "Gull Bay"}, {5, "Ash Ford"}};
         names->areaPositions[HOME] = {50000.0, 50000.0, 0.0};
@@ -294,7 +294,7 @@ TEST_F(CampaignPlanningMapTest, AFriendlySquadronShowsItsTaskAndThePlayersOpensT
                                                          "Aircraft: Kestrel Trainer", "Strength: 12", "Supply: 80 %",
                                                          "Remarks: none"}));
     const std::vector<std::string> tasked = {"Unit: Red Kites", "Base: Kestrel Field", "Aircraft: Kestrel Trainer",
-                                             "Strength: 12", "Supply: 80 %", "Tasked", "Callsign: HAWK",
+                                             "Strength: 12", "Supply: 80 %", "Tasked", "Callsign: BRAMBLE",
                                              "Mission: Strike", "Target: Vorn Ridge", "Aircraft: 2 Kestrel Trainer"};
     std::vector<std::string> titled = {"Friendly air"};
     titled.insert(titled.end(), tasked.begin(), tasked.end());

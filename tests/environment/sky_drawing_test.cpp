@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "environment/cloud_layer.h"
@@ -318,11 +319,12 @@ TEST_F(EnvironmentTest, DataFaultsReadAsSafeValues) {
     text = WithKey(text, "Sky", "SkyPanelCount", "0");
     TraceCapture traces(host->Debug());
     ASSERT_EQ(Load(text), 1);
-    // Each value put right is reported with the file it came from.
-    for (const char* report : {"Moon NumMoonPhase 0 of Env.ini", "CloudLayer TileSize 0 of Env.ini",
-                               "CloudLayer TileCount 100000 of Env.ini", "CloudLayer NearTileCount 300 of Env.ini",
-                               "Stars MinHeight 0 of Env.ini", "Sky SkyPanelCount 0 of Env.ini"})
-        EXPECT_NE(traces.Text().find(report), std::string::npos) << report << "\n" << traces.Text();
+    // Each value put right is reported with the file it came from, named as it was opened (with
+    // or without the folder it was found in).
+    for (const char* report : {"Moon NumMoonPhase 0", "CloudLayer TileSize 0", "CloudLayer TileCount 100000",
+                               "CloudLayer NearTileCount 300", "Stars MinHeight 0", "Sky SkyPanelCount 0"})
+        EXPECT_TRUE(std::regex_search(traces.Text(), std::regex(std::string(report) + " of (\\S*/)?Env\\.ini ")))
+            << report << "\n" << traces.Text();
     EXPECT_EQ(env.dome.panelCount, 8);
     EXPECT_EQ(env.moon.phaseCount, 29);
     EXPECT_FLOAT_EQ(env.cloudLayer.tileSize, 1.0f);

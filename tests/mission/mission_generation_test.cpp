@@ -91,9 +91,9 @@ TEST_F(GenerationTest, GeneratedFormationsSizeTheGroupBetweenBaseAndLevelZero) {
 }
 
 TEST_F(GenerationTest, AircraftTypesWeighByAvailabilityAgeAndExport) {
-    int home = types.AddType("Hawk", "Hawk");
-    int export_ = types.AddType("Kite", "Kite");
-    int enemy = types.AddType("Raven", "Raven");
+    int home = types.AddType("Harrowjet", "Harrowjet");
+    int export_ = types.AddType("Kitefin", "Kitefin");
+    int enemy = types.AddType("Rookwing", "Rookwing");
     for (int type : {home, export_, enemy}) {
         Data(type).role = AIRCRAFT_FIGHTER;
         Data(type).rating = 80;

@@ -39,7 +39,7 @@ protected:
         control.reset(named);
         InitControl();
         AddFlight("EAGLE", 1);
-        AircraftMission* player = AddFlight("HAWK", 0);
+        AircraftMission* player = AddFlight("BRAMBLE", 0);
         player->targetArea = 3;
         player->objective = 0;
         control->mission.playerMission = 1;

@@ -112,7 +112,7 @@ TEST_F(BriefingTest, CloseSupportNamesTheGroundUnitTheControllersAndWithoutTerra
     flight->missionType = static_cast<uint16_t>(MissionType::CAS);
     flight->missionSubType = static_cast<uint16_t>(MissionSubType::CAS_DEFENSIVE);
     flight->alignment = 1;
-    AircraftMission* fac = AddFlight(1, 20, "HAWKEYE");
+    AircraftMission* fac = AddFlight(1, 20, "LOOKOUT");
     fac->missionType = static_cast<uint16_t>(MissionType::FAC);
     fac->alignment = 1;
     GroundMission* group = static_cast<GroundMission*>(AllocBlockMemory(sizeof(GroundMission)));
@@ -125,7 +125,7 @@ TEST_F(BriefingTest, CloseSupportNamesTheGroundUnitTheControllersAndWithoutTerra
     EXPECT_EQ(area->lines[0], "142200Z MARCH 99");
     EXPECT_EQ(area->lines[5], "Tension rises. Enemy pushes 1st Pikes. The First Lancers supports.");
     const std::vector<std::string> tail(area->lines.end() - 7, area->lines.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"t9", "t10", "1st Pikes", "RAVEN", "MAGPIE", "HAWKEYE", "PIKES"}));
+    EXPECT_EQ(tail, (std::vector<std::string>{"t9", "t10", "1st Pikes", "RAVEN", "MAGPIE", "LOOKOUT", "PIKES"}));
 
     area->lines.clear();
     ter.selected = nullptr;

@@ -77,7 +77,7 @@ protected:
         previous = &AddItem(10, {MENUIF_HOTSPOT});
 
         // A flight from Kestrel Field to a target inland: the view opens between the two.
-        AircraftMission* player = AddFlight(2, 10, "HARRIER");
+        AircraftMission* player = AddFlight(2, 10, "THISTLE");
         player->alignment = 1;
         player->startPosition[0] = 3000.0;
         player->startPosition[1] = 4000.0;
