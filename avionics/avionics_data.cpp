@@ -132,11 +132,7 @@ int ParseDisplayElement(const char* text) {
 void ParseVector3(IniFileClass* ini, const char* section, const char* key, float out[3]) {
     // A value without a comma, or with a part that is not a number, is read as the short form
     // says and reported with its key and file; a missing key is the plain zero vector.
-    Vector3 value;
-    IniReadFloat3(&value, ini, section, key);
-    out[0] = value.x;
-    out[1] = value.y;
-    out[2] = value.z;
+    IniReadFloat3(out, ini, section, key);
 }
 
 float ComputeRadarPower(float range, float strength) {

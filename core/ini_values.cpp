@@ -129,6 +129,15 @@ Vector3* IniReadFloat3(Vector3* out, IniFileClass* ini, const char* section, con
     return out;
 }
 
+float* IniReadFloat3(float out[3], IniFileClass* ini, const char* section, const char* key) {
+    Vector3 value;
+    IniReadFloat3(&value, ini, section, key);
+    out[0] = value.x;
+    out[1] = value.y;
+    out[2] = value.z;
+    return out;
+}
+
 Vector3D* IniReadDouble3(Vector3D* out, IniFileClass* ini, const char* section, const char* key) {
     ValueText value = _ReadValue(ini, section, key);
     char* second = _Split(value.text, ',');

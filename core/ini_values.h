@@ -27,6 +27,7 @@ float* IniReadFloat2(float out[2], IniFileClass* ini, const char* section, const
 double* IniReadDouble2(double out[2], IniFileClass* ini, const char* section, const char* key);
 // "x,y" with an optional ",z" (0 when missing); all 0 without a comma.
 Vector3* IniReadFloat3(Vector3* out, IniFileClass* ini, const char* section, const char* key);
+float* IniReadFloat3(float out[3], IniFileClass* ini, const char* section, const char* key);
 Vector3D* IniReadDouble3(Vector3D* out, IniFileClass* ini, const char* section, const char* key);
 // "h:m" with an optional ":s", normalised; all fields 0 without a colon.
 TimeOfDay* IniReadTime(TimeOfDay* out, IniFileClass* ini, const char* section, const char* key);

@@ -45,11 +45,7 @@ void _Text(IniFileClass* ini, const char* section, const char* key, char* out, i
 }
 
 void _Vector(IniFileClass* ini, const char* section, const char* key, float out[3]) {
-    Vector3 v;
-    IniReadFloat3(&v, ini, section, key);
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
+    IniReadFloat3(out, ini, section, key);
 }
 
 float _Degrees(IniFileClass* ini, const char* section, const char* key) {
