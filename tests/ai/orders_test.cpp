@@ -2,7 +2,18 @@
 #include "interfaces/weapon_types.h"
 #include "tests/ai/ai_fixture.h"
 
-using OrdersTest = AIPilotTest;
+class OrdersTest : public AIPilotTest {
+protected:
+    // A two-ship flight on a route north at 3000 m, the wingman 60 m right and behind; its members'
+    // ids in ids. The flight's command interface.
+    ObjectCommandInterface* TwoShipFlight(std::vector<int>* ids) {
+        flightRecord = Flight({{0.0, 0.0}, {60.0, -60.0}}, {{0.0, 9000.0, 3000.0}});
+        int formation = CreateFlight(flightRecord.get(), ids);
+        return formation == -1 ? nullptr : Interface<ObjectCommandInterface>(formation, OBJIF_COMMAND);
+    }
+
+    std::unique_ptr<AircraftMission> flightRecord;
+};
 
 TEST_F(OrdersTest, AnOrderEqualToTheTaskIsRefusedExceptFree) {
     Start();
@@ -115,11 +126,8 @@ TEST_F(OrdersTest, AWingmanRegistersWithItsLeaderThroughTheFormation) {
 // hands out the next hostile, never the wreck.
 TEST_F(OrdersTest, TheFlightHandsOutNoShotDownAircraft) {
     Start();
-    auto flight = Flight({{0.0, 0.0}, {60.0, -60.0}}, {{0.0, 9000.0, 3000.0}});
     std::vector<int> ids;
-    int formation = CreateFlight(flight.get(), &ids);
-    ASSERT_NE(formation, -1);
-    auto* command = Interface<ObjectCommandInterface>(formation, OBJIF_COMMAND);
+    auto* command = TwoShipFlight(&ids);
     ASSERT_NE(command, nullptr);
     const int air = objects->objGetObjectFlag("AIR");
     auto flagged = [&](int id) {
@@ -150,11 +158,8 @@ TEST_F(OrdersTest, TheFlightHandsOutNoShotDownAircraft) {
 // its own.
 TEST_F(OrdersTest, TheFlightHandsOutTheNearestHostileNoMemberHas) {
     Start();
-    auto flight = Flight({{0.0, 0.0}, {60.0, -60.0}}, {{0.0, 9000.0, 3000.0}});
     std::vector<int> ids;
-    int formation = CreateFlight(flight.get(), &ids);
-    ASSERT_NE(formation, -1);
-    auto* command = Interface<ObjectCommandInterface>(formation, OBJIF_COMMAND);
+    auto* command = TwoShipFlight(&ids);
     ASSERT_NE(command, nullptr);
     const int air = objects->objGetObjectFlag("AIR"), ground = objects->objGetObjectFlag("GROUND");
     auto flagged = [&](int id, int flag) {
@@ -184,11 +189,8 @@ TEST_F(OrdersTest, TheFlightHandsOutTheNearestHostileNoMemberHas) {
 // (its autopilot never attacks), so what it holds bars no claim.
 TEST_F(OrdersTest, AClaimIsRefusedOnlyForATargetAnotherAIFlownMemberHolds) {
     Start();
-    auto flight = Flight({{0.0, 0.0}, {60.0, -60.0}}, {{0.0, 9000.0, 3000.0}});
     std::vector<int> ids;
-    int formation = CreateFlight(flight.get(), &ids);
-    ASSERT_NE(formation, -1);
-    auto* command = Interface<ObjectCommandInterface>(formation, OBJIF_COMMAND);
+    auto* command = TwoShipFlight(&ids);
     ASSERT_NE(command, nullptr);
     int bandit = LoneJet(0.0, 3000.0, 3000.0);
     msn.answers.Set("msnGetRelation", static_cast<int>(ALIGNMENT_HOSTILE));

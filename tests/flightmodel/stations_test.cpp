@@ -123,6 +123,16 @@ protected:
         return static_cast<MissileGuidanceInterface*>(found)->GetTargetId();
     }
 
+    // A target drone 400 m behind the origin at 3000 m, in the aircraft group where a gunner looks.
+    int DroneBehind() {
+        WeaponCreateRecord record{};
+        record.typeIndex = TARGET_DRONE;
+        record.modelType = -1;
+        record.position[1] = -400.0;
+        record.position[2] = 3000.0;
+        return objects->objCreateObject(objects->objGetClassId("Dartbody"), objects->objGetGroupId("AircraftGroup"), &record);
+    }
+
     FakeMessageSystem msg;
     std::string m_list, m_sections;
 };
@@ -400,13 +410,7 @@ TEST_F(AircraftStationsTest, AGunnerDropsItsTargetAtTheNextThinkFromTwoAndAHalfG
     std::vector<ObjectSystemClass*> turrets = Systems(id, SYSTEM_GUNNER_STATION);
     ASSERT_EQ(turrets.size(), 1u);
     auto* turret = static_cast<GunnerStationClass*>(turrets[0]);
-    // A drone 400 m behind, in the aircraft group where the gunner looks.
-    WeaponCreateRecord record{};
-    record.typeIndex = TARGET_DRONE;
-    record.modelType = -1;
-    record.position[1] = -400.0;
-    record.position[2] = 3000.0;
-    int drone = objects->objCreateObject(objects->objGetClassId("Dartbody"), objects->objGetGroupId("AircraftGroup"), &record);
+    int drone = DroneBehind();
     ASSERT_NE(drone, -1);
     Fly(0.01f);
     turret->thinkTimer = turret->thinkInterval + 1.0f;
@@ -432,12 +436,7 @@ TEST_F(AircraftStationsTest, AGunnerLetsGoOfATargetTheHostRemovedEarlierInTheSam
     ASSERT_TRUE(StartWithStores());
     // The drone comes first, so the host frees it before the aircraft's update in the walk that
     // finds it removed.
-    WeaponCreateRecord record{};
-    record.typeIndex = TARGET_DRONE;
-    record.modelType = -1;
-    record.position[1] = -400.0;
-    record.position[2] = 3000.0;
-    int drone = objects->objCreateObject(objects->objGetClassId("Dartbody"), objects->objGetGroupId("AircraftGroup"), &record);
+    int drone = DroneBehind();
     ASSERT_NE(drone, -1);
     int id = CreateLoaded({}, false);
     ASSERT_NE(id, -1);
