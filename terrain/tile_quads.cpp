@@ -42,7 +42,8 @@ bool _Near(const float* vertex, float x, float y) {
 }
 
 // Cells of 1/1024 on each axis, far wider than FLT_EPSILON: a vertex near (x, y) lies in the cell
-// of (x, y) or one beside it. Positions too large for a cell number (or not finite) have none.
+// of (x, y) or one beside it, and only beside it when (x, y) is that near the cells' edge.
+// Positions too large for a cell number (or not finite) have none.
 const float kCellsPerUnit = 1024.0f;
 const float kLargestCell = 1.0e9f;
 
@@ -84,6 +85,7 @@ void _CatchUp(const TileMeshBuilder& mesh, TileVertexGrid& grid) {
         grid.usable = true;
         grid.newest.clear();
         grid.next.clear();
+        grid.newest.reserve(static_cast<size_t>(mesh.vertexCapacity));
     }
     for (; grid.usable && grid.indexed < count; ++grid.indexed) {
         const float* vertex = _Vertex(mesh, grid.indexed);
@@ -102,11 +104,15 @@ void _CatchUp(const TileMeshBuilder& mesh, TileVertexGrid& grid) {
 // grid cannot answer.
 int _FindInGrid(const TileMeshBuilder& mesh, TileVertexGrid& grid, float x, float y) {
     _CatchUp(mesh, grid);
-    int64_t column, row;
-    if (!grid.usable || !_Cell(x, y, &column, &row)) return -2;
+    // Only the cells that the square of twice epsilon around (x, y) reaches: nearly always one.
+    const float margin = 2.0f * FLT_EPSILON;
+    int64_t firstColumn, firstRow, lastColumn, lastRow;
+    if (!grid.usable || !_Cell(x - margin, y - margin, &firstColumn, &firstRow) ||
+        !_Cell(x + margin, y + margin, &lastColumn, &lastRow))
+        return -2;
     int found = -1;
-    for (int64_t c = column - 1; c <= column + 1; ++c)
-        for (int64_t r = row - 1; r <= row + 1; ++r) {
+    for (int64_t c = firstColumn; c <= lastColumn; ++c)
+        for (int64_t r = firstRow; r <= lastRow; ++r) {
             auto cell = grid.newest.find(_CellKey(c, r));
             if (cell == grid.newest.end()) continue;
             for (int i = cell->second; i >= 0; i = grid.next[static_cast<size_t>(i)])
