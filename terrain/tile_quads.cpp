@@ -2,6 +2,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include "interfaces/graphics_objects.h"
 
@@ -35,18 +37,105 @@ float* _Vertex(const TileMeshBuilder& mesh, int i) {
 // Where the texture pair sits in a vertex: after the normal (lit) or after the colour (coloured).
 int _TexCoordOffset(const TileMeshBuilder& mesh) { return mesh.vertexFloats == 9 ? 7 : 6; }
 
+bool _Near(const float* vertex, float x, float y) {
+    return std::fabs(vertex[0] - x) < FLT_EPSILON && std::fabs(vertex[1] - y) < FLT_EPSILON;
+}
+
+// Cells of 1/1024 on each axis, far wider than FLT_EPSILON: a vertex near (x, y) lies in the cell
+// of (x, y) or one beside it, and only beside it when (x, y) is that near the cells' edge.
+// Positions too large for a cell number (or not finite) have none.
+const float kCellsPerUnit = 1024.0f;
+const float kLargestCell = 1.0e9f;
+
+bool _Cell(float x, float y, int64_t* column, int64_t* row) {
+    float cx = std::floor(x * kCellsPerUnit), cy = std::floor(y * kCellsPerUnit);
+    if (!(std::fabs(cx) < kLargestCell && std::fabs(cy) < kLargestCell)) return false;
+    *column = static_cast<int64_t>(cx);
+    *row = static_cast<int64_t>(cy);
+    return true;
+}
+
+uint64_t _CellKey(int64_t column, int64_t row) {
+    return (static_cast<uint64_t>(column) << 32) ^ static_cast<uint64_t>(row & 0xFFFFFFFF);
+}
+
+// Meshes smaller than this are searched in order: a grid would cost more than it saves.
+const int kGridFrom = 64;
+
+}  // namespace
+
+// Each cell holds its vertices as a chain through next[], newest first. The grid follows the mesh
+// by its count: vertices added since it last looked are indexed first, and a mesh that shrank or
+// changed is indexed afresh.
+struct TileVertexGrid {
+    const DynamicMeshRecord* record = nullptr;
+    int indexed = 0;
+    bool usable = true;
+    std::unordered_map<uint64_t, int> newest;
+    std::vector<int> next;
+};
+
+namespace {
+
+void _CatchUp(const TileMeshBuilder& mesh, TileVertexGrid& grid) {
+    int count = mesh.record->mesh.vertexCount;
+    if (grid.record != mesh.record || count < grid.indexed) {
+        grid.record = mesh.record;
+        grid.indexed = 0;
+        grid.usable = true;
+        grid.newest.clear();
+        grid.next.clear();
+        grid.newest.reserve(static_cast<size_t>(mesh.vertexCapacity));
+    }
+    for (; grid.usable && grid.indexed < count; ++grid.indexed) {
+        const float* vertex = _Vertex(mesh, grid.indexed);
+        int64_t column, row;
+        if (!_Cell(vertex[0], vertex[1], &column, &row)) {
+            grid.usable = false;
+            break;
+        }
+        auto placed = grid.newest.emplace(_CellKey(column, row), grid.indexed);
+        grid.next.push_back(placed.second ? -1 : placed.first->second);
+        placed.first->second = grid.indexed;
+    }
+}
+
+// The first vertex (the lowest index) near (x, y), as the search in order finds it; -2 when the
+// grid cannot answer.
+int _FindInGrid(const TileMeshBuilder& mesh, TileVertexGrid& grid, float x, float y) {
+    _CatchUp(mesh, grid);
+    // Only the cells that the square of twice epsilon around (x, y) reaches: nearly always one.
+    const float margin = 2.0f * FLT_EPSILON;
+    int64_t firstColumn, firstRow, lastColumn, lastRow;
+    if (!grid.usable || !_Cell(x - margin, y - margin, &firstColumn, &firstRow) ||
+        !_Cell(x + margin, y + margin, &lastColumn, &lastRow))
+        return -2;
+    int found = -1;
+    for (int64_t c = firstColumn; c <= lastColumn; ++c)
+        for (int64_t r = firstRow; r <= lastRow; ++r) {
+            auto cell = grid.newest.find(_CellKey(c, r));
+            if (cell == grid.newest.end()) continue;
+            for (int i = cell->second; i >= 0; i = grid.next[static_cast<size_t>(i)])
+                if ((found < 0 || i < found) && _Near(_Vertex(mesh, i), x, y)) found = i;
+        }
+    return found;
+}
+
 }  // namespace
 
 int FindVertex(const TileMeshBuilder& mesh, float x, float y) {
     int count = mesh.record->mesh.vertexCount;
-    for (int i = 0; i < count; ++i) {
-        const float* vertex = _Vertex(mesh, i);
-        if (std::fabs(vertex[0] - x) < FLT_EPSILON && std::fabs(vertex[1] - y) < FLT_EPSILON) return i;
+    if (mesh.grid) {
+        int found = _FindInGrid(mesh, *mesh.grid, x, y);
+        if (found != -2) return found;
     }
+    for (int i = 0; i < count; ++i)
+        if (_Near(_Vertex(mesh, i), x, y)) return i;
     return -1;
 }
 
 int FindOrAddVertex(TileMeshBuilder& mesh, float x, float y, float u, float v) {
+    if (!mesh.grid && mesh.record->mesh.vertexCount >= kGridFrom) mesh.grid = std::make_shared<TileVertexGrid>();
     int found = FindVertex(mesh, x, y);
     if (found >= 0) return found;
     MeshRecord& record = mesh.record->mesh;

@@ -3,8 +3,10 @@
 // its midpoint, so that the finer neighbour's vertex there leaves no crack.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 struct DynamicMeshRecord;
+struct TileVertexGrid;
 
 // Bits of a quad's stitching flags: the edges it splits.
 enum QuadSplit : int {
@@ -20,6 +22,9 @@ struct TileMeshBuilder {
     int vertexCapacity;
     int indexCapacity;
     int vertexFloats;  // 8 for lit vertices (position, normal, u, v), 9 for coloured ones
+    // The mesh's vertices by position, made once the mesh has grown past a few dozen, so that a
+    // detail tile's thousands of vertices are not searched one by one for every quad corner.
+    std::shared_ptr<TileVertexGrid> grid = nullptr;
 };
 
 // Index of the vertex at (x, y) (within FLT_EPSILON on each axis), -1 when none.

@@ -166,6 +166,42 @@ TEST_F(TextFontTest, TextIsDrawnWhenTheSceneEnds) {
     EXPECT_EQ(draws.size(), 1u) << "eight characters, two triangles each";
 }
 
+// Glyphs lie inside the atlas whatever its address mode, so text takes its own (clamped) rather
+// than the one the last material left, and gives that one back after drawing.
+TEST_F(TextFontTest, TextSamplesTheAtlasClampedWhateverTheLastMaterialLeft) {
+    ASSERT_TRUE(Start(SmallDeviceConfig()));
+    int id = MakeFont("Arial", 16);
+    Device()->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP);
+    Device()->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_MIRROR);
+    ASSERT_EQ(gfx->gfxBeginScene(), 1);
+    gfx->gfxSelectFont(id);
+    gfx->gfxBeginText();
+    gfx->gfxDrawTextPixels("Tern", 10, 10, 0, 0);
+    gfx->gfxEndText();
+    ClearCalls();
+    gfx->gfxEndScene();
+
+    // The block applied last before the text's draw is the one it is drawn with.
+    std::string drawingBlock;
+    for (const std::string& call : Calls()) {
+        if (call.rfind("ApplyStateBlock(", 0) == 0) drawingBlock = call;
+        if (call.rfind("DrawIndexedPrimitive(", 0) == 0) break;
+    }
+    ASSERT_FALSE(drawingBlock.empty());
+    DWORD address = 0;
+    Device()->GetTextureStageState(0, D3DTSS_ADDRESSU, &address);
+    EXPECT_EQ(address, static_cast<DWORD>(D3DTADDRESS_WRAP)) << "given back after the text";
+    Device()->GetTextureStageState(0, D3DTSS_ADDRESSV, &address);
+    EXPECT_EQ(address, static_cast<DWORD>(D3DTADDRESS_MIRROR)) << "given back after the text";
+
+    DWORD token = static_cast<DWORD>(std::stoul(drawingBlock.substr(std::strlen("ApplyStateBlock("))));
+    ASSERT_EQ(Device()->ApplyStateBlock(token), D3D_OK);
+    Device()->GetTextureStageState(0, D3DTSS_ADDRESSU, &address);
+    EXPECT_EQ(address, static_cast<DWORD>(D3DTADDRESS_CLAMP));
+    Device()->GetTextureStageState(0, D3DTSS_ADDRESSV, &address);
+    EXPECT_EQ(address, static_cast<DWORD>(D3DTADDRESS_CLAMP));
+}
+
 TEST_F(TextFontTest, UpperCodesDrawCoverage) {
     TestHost()->Language().SetCharacterSet(0);
     ASSERT_TRUE(Start(SmallDeviceConfig()));

@@ -1,11 +1,14 @@
 // The drawing side's meshes: the level rings and the detail window's place in them, the stitched
 // tile meshes, the mesh batches, the tile orientation transforms and the tile objects' meshes.
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <climits>
 #include <set>
 #include <utility>
 
 #include "terrain/mesh_batches.h"
+#include "terrain/tile_quads.h"
 #include "terrain/tile_object_mesh.h"
 #include "terrain/tile_objects.h"
 #include "terrain/tile_transforms.h"
@@ -178,6 +181,65 @@ TEST_F(TerrainMeshes, RingVerticesKeepTheirSampleOffsetsAndTileTextureCoordinate
     }
     EXPECT_EQ(slot->sector, 6);  // west of the centre, beyond four tiles
     EXPECT_EQ(RingAt(1, 1)->sector, -1);
+}
+
+// A quad's corners are shared with the quads already in the mesh, found by position within
+// FLT_EPSILON: the first such vertex, in order. A mesh of a detail tile's size finds them through a
+// grid of cells, whose answers must be the same, across a cell's edge too.
+TEST(TileQuads, LargeMeshSharesCornersWithTheFirstVertexNearThem) {
+    const int n = 40;
+    const int capacity = (n + 1) * (n + 1) + 8;
+    std::vector<float> vertices(static_cast<size_t>(capacity) * 8);
+    std::vector<uint16_t> indices(static_cast<size_t>(6 * n * n));
+    DynamicMeshRecord record{};
+    record.mesh.vertices = vertices.data();
+    record.mesh.indices = indices.data();
+    TileMeshBuilder builder{&record, capacity, static_cast<int>(indices.size()), 8};
+    // 3.125 m quads from -60 m: the lattice passes 0 at neither axis.
+    float step = 125.0f / static_cast<float>(n);
+    auto build = [&] {
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                BuildQuad(builder, static_cast<float>(i) * step - 60.0f, static_cast<float>(j) * step - 60.0f,
+                          1.0f / static_cast<float>(n), step, 0, 0.0f, 0.0f);
+    };
+    build();
+    ASSERT_EQ(record.mesh.vertexCount, (n + 1) * (n + 1));
+    EXPECT_EQ(record.mesh.primitiveCount, 2 * n * n);
+    for (int k = 0; k < record.mesh.vertexCount; ++k)
+        ASSERT_EQ(FindVertex(builder, vertices[8 * k], vertices[8 * k + 1]), k);
+    for (int t = 0; t < record.mesh.indexCount; ++t) {
+        const float* v = &vertices[8 * static_cast<size_t>(indices[static_cast<size_t>(t)])];
+        float column = (v[0] + 60.0f) / step, row = (v[1] + 60.0f) / step;
+        ASSERT_EQ(column, std::round(column)) << t;
+        ASSERT_EQ(row, std::round(row)) << t;
+    }
+
+    // Two vertices 1.5 epsilon apart on either side of x = 0, which is a cell's edge; the one on
+    // the right comes first.
+    const float e = FLT_EPSILON;
+    int right = FindOrAddVertex(builder, 0.9f * e, 0.0f, 0.0f, 0.0f);
+    int left = FindOrAddVertex(builder, -0.6f * e, 0.0f, 0.0f, 0.0f);
+    ASSERT_EQ(right, (n + 1) * (n + 1));
+    ASSERT_EQ(left, right + 1);
+    struct Case {
+        float x, y;
+        int found;
+    } cases[] = {
+        {0.1f * e, 0.0f, right},  // near both: the first
+        {-0.5f * e, 0.5f * e, left},
+        {1.5f * e, -0.5f * e, right},
+        {-1.7f * e, 0.0f, -1},
+        {0.1f * e, 1.0f * e, -1},  // epsilon itself is not near
+    };
+    for (const Case& c : cases) EXPECT_EQ(FindVertex(builder, c.x, c.y), c.found) << c.x << ", " << c.y;
+
+    // Emptied and built again, the mesh is the same.
+    std::vector<uint16_t> first(indices);
+    record.mesh.vertexCount = record.mesh.indexCount = record.mesh.primitiveCount = 0;
+    build();
+    EXPECT_EQ(record.mesh.vertexCount, (n + 1) * (n + 1));
+    EXPECT_EQ(indices, first);
 }
 
 // ---- batches ----
