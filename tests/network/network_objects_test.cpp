@@ -168,10 +168,10 @@ int CountOf(const std::vector<BarePlayer::Received>& got, uint32_t type) {
     return count;
 }
 
-// Loopback discovery ports of these tests: 47900 and up, four per test.
+// Loopback discovery ports of these tests: 27900 and up, four per test.
 dplay8::Dp8Settings ObjectTestSettings(int slice) {
     dplay8::Dp8Settings settings = LayerTestSettings(0);
-    settings.discoveryFirstPort = static_cast<uint16_t>(47900 + 4 * slice);
+    settings.discoveryFirstPort = static_cast<uint16_t>(27900 + 4 * slice);
     settings.discoveryLastPort = static_cast<uint16_t>(settings.discoveryFirstPort + 3);
     return settings;
 }
@@ -362,7 +362,7 @@ TEST_F(ReplicatedObjects, AnObjectThatEndsIsRemovedEverywhereAndALeavingOwnersRe
 // aircraft and every other object he owned (a wingman, a missile still in flight) leave the other
 // machines' worlds, and a later flight of his replicates afresh.
 TEST_F(ReplicatedObjects, AnOwnerWhoseFlightEndsTakesAllItsReplicasWithIt) {
-    Start(20);  // 47980-47983
+    Start(20);  // 27980-27983
     Connect();
     ReplicatedThing& aircraft = things[0];
     ReplicatedThing& missile = things[1];
@@ -404,7 +404,7 @@ TEST_F(ReplicatedObjects, AnOwnerWhoseFlightEndsTakesAllItsReplicasWithIt) {
 // read of the freed object (the sanitized build reports any), whether the update pass, an object
 // message or a removal comes to it first; the owner still tells the other machines.
 TEST_F(ReplicatedObjects, AnObjectTheHostFreedIsLetGoWithoutBeingRead) {
-    Start(21);  // 47984-47987
+    Start(21);  // 27984-27987
     Connect();
     // as the host removes an object: gone from OBJ, its memory freed
     auto hostFrees = [&](int id, std::unique_ptr<ReplicatedThing>& object) {
@@ -617,7 +617,7 @@ TEST_F(ReplicatedObjects, UnderLightLoadAnOwnerSendsASnapshotEveryHalfInterval) 
 }
 
 TEST_F(ReplicatedObjects, APeersAircraftRecordReachesItsClassReadFieldByFieldAndAShortOneIsDropped) {
-    Start(8);  // 47932-47935: clear of the files tests' ports
+    Start(8);  // 27932-27935: clear of the files tests' ports
     Connect();
     ReplicatedThing& owner = things[0];
     ReplicatedThing& replica = things[1];
