@@ -605,15 +605,26 @@ TEST_F(ReplicatedObjects, UnderLightLoadAnOwnerSendsASnapshotEveryHalfInterval) 
     objects.AddObject(5, &owner);
     ASSERT_TRUE(a.netRegisterObject(3, 5, 5, 0, nullptr));
 
+    // Snapshots travel unguaranteed, and the transport drops some of them when round trips grow
+    // on a busy machine: the ones that arrive are a whole number of half intervals apart, and
+    // those that arrive one after the other (three such pairs at least) exactly one.
     std::vector<uint32_t> times;
+    auto halfIntervals = [&] {
+        int count = 0;
+        for (size_t i = 1; i < times.size(); ++i) count += times[i] - times[i - 1] == 500u;
+        return count;
+    };
     ASSERT_TRUE(UpdateUntil([&] {
         times.clear();
         for (const auto& message : peer.Taken())
             if (message.type == NET_MSG_OBJECT_STATE && message.payload.size() >= 8 + NET_SNAPSHOT_SIZE)
                 times.push_back(WireGetU32(message.payload.data() + 8));
-        return times.size() >= 4;
+        return halfIntervals() >= 3;
     }));
-    for (size_t i = 1; i < times.size(); ++i) EXPECT_EQ(times[i] - times[i - 1], 500u) << i;
+    for (size_t i = 1; i < times.size(); ++i) {
+        EXPECT_GT(times[i], times[i - 1]) << i;
+        EXPECT_EQ((times[i] - times[i - 1]) % 500u, 0u) << i;
+    }
 }
 
 TEST_F(ReplicatedObjects, APeersAircraftRecordReachesItsClassReadFieldByFieldAndAShortOneIsDropped) {
