@@ -40,7 +40,7 @@ void LearnLocalPlayer(void* context, const NetMessageHeader& header, const uint8
 
 void TransportMessages(benchmark::State& state) {
     dplay8::Dp8Settings settings;
-    settings.discoveryFirstPort = settings.discoveryLastPort = 47890;
+    settings.discoveryFirstPort = settings.discoveryLastPort = 27890;
     NetTransportClass host, client;
     host.Init(settings);
     client.Init(settings);

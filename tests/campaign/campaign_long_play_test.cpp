@@ -2,7 +2,6 @@
 // loaded campaign goes on exactly as one that was not saved, and a war whose roads lead to the
 // sides' home fields ends in victory or defeat, shown and cleaned up as the end of a campaign is.
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,8 +10,10 @@
 #include <vector>
 
 #include "campaign/forces/campaign_force.h"
+#include "host/components/random_numbers.h"
 #include "interfaces/cpe.h"
 #include "interfaces/msn.h"
+#include "interfaces/rnd.h"
 #include "tests/campaign/campaign_fixture.h"
 
 namespace {
@@ -56,21 +57,27 @@ const char* const LONG_PLAY_NODES =
 
 }  // namespace
 
-// Waits, when the wall clock is near the end of a second, for the next one to begin: a mission is
-// generated from a seed of the clock's second, so two generations compare only within one second.
-void _StartOfASecond() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    if (now.tv_nsec < 600000000L) return;
-    timespec rest{0, 1000000000L - now.tv_nsec};
-    nanosleep(&rest, nullptr);
-}
+// The host's generator, except that every seed asked for is the test's: the library seeds it from
+// the clock's second when a campaign starts or resumes and when a mission is generated, and a turn
+// played twice (kept in memory, and from its save) must draw the same numbers however long the
+// turns take on a busy machine.
+namespace {
+class GivenSeedRandom final : public RandomNumberInterface {
+public:
+    void rndSetSeed(unsigned int) override { numbers.rndSetSeed(seed); }
+    float rndGetFloat(float range) override { return numbers.rndGetFloat(range); }
+    int rndGetInt(int count) override { return numbers.rndGetInt(count); }
+
+    unsigned int seed = 1000;
+    HostRandomNumbers numbers;
+};
+}  // namespace
 
 // Every turn, the campaign saved and loaded again goes on to the same next save as the campaign
-// that stayed in memory: nothing a turn relies on is lost in a save. The two turns are compared
-// when both began their mission in the same second of the clock (the generator's seed); a slow
-// turn that straddles a second is played on uncompared.
+// that stayed in memory, from the same seed: nothing a turn relies on is lost in a save.
 TEST_F(CampaignLongPlayTest, ALoadedCampaignGoesOnAsTheOneThatWasNotSaved) {
+    GivenSeedRandom seeds;
+    random = &seeds;
     CampaignEngineInterface* cpe = StartLibraryCampaign(1, "Play");
     ASSERT_NE(cpe, nullptr);
     int compared = 0;
@@ -78,8 +85,7 @@ TEST_F(CampaignLongPlayTest, ALoadedCampaignGoesOnAsTheOneThatWasNotSaved) {
     for (int turn = 0; turn < turns; ++turn) {
         SCOPED_TRACE("turn " + std::to_string(turn));
         cpe->cmpSaveCampaign("Before");
-        _StartOfASecond();
-        std::time_t second = std::time(nullptr);
+        seeds.seed = 1000u + static_cast<unsigned>(turn);
         int kept = PlayTurn(cpe);
         if (kept != 0) break;
         std::vector<char> staying = ReadPilotFile("Play.SAV");
@@ -89,17 +95,14 @@ TEST_F(CampaignLongPlayTest, ALoadedCampaignGoesOnAsTheOneThatWasNotSaved) {
         cpe->cmpGetCampaignStatus(&status);
         ASSERT_TRUE(status && status->campaignFolder) << "the save of the running campaign did not load";
         int again = PlayTurn(cpe);
-        bool oneSecond = std::time(nullptr) == second;
         std::vector<char> loaded = ReadPilotFile("Before.SAV");
-        if (oneSecond) {
-            ++compared;
-            EXPECT_EQ(again, kept);
-            ASSERT_FALSE(staying.empty());
-            ASSERT_EQ(loaded.size(), staying.size());
-            size_t first = 0;
-            while (first < loaded.size() && loaded[first] == staying[first]) ++first;
-            EXPECT_EQ(first, loaded.size()) << "the saves differ from byte " << first;
-        }
+        ++compared;
+        EXPECT_EQ(again, kept);
+        ASSERT_FALSE(staying.empty());
+        ASSERT_EQ(loaded.size(), staying.size());
+        size_t first = 0;
+        while (first < loaded.size() && loaded[first] == staying[first]) ++first;
+        EXPECT_EQ(first, loaded.size()) << "the saves differ from byte " << first;
         cpe->cmpLoadCampaign("Play");
         cpe->cmpSetSaveName("Play");
     }

@@ -160,7 +160,7 @@ TEST(Simhost, ADogfightPlayerHoldingTheTriggerHasHisRoundsCounted) {
         120, "D3D8_BACKEND=record",
         "--data '" + root.string() +
             "' --mode Netmelee --flight Flight Flight.ini --fixed-clock --frames 120 --controls Fire.ctl"
-            " --host Range --player Kite --aircraft Stormwing --players 1 --port 48162");
+            " --host Range --player Kite --aircraft Stormwing --players 1 --port 28162");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string prefix = "the player: ";
     size_t line = run.output.find("mission result ");

@@ -385,7 +385,7 @@ TEST_F(PlayerMenusTest, AGameHostedFromTheNetworkMenuIsJoinedAndStartedFromItsLo
         if (!fs::exists(fs::path(ENGINE_LIB_DIR) / (std::string(library) + ".so")))
             GTEST_SKIP() << library << " is not built";
     // The network layer takes its discovery ports from the environment when it loads.
-    setenv("DPLAY8_DISCOVERY_PORTS", "48130-48130", 1);
+    setenv("DPLAY8_DISCOVERY_PORTS", "28130-28130", 1);
     ASSERT_NE(host->Modules().dllLoadModule("DirectPlay"), 0);
     unsetenv("DPLAY8_DISCOVERY_PORTS");
     ASSERT_NE(host->Modules().dllLoadModule("Netsortie"), 0);
@@ -406,9 +406,9 @@ TEST_F(PlayerMenusTest, AGameHostedFromTheNetworkMenuIsJoinedAndStartedFromItsLo
                                 lobbyShown = Shows("Kestrel Evening") && Shows("Ada Vance");
                                 joined = std::async(std::launch::async, [&] {
                                     return RunSimhostWithin(
-                                        300, "D3D8_BACKEND=record DPLAY8_DISCOVERY_PORTS=48131-48131",
+                                        300, "D3D8_BACKEND=record DPLAY8_DISCOVERY_PORTS=28131-28131",
                                         "--data " + other.Path() +
-                                            " --mode Netsortie --join 127.0.0.1:48130 --player Rook"
+                                            " --mode Netsortie --join 127.0.0.1:28130 --player Rook"
                                             " --flight Flight Flight.ini --fixed-clock");
                                 });
                                 MoveTo(570, 440);

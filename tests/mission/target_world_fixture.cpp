@@ -88,9 +88,14 @@ void TargetWorldTest::StartHostOnTheater() {
     terrain.targetTypeFile = targetTypeFile;
     terrain.movementFile = movementFile;
     ter.selected = &terrain;
-    StartHost(TestHostSettingsWithout({"OBJ"}));
+    HostSettings settings = TestHostSettingsWithout({"OBJ"});
+    if (random) settings.unregisteredCodes.emplace_back("RND");
+    StartHost(settings);
     ASSERT_TRUE(obj.Register(*host));
     ASSERT_TRUE(ter.Register(*host));
+    if (random) {
+        ASSERT_TRUE(RegisterFakeAs<RandomNumberInterface>(*host, "RND", random));
+    }
 }
 
 void TargetWorldTest::LoadTheater(int year) {

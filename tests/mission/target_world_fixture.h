@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/rnd.h"
 #include "interfaces/ter.h"
 #include "mission/world/loadout.h"
 #include "mission/world/mission_globals.h"
@@ -44,7 +45,7 @@ protected:
     // Writes the theater's files (TargetAreas may be replaced before loading).
     void WriteTheater();
     // Writes the theater, points the fake TER at it, starts the host without OBJ and registers
-    // the fake OBJ and TER.
+    // the fake OBJ and TER (and the test's RND in place of the host's, when it gives one).
     void StartHostOnTheater();
     // Starts the host and the control, and loads the theater for the year.
     void LoadTheater(int year = 2000);
@@ -54,6 +55,7 @@ protected:
 
     FakeObjectManager obj;
     FakeTerrain ter;
+    RandomNumberInterface* random = nullptr;  // set before the host starts
     FakeRenderSystem gfx;
     FakeParticleEngine pts;
     TerrainDesc terrain{};

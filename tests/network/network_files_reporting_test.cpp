@@ -19,7 +19,7 @@ namespace {
 
 dplay8::Dp8Settings FilesTestSettings(int slice) {
     dplay8::Dp8Settings settings = LayerTestSettings(0);
-    settings.discoveryFirstPort = static_cast<uint16_t>(47920 + 4 * slice);
+    settings.discoveryFirstPort = static_cast<uint16_t>(27920 + 4 * slice);
     settings.discoveryLastPort = static_cast<uint16_t>(settings.discoveryFirstPort + 3);
     return settings;
 }
@@ -259,7 +259,7 @@ std::string AskReporter(uint16_t port, const char* query, const char* junk = nul
     return got > 0 ? std::string(answer, static_cast<size_t>(got)) : std::string();
 }
 
-constexpr uint16_t kReportingPort = 47940;
+constexpr uint16_t kReportingPort = 27940;
 
 }  // namespace
 

@@ -168,10 +168,10 @@ int CountOf(const std::vector<BarePlayer::Received>& got, uint32_t type) {
     return count;
 }
 
-// Loopback discovery ports of these tests: 47900 and up, four per test.
+// Loopback discovery ports of these tests: 27900 and up, four per test.
 dplay8::Dp8Settings ObjectTestSettings(int slice) {
     dplay8::Dp8Settings settings = LayerTestSettings(0);
-    settings.discoveryFirstPort = static_cast<uint16_t>(47900 + 4 * slice);
+    settings.discoveryFirstPort = static_cast<uint16_t>(27900 + 4 * slice);
     settings.discoveryLastPort = static_cast<uint16_t>(settings.discoveryFirstPort + 3);
     return settings;
 }
@@ -362,7 +362,7 @@ TEST_F(ReplicatedObjects, AnObjectThatEndsIsRemovedEverywhereAndALeavingOwnersRe
 // aircraft and every other object he owned (a wingman, a missile still in flight) leave the other
 // machines' worlds, and a later flight of his replicates afresh.
 TEST_F(ReplicatedObjects, AnOwnerWhoseFlightEndsTakesAllItsReplicasWithIt) {
-    Start(20);  // 47980-47983
+    Start(20);  // 27980-27983
     Connect();
     ReplicatedThing& aircraft = things[0];
     ReplicatedThing& missile = things[1];
@@ -404,7 +404,7 @@ TEST_F(ReplicatedObjects, AnOwnerWhoseFlightEndsTakesAllItsReplicasWithIt) {
 // read of the freed object (the sanitized build reports any), whether the update pass, an object
 // message or a removal comes to it first; the owner still tells the other machines.
 TEST_F(ReplicatedObjects, AnObjectTheHostFreedIsLetGoWithoutBeingRead) {
-    Start(21);  // 47984-47987
+    Start(21);  // 27984-27987
     Connect();
     // as the host removes an object: gone from OBJ, its memory freed
     auto hostFrees = [&](int id, std::unique_ptr<ReplicatedThing>& object) {
@@ -605,19 +605,30 @@ TEST_F(ReplicatedObjects, UnderLightLoadAnOwnerSendsASnapshotEveryHalfInterval) 
     objects.AddObject(5, &owner);
     ASSERT_TRUE(a.netRegisterObject(3, 5, 5, 0, nullptr));
 
+    // Snapshots travel unguaranteed, and the transport drops some of them when round trips grow
+    // on a busy machine: the ones that arrive are a whole number of half intervals apart, and
+    // those that arrive one after the other (three such pairs at least) exactly one.
     std::vector<uint32_t> times;
+    auto halfIntervals = [&] {
+        int count = 0;
+        for (size_t i = 1; i < times.size(); ++i) count += times[i] - times[i - 1] == 500u;
+        return count;
+    };
     ASSERT_TRUE(UpdateUntil([&] {
         times.clear();
         for (const auto& message : peer.Taken())
             if (message.type == NET_MSG_OBJECT_STATE && message.payload.size() >= 8 + NET_SNAPSHOT_SIZE)
                 times.push_back(WireGetU32(message.payload.data() + 8));
-        return times.size() >= 4;
+        return halfIntervals() >= 3;
     }));
-    for (size_t i = 1; i < times.size(); ++i) EXPECT_EQ(times[i] - times[i - 1], 500u) << i;
+    for (size_t i = 1; i < times.size(); ++i) {
+        EXPECT_GT(times[i], times[i - 1]) << i;
+        EXPECT_EQ((times[i] - times[i - 1]) % 500u, 0u) << i;
+    }
 }
 
 TEST_F(ReplicatedObjects, APeersAircraftRecordReachesItsClassReadFieldByFieldAndAShortOneIsDropped) {
-    Start(8);  // 47932-47935: clear of the files tests' ports
+    Start(8);  // 27932-27935: clear of the files tests' ports
     Connect();
     ReplicatedThing& owner = things[0];
     ReplicatedThing& replica = things[1];

@@ -394,7 +394,7 @@ TEST_F(NetworkLayerPair, ClockAnswersOnlyFromTheHostTeamChatReachesItsSenderAndA
 }
 
 TEST_F(NetworkLayerPair, EveryMachineKnowsTheHostsPlayerIdAndNoneIsLeftWhenTheHostGoes) {
-    // Discovery ports 47952-47955.
+    // Discovery ports 27952-27955.
     Start(63);
     EXPECT_EQ(a.netGetHostPlayerId(), 0u);
     SessionDesc hosted = Game("G", 4);

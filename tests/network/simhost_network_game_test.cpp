@@ -69,7 +69,7 @@ protected:
 // with a password lets in the player who gives it and refuses one who gives another, and the
 // password shows in nobody's output; each player's chat line reaches both screens.
 TEST_F(SimhostNetworkGame, GuestsFlyWithTheHostsSettingsOnlyThePasswordLetsThemInAndChatCrosses) {
-    const int port = 48140;
+    const int port = 28140;
     const std::string secret = "Owl Hollow 7";
     const std::string common = " --mode Netmelee --flight Flight Flight.ini --fixed-clock";
     const std::string host = "--data '" + DataCopy("host", "EnemySkill=2\nBlackout=1\nFuelUsage=3\n") + "'" + common +
@@ -127,7 +127,7 @@ TEST_F(SimhostNetworkGame, APasswordFileWithoutAPasswordIsNamedAndNotShown) {
     };
     for (const Case& c : cases) {
         SimhostRun run = RunSimhostWithin(kSimhostLimitSeconds, "",
-                                          "--data '" + data + "' --mode Netmelee --flight Flight Flight.ini --join 127.0.0.1:48144"
+                                          "--data '" + data + "' --mode Netmelee --flight Flight Flight.ini --join 127.0.0.1:28144"
                                           " --password-file '" + c.file + "'");
         EXPECT_EQ(run.exitCode, 2) << run.output;
         EXPECT_NE(run.output.find("--password-file: "), std::string::npos) << run.output;
@@ -141,7 +141,7 @@ TEST_F(SimhostNetworkGame, APasswordFileWithoutAPasswordIsNamedAndNotShown) {
 // A host that leaves before it starts the game: the joining machine says so and gives up at
 // once, where it waited out the whole two minutes for a start that could not come.
 TEST_F(SimhostNetworkGame, AJoiningMachineWhoseHostLeavesBeforeTheStartGivesUpAtOnce) {
-    const int port = 48143;
+    const int port = 28143;
     setenv("DPLAY8_DISCOVERY_PORTS", (std::to_string(port) + "-" + std::to_string(port)).c_str(), 1);
     HostSettings settings = TestHostSettings();
     settings.textFolder = std::string(ENGINE_SOURCE_DIR) + "/data/text";

@@ -1,21 +1,23 @@
 #include "tests/window/virtual_display.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 namespace {
 
 // Display numbers tried, away from the ones desktops use.
 constexpr int kFirstDisplay = 170;
 constexpr int kDisplaysTried = 40;
-constexpr auto kStartTimeout = std::chrono::seconds(10);
+constexpr auto kStartTimeout = std::chrono::seconds(60);
 
 struct VirtualDisplay {
     bool tried = false;
@@ -42,42 +44,70 @@ bool _SocketExists(int number) {
     return stat(socket.c_str(), &info) == 0;
 }
 
-// One attempt on the first free display number from first; false when Xvfb did not come up.
-bool _StartOn(VirtualDisplay& display, int first, int* used) {
-    int number = first;
-    while (number < kFirstDisplay + kDisplaysTried && _SocketExists(number)) ++number;
-    *used = number;
-    std::string name = ":" + std::to_string(number);
+enum class Outcome { kRunning, kNumberTaken, kFailed };
+
+// Xvfb on one display number. It writes the number down the pipe once it accepts connections and
+// exits without a word when another server holds the number, so a program that loses a race for
+// a number moves on instead of taking the winner's socket (which vanishes when the winner's
+// program ends) for its own.
+Outcome _StartOn(VirtualDisplay& display, int number) {
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) {
+        display.reason = "no pipe for Xvfb";
+        return Outcome::kFailed;
+    }
+    // Everything the child needs is made before fork: a test program may have threads.
+    const std::string name = ":" + std::to_string(number);
+    const std::string readyFd = std::to_string(ready[1]);
     pid_t child = fork();
     if (child == 0) {
-        execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-              static_cast<char*>(nullptr));
+        fcntl(ready[1], F_SETFD, 0);  // the write end survives exec
+        execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-displayfd", readyFd.c_str(), "-screen", "0", "1024x768x24",
+              "-nolisten", "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(ready[1]);
     if (child < 0) {
+        close(ready[0]);
         display.reason = "Xvfb cannot be started";
-        return false;
+        return Outcome::kFailed;
     }
-    display.server = child;
-    // The server is ready once its socket exists; waiting is bounded.
-    auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-    while (!_SocketExists(number)) {
-        if (waitpid(child, nullptr, WNOHANG) == child) {
-            display.server = -1;
-            display.reason = "Xvfb exited at start";
-            return false;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGTERM);
-            waitpid(child, nullptr, 0);
-            display.server = -1;
-            display.reason = "Xvfb did not open its display in time";
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Waiting is bounded, and generous: a loaded machine may start the server slowly.
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    std::string written;
+    bool closed = false;
+    while (written.find('\n') == std::string::npos && !closed) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd wait{ready[0], POLLIN, 0};
+        int polled = poll(&wait, 1, static_cast<int>(left.count()));
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled <= 0) break;
+        char bytes[16];
+        ssize_t got = read(ready[0], bytes, sizeof bytes);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) closed = true;
+        else written.append(bytes, static_cast<size_t>(got));
     }
-    setenv("DISPLAY", name.c_str(), 1);
-    return true;
+    close(ready[0]);
+    if (written.find('\n') != std::string::npos && std::atoi(written.c_str()) == number) {
+        display.server = child;
+        setenv("DISPLAY", name.c_str(), 1);
+        return Outcome::kRunning;
+    }
+    if (!closed) kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (closed && WIFEXITED(status) && WEXITSTATUS(status) == 127) {
+        display.reason = "Xvfb cannot be run";
+        return Outcome::kFailed;
+    }
+    if (closed) {
+        display.reason = "Xvfb exited at start on " + name;
+        return Outcome::kNumberTaken;
+    }
+    display.reason = "Xvfb did not open its display in time";
+    return Outcome::kFailed;
 }
 
 bool _Start(VirtualDisplay& display) {
@@ -85,13 +115,18 @@ bool _Start(VirtualDisplay& display) {
         display.reason = "Xvfb is not installed (package xvfb)";
         return false;
     }
-    // Test programs running side by side may pick the same free number; the loser moves on.
-    int first = kFirstDisplay + static_cast<int>(getpid() % 8);
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        int used = first;
-        if (_StartOn(display, first, &used)) return true;
-        first = used + 1;
+    // Test programs running side by side start at different numbers where they can; one that
+    // finds its number taken tries the next.
+    const int first = kFirstDisplay + static_cast<int>(getpid() % 8);
+    for (int number = first; number < kFirstDisplay + kDisplaysTried; ++number) {
+        if (_SocketExists(number)) continue;
+        switch (_StartOn(display, number)) {
+            case Outcome::kRunning: return true;
+            case Outcome::kFailed: return false;
+            case Outcome::kNumberTaken: break;
+        }
     }
+    display.reason = "no free display number from :" + std::to_string(first);
     return false;
 }
 
