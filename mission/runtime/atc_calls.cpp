@@ -37,7 +37,7 @@ bool _AtcFlightLive(MissionControlClass& control, int flightIndex) {
 }
 
 // The current waypoint of a flight, asked of its formation object; -1 when it cannot answer.
-int _CurrentWaypoint(int formationId) {
+int _AtcCurrentWaypoint(int formationId) {
     auto* formation = _AtcInterface<FormationObjectInterface>(formationId, OBJIF_FORMATION);
     void* found = nullptr;
     if (!formation || !formation->QueryObjectInterface(OBJIF_COMMAND, &found) || !found) return -1;
@@ -139,7 +139,7 @@ void MissionControlClass::UpdatePlayerFlightATC(float dt) {
     if (missionState != 0) radio.objectiveCallouts = 0;
     radio.pictureGiven = 0;
 
-    int w = _CurrentWaypoint(entry->formationId);
+    int w = _AtcCurrentWaypoint(entry->formationId);
     auto* motion = _AtcInterface<ObjectMotionInterface>(playerObjectId, OBJIF_MOTION);
     if (w < 0 || !motion) return;
     double position[3];
