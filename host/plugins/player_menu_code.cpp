@@ -15,9 +15,10 @@
 //   2 SortieMenuCode: the single-mission set-up, bound to options as the options menus are (its
 //     choices are kept for the next visit); its go-on item has the single-mission mode generate
 //     the mission from them (msnNewMission with a SolosortieSetup) and enters the mission's menu.
-//   3 NetworkMenuCode: a network game of the loaded network mode hosted under a session name, or
-//     joined at a loopback address (the names and the address bound to options as above); on
-//     into the lobby.
+//   3 NetworkMenuCode: a network game hosted under a session name, or joined at a loopback
+//     address (the names and the address bound to options as above); on into the lobby. The
+//     game the player chose (a bound GameMode: Netsortie or Netmelee) is loaded first when the
+//     session ("SES") runs on another mode.
 //   4 LobbyMenuCode: the session's players; the host's Start waits for the number of players its
 //     list names, seats them (co-operative: the order they joined), builds the mission, starts
 //     the game and ends the menus to fly; a joining player's menus end to fly once the host has
@@ -42,6 +43,7 @@
 #include "core/ini_file.h"
 #include "core/shell.h"
 #include "host/plugins/host_menu_code_base.h"
+#include "host/plugins/menu_session.h"
 #include "interfaces/aircraft_types.h"
 #include "interfaces/fmg.h"
 #include "interfaces/input_event.h"
@@ -379,7 +381,7 @@ std::vector<NetPlayerEntry> _SessionPlayers(NetworkInterface* net) {
 class NetworkMenuBase : public OptionsMenuCode {
 protected:
     std::vector<Component> _Components() override {
-        return _Before({_Slot("NET", &m_net), _Slot("MSN", &m_game)});
+        return _Before({_Slot("NET", &m_net), _Slot("MSN", &m_game), _Slot("SES", &m_session)});
     }
     bool _NetworkMode() { return m_net && m_game && m_game->msnIsNetworkMission(); }
     // The co-operative mode is known by its configuration file; the dogfight mode opens none of
@@ -399,6 +401,7 @@ protected:
 
     NetworkInterface* m_net = nullptr;
     MissionControlInterface* m_game = nullptr;
+    MenuSessionInterface* m_session = nullptr;
 };
 
 // The network menu: a game hosted under the session name, or one joined at an address; either way
@@ -407,6 +410,15 @@ class NetworkMenuCode final : public NetworkMenuBase {
 protected:
     bool _Handle(int item) override {
         if (item != kItemGoOn && item != kItemJoin) return false;
+        // The game the player chose: in a session its mode library is loaded first when another
+        // is, and the menus come back here to host or join it.
+        std::string game = _Value("GameMode");
+        if (!game.empty() && m_session && m_session->ChooseMode(game.c_str(), _MenuName().c_str(), item)) {
+            _Leaving();
+            _Record("ModeChosen", item);
+            m_menus->mnuPostMessage(MNU_MSG_EXIT, 1);
+            return true;
+        }
         if (!_NetworkMode()) {
             _Notice(_Text("NET_NO_MODE"));
             return true;
