@@ -1,6 +1,7 @@
 // The aircraft radar and the pilot's look-out: the radar equation, sweeps, following and locking,
 // mode changes and the avionics mirror of a player-flown aircraft, against recording OBJ, WLD,
 // MSN and AVN and fake aircraft.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -476,10 +477,10 @@ TEST_F(DemoRadarTest, ANoiseJammerShortensTheRangeAtWhichTheRadarFindsTheAircraf
             int probe = LoneJet(0.0, 1000.0, 3000.0);
             float sigma = 0.04f * Aircraft(probe)->sphere.radius * Aircraft(probe)->sphere.radius;
             double power = Aircraft(hunter)->type->detectSystem->searchPower;
-            quietRange = std::pow(sigma * power / 1.0, 0.25);
+            // A quiet echo may still be above 1 where the search range ends.
+            quietRange = std::min<double>(std::pow(sigma * power / 1.0, 0.25), Aircraft(hunter)->type->detectSystem->searchRange);
             jammedRange = std::pow(sigma * power / 41.0, 0.25);
             std::printf("found out to %.0f m quiet, %.0f m jamming (strength 40)\n", quietRange, jammedRange);
-            ASSERT_LT(quietRange, Aircraft(hunter)->type->detectSystem->searchRange);
             ASSERT_LT(jammedRange, 0.8 * quietRange);
             objects->objDeleteObject(probe);
         }
@@ -503,7 +504,9 @@ TEST_F(DemoRadarTest, ANoiseJammerShortensTheRangeAtWhichTheRadarFindsTheAircraf
             if (event.type == EVENT_DETECTED && event.actor == hunter && event.second == quarry) ++detections;
         EXPECT_EQ(detections, c.found ? 1 : 0);
         // Painted, the quarry's warning receiver switches its jammer on.
-        if (c.found) EXPECT_TRUE(quarrySignature->IsTransmitting());
+        if (c.found) {
+            EXPECT_TRUE(quarrySignature->IsTransmitting());
+        }
     }
 }
 

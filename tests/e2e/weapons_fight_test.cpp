@@ -544,8 +544,11 @@ TEST_F(WeaponsRangeTest, AnAIJetUnderMissileAttackDropsTheDecoysOfTheSeekers) {
     EXPECT_LE(flares, 4);
     EXPECT_GE(chaff, 1);
     EXPECT_LE(chaff, 4);
-    for (Seeker& s : seekers)
-        if (s.takenKind != -1) EXPECT_EQ(s.takenKind, s.decoyKind);
+    for (Seeker& s : seekers) {
+        if (s.takenKind != -1) {
+            EXPECT_EQ(s.takenKind, s.decoyKind);
+        }
+    }
 }
 
 // A bandit's pilot (a propeller fighter with guns only) finds the player's aircraft flying
