@@ -2,9 +2,8 @@
 // values by code, its collision rules, its heat and radar signature, and player control.
 #include <cstring>
 
-#include "interfaces/mission_records.h"
-
 #include "interfaces/avn.h"
+#include "interfaces/mission_records.h"
 #include "interfaces/msn.h"
 #include "interfaces/obj.h"
 #include "objects/aircraft/aerodynamics.h"

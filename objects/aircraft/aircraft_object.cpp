@@ -668,19 +668,17 @@ void AircraftClass::SetFuelLevel(int percent) {
         _ForEachTankAndDropTank(this, [&](FuelTankClass* tank, WeaponStationClass*) {
             if (tank->GetTankId() == index) left -= tank->RemoveFuel(amount, count);
         });
-        if (left > 0.0f) {
-            // Emptied drop tanks leave their stations; the station list is walked again after each
-            // drop since the carried tank goes with it.
-            for (bool dropped = true; dropped;) {
-                dropped = false;
-                WeaponStationClass* empty = nullptr;
-                _ForEachTankAndDropTank(this, [&](FuelTankClass* tank, WeaponStationClass* station) {
-                    if (station && !empty && tank->GetTankId() == index && !(tank->fuel > 0.0f)) empty = station;
-                });
-                if (empty) {
-                    empty->ReleaseAll(0);
-                    dropped = true;
-                }
+        // Emptied drop tanks leave their stations; the stations are walked again after each drop
+        // since the carried tank goes with it.
+        for (bool dropped = true; dropped;) {
+            dropped = false;
+            WeaponStationClass* empty = nullptr;
+            _ForEachTankAndDropTank(this, [&](FuelTankClass* tank, WeaponStationClass* station) {
+                if (station && !empty && tank->GetTankId() == index && !(tank->fuel > 0.0f)) empty = station;
+            });
+            if (empty) {
+                empty->ReleaseAll(0);
+                dropped = true;
             }
         }
     }
