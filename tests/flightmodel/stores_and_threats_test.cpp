@@ -346,3 +346,28 @@ TEST_F(DemoStoresTest, Code37AsksTheMissionAboutThePilotsTargetAndAStrikeCompare
     EXPECT_EQ(IntValue(id, 37), 0);
     msn.mission.aircraftMissions.Clear();
 }
+
+// The demo cockpit's head-up display has the modes CAGED, AA and AG, its ripple quantities 1, 2,
+// 4 and 8 and intervals 60 to 400 ms: the commands step through what is listed and wrap.
+TEST_F(DemoStoresTest, HeadUpDisplayModesAndRippleSettingsStepThroughTheCockpitsListsAndWrap) {
+    ASSERT_TRUE(StartWithDemoWeapons());
+    int id = CreateJet(100, true, {});
+    ASSERT_NE(id, -1);
+    auto* control = Interface<PlayerControlInterface>(id, OBJIF_PLAYER_CONTROL);
+    AircraftClass* jet = AircraftObject(id);
+    auto steps = [&](const char* command, int times, const int16_t& value) {
+        std::vector<int> seen;
+        for (int i = 0; i < times; ++i) {
+            control->TriggerControl(command);
+            seen.push_back(value);
+        }
+        return seen;
+    };
+    EXPECT_EQ(jet->hudMode, 0);
+    EXPECT_EQ(steps("NEXT_HUD_MODE", 3, jet->hudMode), (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(steps("PREVIOUS_HUD_MODE", 2, jet->hudMode), (std::vector<int>{2, 1}));
+    EXPECT_EQ(steps("NEXT_RIPPLE_QUANTITY", 4, jet->rippleQuantityIndex), (std::vector<int>{1, 2, 3, 0}));
+    EXPECT_EQ(steps("PREVIOUS_RIPPLE_QUANTITY", 2, jet->rippleQuantityIndex), (std::vector<int>{3, 2}));
+    EXPECT_EQ(steps("PREVIOUS_RIPPLE_INTERVAL", 1, jet->rippleIntervalIndex), (std::vector<int>{3}));
+    EXPECT_EQ(steps("NEXT_RIPPLE_INTERVAL", 1, jet->rippleIntervalIndex), (std::vector<int>{0}));
+}
