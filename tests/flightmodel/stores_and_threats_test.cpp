@@ -20,6 +20,7 @@
 #include "objects/aircraft/fuel_tank.h"
 #include "objects/aircraft/weapon_station.h"
 #include "tests/flightmodel/flight_model_fixture.h"
+#include "tests/support/fake_ffb.h"
 
 namespace {
 
@@ -32,25 +33,27 @@ constexpr int FLIGHT_FLAG_ENGINES_STARVE = 0x80;
 class DemoStoresTest : public FlightModelTest {
 protected:
     // The weapons library must be loaded before the object system starts.
-    bool StartWithDemoWeapons() {
+    // With feedback, a recording FFB with a device takes the host's place.
+    bool StartWithDemoWeapons(bool feedback = false) {
         UseDemoAircraft(DEMO_JET);
         std::filesystem::copy(STORES_DATA / "Dartbody.ini", std::filesystem::path(folder->Path()) / "Dartbody.ini");
         std::filesystem::copy(STORES_DATA / "Weapons", std::filesystem::path(folder->Path()) / "Weapons",
                               std::filesystem::copy_options::recursive);
-        host = std::make_unique<Host>(TestHostSettingsWithout({"CTL"}));
+        host = std::make_unique<Host>(feedback ? TestHostSettingsWithout({"CTL", "FFB"}) : TestHostSettingsWithout({"CTL"}));
+        if (feedback && !ffb.Register(*host)) return false;
         if (host->Objects().LoadObjectLibrary("Dartbody") == -1) return false;
         if (!StartMission()) return false;
         objects->objGetObjectTypeList(objects->objGetClassId("Dartbody"), &weapons);
         return weapons != nullptr;
     }
-    // A demo jet at 3000 m with the stores on the stations (loadout index: weapon name, count).
+    // A demo jet at the height (3000 m) with one store on each named station (loadout index).
     int CreateJet(int fuelPercent, bool player, const std::vector<std::pair<int, const char*>>& stores, double y = 0.0,
-                  int count = 1) {
+                  double z = 3000.0) {
         AircraftMemberRecord record;
         std::memset(static_cast<void*>(&record), 0, sizeof record);
         std::snprintf(record.name, sizeof record.name, "%s", DEMO_JET);
         record.position[1] = y;
-        record.position[2] = 3000.0;
+        record.position[2] = z;
         record.speed = 200.0f;
         record.typeIndex = -1;
         record.resolveTypeByName = 1;
@@ -61,7 +64,7 @@ protected:
         record.deckSpot = -1;
         for (Loadout& entry : record.loadout) entry = {-1, -1, 0, 0};
         for (const auto& [station, name] : stores)
-            record.loadout[station] = {weapons->FindType(name), -1, static_cast<uint16_t>(count), 0};
+            record.loadout[station] = {weapons->FindType(name), -1, 1, 0};
         int id = objects->objCreateObject(aircraftClass, objects->objGetGroupId("AircraftGroup"), &record);
         if (id != -1 && player) {
             Interface<PlayerControlInterface>(id, OBJIF_PLAYER_CONTROL)->SetPlayerControl(1);
@@ -112,6 +115,7 @@ protected:
     }
 
     ObjectTypeListInterface* weapons = nullptr;
+    FakeForceFeedback ffb;
 };
 
 }  // namespace
@@ -370,4 +374,35 @@ TEST_F(DemoStoresTest, HeadUpDisplayModesAndRippleSettingsStepThroughTheCockpits
     EXPECT_EQ(steps("PREVIOUS_RIPPLE_QUANTITY", 2, jet->rippleQuantityIndex), (std::vector<int>{3, 2}));
     EXPECT_EQ(steps("PREVIOUS_RIPPLE_INTERVAL", 1, jet->rippleIntervalIndex), (std::vector<int>{3}));
     EXPECT_EQ(steps("NEXT_RIPPLE_INTERVAL", 1, jet->rippleIntervalIndex), (std::vector<int>{0}));
+}
+
+// A collision point of the player's aircraft that strikes a placed target damages it and jolts
+// the stick; the fuselage (rated to be destroyed only) stays on under Collision 1.
+TEST_F(DemoStoresTest, AStrikeOnAPlacedTargetJoltsThePlayersStick) {
+    SetOption("Collision", 1);
+    ffb.answers.Set("ffbIsAvailable", 1);
+    ffb.answers.Queue("ffbGetEffect", {10, 11, 12, 13, 14, 15});
+    ASSERT_TRUE(StartWithDemoWeapons(true));
+    int jolt = -1, n = 0;
+    for (const RecordedCall& call : ffb.log.Of("ffbGetEffect")) {
+        if (call.Text(0) == "Jolt") jolt = 10 + n;
+        ++n;
+    }
+    ASSERT_NE(jolt, -1);
+    int id = CreateJet(100, true, {}, 0.0, 300.0);
+    ASSERT_NE(id, -1);
+    Fly(0.02f);
+    auto jolts = [&]() {
+        int count = 0;
+        for (const RecordedCall& call : ffb.log.Of("ffbStartEffect")) count += call.Int(0) == jolt;
+        return count;
+    };
+    EXPECT_EQ(jolts(), 0);
+    TargetID placed = MakeTargetID(3, 7);
+    msn.answers.Queue("msnTestSegmentTargets", {placed});
+    Fly(0.02f);
+    ASSERT_EQ(msn.log.Count("msnDamageTarget"), 1);
+    EXPECT_EQ(msn.log.Last("msnDamageTarget").Int(0), placed);
+    EXPECT_EQ(jolts(), 1);
+    EXPECT_TRUE(Alive(id));
 }
