@@ -5,6 +5,7 @@
 // and its value codes.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -223,6 +224,7 @@ TEST_F(DemoStoresTest, ThePlayersEyeMovesUnderTheLoadOfAPullThroughTheAircraftsF
         largest = std::max(largest, std::sqrt(eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2]));
         load = std::max(load, Value(id, 14));
     });
+    std::printf("largest eye offset %.3f m, load factor up to %.1f g\n", largest, load);
     EXPECT_GT(load, 5.0f);
     EXPECT_GT(largest, 0.05f);
 }
