@@ -80,7 +80,8 @@ public:
     // The front line.
     void CaptureArea(int area);
     void ApplyFrontLine();
-    void RunOpeningDays(const CalendarDate* until);
+    // False when the campaign's rates cannot carry its date to until (the campaign cannot start).
+    bool RunOpeningDays(const CalendarDate* until);
 
     // Flight balance and stores.
     void BalanceCampaignOpposition();
