@@ -144,6 +144,16 @@ void CampaignEngineClass::ApplyFrontLine() {
     }
 }
 
+// An attack the tasking could not build takes its area for certain; a defending force's base holds.
+// Otherwise the streak of the attacker's captures decides: the player's enemies take their first
+// two for certain and then three in four, his own side none until the streak reaches 2.
+int CampaignEngineClass::OpeningCaptureChance(bool tasked, bool defendersBase, bool hostile, int streak) {
+    if (!tasked) return 100;
+    if (defendersBase) return 0;
+    if (hostile) return streak < 2 ? 100 : 75;
+    return streak < 2 ? 0 : 25;
+}
+
 bool CampaignEngineClass::RunOpeningDays(const CalendarDate* until) {
     if (!until || campaignDate.IsAfter(*until)) return true;
     CalendarDate firstStep;
@@ -180,15 +190,8 @@ bool CampaignEngineClass::RunOpeningDays(const CalendarDate* until) {
             chosenTargetArea = target;
             bool hostile = msnCompareAlignment(initiativeForce->GetAlignment(), playerAlignment) == ALIGNMENT_HOSTILE;
             CampaignForceClass* defender = _FindHostileForce(initiativeForce->GetAlignment());
-            int chance = 100;
-            if (_TaskGroundAttack(initiativeForce)) {
-                if (defender && defender->GetBaseArea() == target)
-                    chance = 0;
-                else if (hostile)
-                    chance = streak < 2 ? 100 : 75;
-                else
-                    chance = streak < 2 ? 0 : 25;
-            }
+            bool tasked = _TaskGroundAttack(initiativeForce) != 0;
+            int chance = OpeningCaptureChance(tasked, defender && defender->GetBaseArea() == target, hostile, streak);
             if (PercentChance(chance)) {
                 CaptureArea(target);
                 CampaignGroundUnitClass* attacker = initiativeForce->GetAttacker();

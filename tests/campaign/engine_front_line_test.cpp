@@ -144,3 +144,22 @@ TEST_F(EngineFrontLineTest, AnOpeningRunWhoseRatesCannotMoveTheDateIsRefused) {
     EXPECT_TRUE(engine->RunOpeningDays(&until));
     EXPECT_TRUE(engine->campaignDate.IsAfter(until));
 }
+
+// In the opening run an attack the tasking built takes its area by the attacker's streak: the
+// player's enemies take their first two targets for certain, his own side none until the streak
+// has reached 2 (each of its captures counts the streak down, so it never does); a defending
+// force's base holds, and an attack the tasking could not build takes its area.
+TEST_F(EngineFrontLineTest, OpeningRunCapturesFollowTheStreak) {
+    const struct {
+        bool tasked, defendersBase, hostile;
+        int streak, chance;
+    } cases[] = {
+        {true, false, true, 0, 100},  {true, false, true, 1, 100},  {true, false, true, 2, 75},
+        {true, false, true, 5, 75},   {true, false, false, 0, 0},   {true, false, false, -3, 0},
+        {true, false, false, 2, 25},  {true, true, true, 0, 0},     {true, true, false, 2, 0},
+        {false, true, true, 0, 100},  {false, false, false, 0, 100},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CampaignEngineClass::OpeningCaptureChance(c.tasked, c.defendersBase, c.hostile, c.streak), c.chance)
+            << c.tasked << c.defendersBase << c.hostile << " streak " << c.streak;
+}
