@@ -22,24 +22,23 @@ bool MissionControlClass::_FindMemberOfObject(int objectId, int* entry, int* mem
 }
 
 // The player's own aircraft is flown by the current pilot of the pilot file: his rank in the
-// player nation's words, full or short. Without a nation there is no rank to name.
+// player nation's words, full or short, and his names, a blank between the parts. Without a nation
+// there is no rank to name; a part that is empty (no pilot file) leaves no blank behind.
 void MissionControlClass::_GetPlayerPilotName(bool full, char* buf, int size) {
-    char firstName[64] = "", lastName[64] = "";
+    char firstName[64] = "", lastName[64] = "", rankName[260] = "";
     int rank = 0;
     GetCurrentPilotName(firstName, lastName, &rank, sizeof firstName);
-    buf[0] = 0;
     if (playerNation) {
-        char rankName[260] = "";
         if (full) playerNation->GetRankFullName(rank, rankName, sizeof rankName);
         else playerNation->GetRankShortName(rank, rankName, sizeof rankName);
-        StrCopy(buf, rankName, size);
-        StrAppend(buf, " ", size);
     }
-    if (full) {
-        StrAppend(buf, firstName, size);
-        StrAppend(buf, " ", size);
+    buf[0] = 0;
+    const char* parts[3] = {rankName, full ? firstName : "", lastName};
+    for (const char* part : parts) {
+        if (StrIsEmpty(part)) continue;
+        if (buf[0]) StrAppend(buf, " ", size);
+        StrAppend(buf, part, size);
     }
-    StrAppend(buf, lastName, size);
 }
 
 // The other places of the player's flight are flown by roster pilots.
