@@ -1,5 +1,4 @@
 // The last steps of a generated mission that the modes' and the campaign's generators share.
-#include <cmath>
 
 #include "mission/runtime/mission_control.h"
 #include "mission/world/mission_placement.h"
