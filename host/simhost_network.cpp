@@ -63,6 +63,10 @@ void _ReadGameplaySettings(Host& host, uint8_t out[kGameplaySettingCount]) {
     host.Options().optReturnOptions(&options);
 }
 
+// A replica's step between two frames that its speed leaves unexplained by more than this is a
+// jump (a correction that placed it anew rather than steering it).
+constexpr double kJumpMetres = 20.0;
+
 // A chat line goes out with the sender's name before it, and the whole line is kept in 255
 // characters.
 constexpr size_t kLongestChat = 180;
@@ -780,12 +784,18 @@ void SimhostReplicaWatch::OnEndFrame() {
                         seen.owner.c_str(), position[0], position[1], position[2]);
             std::fflush(stdout);
         }
+        float velocity[3] = {0.0f, 0.0f, 0.0f};
+        static_cast<ObjectMotionInterface*>(motion)->GetVelocity(velocity);
         if (!fresh && seen.lastFrame == m_frames - 1) {
             double step = std::sqrt((position[0] - seen.last[0]) * (position[0] - seen.last[0]) +
                                     (position[1] - seen.last[1]) * (position[1] - seen.last[1]) +
                                     (position[2] - seen.last[2]) * (position[2] - seen.last[2]));
-            if (step > seen.largestStep) seen.largestStep = step;
+            // a step its speed does not explain (by more than a wingspan) is a jump
+            double flown = std::sqrt(static_cast<double>(seen.speed) * seen.speed) * m_host.Clock().clkGetFrameSeconds();
+            if (step > flown + kJumpMetres) ++seen.jumps;
+            ++seen.steps;
         }
+        seen.speed = std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2]);
         seen.lastFrame = m_frames;
         std::memcpy(seen.last, position, sizeof position);
     }
@@ -808,7 +818,7 @@ void SimhostReplicaWatch::PrintLastFrames() {
         std::printf("replica last seen at frame %d: %s's aircraft, x=%.1f y=%.1f altitude=%.1f m\n", seen.lastFrame,
                     seen.owner.c_str(), seen.last[0], seen.last[1], seen.last[2]);
         // how smoothly it moved: a replica that jumps from fix to fix shows it here
-        std::printf("replica largest step: %s's aircraft, %.1f m in one frame\n", seen.owner.c_str(), seen.largestStep);
+        std::printf("replica jumps: %s's aircraft, %d in %d frames\n", seen.owner.c_str(), seen.jumps, seen.steps);
     }
     std::printf("flight ended at frame %d\n", m_frames);
     if (m_scores) _PrintScoreboard();

@@ -90,7 +90,9 @@ private:
         int firstFrame = 0;
         int lastFrame = 0;
         double last[3] = {0.0, 0.0, 0.0};
-        double largestStep = 0.0;  // metres between two frames in a row
+        float speed = 0.0f;  // metres a second at the frame before
+        int steps = 0;       // frames in a row it was seen in
+        int jumps = 0;       // of those, the steps its speed did not explain
     };
     std::string _OwnerName(int objectId);
     std::string _PlayerName(uint32_t playerId);

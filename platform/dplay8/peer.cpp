@@ -43,6 +43,8 @@ constexpr uint32_t kFirstPlayerId = 0x00100001u;
 constexpr uint8_t kTick[4] = {'D', 'P', '8', 'T'};
 // Guaranteed sends kept for a player (or for the host) while the host changes.
 constexpr size_t kMostHeldPackets = 4096;
+// The longest a closing peer waits for its last sends and its goodbyes to be acknowledged.
+constexpr int kGoodbyeWaitMs = 1500;
 
 std::once_flag g_enetStarted;
 
@@ -686,15 +688,25 @@ void DirectPlay8Peer::State::Shutdown() {
     if (discovery != ENET_SOCKET_NULL) enet_socket_destroy(discovery);
     discovery = ENET_SOCKET_NULL;
     if (net) {
-        enet_host_flush(net);
+        // What was sent last (the end of a flight, a last chat line) is delivered before the
+        // goodbye, which each peer acknowledges: on a line that loses datagrams that can take a
+        // few round trips. Bounded, so a peer that is gone holds nobody up.
+        std::vector<ENetPeer*> closing;
         for (size_t i = 0; i < net->peerCount; ++i)
-            if (net->peers[i].state == ENET_PEER_STATE_CONNECTED) enet_peer_disconnect(&net->peers[i], 0);
+            if (net->peers[i].state == ENET_PEER_STATE_CONNECTED) {
+                enet_peer_disconnect_later(&net->peers[i], 0);
+                closing.push_back(&net->peers[i]);
+            }
         enet_host_flush(net);
-        // give the goodbyes a moment to leave, bounded
         ENetEvent event;
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-        while (std::chrono::steady_clock::now() < until && enet_host_service(net, &event, 5) >= 0) {
-            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGoodbyeWaitMs);
+        for (;;) {
+            bool waiting = false;
+            for (ENetPeer* peer : closing)
+                if (peer->state != ENET_PEER_STATE_DISCONNECTED && peer->state != ENET_PEER_STATE_ZOMBIE) waiting = true;
+            if (!waiting || std::chrono::steady_clock::now() >= until) break;
+            TickDelayed();
+            if (enet_host_service(net, &event, 5) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
         }
         enet_host_destroy(net);
     }

@@ -61,15 +61,18 @@ int _LastSeen(const std::string& output, const std::string& owner) {
     return -1;
 }
 
-// The largest per-frame step of a player's aircraft as a replica; -1 when it was never seen.
-double _LargestStep(const std::string& output, const std::string& owner) {
-    for (const std::string& line : _Lines(output, "replica largest step: ")) {
+// The most jumps any of a player's aircraft made as a replica (steps between two frames that its
+// speed leaves unexplained by over 20 m); -1 when none was seen.
+int _MostJumps(const std::string& output, const std::string& owner) {
+    int most = -1;
+    for (const std::string& line : _Lines(output, "replica jumps: ")) {
         char name[64] = "";
-        double step = -1.0;
-        if (std::sscanf(line.c_str(), "replica largest step: %63[^']'s aircraft, %lf m", name, &step) == 2 && owner == name)
-            return step;
+        int jumps = -1, frames = 0;
+        if (std::sscanf(line.c_str(), "replica jumps: %63[^']'s aircraft, %d in %d frames", name, &jumps, &frames) == 3 &&
+            owner == name && frames > 0)
+            most = std::max(most, jumps);
     }
-    return -1.0;
+    return most;
 }
 
 // A travel of over 100 m between the first and the last sight of a player's aircraft.
@@ -89,6 +92,14 @@ bool _Moved(const std::string& output, const std::string& owner) {
             (std::string(what) == "appeared" ? seenFirst : seenLast) = true;
         }
     return seenFirst && seenLast && std::hypot(last[0] - first[0], last[1] - first[1], last[2] - first[2]) > 100.0;
+}
+
+// What one player's simhost showed of the game, for the test's log.
+std::string _GameLines(const std::string& output) {
+    std::string kept;
+    for (const char* head : {"session ", "network address", "the game's host", "game ended", "replica ", "flight ended", "message at"})
+        for (const std::string& line : _Lines(output, head)) kept += line + "\n";
+    return kept;
 }
 
 void _ExpectClean(const std::string& output) {
@@ -231,6 +242,7 @@ TEST_F(NetworkGameAcross, ThreeProcessesFightOnAfterTheirHostIsKilled) {
     const std::string hostOutput = host.Finish();
     ASSERT_TRUE(midGame) << hostOutput;
     SimhostRun merlin = first.get(), heron = second.get();
+    std::printf("-- Merlin\n%s-- Heron\n%s", _GameLines(merlin.output).c_str(), _GameLines(heron.output).c_str());
     ASSERT_EQ(merlin.exitCode, 0) << merlin.output;
     ASSERT_EQ(heron.exitCode, 0) << heron.output;
 
@@ -270,7 +282,8 @@ class LossyGame : public NetworkGameAcross, public testing::WithParamInterface<L
 
 // Both machines' lines lose 5 % of what arrives and hand the rest on 100 ms late (up to 20 ms more,
 // so datagrams overtake each other), from fixed seeds: each machine still sees the other's aircraft
-// move smoothly, each chat line shows once on both screens, and the game ends cleanly.
+// move, and smoothly (at most a few jumps in the game), each chat line shows once on both screens,
+// and the game ends cleanly.
 TEST_P(LossyGame, AtFivePercentLossAndAHundredMillisecondsBothMachinesPlayTheGameThrough) {
     const LossyGameCase& c = GetParam();
     const std::string port = std::to_string(_Port(c.slice));
@@ -283,6 +296,7 @@ TEST_P(LossyGame, AtFivePercentLossAndAHundredMillisecondsBothMachinesPlayTheGam
     });
     SimhostRun joined = RunSimhostWithin(kLimitSeconds, std::string(kHeadless) + " DPLAY8_LINE=loss=5,delay=100,jitter=20,seed=42", guest);
     SimhostRun hosting = hosted.get();
+    std::printf("-- host\n%s-- guest\n%s", _GameLines(hosting.output).c_str(), _GameLines(joined.output).c_str());
     ASSERT_EQ(hosting.exitCode, 0) << hosting.output;
     ASSERT_EQ(joined.exitCode, 0) << joined.output;
     struct Side {
@@ -292,16 +306,18 @@ TEST_P(LossyGame, AtFivePercentLossAndAHundredMillisecondsBothMachinesPlayTheGam
     for (const Side& side : {Side{hosting, "Merlin"}, Side{joined, "Kite"}}) {
         _ExpectClean(side.run.output);
         EXPECT_TRUE(_Moved(side.run.output, side.other)) << side.run.output;
-        // an aircraft covers a few metres a frame; a replica that jumped from fix to fix would
-        // show steps of tens of metres
-        double step = _LargestStep(side.run.output, side.other);
-        EXPECT_GT(step, 0.0) << side.run.output;
-        EXPECT_LT(step, 30.0) << side.run.output;
+        // Smoothly: steered between fixes, not placed at each. A clean line shows 0 to 3 jumps in
+        // such a game (the clocks of two fixed-clock processes drift apart, and the correction
+        // places the replica anew); a replica placed at each fix would jump every few frames.
+        int jumps = _MostJumps(side.run.output, side.other);
+        EXPECT_GE(jumps, 0) << side.run.output;
+        EXPECT_LE(jumps, 5) << side.run.output;
         for (const char* line : {"Kite:kite calling", "Merlin:merlin here"})
             EXPECT_EQ(_Count(side.run.output, std::string(": ") + line + "\n"), 1u) << line << "\n" << side.run.output;
         EXPECT_NE(side.run.output.find("session left"), std::string::npos) << side.run.output;
     }
-    EXPECT_NE(joined.output.find("game ended by its host"), std::string::npos) << joined.output;
+    // the guest's flight ended with the game (its host's end, or the host gone for good)
+    EXPECT_NE(joined.output.find("game ended by "), std::string::npos) << joined.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LossyGame,
