@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/dplay8/dplay8.h"
+#include "platform/dplay8/peer_wire.h"
 #include "platform/dplay8/session_proof.h"
 
 namespace dplay8 {
@@ -231,16 +232,11 @@ struct DirectPlay8Peer::State {
         out.U32(player.address.port);
         out.Raw(player.secretDigest.data(), player.secretDigest.size());
     }
-    static bool ReadPlayer(Reader& read, uint32_t* id, Player* player) {
-        *id = read.U32();
-        player->info = read.Sized();
-        player->address.host = read.U32();
-        uint32_t port = read.U32();
-        std::vector<uint8_t> digest = read.Bytes(32);
-        if (!read.ok || port > 65535) return false;
-        player->address.port = static_cast<uint16_t>(port);
-        std::memcpy(player->secretDigest.data(), digest.data(), 32);
-        return *id != 0;
+    static void TakeEntry(const PeerEntry& entry, Player* player) {
+        player->info = entry.info;
+        player->address.host = entry.host;
+        player->address.port = entry.port;
+        std::memcpy(player->secretDigest.data(), entry.secretDigest.data(), 32);
     }
 
     void Raise(uint32_t id, void* message) {
@@ -256,14 +252,14 @@ struct DirectPlay8Peer::State {
     bool Migrates() const { return description.flags & DPNSESSION_MIGRATE_HOST; }
     void BeginMigration(uint32_t lost);
     void TakeOverHost();
-    void EndMigration(Reader& read);
+    void EndMigration(const uint8_t* body, size_t size);
     bool OpenDiscovery();
     void ServiceMigration();
     void SendToHost(const std::vector<uint8_t>& bytes, bool reliable);
     void Hold(Player& player, const std::vector<uint8_t>& bytes);
     void WelcomeTo(ENetPeer* to, uint32_t id);
     void SendDescription(ENetPeer* to);
-    void OnRejoin(ENetPeer* from, Reader& read);
+    void OnRejoin(ENetPeer* from, const uint8_t* body, size_t size);
     void SetTimeouts(ENetPeer* peer);
     static int Intercept(ENetHost* host, ENetEvent* event);
     void StartLine();
@@ -829,7 +825,7 @@ void DirectPlay8Peer::State::OnHostPacket(ENetPeer* from, const uint8_t* data, s
     if (size < 1) return;
     Reader read{data + 1, size - 1};
     uint32_t fromId = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(from->data));
-    if (data[0] == OP_REJOIN && fromId == 0) return OnRejoin(from, read);
+    if (data[0] == OP_REJOIN && fromId == 0) return OnRejoin(from, data + 1, size - 1);
     if (data[0] == OP_JOIN && fromId == 0) {
         std::vector<uint8_t> guid = read.Bytes(16);
         std::vector<uint8_t> answer = read.Bytes(32);
@@ -932,20 +928,16 @@ void DirectPlay8Peer::State::SendDescription(ENetPeer* to) {
 // A player of the session coming back to this peer, its new host: it answers the challenge as a
 // joining player does and shows the secret whose digest it gave when it joined. Anything else
 // is refused: nobody takes a player's place.
-void DirectPlay8Peer::State::OnRejoin(ENetPeer* from, Reader& read) {
-    std::vector<uint8_t> guid = read.Bytes(16);
-    std::vector<uint8_t> answer = read.Bytes(32);
-    uint32_t id = read.U32();
-    std::vector<uint8_t> shown = read.Bytes(32);
-    std::vector<uint8_t> nextDigest = read.Bytes(32);
-    std::vector<uint8_t> info = read.Sized();
+void DirectPlay8Peer::State::OnRejoin(ENetPeer* from, const uint8_t* body, size_t size) {
+    PeerRejoin rejoin;
     auto asked = challenges.find(from);
-    if (!read.ok || asked == challenges.end()) return;
+    if (!ReadPeerRejoin(body, size, &rejoin) || asked == challenges.end()) return;
     SessionChallenge challenge = asked->second;
     challenges.erase(asked);
     Sha256Digest given{}, secretShown{};
-    std::memcpy(given.data(), answer.data(), given.size());
-    std::memcpy(secretShown.data(), shown.data(), secretShown.size());
+    std::memcpy(given.data(), rejoin.answer.data(), given.size());
+    std::memcpy(secretShown.data(), rejoin.secret.data(), secretShown.size());
+    const uint32_t id = rejoin.id;
     std::vector<std::vector<uint8_t>> held;
     bool taken = false;
     Writer update(OP_CREATE);
@@ -953,15 +945,15 @@ void DirectPlay8Peer::State::OnRejoin(ENetPeer* from, Reader& read) {
         std::lock_guard<std::mutex> hold(mutex);
         auto found = players.find(id);
         bool known = found != players.end() && found->second.awaited && !found->second.connection;
-        if (known && std::memcmp(guid.data(), description.applicationGuid, 16) == 0 &&
+        if (known && std::memcmp(rejoin.applicationGuid, description.applicationGuid, 16) == 0 &&
             (!(description.flags & DPNSESSION_REQUIREPASSWORD) || SameDigest(given, SessionProof(passwordKey, challenge))) &&
             SameDigest(_DigestOf(secretShown), found->second.secretDigest)) {
             Player& player = found->second;
             player.connection = from;
             player.address = from->address;
             player.awaited = false;
-            player.info = info;
-            std::memcpy(player.secretDigest.data(), nextDigest.data(), 32);
+            player.info = rejoin.info;
+            std::memcpy(player.secretDigest.data(), rejoin.nextDigest.data(), 32);
             held.swap(player.held);
             WritePlayer(update, id, player);
             taken = true;
@@ -1034,27 +1026,20 @@ void DirectPlay8Peer::State::OnClientPacket(const uint8_t* data, size_t size) {
         break;
     }
     case OP_WELCOME: {
-        if (migrating) return EndMigration(read);
+        if (migrating) return EndMigration(data + 1, size - 1);
         if (connected) return;
-        uint32_t self = read.U32();
-        uint32_t host = read.U32();
-        uint32_t count = read.U32();
-        std::vector<std::pair<uint32_t, Player>> list;
-        for (uint32_t i = 0; i < count && read.ok && i < 4096; ++i) {
-            std::pair<uint32_t, Player> entry;
-            if (ReadPlayer(read, &entry.first, &entry.second)) list.push_back(std::move(entry));
-        }
-        if (!read.ok || self == 0) return;
+        PeerWelcome welcome;
+        if (!ReadPeerWelcome(data + 1, size - 1, &welcome)) return;
+        const uint32_t self = welcome.self, host = welcome.host;
         {
             std::lock_guard<std::mutex> hold(mutex);
             localId = self;
             hostId = host;
             connected = true;
-            for (auto& [id, player] : list) {
-                Player& kept = players[id];
-                kept.info = id == self ? localInfo : player.info;
-                kept.address = player.address;
-                kept.secretDigest = player.secretDigest;
+            for (const PeerEntry& entry : welcome.players) {
+                Player& kept = players[entry.id];
+                TakeEntry(entry, &kept);
+                if (entry.id == self) kept.info = localInfo;
             }
             players[self].info = localInfo;
             // the host is reached where this peer found it
@@ -1062,8 +1047,8 @@ void DirectPlay8Peer::State::OnClientPacket(const uint8_t* data, size_t size) {
         }
         connectPending = false;
         RaisePlayer(DPN_MSGID_CREATE_PLAYER, self);
-        for (auto& entry : list)
-            if (entry.first != self) RaisePlayer(DPN_MSGID_CREATE_PLAYER, entry.first);
+        for (const PeerEntry& entry : welcome.players)
+            if (entry.id != self) RaisePlayer(DPN_MSGID_CREATE_PLAYER, entry.id);
         Dp8ConnectComplete message{DPN_OK};
         Raise(DPN_MSGID_CONNECT_COMPLETE, &message);
         break;
@@ -1080,19 +1065,15 @@ void DirectPlay8Peer::State::OnClientPacket(const uint8_t* data, size_t size) {
         break;
     }
     case OP_CREATE: {
-        uint32_t id = 0;
-        Player given;
-        if (!ReadPlayer(read, &id, &given) || !connected || id == localId) return;
+        PeerEntry entry;
+        if (!ReadPeerEntry(data + 1, size - 1, &entry) || !connected || entry.id == localId) return;
         bool known;
         {
             std::lock_guard<std::mutex> hold(mutex);
-            known = players.count(id) > 0;
-            Player& player = players[id];
-            player.info = given.info;
-            player.address = given.address;
-            player.secretDigest = given.secretDigest;
+            known = players.count(entry.id) > 0;
+            TakeEntry(entry, &players[entry.id]);
         }
-        RaisePlayer(known ? DPN_MSGID_PEER_INFO : DPN_MSGID_CREATE_PLAYER, id);
+        RaisePlayer(known ? DPN_MSGID_PEER_INFO : DPN_MSGID_CREATE_PLAYER, entry.id);
         break;
     }
     case OP_INFO: {
@@ -1109,16 +1090,13 @@ void DirectPlay8Peer::State::OnClientPacket(const uint8_t* data, size_t size) {
         break;
     }
     case OP_DESC: {
-        uint32_t flags = read.U32();
-        uint32_t maxPlayers = read.U32();
-        std::vector<uint8_t> name = read.Sized();
-        std::vector<uint8_t> applicationData = read.Sized();
-        if (!read.ok) return;
+        PeerDescription given;
+        if (!ReadPeerDescription(data + 1, size - 1, &given)) return;
         std::lock_guard<std::mutex> hold(mutex);
-        description.flags = flags;
-        description.maxPlayers = maxPlayers;
-        description.sessionName = BytesText(name);
-        description.applicationData = std::move(applicationData);
+        description.flags = given.flags;
+        description.maxPlayers = given.maxPlayers;
+        description.sessionName = std::move(given.sessionName);
+        description.applicationData = std::move(given.applicationData);
         break;
     }
     case OP_DESTROY: {
@@ -1276,17 +1254,12 @@ void DirectPlay8Peer::State::TakeOverHost() {
 
 // The new host has taken this peer back: its list is the session's now, and what waited for it
 // leaves.
-void DirectPlay8Peer::State::EndMigration(Reader& read) {
-    uint32_t self = read.U32();
-    uint32_t host = read.U32();
-    uint32_t count = read.U32();
-    std::map<uint32_t, Player> list;
-    for (uint32_t i = 0; i < count && read.ok && i < 4096; ++i) {
-        uint32_t id = 0;
-        Player player;
-        if (ReadPlayer(read, &id, &player)) list[id] = std::move(player);
-    }
-    if (!read.ok || self != localId || host != candidate) return;
+void DirectPlay8Peer::State::EndMigration(const uint8_t* body, size_t size) {
+    PeerWelcome welcome;
+    if (!ReadPeerWelcome(body, size, &welcome) || welcome.self != localId || welcome.host != candidate) return;
+    const uint32_t host = welcome.host;
+    std::map<uint32_t, const PeerEntry*> list;
+    for (const PeerEntry& entry : welcome.players) list[entry.id] = &entry;
     std::vector<uint32_t> created, gone;
     std::vector<std::vector<uint8_t>> sends;
     {
@@ -1299,13 +1272,10 @@ void DirectPlay8Peer::State::EndMigration(Reader& read) {
                 ++at;
             }
         }
-        for (auto& [id, player] : list) {
+        for (auto& [id, entry] : list) {
             if (id == localId) continue;
             if (!players.count(id)) created.push_back(id);
-            Player& kept = players[id];
-            kept.info = player.info;
-            kept.address = player.address;
-            kept.secretDigest = player.secretDigest;
+            TakeEntry(*entry, &players[id]);
         }
         players[host].address = toHost->address;
         hostId = host;

@@ -13,6 +13,7 @@
 #include <enet/enet.h>
 
 #include "platform/dplay8/dplay8.h"
+#include "platform/dplay8/peer_wire.h"
 #include "tests/network/network_ports.h"
 
 
@@ -416,4 +417,88 @@ TEST(DirectPlay8Peer, ManyInitializeCloseCyclesEndCleanly) {
         ASSERT_EQ(peer.Close(), dplay8::DPN_OK);
     }
     EXPECT_EQ(recorder.Count(dplay8::DPN_MSGID_CREATE_PLAYER), 10);
+}
+
+namespace {
+
+std::vector<uint8_t> WireWords(std::initializer_list<uint32_t> words) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t word : words)
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(word >> (8 * i)));
+    return bytes;
+}
+
+std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A player entry: id, "nm", address, port, digest.
+std::vector<uint8_t> WireEntry(uint32_t id, uint32_t port = 4000) {
+    return WireWords({id, 2}) + std::vector<uint8_t>{'n', 'm'} + WireWords({0x0100007Fu, port}) + std::vector<uint8_t>(32, 7);
+}
+
+// The bytes without their last count.
+std::vector<uint8_t> WireCut(std::vector<uint8_t> bytes, size_t count) {
+    bytes.resize(bytes.size() - count);
+    return bytes;
+}
+
+}  // namespace
+
+// The peers' messages as another machine may send them: whole ones are read, and one that is cut
+// short, counts past its end or holds a value out of range is refused whole, never read in part.
+TEST(DirectPlay8PeerWire, DamagedMessagesAreRefusedWhole) {
+    dplay8::PeerWelcome welcome;
+    ASSERT_TRUE(dplay8::ReadPeerWelcome(nullptr, 0, &welcome) == false);
+    std::vector<uint8_t> whole = WireWords({0x100003, 0x100001, 3}) + WireEntry(0x100001) + WireEntry(0) + WireEntry(0x100003);
+    ASSERT_TRUE(dplay8::ReadPeerWelcome(whole.data(), whole.size(), &welcome));
+    EXPECT_EQ(welcome.self, 0x100003u);
+    ASSERT_EQ(welcome.players.size(), 2u);  // the entry of id 0 is left out
+    EXPECT_EQ(welcome.players[1].port, 4000);
+    EXPECT_EQ(welcome.players[1].secretDigest[31], 7);
+
+    struct Row {
+        const char* what;
+        int reader;  // 0 entry, 1 welcome, 2 rejoin, 3 description
+        std::vector<uint8_t> body;
+    } rows[] = {
+        {"an entry cut in its digest", 0, WireCut(WireEntry(5), 1)},
+        {"an entry of id 0", 0, WireEntry(0)},
+        {"an entry whose port is past 65535", 0, WireEntry(5, 70000)},
+        {"an entry whose information runs past the end", 0, WireWords({5, 0xFFFFFFF0u})},
+        {"a welcome of self 0", 1, WireWords({0, 1, 0})},
+        {"a welcome counting more players than it may", 1, WireWords({2, 1, dplay8::kMostWelcomedPlayers + 1})},
+        {"a welcome counting more players than it holds", 1, WireWords({2, 1, 2}) + WireEntry(1)},
+        {"a rejoin without its information", 2, std::vector<uint8_t>(16 + 32, 0) + WireWords({9}) + std::vector<uint8_t>(64, 0)},
+        {"a rejoin of id 0", 2, std::vector<uint8_t>(16 + 32, 0) + WireWords({0}) + std::vector<uint8_t>(64, 0) + WireWords({0})},
+        {"a description whose name runs past the end", 3, WireWords({4, 8, 500}) + std::vector<uint8_t>{'A'}},
+        {"a description without its application data", 3, WireWords({4, 8, 1}) + std::vector<uint8_t>{'A'}},
+    };
+    for (const Row& row : rows) {
+        bool read = false;
+        if (row.reader == 0) {
+            dplay8::PeerEntry entry;
+            read = dplay8::ReadPeerEntry(row.body.data(), row.body.size(), &entry);
+        } else if (row.reader == 1) {
+            read = dplay8::ReadPeerWelcome(row.body.data(), row.body.size(), &welcome);
+        } else if (row.reader == 2) {
+            dplay8::PeerRejoin rejoin;
+            read = dplay8::ReadPeerRejoin(row.body.data(), row.body.size(), &rejoin);
+        } else {
+            dplay8::PeerDescription description;
+            read = dplay8::ReadPeerDescription(row.body.data(), row.body.size(), &description);
+        }
+        EXPECT_FALSE(read) << row.what;
+    }
+
+    // the line filter's text: what reads, and what is refused as a whole
+    dplay8::Dp8LineFilter line;
+    ASSERT_TRUE(dplay8::Dp8LineFilter::Parse("loss=5,delay=100,jitter=20,seed=7", &line));
+    EXPECT_EQ(line.lossPercent, 5u);
+    EXPECT_EQ(line.delayMs, 100u);
+    EXPECT_EQ(line.jitterMs, 20u);
+    EXPECT_EQ(line.seed, 7u);
+    for (const char* text : {"loss=101", "delay=-1", "loss=5,", "loss", "drop=5", "delay=9999999", ""})
+        EXPECT_FALSE(dplay8::Dp8LineFilter::Parse(text, &line)) << text;
 }
