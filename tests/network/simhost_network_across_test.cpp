@@ -148,8 +148,9 @@ struct WatchedSimhost {
         }
         return false;
     }
-    void Kill() {
-        if (pid > 0) kill(pid, SIGKILL);
+    void Kill() { Signal(SIGKILL); }
+    void Signal(int signal) {
+        if (pid > 0) kill(pid, signal);
     }
     std::string Finish() {
         ReadUntil([](const std::string&) { return false; });
@@ -323,4 +324,50 @@ TEST_P(LossyGame, AtFivePercentLossAndAHundredMillisecondsBothMachinesPlayTheGam
 INSTANTIATE_TEST_SUITE_P(Modes, LossyGame,
                          testing::Values(LossyGameCase{"Dogfight", "Netmelee", " --aircraft Stormwing", 26},
                                          LossyGameCase{"Cooperative", "Netsortie", "", 27}),
+                         [](const testing::TestParamInfo<LossyGameCase>& info) { return std::string(info.param.name); });
+
+class DeafGame : public NetworkGameAcross, public testing::WithParamInterface<LossyGameCase> {};
+
+// The joining machine hears nothing and says nothing for 10 s in the middle of the game (its
+// process is stopped, which is what a line that loses everything both ways looks like to the
+// others): the host drops it and flies the game on to its end without it; the machine, back, finds
+// its host gone and ends its flight on its own. (The layer's own test of the same runs through
+// the line filter: NetworkLayerPair.AMachineThatHearsNothingForTenSecondsIsDroppedAndTheGameGoesOnWithoutIt.)
+TEST_P(DeafGame, AMachineSilentForTenSecondsIsDroppedAndTheHostFliesOnWithoutIt) {
+    const LossyGameCase& c = GetParam();
+    const std::string port = std::to_string(_Port(c.slice));
+    const std::string flight = std::string(" --mode ") + c.mode + " --flight Flight Flight.ini";
+    // the host's game lasts 40 s of its own clock, long enough to outlast the silence and the drop
+    const std::string host = DataCopy("host") + flight + " --seconds 40 --host Skirmish --player Kite --players 2 --port " +
+                             port + c.hostOptions;
+    auto hosted = std::async(std::launch::async, [&] { return RunSimhostWithin(kLimitSeconds, kHeadless, host); });
+    WatchedSimhost guest(DataCopy("guest") + flight + " --fixed-clock --join 127.0.0.1:" + port + " --player Merlin");
+    ASSERT_GT(guest.pid, 0);
+    bool midGame = guest.ReadUntil([](const std::string& line) { return line.rfind("replica appeared", 0) == 0; });
+    guest.Signal(SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    guest.Signal(SIGCONT);
+    const std::string guestOutput = guest.Finish();
+    SimhostRun hosting = hosted.get();
+    std::printf("-- host\n%s-- guest\n%s", _GameLines(hosting.output).c_str(), _GameLines(guestOutput).c_str());
+    ASSERT_TRUE(midGame) << guestOutput;
+    ASSERT_EQ(hosting.exitCode, 0) << hosting.output;
+    _ExpectClean(hosting.output);
+    _ExpectClean(guestOutput);
+    // the host saw the player go, and flew on well after its aircraft left its world
+    EXPECT_NE(hosting.output.find(": Merlin left the game\n"), std::string::npos) << hosting.output;
+    size_t ended = hosting.output.find("flight ended at frame ");
+    ASSERT_NE(ended, std::string::npos) << hosting.output;
+    const int flown = std::atoi(hosting.output.c_str() + ended + std::strlen("flight ended at frame "));
+    const int lastSeen = _LastSeen(hosting.output, "Merlin");
+    EXPECT_GT(lastSeen, 0) << hosting.output;
+    EXPECT_GT(flown - lastSeen, 60) << hosting.output;
+    // the silent machine ended its flight cleanly on its own
+    EXPECT_NE(guestOutput.find("game ended by this machine as its host"), std::string::npos) << guestOutput;
+    EXPECT_NE(guestOutput.find("session left"), std::string::npos) << guestOutput;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DeafGame,
+                         testing::Values(LossyGameCase{"Dogfight", "Netmelee", " --aircraft Stormwing", 28},
+                                         LossyGameCase{"Cooperative", "Netsortie", "", 29}),
                          [](const testing::TestParamInfo<LossyGameCase>& info) { return std::string(info.param.name); });
