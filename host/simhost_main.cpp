@@ -46,9 +46,19 @@ int main(int argc, char** argv) {
     HostDesktopSound sound(options.verbose);
     Host host(settings);
     if (options.window) AttachDesktop(host, options, window, sound);
-    // The network layer takes its discovery ports from the environment when it loads.
+    // The network layer takes its discovery ports and its address from the environment when it
+    // loads; the game-server reporting answers on the same address.
     if (std::string ports = NetworkDiscoveryPorts(options.network); !ports.empty())
         setenv("DPLAY8_DISCOVERY_PORTS", ports.c_str(), 1);
+    std::string bindAddress;
+    if (!NetworkBindAddress(host, options.network, &bindAddress, error)) {
+        std::fprintf(stderr, "simhost: %s\n", error.c_str());
+        return SIMHOST_EXIT_BAD_ARGUMENTS;
+    }
+    if (!bindAddress.empty()) {
+        setenv("DPLAY8_BIND_ADDRESS", bindAddress.c_str(), 1);
+        setenv("REPORTING_BIND_ADDRESS", bindAddress.c_str(), 1);
+    }
     int result = LoadDeliverables(host, options);
     // Menus with a flight are a session: menus and flights take turns, and the mode library a
     // menu needs is loaded as the player goes to it. A single mission named on the command line is
