@@ -653,6 +653,7 @@ void SimhostReplicaWatch::OnEndFrame() {
         seen.lastFrame = m_frames;
         std::memcpy(seen.last, position, sizeof position);
     }
+    _NoteFormations();
     _SayOnceAllFly();
     if (m_endWithHost && !m_hostEnded && _HostEndedGame()) {
         m_hostEnded = true;
@@ -662,7 +663,47 @@ void SimhostReplicaWatch::OnEndFrame() {
     }
 }
 
+void SimhostReplicaWatch::_NoteFormations() {
+    auto* msn = static_cast<MissionControlInterface*>(m_host.Registry().Find("MSN"));
+    MissionRecord* mission = nullptr;
+    if (msn) msn->msnGetMission(&mission);
+    if (!mission || !mission->result.statusEntries) return;
+    HostObjectManager& objects = m_host.Objects();
+    const uint32_t remoteFlag = static_cast<uint32_t>(objects.objGetObjectFlag("REMOTEOBJECT"));
+    int index = 0;
+    for (ListNode* node = mission->aircraftMissions.head; node; node = node->next, ++index) {
+        const auto* flight = static_cast<const AircraftMission*>(node->item);
+        if (flight->statusEntry < 0 || flight->statusEntry >= mission->result.statusCount) continue;
+        void* found = nullptr;
+        objects.objQueryObjectInterface(mission->result.statusEntries[flight->statusEntry].formationId, OBJIF_FORMATION,
+                                        &found);
+        if (!found) continue;
+        if (m_formations.size() <= static_cast<size_t>(index)) m_formations.resize(index + 1);
+        FullestFormation& fullest = m_formations[index];
+        if (fullest.members.empty()) fullest.members = _Shown(flight->name) + "): none";
+        int ids[32];
+        int count = static_cast<FormationObjectInterface*>(found)->GetMemberIds(ids);
+        std::string members;
+        int live = 0;
+        for (int i = 0; i < count && i < 32; ++i) {
+            GameObjectInterface* member = ids[i] == -1 ? nullptr : objects.objGetObject(ids[i]);
+            if (!member) continue;
+            // A replica's owner as it was when it appeared: the owner may have left by now.
+            auto seen = m_seen.find(ids[i]);
+            members += std::string(live++ ? ", " : "") + (seen != m_seen.end() ? seen->second.owner : _OwnerName(ids[i])) + "'s";
+            if (static_cast<uint32_t>(member->GetFlags()) & remoteFlag) members += " (replica)";
+        }
+        if (live <= fullest.count) continue;
+        fullest.members = _Shown(flight->name) + "): " + members;
+        fullest.count = live;
+        fullest.frame = m_frames;
+    }
+}
+
 void SimhostReplicaWatch::PrintLastFrames() {
+    for (size_t i = 0; i < m_formations.size(); ++i)
+        std::printf("formation of flight %zu at its fullest, frame %d (%s\n", i + 1, m_formations[i].frame,
+                    m_formations[i].members.c_str());
     if (m_seen.empty()) std::printf("replicas: none in %d frames\n", m_frames);
     for (const auto& [id, seen] : m_seen)
         std::printf("replica last seen at frame %d: %s's aircraft, x=%.1f y=%.1f altitude=%.1f m\n", seen.lastFrame,

@@ -4,6 +4,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 class Host;
 
@@ -79,6 +80,8 @@ private:
     void _PrintScoreboard();
     void _SayOnceAllFly();
     bool _HostEndedGame();
+    // Each flight's formation when it held the most members so far: whose aircraft they are.
+    void _NoteFormations();
 
     Host& m_host;
     bool m_endWithHost = false;
@@ -89,4 +92,10 @@ private:
     int m_frames = 0;
     size_t m_messagesPrinted = 0;  // of the lines the host's MSG has shown
     std::map<int, Seen> m_seen;  // by local object id
+    struct FullestFormation {
+        std::string members;  // "OWNER's, OWNER's (replica), ..."
+        int count = 0;
+        int frame = 0;
+    };
+    std::vector<FullestFormation> m_formations;  // by flight index
 };

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,8 +61,8 @@ std::string _GameLines(const std::string& output) {
     std::istringstream lines(output);
     std::string line, kept;
     while (std::getline(lines, line))
-        for (const char* head :
-                 {"session ", "players:", "game started", "game ended", "aircraft:", "flight ", "player ", "replica"})
+        for (const char* head : {"session ", "players:", "game started", "game ended", "aircraft:", "flight ", "player ",
+                                 "replica", "formation "})
             if (line.rfind(head, 0) == 0) {
                 kept += line + "\n";
                 break;
@@ -98,10 +99,33 @@ struct LoopbackSocket {
 // at one time on one machine do not find each other's host.
 int _FreeDiscoveryPort() { return LoopbackSocket().port; }
 
+// The "formation of flight N at its fullest, frame F (NAME): OWNER's, OWNER's (replica) ..." lines:
+// for each flight, its live members when it had the most, by whose machine made them.
+std::vector<std::vector<std::string>> _FormationMembers(const std::string& output) {
+    std::vector<std::vector<std::string>> flights;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t at = line.find("): ");
+        if (line.rfind("formation of flight ", 0) != 0 || at == std::string::npos) continue;
+        std::string members = line.substr(at + 3);
+        std::vector<std::string> owners;
+        std::istringstream list(members);
+        std::string member;
+        while (std::getline(list, member, ',')) {
+            if (!member.empty() && member[0] == ' ') member.erase(0, 1);
+            if (member != "none") owners.push_back(member);
+        }
+        flights.push_back(owners);
+    }
+    return flights;
+}
+
 struct NetworkGameCase {
     const char* name;
     const char* mode;
     const char* hostOptions;  // more of the host's options
+    bool formationsShared;    // the other machine's aircraft join their flights' formations here
 };
 
 void PrintTo(const NetworkGameCase& c, std::ostream* out) { *out << c.name; }
@@ -185,13 +209,39 @@ TEST_P(NetworkGame, TwoMachinesEachSeeTheOthersAircraftMoveAndBothEndCleanly) {
             if (last[i].frame > appeared[i].frame && travel > 100.0) moved = true;
         }
         EXPECT_TRUE(moved) << side.run.output;
+
+        // Each player leads a flight of his own and his machine makes it whole; on each machine
+        // the other machine's flight holds that machine's aircraft, as replicas, and this
+        // machine's flight its own: every formation is whole here, whoever made its members.
+        std::vector<std::vector<std::string>> formations = _FormationMembers(side.run.output);
+        if (!c.formationsShared) continue;
+        ASSERT_EQ(formations.size(), 4u) << side.run.output;
+        const std::string self = side.hosting ? "Kite" : "Merlin";
+        int own = 0, other = 0;
+        for (const std::vector<std::string>& members : formations) {
+            for (const std::string& member : members) {
+                if (member == self + "'s") ++own;
+                else if (member == std::string(side.other) + "'s (replica)") ++other;
+                else ADD_FAILURE() << "a member made by neither machine as such: " << member;
+            }
+        }
+        EXPECT_GE(own, 1) << side.run.output;
+        EXPECT_GE(other, 1) << side.run.output;
+        // The players' flights, 1 and 2: one of this machine's making, one of the other's.
+        ASSERT_FALSE(formations[0].empty()) << side.run.output;
+        ASSERT_FALSE(formations[1].empty()) << side.run.output;
+        std::vector<std::string> leads = {formations[0][0], formations[1][0]};
+        std::sort(leads.begin(), leads.end());
+        std::vector<std::string> want = {self + "'s", std::string(side.other) + "'s (replica)"};
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(leads, want) << side.run.output;
     }
 }
 
 const NetworkGameCase kGames[] = {
     // the host flies the demo jet, the guest the list's first type
-    {"Dogfight", "Netmelee", " --aircraft Stormwing"},
-    {"Cooperative", "Netsortie", ""},
+    {"Dogfight", "Netmelee", " --aircraft Stormwing", false},
+    {"Cooperative", "Netsortie", "", true},
 };
 
 // A second game hosted on a discovery port another holds could be found by nobody (a joining
