@@ -235,13 +235,15 @@ bool _DogfightSetUpCame(NetworkInterface* net) {
 // The co-operative lobby's slot table, as the menus fill it, in the order the players joined:
 // the friendly side first (flights 1 and 2), each player leading a flight of his own before the
 // next takes a wing position; then the enemy side's flights 3 and 4 the same way.
+// With --coop-seats wings the players fill the places in order instead: slot k for the k-th.
 constexpr int kCoopSeats[16] = {0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15};
 
-void _SeatCoopPlayers(MissionRecord* mission, const std::vector<NetPlayerEntry>& players) {
+void _SeatCoopPlayers(MissionRecord* mission, const std::vector<NetPlayerEntry>& players, bool wings) {
     if (!mission || !mission->modeSettings) return;
     auto* session = static_cast<CoopSessionData*>(mission->modeSettings);
     std::memset(session->players, 0, sizeof session->players);
-    for (size_t k = 0; k < players.size() && k < 16; ++k) session->players[kCoopSeats[k]] = players[k].playerId;
+    for (size_t k = 0; k < players.size() && k < 16; ++k)
+        session->players[wings ? static_cast<int>(k) : kCoopSeats[k]] = players[k].playerId;
 }
 
 // The dogfight's aircraft, as the menus choose it: the named type, or the list's first.
@@ -274,14 +276,16 @@ int _Fail(NetworkInterface* net, const char* text) {
 
 const char* NetworkUsage() {
     return "       [--host NAME [--players N] | --join ADDRESS[:PORT]] [--port PORT] [--player NAME]\n"
-           "       [--aircraft TYPE] [--password-file FILE] [--say TEXT]   (with --mode Netsortie|Netmelee and --flight)\n";
+           "       [--aircraft TYPE] [--password-file FILE] [--say TEXT] [--coop-seats leads|wings]\n"
+           "       (with --mode Netsortie|Netmelee and --flight)\n";
 }
 
 int ParseNetworkArgument(int argc, const char* const* argv, int* index, SimhostNetworkOptions& options,
                          std::string& error) {
     const std::string option = argv[*index];
     if (option != "--host" && option != "--join" && option != "--port" && option != "--player" &&
-        option != "--players" && option != "--aircraft" && option != "--password-file" && option != "--say")
+        option != "--players" && option != "--aircraft" && option != "--password-file" && option != "--say" &&
+        option != "--coop-seats")
         return 0;
     if (*index + 1 >= argc) {
         error = option + " needs a value";
@@ -322,6 +326,12 @@ int ParseNetworkArgument(int argc, const char* const* argv, int* index, SimhostN
         std::error_code failure;
         std::filesystem::path file = std::filesystem::absolute(value, failure);
         options.passwordFile = failure ? value : file.string();
+    } else if (option == "--coop-seats") {
+        if (value != "leads" && value != "wings") {
+            error = "--coop-seats needs leads or wings, not \"" + value + "\"";
+            return -1;
+        }
+        options.coopWings = value == "wings";
     } else if (option == "--players") {
         int players = 0;
         for (char c : value)
@@ -347,9 +357,10 @@ int ParseNetworkArgument(int argc, const char* const* argv, int* index, SimhostN
 bool CheckNetworkOptions(const SimhostNetworkOptions& options, const std::string& mode, bool flight, bool mission,
                          bool timed, std::string& error) {
     bool detail = options.port || !options.playerName.empty() || options.players || !options.aircraftType.empty() ||
-                  !options.passwordFile.empty() || !options.say.empty();
+                  !options.passwordFile.empty() || !options.say.empty() || options.coopWings;
     if (!options.Asked()) {
-        if (detail) error = "--port, --player, --players, --aircraft, --password-file and --say go with --host or --join";
+        if (detail)
+            error = "--port, --player, --players, --aircraft, --password-file, --say and --coop-seats go with --host or --join";
         return !detail;
     }
     if (!options.hostName.empty() && !options.joinAddress.empty()) {
@@ -371,6 +382,10 @@ bool CheckNetworkOptions(const SimhostNetworkOptions& options, const std::string
     }
     if (options.players && !options.Hosting()) {
         error = "--players goes with --host: the host decides when the game starts";
+        return false;
+    }
+    if (options.coopWings && (!options.Hosting() || mode != "Netsortie")) {
+        error = "--coop-seats goes with --host and --mode Netsortie: the co-operative host seats the players";
         return false;
     }
     // A joining machine that stopped on its own count would take its aircraft out of the game
@@ -502,7 +517,7 @@ int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std
         std::printf("players: %s\n", _PlayerNames(players).c_str());
         msn->msnGetMission(&mission);
         if (coop) {
-            _SeatCoopPlayers(mission, players);
+            _SeatCoopPlayers(mission, players, options.coopWings);
             msn->msnNewMission(nullptr);
         }
         net->netStartGame();

@@ -21,6 +21,9 @@ struct SimhostNetworkOptions {
     // only while the session is hosted or joined, and never printed.
     std::string passwordFile;
     std::string say;          // --say: a chat line this player sends everybody once all fly
+    // --coop-seats wings: the co-operative host seats the players in the first flight's places in
+    // turn (lead, wingmen), then the next flight's; else each player leads a flight of his own.
+    bool coopWings = false;
     bool Asked() const { return !hostName.empty() || !joinAddress.empty(); }
     bool Hosting() const { return !hostName.empty(); }
 };

@@ -210,38 +210,29 @@ TEST_P(NetworkGame, TwoMachinesEachSeeTheOthersAircraftMoveAndBothEndCleanly) {
         }
         EXPECT_TRUE(moved) << side.run.output;
 
-        // Each player leads a flight of his own and his machine makes it whole; on each machine
-        // the other machine's flight holds that machine's aircraft, as replicas, and this
-        // machine's flight its own: every formation is whole here, whoever made its members.
+        // Both players fly in the first flight, the host's player leading: on each machine that
+        // flight's formation holds this machine's aircraft and the other machine's replica; every
+        // other flight is the host's making.
         std::vector<std::vector<std::string>> formations = _FormationMembers(side.run.output);
         if (!c.formationsShared) continue;
         ASSERT_EQ(formations.size(), 4u) << side.run.output;
-        const std::string self = side.hosting ? "Kite" : "Merlin";
-        int own = 0, other = 0;
-        for (const std::vector<std::string>& members : formations) {
-            for (const std::string& member : members) {
-                if (member == self + "'s") ++own;
-                else if (member == std::string(side.other) + "'s (replica)") ++other;
-                else ADD_FAILURE() << "a member made by neither machine as such: " << member;
-            }
-        }
-        EXPECT_GE(own, 1) << side.run.output;
-        EXPECT_GE(other, 1) << side.run.output;
-        // The players' flights, 1 and 2: one of this machine's making, one of the other's.
-        ASSERT_FALSE(formations[0].empty()) << side.run.output;
-        ASSERT_FALSE(formations[1].empty()) << side.run.output;
-        std::vector<std::string> leads = {formations[0][0], formations[1][0]};
-        std::sort(leads.begin(), leads.end());
-        std::vector<std::string> want = {self + "'s", std::string(side.other) + "'s (replica)"};
-        std::sort(want.begin(), want.end());
-        EXPECT_EQ(leads, want) << side.run.output;
+        const std::string self = std::string(side.hosting ? "Kite" : "Merlin") + "'s";
+        const std::string replica = std::string(side.other) + "'s (replica)";
+        // the host made the lead and members 3 and 4, the guest his own aircraft, member 2
+        const std::vector<std::string> first = side.hosting
+                                                   ? std::vector<std::string>{self, replica, self, self}
+                                                   : std::vector<std::string>{replica, self, replica, replica};
+        EXPECT_EQ(formations[0], first) << side.run.output;
+        for (size_t flight = 1; flight < formations.size(); ++flight)
+            for (const std::string& member : formations[flight])
+                EXPECT_EQ(member, side.hosting ? self : replica) << "flight " << flight + 1 << "\n" << side.run.output;
     }
 }
 
 const NetworkGameCase kGames[] = {
     // the host flies the demo jet, the guest the list's first type
     {"Dogfight", "Netmelee", " --aircraft Stormwing", false},
-    {"Cooperative", "Netsortie", "", true},
+    {"Cooperative", "Netsortie", " --coop-seats wings", true},
 };
 
 // A second game hosted on a discovery port another holds could be found by nobody (a joining
