@@ -204,9 +204,13 @@ void NetsortieMissionControlClass::_AttachLateRemoteAircraft() {
         MissionStatusEntry& entry = result.statusEntries[flight->statusEntry];
         auto* formation = _ObjectInterface<FormationObjectInterface>(entry.formationId, OBJIF_FORMATION);
         if (!formation) continue;
-        // The group keeps its state: a group held back stays held.
-        formation->GetMemberIds(entry.memberIds);
-        entry.liveMembers = entry.initialMembers = static_cast<int16_t>(formation->GetLiveMemberCount());
+        // The group keeps its state: a group held back stays held. A member lost meanwhile still
+        // counts among those the flight began with.
+        int places = formation->GetMemberIds(entry.memberIds);
+        int made = 0;
+        for (int i = 0; i < places && i < 32; ++i) made += entry.memberIds[i] != -1 ? 1 : 0;
+        entry.liveMembers = static_cast<int16_t>(formation->GetLiveMemberCount());
+        if (made > entry.initialMembers) entry.initialMembers = static_cast<int16_t>(made);
     }
 }
 

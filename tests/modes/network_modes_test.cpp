@@ -760,6 +760,9 @@ TEST_F(NetsortieTest, OtherMachinesAircraftJoinTheirFlightsAndTheMapMarksThem) {
     // An aircraft a slower machine makes later still joins, at the next look ten updates on;
     // its group is not woken again.
     AddAircraft(66, -6050.0, 8050.0, true, 2, 1);
+    const MissionStatusEntry& third = mission->result.statusEntries[mission->aircraftMissions.Get(2)->statusEntry];
+    const int began = third.initialMembers;
+    flights[2]->answers.Set("GetLiveMemberCount", 1);  // a loss meanwhile
     for (int update = 0; update < 9; ++update) msn->msnUpdate(0.1f);
     EXPECT_EQ(flights[2]->log.Of("AddMember").size(), 1u);
     msn->msnUpdate(0.1f);
@@ -770,9 +773,10 @@ TEST_F(NetsortieTest, OtherMachinesAircraftJoinTheirFlightsAndTheMapMarksThem) {
     EXPECT_EQ(late[2].Int(0), 1);
     EXPECT_EQ(late[2].Int(1), 66);
     EXPECT_EQ(flights[2]->log.Of("SetGroupActive").size(), 1u);
-    const MissionStatusEntry& third = mission->result.statusEntries[mission->aircraftMissions.Get(2)->statusEntry];
     EXPECT_EQ(third.memberIds[1], 66);
     EXPECT_EQ(third.memberIds[3], 64);
+    EXPECT_EQ(third.liveMembers, 1);
+    EXPECT_EQ(third.initialMembers, began);  // the lost member still counts among those it began with
 
     // The other machine's flight is a friend, up and right of the player in the middle; the enemy
     // flight is not shown until identified, then up and left.
