@@ -2,6 +2,7 @@
 // set-up shared through the session data, who creates which aircraft, the events and messages
 // exchanged with the peers, and the dogfight's respawn and kill scoring.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -818,6 +819,46 @@ TEST_F(NetsortieTest, EachBuildDescribesItsMissionInTheSummary) {
     OfferHostRecord(record);
     msn->msnNewMission(nullptr);
     EXPECT_STREQ(mission->summary, "Cover the strike.");
+}
+
+// A human lead's own flight reaching a waypoint gets the radio's call and answer a computer-led
+// flight gets (the framework leaves a lead's own flight to him): one message is heard.
+TEST_F(NetsortieTest, TheRadioAnswersAWaypointOfTheFlightThePlayerLeads) {
+    StartCoop(false, 5);
+    CoopSessionData record = HostRecord();
+    record.players[0] = 5;
+    OfferHostRecord(record);
+    const int prepare = 1;
+    msn->msnNewMission(&prepare);
+    msn->msnNewMission(nullptr);
+    EnterDataFolder();
+    folder->Write("missiondata/Speech.ini", "[Concepts]\nCallsign = Speech\\a.wav\nTower = Speech\\b.wav\nCleared = Speech\\c.wav\n");
+    std::string concepts;
+    for (int code = 1; code <= 111; ++code) {
+        char section[32];
+        std::snprintf(section, sizeof section, "[Concept%03d]\n", code);
+        concepts += std::string(section) + "TargetFragmentID=Callsign\nCallerFragmentID=Tower\nBodyFragment001=Cleared\n";
+    }
+    folder->Write("missiondata/Radio.ini", concepts);
+    host->Speech().spcLoadSpeechSystem("Speech.ini");
+    ASSERT_TRUE(msn->msnStartMission());
+    msn->msnBeginMission();
+    ASSERT_EQ(msn->msnLoadSpeechConcepts("Radio.ini"), 111);
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    // the flight, with wingmen to talk to
+    AddFormation(900, 0, obj.objGetObjectFlag("AIR") | obj.objGetObjectFlag("FRIENDLY"), 0.0, 0.0)->memberIds = {40, 41, 42, 43};
+    AircraftMission* own = mission->aircraftMissions.Get(0);
+    ASSERT_GE(own->waypointCount, 2);
+    own->waypoints[1].command = static_cast<uint16_t>(WaypointType::WAYPOINT);
+    mode->radio.reevaluateChatter = 1;
+    msn->msnUpdate(0.1f);
+    ASSERT_EQ(mode->radio.chatterAllowed, 1);
+
+    const size_t before = host->Speech().Messages().size();
+    AddEvent(EVENT_WAYPOINT_REACHED, 900, 1);
+    EXPECT_GT(host->Speech().Messages().size(), before);
+    EXPECT_EQ(mission->playerMember, 0);
 }
 
 // The player's flight reaching a waypoint under a human lead stays on this machine, as every
