@@ -29,9 +29,14 @@ double* IniReadDouble2(double out[2], IniFileClass* ini, const char* section, co
 Vector3* IniReadFloat3(Vector3* out, IniFileClass* ini, const char* section, const char* key);
 float* IniReadFloat3(float out[3], IniFileClass* ini, const char* section, const char* key);
 Vector3D* IniReadDouble3(Vector3D* out, IniFileClass* ini, const char* section, const char* key);
+// The same for values that must fit where they go (a position, a size): each part outside
+// -limit..limit reads as the nearest bound, traced with the file, section and key.
+Vector3* IniReadFloat3(Vector3* out, IniFileClass* ini, const char* section, const char* key, float limit);
+Vector3D* IniReadDouble3(Vector3D* out, IniFileClass* ini, const char* section, const char* key, double limit);
 // "h:m" with an optional ":s", normalised; all fields 0 without a colon.
 TimeOfDay* IniReadTime(TimeOfDay* out, IniFileClass* ini, const char* section, const char* key);
-// "m/d/y"; "m/y" gives day 1; a single number is the year (January 1st); normalised.
+// "m/d/y"; "m/y" gives day 1; a single number is the year (January 1st); normalised. A year
+// beyond -9999..9999 reads as the nearest bound, traced.
 CalendarDate* IniReadDate(CalendarDate* out, IniFileClass* ini, const char* section, const char* key);
 // "r,g,b" fractions, each clamped to 0..1 (not a number: 0); false and out unchanged unless there
 // are two commas.

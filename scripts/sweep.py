@@ -74,9 +74,12 @@ def data_files():
 
 def numeric_keys(relative):
     """(line index, section, key) of every key line whose value holds a number."""
-    section = ""
     with open(os.path.join(DATA, relative), encoding="latin-1", newline="") as file:
-        lines = file.read().split("\n")
+        return list(numeric_keys_of(file.read().split("\n")))
+
+
+def numeric_keys_of(lines):
+    section = ""
     for index, line in enumerate(lines):
         text = line.strip()
         if text.startswith("["):
@@ -95,10 +98,15 @@ def damaged_line(line, value):
     return key + "=" + "".join(value if NUMBER.match(part) else part for part in parts)
 
 
-def cases():
+def cases(whole_files=False):
     for relative in data_files():
         lowered = relative.replace(os.sep, "/").lower()
         run = next((name for pattern, name in RUN_OF_FILE if re.search(pattern, lowered)), "mission")
+        if whole_files:
+            if any(True for _ in numeric_keys(relative)):
+                for value in VALUES:
+                    yield {"file": relative, "line": None, "section": "*", "key": "*", "value": value, "run": run}
+            continue
         for index, section, key in numeric_keys(relative):
             values = list(VALUES)
             if DATE_KEY.search(key):
@@ -133,14 +141,17 @@ def run_case(case, simhost, limit):
         path = os.path.join(root, case["file"])
         with open(path, encoding="latin-1", newline="") as file:
             lines = file.read().split("\n")
-        line = lines[case["line"]]
-        if case["value"] == "date-year":
+        if case["line"] is None:
+            for index, _, _ in list(numeric_keys_of(lines)):
+                lines[index] = damaged_line(lines[index], case["value"])
+        elif case["value"] == "date-year":
+            line = lines[case["line"]]
             key, old = line.split("=", 1)
             parts = old.strip().split("/")
             parts[-1] = DATE_YEAR
             lines[case["line"]] = key + "=" + "/".join(parts)
         else:
-            lines[case["line"]] = damaged_line(line, case["value"])
+            lines[case["line"]] = damaged_line(lines[case["line"]], case["value"])
         with open(path, "w", encoding="latin-1", newline="") as file:
             file.write("\n".join(lines))
         before = snapshot(root)
@@ -179,11 +190,13 @@ def main():
     parser.add_argument("--limit", type=int, default=120, help="seconds a run may take")
     parser.add_argument("--only", action="append", default=[], help="regular expression on the case name")
     parser.add_argument("--list", action="store_true", help="print the cases and stop")
+    parser.add_argument("--whole-files", action="store_true",
+                        help="a quick screen: every number of a file at once, one case per file and value")
     parser.add_argument("--output", help="folder for the output of every failed case")
     options = parser.parse_args()
 
     simhost = os.path.join(os.path.abspath(options.build), "bin", "simhost")
-    selected = list(cases())
+    selected = list(cases(options.whole_files))
     total = len(selected)
     if options.only:
         selected = [c for c in selected if any(re.search(p, case_name(c)) for p in options.only)]
