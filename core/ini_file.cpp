@@ -423,10 +423,28 @@ void IniFileClass::_ReportNotANumber(const char* section, const IniKey* key) {
                name, key->value);
 }
 
+// "1e30" read as a whole number is 1: a magnitude lost without a word looks like the file's own.
+void IniFileClass::_ReportExponent(const char* section, const IniKey* key) {
+    const char* p = key->value;
+    if (!p || !StartsWithDecimalNumber(p)) return;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '-' || *p == '+') ++p;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (*p == '.')
+        for (++p; *p >= '0' && *p <= '9'; ++p) {}
+    if (*p != 'e' && *p != 'E') return;
+    ++p;
+    if (*p == '-' || *p == '+') ++p;
+    if (*p < '0' || *p > '9') return;
+    DebugTrace("Key %s in section %s of %s holds \"%s\" where a whole number is expected: read as %d!", key->name,
+               section ? section : "", name, key->value, key->intValue);
+}
+
 int IniFileClass::GetInt(const char* section, const char* key, int defaultValue) {
     if (IniKey* found = _FindKey(section, key)) {
         found->type = INI_KEY_INT;
         _ReportNotANumber(section, found);
+        _ReportExponent(section, found);
         return found->intValue;
     }
     if (addMissing) SetInt(section, key, defaultValue);

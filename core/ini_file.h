@@ -148,6 +148,7 @@ private:
     void _RollBackText(char* mark);
     bool _WriteTo(std::FILE* file);
     void _ReportNotANumber(const char* section, const IniKey* key);
+    void _ReportExponent(const char* section, const IniKey* key);
     bool _ParseFile(const char* fileName, struct IniIncludeChain* chain);
     static char* _IncludeArgument(char* line);
     void _ParseKeyLine(IniSectionClass* section, char* line, IniNameIndex& keyNames);

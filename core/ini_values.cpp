@@ -57,6 +57,15 @@ void _ReportPartsNotNumbers(IniFileClass* ini, const char* section, const char* 
     }
 }
 
+// Each part outside -limit..limit reads as the nearest bound, and the trace says so.
+double _Bounded(IniFileClass* ini, const char* section, const char* key, double value, double limit) {
+    if (value >= -limit && value <= limit) return value;
+    double bound = value < -limit ? -limit : limit;
+    DebugTrace("Key %s in section %s of %s holds %g, outside %g..%g: %g used!", key ? key : "", section ? section : "",
+               ini ? ini->GetName() : "", value, -limit, limit, bound);
+    return bound;
+}
+
 int _ClampByte(int value) { return value <= 0 ? 0 : (value >= 255 ? 255 : value); }
 
 float _ClampFraction(const char* part) {
@@ -82,7 +91,9 @@ IniIntPair IniReadIntPair(IniFileClass* ini, const char* section, const char* ke
         return {0, 0};
     }
     _ReportPartsNotNumbers(ini, section, key, {value.text, second});
-    return {ParseDecimalInt(value.text), ParseDecimalInt(second)};
+    const double limit = INI_LARGEST_SCREEN_COORDINATE;
+    return {static_cast<int>(_Bounded(ini, section, key, ParseDecimalInt(value.text), limit)),
+            static_cast<int>(_Bounded(ini, section, key, ParseDecimalInt(second), limit))};
 }
 
 unsigned int IniReadColor(IniFileClass* ini, const char* section, const char* key) {
@@ -149,19 +160,6 @@ Vector3D* IniReadDouble3(Vector3D* out, IniFileClass* ini, const char* section, 
     else *out = {ParseDecimalDouble(value.text), ParseDecimalDouble(second), third ? ParseDecimalDouble(third) : 0.0};
     return out;
 }
-
-namespace {
-
-// Each part outside -limit..limit reads as the nearest bound, and the trace says so.
-double _Bounded(IniFileClass* ini, const char* section, const char* key, double value, double limit) {
-    if (value >= -limit && value <= limit) return value;
-    double bound = value < -limit ? -limit : limit;
-    DebugTrace("Key %s in section %s of %s holds %g, outside %g..%g: %g used!", key ? key : "", section ? section : "",
-               ini ? ini->GetName() : "", value, -limit, limit, bound);
-    return bound;
-}
-
-}  // namespace
 
 Vector3D* IniReadDouble3(Vector3D* out, IniFileClass* ini, const char* section, const char* key, double limit) {
     IniReadDouble3(out, ini, section, key);

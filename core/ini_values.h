@@ -18,7 +18,12 @@ struct IniIntPair {
 // A heap copy (StrDuplicate) of the text, upper-cased for caseMode 1, lower-cased for 2; null
 // when the text is empty. The caller frees it with StrFree.
 char* IniReadStringCopy(IniFileClass* ini, const char* section, const char* key, int caseMode);
-// "a,b"; both 0 without a comma.
+// Screen positions and sizes in pixels (pairs, widths, heights) lie within this bound either
+// way: far beyond any screen, small enough that adding a width or a margin never overflows.
+constexpr int INI_LARGEST_SCREEN_COORDINATE = 1000000;
+
+// "a,b"; both 0 without a comma. Pairs are screen positions and sizes: a part beyond
+// -INI_LARGEST_SCREEN_COORDINATE..INI_LARGEST_SCREEN_COORDINATE reads as the nearest bound, traced.
 IniIntPair IniReadIntPair(IniFileClass* ini, const char* section, const char* key);
 // "r,g,b", each clamped to 0..255, packed 0x00RRGGBB; 0 unless there are two commas.
 unsigned int IniReadColor(IniFileClass* ini, const char* section, const char* key);

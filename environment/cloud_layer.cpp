@@ -45,8 +45,8 @@ void CloudLayer::Load(IniFileClass* ini) {
     ReadTextureNameFormat(ini, "CloudLayer", "BottomTexture", 1, bottomTextureFormat, sizeof bottomTextureFormat);
     LoadMaterialKey(&topMaterial, ini, "CloudLayer", "Material");
     std::memcpy(static_cast<void*>(&bottomMaterial), &topMaterial, sizeof bottomMaterial);
-    tileCount = ini->GetInt("CloudLayer", "TileCount", 0);
-    nearTileCount = ini->GetInt("CloudLayer", "NearTileCount", 6);
+    tileCount = ini->GetInt("CloudLayer", "TileCount", 0, 0, 65536);
+    nearTileCount = ini->GetInt("CloudLayer", "NearTileCount", 6, 0, 65536);
     tileSize = ini->GetFloat("CloudLayer", "TileSize", 1.0f);
     // The tile size divides the camera position and is truncated to a whole tile.
     if (!(tileSize > 0.0f)) {
@@ -170,8 +170,8 @@ void ReflectionSet::Reset() {
 
 void ReflectionSet::Load(IniFileClass* ini) {
     Free();
-    sunLightLevels = ini->GetInt("Reflection", "NumSunLightLevel", 0);
-    reflectionLevels = ini->GetInt("Reflection", "NumReflectionLevel", 0);
+    sunLightLevels = ini->GetInt("Reflection", "NumSunLightLevel", 0, 0, 1024);
+    reflectionLevels = ini->GetInt("Reflection", "NumReflectionLevel", 0, 0, 1024);
     char format[TEXTURE_NAME_SIZE];
     ReadTextureNameFormat(ini, "Reflection", "TextureNameFormat", 3, format, sizeof format);
     if (sunLightLevels < 0) sunLightLevels = 0;
@@ -236,8 +236,8 @@ void CloudField::Reset() {
 
 void CloudField::Load(IniFileClass* ini) {
     Free();
-    maxClouds = ini->GetInt("Clouds", "MaxClouds", 16);
-    maxCloudParticles = ini->GetInt("Clouds", "MaxCloudParticles", 64);
+    maxClouds = ini->GetInt("Clouds", "MaxClouds", 16, 0, 65536);
+    maxCloudParticles = ini->GetInt("Clouds", "MaxCloudParticles", 64, 0, 65536);
     LoadMaterialKey(&material, ini, "Clouds", "3DCloudMaterial");
     horizontalSize = ini->GetFloat("Clouds", "3DCloudHorizontalSize", 0.0f);
     verticalSize = ini->GetFloat("Clouds", "3DCloudVerticalSize", 0.0f);

@@ -31,7 +31,7 @@ void Moon::Load(IniFileClass* ini) {
     IniReadColor3(lightColor, ini, "Moon", "MoonLightColor");
     overcastAmbientModifier = ini->GetFloat("Moon", "OvercastAmbientModifier", 0.0f);
     overcastDirectModifier = ini->GetFloat("Moon", "OvercastDirectModifier", 0.0f);
-    phaseCount = ini->GetInt("Moon", "NumMoonPhase", 29);
+    phaseCount = ini->GetInt("Moon", "NumMoonPhase", 29, 0, 1024);
     if (phaseCount < 1) {
         DebugTrace("Moon NumMoonPhase %d of %s below 1: 29 used", phaseCount, ini->GetName());
         phaseCount = 29;

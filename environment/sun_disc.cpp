@@ -36,7 +36,7 @@ void SunDisc::Load(IniFileClass* ini) {
     LoadMaterialKey(&daySunMaterial, ini, "Sun", "DaySunMaterial");
     MaterialRecord twilightSun;
     LoadMaterialKey(&twilightSun, ini, "Sun", "TwilightSunMaterial");
-    int frames = ini->GetInt("Sun", "TwilightSunAnimation", 0);
+    int frames = ini->GetInt("Sun", "TwilightSunAnimation", 0, 0, 1024);
     char format[TEXTURE_NAME_SIZE];
     ReadTextureNameFormat(ini, "Sun", "TwilightSunFormat", 1, format, sizeof format);
     sunAngle = ini->GetFloat("Sun", "SunAngle", 0.0f);

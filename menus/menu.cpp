@@ -139,8 +139,8 @@ bool MenuClass::_Load(const char* name, IniFileClass* startupIni) {
             background->GetSize(&width, &height);
             background->SetPosition(x, y);
         } else {
-            width = ini->GetInt(name, "Width", 0);
-            height = ini->GetInt(name, "Height", 0);
+            width = ini->GetInt(name, "Width", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
+            height = ini->GetInt(name, "Height", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
             if (ini->GetBool(name, "HasBackground", 0)) {
                 background = display->dspCreateSurface(width, height);
                 if (!background) return false;

@@ -112,8 +112,8 @@ void InteractiveItemClass::ReadInteractiveKeys(IniFileClass* ini, const char* se
         IniIntPair position = IniReadIntPair(ini, section, "Position");
         Left = position.first;
         Top = position.second;
-        Right = Left + ini->GetInt(section, "Width", 0);
-        Bottom = Top + ini->GetInt(section, "Height", 0);
+        Right = Left + ini->GetInt(section, "Width", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
+        Bottom = Top + ini->GetInt(section, "Height", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
     }
     // The descriptions keep their own copy of the text, so the labels can be made again.
     HelpLabel = ReadTextSetting(ini, section, "Help", &HelpDesc);

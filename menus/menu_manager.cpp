@@ -4,6 +4,7 @@
 
 #include "core/folders.h"
 #include "core/ini_file.h"
+#include "core/ini_values.h"
 #include "core/paths.h"
 #include "core/shell.h"
 #include "core/strings.h"
@@ -98,8 +99,8 @@ int MenuManagerClass::_FrameTime(bool capped) {
 
 void MenuManagerClass::_ReadStartupSection() {
     const char* section = "Panelworks";
-    width = startupIni->GetInt(section, "Width", 640);
-    height = startupIni->GetInt(section, "Height", 480);
+    width = startupIni->GetInt(section, "Width", 640, 0, INI_LARGEST_SCREEN_COORDINATE);
+    height = startupIni->GetInt(section, "Height", 480, 0, INI_LARGEST_SCREEN_COORDINATE);
     colourDepth = startupIni->GetInt(section, "ColorDepth", 16);
     startupIni->GetString(section, "StartMenu", "", currentMenuName, sizeof currentMenuName, 0);
     startupIni->GetString(section, "MenuDataFilename", "", menuDataFile, sizeof menuDataFile, 0);

@@ -51,8 +51,8 @@ void ReadBoxFrame(IniFileClass* ini, const char* section, DisplayTextDesc* desc,
     }
     *left = x;
     *top = y;
-    *right = x + ini->GetInt(section, "Width", 0);
-    *bottom = y + ini->GetInt(section, "Height", 0);
+    *right = x + ini->GetInt(section, "Width", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
+    *bottom = y + ini->GetInt(section, "Height", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
     *border = ini->GetInt(section, "BorderSize", 0);
 }
 

@@ -50,8 +50,8 @@ void TextAreaClass::ReadSettings(const char* section, IniFileClass* ini) {
         IniIntPair position = IniReadIntPair(ini, section, "Position");
         Left = position.first;
         Top = position.second;
-        Right = Left + ini->GetInt(section, "Width", 0);
-        Bottom = Top + ini->GetInt(section, "Height", 0);
+        Right = Left + ini->GetInt(section, "Width", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
+        Bottom = Top + ini->GetInt(section, "Height", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
     }
     int width = Right - Left, height = Bottom - Top;
     TextSurface = display ? display->dspCreateSurface(width, height) : nullptr;

@@ -62,8 +62,8 @@ void TextButtonClass::ReadSettings(const char* section, IniFileClass* ini) {
                 Background = display->dspLoadImage(file);
                 if (Background) Background->GetSize(&w, &h);
             } else {
-                w = ini->GetInt(ButtonSetting, "Width", 0);
-                h = ini->GetInt(ButtonSetting, "Height", 0);
+                w = ini->GetInt(ButtonSetting, "Width", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
+                h = ini->GetInt(ButtonSetting, "Height", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
                 Background = display->dspCreateSurface(w, h);
                 surface = true;
             }

@@ -113,6 +113,7 @@ void _ReadGroupCommon(IniFileClass* ini, const char* section, MissionGroupRecord
     // Saturated, not wrapped: a size typed too large must stay large (the start clamps it to a
     // full flight) instead of turning into a negative count and an empty flight.
     int size = ini->GetInt(section, "Size", 1);
+    if (size < 1) DebugTrace("Group %s of %s has a size of %d: it has no members!", section, ini->GetName(), size);
     group->size = static_cast<int16_t>(size < INT16_MIN ? INT16_MIN : (size > INT16_MAX ? INT16_MAX : size));
     char formation[64];
     ini->GetString(section, "FormationType", "", formation, sizeof formation, 0);

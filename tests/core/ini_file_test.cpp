@@ -221,9 +221,10 @@ TEST_F(IniFileTest, GettersAndTheirDefaults) {
 }
 
 // A number that must fit where it goes reads as the nearest bound when the file holds more, and
-// says so with the file, section and key; a missing key is its default, in range or not.
+// says so with the file, section and key; a missing key is its default, in range or not. A whole
+// number written with an exponent keeps its leading digits and says so.
 TEST_F(IniFileTest, NumbersOutsideTheirRangeReadAsTheNearestBound) {
-    auto ini = ReadText("[S]\nCount=2147483647\nLow=-5\nFine=7\nSpeed=1e30\nDepth=-1e30\nRate=nan\nHalf=0.5\n");
+    auto ini = ReadText("[S]\nCount=2147483647\nLow=-5\nFine=7\nSpeed=1e30\nDepth=-1e30\nRate=nan\nHalf=0.5\nExp=1e30\n");
     const struct {
         const char* key;
         bool isFloat;
@@ -233,6 +234,7 @@ TEST_F(IniFileTest, NumbersOutsideTheirRangeReadAsTheNearestBound) {
         {"Count", false, 64, "Key Count in section S of doc.ini holds 2147483647, outside 0..64: 64 used!"},
         {"Low", false, 0, "Key Low in section S of doc.ini holds -5, outside 0..64: 0 used!"},
         {"Fine", false, 7, nullptr},
+        {"Exp", false, 1, "Key Exp in section S of doc.ini holds \"1e30\" where a whole number is expected: read as 1!"},
         {"Missing", false, 99, nullptr},
         {"Speed", true, 1000, "Key Speed in section S of doc.ini holds 1e+30, outside -1000..1000: 1000 used!"},
         {"Depth", true, -1000, "outside -1000..1000: -1000 used!"},
