@@ -18,6 +18,11 @@ struct IniIntPair {
 // A heap copy (StrDuplicate) of the text, upper-cased for caseMode 1, lower-cased for 2; null
 // when the text is empty. The caller frees it with StrFree.
 char* IniReadStringCopy(IniFileClass* ini, const char* section, const char* key, int caseMode);
+// Sizes, distances, rates and factors that are later turned into pixels, cells or counts lie
+// within -INI_LARGEST_MAGNITUDE..INI_LARGEST_MAGNITUDE: far above any real value, far below where
+// a float turned into an int, or an int times a small count, overflows.
+constexpr float INI_LARGEST_MAGNITUDE = 1.0e6f;
+
 // Screen positions and sizes in pixels (pairs, widths, heights) lie within this bound either
 // way: far beyond any screen, small enough that adding a width or a margin never overflows.
 constexpr int INI_LARGEST_SCREEN_COORDINATE = 1000000;
