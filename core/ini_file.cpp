@@ -462,8 +462,9 @@ float IniFileClass::GetFloat(const char* section, const char* key, float default
 }
 
 int IniFileClass::GetInt(const char* section, const char* key, int defaultValue, int minimum, int maximum) {
+    bool present = _FindKey(section, key) != nullptr;
     int value = GetInt(section, key, defaultValue);
-    if (value >= minimum && value <= maximum) return value;
+    if (!present || (value >= minimum && value <= maximum)) return value;
     int bound = value < minimum ? minimum : maximum;
     DebugTrace("Key %s in section %s of %s holds %d, outside %d..%d: %d used!", key ? key : "", section ? section : "",
                name, value, minimum, maximum, bound);
@@ -471,8 +472,9 @@ int IniFileClass::GetInt(const char* section, const char* key, int defaultValue,
 }
 
 float IniFileClass::GetFloat(const char* section, const char* key, float defaultValue, float minimum, float maximum) {
+    bool present = _FindKey(section, key) != nullptr;
     float value = GetFloat(section, key, defaultValue);
-    if (value >= minimum && value <= maximum) return value;
+    if (!present || (value >= minimum && value <= maximum)) return value;
     float bound = value < minimum ? minimum : maximum;
     DebugTrace("Key %s in section %s of %s holds %g, outside %g..%g: %g used!", key ? key : "", section ? section : "",
                name, static_cast<double>(value), static_cast<double>(minimum), static_cast<double>(maximum),

@@ -45,7 +45,7 @@ void TextButtonClass::ReadSettings(const char* section, IniFileClass* ini) {
         Bottom = rect.bottom - g_MenuOriginY;
         bool hasBackground = ButtonSetting[0] && ini->GetBool(ButtonSetting, "HasBackground", 0);
         if (!hasBackground) {
-            int spacing = ButtonSetting[0] ? ini->GetInt(ButtonSetting, "Spacing", 1) : 1;
+            int spacing = ButtonSetting[0] ? ini->GetInt(ButtonSetting, "Spacing", 1, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE) : 1;
             Left -= spacing;
             Top -= spacing;
             Right += spacing;

@@ -231,12 +231,12 @@ TEST_F(IniFileTest, NumbersOutsideTheirRangeReadAsTheNearestBound) {
         double expected;
         const char* trace;  // null: none
     } cases[] = {
-        {"Count", false, 64, "Key Count in section S of doc.ini holds 2147483647, outside 0..64: 64 used!"},
-        {"Low", false, 0, "Key Low in section S of doc.ini holds -5, outside 0..64: 0 used!"},
+        {"Count", false, 64, "Key Count in section S of ./doc.ini holds 2147483647, outside 0..64: 64 used!"},
+        {"Low", false, 0, "Key Low in section S of ./doc.ini holds -5, outside 0..64: 0 used!"},
         {"Fine", false, 7, nullptr},
-        {"Exp", false, 1, "Key Exp in section S of doc.ini holds \"1e30\" where a whole number is expected: read as 1!"},
+        {"Exp", false, 1, "Key Exp in section S of ./doc.ini holds \"1e30\" where a whole number is expected: read as 1!"},
         {"Missing", false, 99, nullptr},
-        {"Speed", true, 1000, "Key Speed in section S of doc.ini holds 1e+30, outside -1000..1000: 1000 used!"},
+        {"Speed", true, 1000, "Key Speed in section S of ./doc.ini holds 1e+30, outside -1000..1000: 1000 used!"},
         {"Depth", true, -1000, "outside -1000..1000: -1000 used!"},
         {"Rate", true, 0, "is not a number (\"nan\")"},
         {"Half", true, 0.5, nullptr},
