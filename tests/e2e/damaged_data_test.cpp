@@ -288,8 +288,8 @@ const DamagedDataCase kCases[] = {
     {"AircraftDataNumbersTooLarge", "Aircraft/Larkspur/LarkspurData.ini", EveryNumberSetTo("99999999")},
     {"SummaryNumbersTooLarge", "missiondata/Summary.ini", EveryNumberSetTo("99999999"), nullptr, "", kMissionArguments},
     // Numbers beyond what their fields hold: counts and sizes times a record size, record numbers
-    // plus one, years turned into days, speeds into positions once overflowed. A heading of 1e30
-    // is an angle, wrapped by the one bounded angle operation, and left out here.
+    // plus one, years turned into days, speeds into positions once overflowed. Headings and wind
+    // directions of 1e30 are angles, wrapped by the one bounded angle operation, and left out here.
     {"StartupMostLights", "Flight/Flight.ini", KeySetTo("MaxLightPerScene", "2147483647")},
     {"StartupDetailLevelBeyondInt", "Flight/Flight.ini", EveryKeySetTo("DetailLevel", "2147483648")},
     {"StartupNumbersBeyondInt", "Flight/Flight.ini", EveryNumberSetTo("2147483648")},
@@ -302,7 +302,8 @@ const DamagedDataCase kCases[] = {
     {"MissionSpeedHugeBackwards", "missions/Demo.MSN", EveryKeySetTo("Speed", "-1e30"), nullptr, "", kMissionArguments},
     {"MissionYearOfEightDigits", "missions/Demo.MSN", KeySetTo("StartDate", "06/15/99999999"), nullptr, "",
      kMissionArguments},
-    {"MissionNumbersHuge", "missions/Demo.MSN", EveryNumberSetTo("1e30", {"Heading"}), nullptr, "", kMissionArguments},
+    {"MissionNumbersHuge", "missions/Demo.MSN", EveryNumberSetTo("1e30", {"Heading", "StartWindDirection"}), nullptr, "",
+     kMissionArguments},
     {"MissionScriptNumbersBeyondInt", "missions/Demo.MSR", EveryNumberSetTo("2147483648"), nullptr, "",
      kMissionArguments},
     {"FormationsNumbersBeyondInt", "missiondata/Formations.ini", EveryNumberSetTo("2147483648"), nullptr, "",
@@ -312,7 +313,7 @@ const DamagedDataCase kCases[] = {
     {"InstantActionNumbersBeyondInt", "missiondata/Quickfray.ini", EveryNumberSetTo("2147483648"), nullptr, "",
      kInstantActionArguments},
     {"EnvironmentNumbersBeyondInt", "Environment/Environment.ini", EveryNumberSetTo("2147483648")},
-    {"EnvironmentNumbersHuge", "Environment/Environment.ini", EveryNumberSetTo("1e30")},
+    {"EnvironmentNumbersHuge", "Environment/Environment.ini", EveryNumberSetTo("1e30", {"BaseWindDirection"})},
     {"ScreensNumbersBeyondInt", "Menus/Screens.ini", EveryNumberSetTo("2147483648"), nullptr, "", kMenusArguments},
     {"TerrainNoiseTextureHuge", "Terrain/Kestrel/KestrelData.ini", KeySetTo("Size", "2147483647")},
     {"TerrainDataNumbersBeyondInt", "Terrain/Kestrel/KestrelData.ini", EveryNumberSetTo("2147483648")},
