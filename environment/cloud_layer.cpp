@@ -45,8 +45,8 @@ void CloudLayer::Load(IniFileClass* ini) {
     ReadTextureNameFormat(ini, "CloudLayer", "BottomTexture", 1, bottomTextureFormat, sizeof bottomTextureFormat);
     LoadMaterialKey(&topMaterial, ini, "CloudLayer", "Material");
     std::memcpy(static_cast<void*>(&bottomMaterial), &topMaterial, sizeof bottomMaterial);
-    tileCount = ini->GetInt("CloudLayer", "TileCount", 0, 0, 65536);
-    nearTileCount = ini->GetInt("CloudLayer", "NearTileCount", 6, 0, 65536);
+    tileCount = ini->GetInt("CloudLayer", "TileCount", 0);
+    nearTileCount = ini->GetInt("CloudLayer", "NearTileCount", 6);
     tileSize = ini->GetFloat("CloudLayer", "TileSize", 1.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
     // The tile size divides the camera position and is truncated to a whole tile.
     if (!(tileSize > 0.0f)) {
