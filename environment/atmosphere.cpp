@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/ini_file.h"
+#include "core/ini_values.h"
 #include "core/shell.h"
 #include "interfaces/rnd.h"
 
@@ -89,7 +90,7 @@ void BuildStandardAtmosphere(AtmosphereTable tables[ATMOSPHERE_TABLE_COUNT]) {
 void WindModel::Reset() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
 
 void WindModel::Read(IniFileClass* ini) {
-    baseSpeed = ini->GetFloat("BaseWindSection", "BaseWindSpeed", 0.0f);
+    baseSpeed = ini->GetFloat("BaseWindSection", "BaseWindSpeed", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
     baseDirection = ini->GetFloat("BaseWindSection", "BaseWindDirection", 0.0f);
     char key[64];
     int count = 0;
@@ -114,7 +115,7 @@ void WindModel::Read(IniFileClass* ini) {
         std::snprintf(prefix, sizeof prefix, "WindChange[%02d]", n + 1);
         auto value = [&](const char* name) {
             std::snprintf(key, sizeof key, "%s.%s", prefix, name);
-            return ini->GetFloat("BaseWindSection", key, 0.0f);
+            return ini->GetFloat("BaseWindSection", key, 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
         };
         WindChange& change = changes[n];
         change.changeTime = value("ChangeTime");
