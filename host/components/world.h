@@ -2,7 +2,8 @@
 // objects; surface queries answer from TER when it was registered at wldInitWorld (it is held until
 // wldExitWorld), else from flat ground at height 0, with the decks of registered surface objects on
 // top; a blast damages the placed objects within its reach, at once or after its delay (counted
-// by wldUpdateWorld), and is kept for inspection.
+// by wldUpdateWorld), shows its effect and plays its sound (through PTS and SND) where it goes
+// off, and is kept for inspection.
 #pragma once
 #include <cstddef>
 #include <map>
@@ -73,6 +74,7 @@ private:
     double _TerrainHeight(double x, double y) const;
     void _SetOff(const WorldBlastRecord& blast);
     GameObjectInterface* _PlacedObject(int id) const;
+    void _ShowBlast(const WorldBlastRecord& blast);
     static bool _WithinReach(GameObjectInterface* object, const WorldBlastRecord& blast);
     // Cells across and along an extent of GetExtent's.
     int _Columns(const double extent[4]) const;
