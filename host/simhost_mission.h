@@ -79,7 +79,7 @@ public:
 private:
     void _PrintFlights();
     void _PrintResult();
-    void _PrintGroundFire(const MissionResult& result);
+    void _PrintGroundFire(const MissionRecord& mission, const MissionResult& result);
     bool _PlayerPosition(double out[3]);
 
     Host& m_host;
