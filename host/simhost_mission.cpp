@@ -520,6 +520,17 @@ int _StartCampaign(Host& host, const SimhostMissionOptions& options) {
     setup.weaponSupplyMode = 1;
     cpe->cmpSetSaveName(kCampaignSaveName);
     cpe->cmpStartNewCamapign(&setup);
+    // A campaign whose data cannot run up to the career's start runs no campaign: its status
+    // names no folder.
+    CampaignStatus* status = nullptr;
+    cpe->cmpGetCampaignStatus(&status);
+    if (!status || !status->campaignFolder) {
+        std::fprintf(stderr,
+                     "simhost: --campaign: the campaign %s cannot start: its data file's mission rates never "
+                     "move its date on to the start of the unit %s\n",
+                     options.campaign.c_str(), options.unit.c_str());
+        return SIMHOST_EXIT_FAILED;
+    }
     cpe->cmpCreateNextMission();
     return SIMHOST_EXIT_NORMAL;
 }

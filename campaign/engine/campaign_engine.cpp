@@ -255,7 +255,13 @@ void CampaignEngineClass::StartCampaign() {
     if (playerUnit) {
         CalendarDate until;
         playerUnit->GetLatestStartDate(&until);
-        RunOpeningDays(&until);
+        // Refused data starts no campaign: the pilot's file is left alone and the status names
+        // no campaign folder, as after a save that cannot be loaded.
+        if (!RunOpeningDays(&until)) {
+            result.status.campaignFolder = nullptr;
+            result.status.nextScreen[0] = result.status.nextMovie[0] = '\0';
+            return;
+        }
     }
     int deviation = random ? static_cast<int>(random->rndGetFloat(static_cast<float>(definition.startDateDeviation)))
                            : 0;

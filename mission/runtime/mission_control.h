@@ -393,6 +393,8 @@ private:
     void _FreeStatusEntries();
     GameObjectInterface* _ObjectOf(int objectId);
     bool _FindMemberOfObject(int objectId, int* entry, int* member);
+    // The current pilot's rank (full or short name), first name when full, and last name.
+    void _GetPlayerPilotName(bool full, char* buf, int size);
     void _ReactToEvent(const MissionEvent* event);
     int _GetFrontLine(const double (**points)[2]);
     int _GetTargetValue(TargetID target);

@@ -432,3 +432,46 @@ TEST_F(FormationObjectTest, AGroundUnitReadsTheGroupsRouteAndHeadingThroughItsCo
     // At the route's end the group keeps the last leg's heading.
     EXPECT_NEAR(unit->GetFormationHeading(), 4.712389f, 1e-6f);
 }
+
+// A group whose StartTime lies ahead of the mission clock sleeps until the clock reaches it; the
+// player's own flight never waits, and a group the mission wakes itself stays awake.
+TEST_F(FormationObjectTest, AGroupSleepsUntilTheMissionClockReachesItsStartTime) {
+    auto convoy = Group(2, 0, {{500, 2000, 0, 0}});
+    convoy->startTime = 20.0f;
+    auto early = Group(1, 0, {{900, 2000, 0, 0}});
+    early->startTime = 30.0f;
+    auto own = Flight(1, {{0, 8000, 0, 0}});
+    own->startTime = 20.0f;
+    const int convoyFormation = CreateFormation(convoy.get());
+    const int earlyFormation = CreateFormation(early.get());
+    const int ownFormation = CreateFormation(own.get());
+    auto* convoyMembers = Interface<FormationObjectInterface>(convoyFormation, OBJIF_FORMATION);
+    int convoyIds[32], earlyIds[32], ownIds[32];
+    ASSERT_EQ(convoyMembers->GetMemberIds(convoyIds), 2);
+    ASSERT_EQ(Interface<FormationObjectInterface>(earlyFormation, OBJIF_FORMATION)->GetMemberIds(earlyIds), 1);
+    ASSERT_EQ(Interface<FormationObjectInterface>(ownFormation, OBJIF_FORMATION)->GetMemberIds(ownIds), 1);
+    msn.answers.Set("msnGetPlayerObjectId", ownIds[0]);
+    auto active = [&](int id) { return objects->objGetObject(id)->IsActive(); };
+
+    msn.answers.Set("msnGetMissionTime", 10.0f);
+    Fly(0.05f);
+    EXPECT_FALSE(active(convoyIds[0]));
+    EXPECT_FALSE(active(convoyIds[1]));
+    EXPECT_EQ(convoyMembers->IsShownOnMap(), 0);
+    EXPECT_EQ(convoyMembers->GetLiveMemberCount(), 2);  // waiting, not gone
+    EXPECT_FALSE(active(earlyIds[0]));
+    EXPECT_TRUE(active(ownIds[0]));
+    // The mission wakes the second group before its time: it stays awake.
+    Interface<FormationObjectInterface>(earlyFormation, OBJIF_FORMATION)->SetGroupActive(1);
+    Fly(0.05f);
+    EXPECT_TRUE(active(earlyIds[0]));
+    EXPECT_FALSE(active(convoyIds[0]));
+
+    msn.answers.Set("msnGetMissionTime", 20.0f);
+    Fly(0.05f);
+    EXPECT_TRUE(active(convoyIds[0]));
+    EXPECT_TRUE(active(convoyIds[1]));
+    EXPECT_EQ(convoyMembers->IsShownOnMap(), 1);
+    EXPECT_TRUE(active(earlyIds[0]));
+    EXPECT_TRUE(active(ownIds[0]));
+}
