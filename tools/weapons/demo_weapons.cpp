@@ -34,7 +34,7 @@ void _Body(WeaponRecord& r, float mass, float width, float length, float carried
 }  // namespace
 
 std::vector<const WeaponRecord*> DemoWeaponSet::Records() const {
-    return {&radarMissile, &heatSeeker, &bomb, &rocket, &rocketPod, &dropTank, &samMissile};
+    return {&radarMissile, &heatSeeker, &bomb, &rocket, &rocketPod, &dropTank};
 }
 
 DemoWeaponSet MakeDemoWeapons() {
@@ -161,40 +161,5 @@ DemoWeaponSet MakeDemoWeapons() {
     _Body(tank, 1290.0f, 0.75f, 5.2f, 0.12f, 0.06f);
     tank.WeaponClassBit = CLASS_FUEL_TANK;
     tank.FuelCapacity = 1120.0f;
-
-    // The ground launcher's round: 420 kg, 0.3 m body (Cd 0.45 on 0.07 m^2), a 10 s burn of 45 kN
-    // (11 weights) takes it to about 1000 m/s; command-and-seeker guidance out to 25 km, a 30 kg
-    // head that kills within 12 m. It sits on its launcher's rail (no aircraft station takes it:
-    // no weapon class), so it leaves the rail at the launch.
-    MissileWeaponRecord& sam = set.samMissile = MakeMissileRecord("Spirefall", "Spirefall surface-to-air missile");
-    _Body(sam, 420.0f, 0.3f, 5.6f, 0.0f, 0.032f);
-    sam.WeaponClassBit = 0;
-    sam.StoreFlags = ON_RAIL;
-    sam.StockPerAircraft = 0;
-    std::snprintf(sam.NationName, sizeof sam.NationName, "%s", "Allied");
-    sam.StabilityFactor = -0.8f;
-    sam.DampingFactor = -0.1f;
-    std::snprintf(sam.EffectClassName, sizeof sam.EffectClassName, "%s", "AirWarhead");
-    sam.warhead = {3, 30.0f, 12.0f, 20.0f, 0, 0.0f};
-    sam.guidance.GuidanceCode = 13;
-    sam.guidance.HitChance = 80.0f;
-    sam.guidance.GuidanceDelay = 1.0f;
-    sam.guidance.MaxLoadFactor = 25.0f;
-    sam.guidance.LaunchLoadLimit = 30.0f;
-    sam.guidance.SearchConeAngle = 30.0f;
-    sam.guidance.TrackConeAngle = 90.0f;
-    sam.guidance.SeekerRange = 25000.0f;
-    sam.guidance.AcquisitionFactor = 1.0f;
-    sam.guidance.LaunchReliability = 95.0f;
-    sam.MinRange = 1500.0f;
-    sam.MaxRange = 25000.0f;
-    sam.MaxFlightTime = 60.0f;
-    sam.DecoyResistance = 50.0f;
-    sam.ClutterRejection = 40.0f;
-    sam.IgnitionTime = 0.2f;
-    sam.BurnTime = 10.0f;
-    sam.ThrustRatio = 11.0f;
-    std::snprintf(sam.TrailEffectName, sizeof sam.TrailEffectName, "%s", "SmokeTrail");
-    sam.NozzlePosition[1] = -2.8f;
     return set;
 }

@@ -13,7 +13,6 @@ struct DemoWeaponSet {
     MissileWeaponRecord rocket;        // "Hailpip": 70 mm unguided rocket
     PodWeaponRecord rocketPod;         // "Hailstone": pod of 19 rockets
     FuelTankWeaponRecord dropTank;     // "DropTank1400": 1400 litre drop tank
-    MissileWeaponRecord samMissile;    // "Spirefall": surface-to-air, active radar, on a ground launcher's rail
 
     std::vector<const WeaponRecord*> Records() const;
 };
