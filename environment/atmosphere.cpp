@@ -8,6 +8,7 @@
 #include "core/ini_values.h"
 #include "core/shell.h"
 #include "interfaces/rnd.h"
+#include "core/angles.h"
 
 namespace {
 
@@ -164,15 +165,10 @@ void WindModel::Update(float dt) {
         currentDirection += change.directionOffset;
     }
     if (currentSpeed < 0.0f) currentSpeed = 0.0f;
-    if (!std::isfinite(currentDirection)) currentDirection = baseDirection = 0.0f;
-    while (currentDirection < 0.0f) {
-        currentDirection += 360.0f;
-        baseDirection += 360.0f;
-    }
-    while (currentDirection >= 360.0f) {
-        currentDirection -= 360.0f;
-        baseDirection -= 360.0f;
-    }
+    // The base direction moves with the current one, so the offsets keep their meaning.
+    currentDirection = WrapByTurns(
+        currentDirection, 360.0f, [](float d) { return d >= 360.0f; }, [](float d) { return d < 0.0f; },
+        TurnOrder::AddFirst, &baseDirection);
     float radians = currentDirection * 0.017453292f;
     vector[0] = std::sin(radians) * currentSpeed;
     vector[1] = std::cos(radians) * currentSpeed;

@@ -250,6 +250,27 @@ Damage GridHeader(uint32_t width, uint32_t length, double spacing) {
     };
 }
 
+// The copy's root: the nearest folder above the file named "data".
+fs::path _DataRootOf(fs::path file) {
+    while (file.has_parent_path() && file.filename() != "data") file = file.parent_path();
+    return file;
+}
+
+// The row's file damaged, and other files of the same copy (relative to its root) with it.
+Damage Together(Damage first, std::vector<std::pair<std::string, Damage>> others) {
+    return [first, others](const fs::path& file) {
+        first(file);
+        for (const auto& [relative, damage] : others) damage(_DataRootOf(file) / relative);
+    };
+}
+
+// A static enemy gun group on the demo flight's path, for rows that damage what ground units read.
+Damage AGunGroupOnThePath() {
+    return LineAppended(
+        "[GroundMission001]\nLandfixType=FlakGun\nName=Column1\nAlignment=ENEMY\nSize=2\nMobileObject=FALSE\n"
+        "Position=12000,1500,0\nHeading=90\nSpeed=0");
+}
+
 // ---- the rows -----------------------------------------------------------------------------
 
 struct DamagedDataCase {
@@ -361,6 +382,25 @@ const DamagedDataCase kCases[] = {
     {"HeightFieldSpacingHuge", "Terrain/Kestrel/Kestrel.hfd", GridHeader(256, 256, 1e9)},
     {"HeightFieldSpacingVast", "Terrain/Kestrel/Kestrel.hfd", GridHeader(256, 256, 1e300)},
     {"TileFieldHalf", "Terrain/Kestrel/Kestrel.tfd", TruncatedTo(0.5)},
+    // Angles far beyond a turn, in every file that gives one to a step that wraps it: each used to
+    // hang its first frame at one core.
+    {"MissionWindDirectionHuge", "missions/Demo.MSN", KeySetTo("StartWindDirection", "1e12"), nullptr, "", kMissionArguments},
+    {"MissionHeadingsHuge", "missions/Demo.MSN", EveryKeySetTo("Heading", "1e30"), nullptr, "", kMissionArguments},
+    {"ViewAnglesHuge", "Flight/Views.ini", LineAfterSection("View001", "AngleOffsets=1e12, 0"), nullptr, "", kMissionArguments},
+    {"ViewAnglesEveryOneHuge", "Flight/Views.ini", EveryKeySetTo("AngleOffsets", "1e30, -1e30"), nullptr, "",
+     kMissionArguments},
+    {"AvionicsBarElevationHuge", "Flight/SimpleAvionics.ini",
+     Together(KeySetTo("ScanPattern[1].BarElevation[1]", "1e12"), {{"Options.ini", KeySetTo("ForceAIPilot", "0")}}),
+     nullptr, "", kMissionArguments},
+    {"AvionicsNumbersHuge", "Flight/SimpleAvionics.ini",
+     Together(EveryNumberSetTo("1e30"), {{"Options.ini", KeySetTo("ForceAIPilot", "0")}}), nullptr, "", kMissionArguments},
+    {"GroundTypeNumbersHuge", "Ground/FlakGun.ini",
+     Together(EveryNumberSetTo("1e30"), {{"missions/Demo.MSN", AGunGroupOnThePath()}}), nullptr, "", kMissionArguments},
+    // The air-burst values of the flak gun's rounds, beyond their ranges.
+    {"RoundsNumbersHuge", "HostObjects/Rounds.ini",
+     Together(EveryNumberSetTo("1e30"), {{"missions/Demo.MSN", AGunGroupOnThePath()}}), nullptr, "", kMissionArguments},
+    {"GroundTypeNumbersNaN", "Ground/FlakGun.ini",
+     Together(EveryNumberSetTo("nan"), {{"missions/Demo.MSN", AGunGroupOnThePath()}}), nullptr, "", kMissionArguments},
     // The campaign: mission rates of 0 never moved the opening run's date on to a career that
     // starts later, and a nation's name was used as a printf format.
     {"CampaignRatesZero", "campaigns/BayWar/BayWarData.ini",
