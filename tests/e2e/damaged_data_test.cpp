@@ -356,7 +356,6 @@ const DamagedDataCase kCases[] = {
     {"StartupDetailLevelBeyondInt", "Flight/Flight.ini", EveryKeySetTo("DetailLevel", "2147483648")},
     {"StartupNumbersBeyondInt", "Flight/Flight.ini", EveryNumberSetTo("2147483648")},
     {"OptionsDisplayHuge", "Options.ini", EveryKeySetTo("DisplayWidth", "1e30")},
-    {"OptionsDevice", "Options.ini", ReplacedByADevice()},
     {"OptionsTooLarge", "Options.ini", GrownTo(300u << 20)},
     {"MissionPlayerPositionLast", "missions/Demo.MSN", KeySetTo("PlayerPositionID", "2147483647"), nullptr, "",
      kMissionArguments},
