@@ -138,6 +138,7 @@ int FlightSessionClass::_LoadSkyloop(const char* startupFile) {
     _KeepNetworkAlive();
     _ReadOptions();
     // Only a networked flight writes into the lent options.
+    m_networkOptionsApplied = networked;
     if (networked) _Completed(STEP_OPTIONS_APPLIED);
     _KeepNetworkAlive();
     loadingScreen = new LoadingScreenClass;
@@ -507,7 +508,8 @@ void FlightSessionClass::_UnloadSkyloop() {
         CTL->ctlEnableControls(0);
         CTL->ctlUnloadControlMap();
     }
-    if (networked) _Undo(STEP_OPTIONS_APPLIED);
+    if (m_networkOptionsApplied) _Undo(STEP_OPTIONS_APPLIED);
+    m_networkOptionsApplied = 0;
     if (MSN) MSN->msnEndMission();
     if (AVN) ReleaseComponentAs(ShellRegistry(), "AVN", &AVN);
     if (HUD) {

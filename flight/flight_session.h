@@ -195,6 +195,9 @@ private:
     };
     LoadStep m_completed[LOAD_STEP_COUNT];
     int m_completedCount;
+    // The network game's options were written into the lent options at load: the unload reloads
+    // the player's own even when the flight has since left the game (networked cleared).
+    int m_networkOptionsApplied = 0;
     void* m_mapEnvironment;  // the map camera's zeroed scene environment, owned
     bool m_textFileLoaded;
     bool m_chatTextFileLoaded;

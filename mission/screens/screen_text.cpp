@@ -10,20 +10,20 @@ bool _ScreenTextIsFlag(char c) { return c == '-' || c == '+' || c == ' ' || c ==
 bool _ScreenTextIsDigit(char c) { return c >= '0' && c <= '9'; }
 bool _ScreenTextIsLength(char c) { return c == 'h' || c == 'l' || c == 'L' || c == 'z' || c == 'j' || c == 't' || c == 'q'; }
 
-// The spec of a text conversion keeps only what a text conversion means: '-', width, precision.
-std::string _ScreenTextSpec(const std::string& spec) {
+// A text conversion keeps only what applies to a text: '-', width, precision.
+std::string _ScreenTextConversionFlags(const std::string& conversionText) {
     std::string out = "%";
-    for (size_t i = 1; i < spec.size(); ++i)
-        if (spec[i] == '-' || spec[i] == '.' || (_ScreenTextIsDigit(spec[i]) && !(spec[i] == '0' && !_ScreenTextIsDigit(spec[i - 1]) && spec[i - 1] != '.')))
-            out += spec[i];
+    for (size_t i = 1; i < conversionText.size(); ++i)
+        if (conversionText[i] == '-' || conversionText[i] == '.' || (_ScreenTextIsDigit(conversionText[i]) && !(conversionText[i] == '0' && !_ScreenTextIsDigit(conversionText[i - 1]) && conversionText[i - 1] != '.')))
+            out += conversionText[i];
     return out;
 }
 
 // One conversion with its own flags, width and precision (at most three digits each).
-std::string _ScreenTextConvert(const std::string& spec, char conversion, const ScreenTextArg& arg) {
+std::string _ScreenTextConvert(const std::string& conversionText, char conversion, const ScreenTextArg& arg) {
     char buffer[512];
-    std::string format = spec;
-    const std::string text = _ScreenTextSpec(spec) + "s";
+    std::string format = conversionText;
+    const std::string text = _ScreenTextConversionFlags(conversionText) + "s";
     switch (conversion) {
     case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c':
         if (arg.kind == ScreenTextArg::TEXT) {
@@ -75,14 +75,14 @@ void FormatScreenText(char* out, int size, const char* format, std::initializer_
             ++p;
             continue;
         }
-        std::string spec = "%";
-        while (_ScreenTextIsFlag(*p)) spec += *p++;
+        std::string conversionText = "%";
+        while (_ScreenTextIsFlag(*p)) conversionText += *p++;
         int digits = 0;
-        while (_ScreenTextIsDigit(*p) && digits < 3) spec += *p++, ++digits;
+        while (_ScreenTextIsDigit(*p) && digits < 3) conversionText += *p++, ++digits;
         if (*p == '.') {
-            spec += *p++;
+            conversionText += *p++;
             digits = 0;
-            while (_ScreenTextIsDigit(*p) && digits < 3) spec += *p++, ++digits;
+            while (_ScreenTextIsDigit(*p) && digits < 3) conversionText += *p++, ++digits;
         }
         while (_ScreenTextIsLength(*p)) ++p;
         const char conversion = *p;
@@ -92,7 +92,7 @@ void FormatScreenText(char* out, int size, const char* format, std::initializer_
             continue;
         }
         ++p;
-        if (next != args.end()) result += _ScreenTextConvert(spec, conversion, *next++);
+        if (next != args.end()) result += _ScreenTextConvert(conversionText, conversion, *next++);
     }
     std::snprintf(out, static_cast<size_t>(size), "%s", result.c_str());
 }

@@ -12,6 +12,7 @@
 #include "objects/aircraft/aircraft_library.h"
 #include "objects/aircraft/aircraft_maths.h"
 #include "objects/aircraft/aircraft_object.h"
+#include "objects/aircraft/force_feedback.h"
 #include "objects/aircraft/control_surfaces.h"
 #include "objects/aircraft/engines.h"
 #include "objects/aircraft/fuel_tank.h"
@@ -381,6 +382,7 @@ void AircraftComponentClass::_TestCollisionPoints() {
                 float energy = 0.5f * (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) * (data ? data->mass : 0.0f);
                 msn->msnDamageTarget(target, energy, aircraft->GetId(), -1);
                 if (collision > 1 || (data && data->damageRating < static_cast<short>(DamageState::DESTROYED))) Destroy(1, 1);
+                g_ForceFeedback.PlayExplosion();
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "interfaces/avn.h"
+#include "interfaces/mission_records.h"
 #include "interfaces/msn.h"
 #include "interfaces/obj.h"
 #include "objects/aircraft/aerodynamics.h"
@@ -10,10 +11,20 @@
 #include "objects/aircraft/aircraft_library.h"
 #include "objects/aircraft/aircraft_sounds.h"
 #include "objects/aircraft/cockpit_data.h"
+#include "objects/aircraft/cockpit_models.h"
+#include "objects/aircraft/countermeasures.h"
+#include "objects/aircraft/store_entries.h"
+#include "objects/aircraft/weapon_station.h"
 #include "objects/aircraft/gunsight.h"
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/engines.h"
 #include "objects/framework/object_library.h"
+
+namespace {
+constexpr int RADAR_LOCK_RADIO_CALL = 0x30;
+// A missile answers its guidance code through this value code.
+constexpr int MISSILE_GUIDANCE_CODE = 1;
+}  // namespace
 
 const char* AircraftClass::GetTypeFullName() { return type ? type->fullName : nullptr; }
 
@@ -57,6 +68,13 @@ int AircraftClass::GetIntValue(int code) {
     case 19: return currentWeaponWord;
     case 20: return highestTank;
     case 21: return weaponIndicatorKind;
+    case 24: return _CountStores([](int guidance) { return guidance == 10; });
+    case 25: return _CountStores([](int guidance) { return guidance >= 11 && guidance <= 13; });
+    // Bit 0 of the weapons the aircraft can use: its guns have rounds.
+    case 26: return (availableWeapons & AVAILABLE_GUNS) ? 1 : 0;
+    case 27: return g_CockpitMirror.inUse;
+    case 28: return g_CockpitMirror.texture;
+    case 37: return _TargetIsObjective();
     case 44: {
         int stores = 0;
         for (const Loadout& entry : loadout) stores += entry.weaponType != -1 ? entry.quantity : 0;
@@ -74,6 +92,35 @@ int AircraftClass::GetIntValue(int code) {
     case 43: return recordShorts[1];
     default: return 0;
     }
+}
+
+template <class Test> int AircraftClass::_CountStores(Test test) {
+    int stores = 0;
+    for (int i = 0; i < AIRCRAFT_STATIONS; ++i) {
+        const WeaponRecord* entry = stationStores[i];
+        if (loadout[i].weaponType == -1 || !entry || entry->StoreKind != STORE_MISSILE) continue;
+        if (test(StoreGuidanceCode(entry))) stores += loadout[i].quantity;
+    }
+    return stores;
+}
+
+int AircraftClass::_TargetIsObjective() {
+    MissionControlInterface* msn = g_ObjectLibrary.msn;
+    int target = pilot.GetTargetId();
+    if (!msn || target == -1) return 0;
+    // The flight's aircraft mission: a strike's objective is a placed target, which the pilot
+    // holds as its assigned target while it attacks it.
+    int mission = recordShorts[0];
+    MissionRecord* record = nullptr;
+    msn->msnGetMission(&record);
+    // Walked from the head: the list's cursor belongs to the mission.
+    ListNode* node = record && mission >= 0 ? record->aircraftMissions.head : nullptr;
+    for (int i = 0; node && i < mission; ++i) node = node->next;
+    AircraftMission* entry = node ? static_cast<AircraftMission*>(node->item) : nullptr;
+    if (!entry) return 0;
+    if (entry->missionType == static_cast<uint16_t>(MissionType::STRIKE)) return target == pilot.GetAssignedTargetId() ? 1 : 0;
+    if (entry->missionType > static_cast<uint16_t>(MissionType::ANTI_SUB)) return 0;
+    return msn->msnIsMissionObjective(target, mission) ? 1 : 0;
 }
 
 bool AircraftClass::IsCollisionEnabled() { return IsPlayerFlown() && g_AircraftLibrary.options.collision >= 1; }
@@ -141,6 +188,69 @@ int AircraftClass::GetRadarTargetId() {
     GameObjectInterface* contact = _HasAirInterceptRadar(type) ? radar.ConfirmedContact() : nullptr;
     if (!contact || !contact->IsActive()) return -1;
     return contact->GetId();
+}
+
+double* AircraftClass::GetTargetPosition(double out[3]) {
+    std::memcpy(out, body.position, sizeof body.position);
+    return out;
+}
+
+void AircraftClass::ReceiveRadio(int emitterId, int level) {
+    if (IsPlayerFlown() || !type || !type->detectSystem || !(type->detectSystem->flags & DETECT_RADAR_WARNING_RECEIVER)) return;
+    MissionControlInterface* msn = g_ObjectLibrary.msn;
+    if (level > 1 && msn && msn->msnGetRelationById(emitterId, id) == ALIGNMENT_HOSTILE) {
+        pilot.MakeRadioCall(RADAR_LOCK_RADIO_CALL);
+        pilot.ConsiderThreat(emitterId);
+    }
+    if (ecmWord & ECM_JAMMER_ABOARD) secondFlags |= SECOND_TRANSMITTING;
+}
+
+float AircraftClass::_JammerStrength(int kind) {
+    float sum = 0.0f;
+    auto add = [&](ObjectSystemClass* system) {
+        if (!system || system->GetTypeValue() != SYSTEM_ECM_JAMMER || !system->IsOperational()) return;
+        auto* jammer = static_cast<JammerClass*>(system);
+        if (jammer->GetJammerType() == kind) sum += jammer->GetJammerStrength();
+    };
+    for (int i = 0; i < GetComponentCount(); ++i) {
+        ObjectComponentClass* component = GetComponent(i);
+        for (int j = 0; j < component->GetSystemCount(); ++j) {
+            ObjectSystemClass* system = component->GetSystem(j);
+            add(system);
+            if (system && system->GetTypeValue() == SYSTEM_WEAPON_STATION) add(static_cast<WeaponStationClass*>(system)->carried);
+        }
+    }
+    return sum;
+}
+
+// The jamming strength is on the scale of a radar's return and the same toward every point: it
+// hides the aircraft where its echo is weaker, so a radar sees it only nearer, where the echo
+// burns through.
+float AircraftClass::GetNoiseJammingPower(const double[3]) {
+    return (secondFlags & SECOND_NOISE_JAMMING) ? _JammerStrength(0) : 0.0f;
+}
+
+float AircraftClass::GetDeceptiveJammingPower(const double[3]) {
+    return (secondFlags & SECOND_DECEPTIVE_JAMMING) ? _JammerStrength(1) : 0.0f;
+}
+
+int AircraftClass::ReportThreat(int objectId) {
+    if (IsPlayerFlown()) return 0;
+    GameObjectInterface* object = g_ObjectLibrary.obj ? g_ObjectLibrary.obj->objGetObject(objectId) : nullptr;
+    // The weapons library's stores carry no MISSILE flag: a guided store is known by its guidance.
+    void* found = nullptr;
+    bool missile = object && ((object->GetFlags() & g_ObjectLibrary.flags.missile) ||
+                              (object->QueryObjectInterface(OBJIF_MISSILE_GUIDANCE, &found) && found));
+    if (missile) {
+        found = nullptr;
+        int guidance = object->QueryObjectInterface(OBJIF_INFO, &found) && found
+                           ? static_cast<ObjectInfoInterface*>(found)->GetIntValue(MISSILE_GUIDANCE_CODE)
+                           : 0;
+        if (guidance == 10) secondFlags |= SECOND_INFRARED_MISSILE;
+        else if (guidance >= 11 && guidance <= 13) secondFlags |= SECOND_RADAR_MISSILE;
+        return 0;
+    }
+    return PlayerUnitClass::ReportThreat(objectId);
 }
 
 int AircraftClass::SetPlayerControl(int on) {

@@ -372,7 +372,7 @@ void AircraftClass::_SelectStore(int category, int step) {
     int count = 0, position = -1;
     for (int i = 0; i < AIRCRAFT_STATIONS && count < STORE_LIST_ENTRIES; ++i) {
         const WeaponRecord* store = stationStores[i];
-        if (!loadoutState[i] || !store || StoreCategoryOf(store) != category || store->StoreKind > STORE_POD) continue;
+        if (!loadoutState[i] || !store || !(StoreCategoryOf(store) & category) || store->StoreKind > STORE_POD) continue;
         bool known = false;
         for (int j = 0; j < count; ++j) known = known || list[j] == store;
         if (known) continue;
@@ -464,6 +464,38 @@ void AircraftClass::UpdateStoresState() {
     }
 }
 
+namespace {
+
+// The smallest subset of g above s (s below g, so g itself qualifies).
+uint32_t _SmallestSubsetAbove(uint32_t g, uint32_t s) {
+    uint32_t t = s + 1;
+    if ((t & ~g) == 0) return t;
+    // Raise the lowest bit of g that t lacks, above which t's bits all lie in g, and clear the rest.
+    for (int i = 0; i < 32; ++i) {
+        uint32_t bit = 1u << i;
+        uint32_t above = i == 31 ? 0u : t & ~((bit << 1) - 1u);
+        if (!(t & bit) && (g & bit) && (above & ~g) == 0) return above | bit;
+    }
+    return g;
+}
+
+// The largest non-empty subset of g below s (s above 1), else g.
+uint32_t _LargestSubsetBelow(uint32_t g, uint32_t s) {
+    uint32_t u = s - 1, x = 0;
+    for (int i = 31; i >= 0; --i) {
+        uint32_t bit = 1u << i;
+        if (!(u & bit)) continue;
+        if (!(g & bit)) {
+            x |= g & (bit - 1u);
+            break;
+        }
+        x |= bit;
+    }
+    return x ? x : g;
+}
+
+}  // namespace
+
 void AircraftClass::_StepGunGroups(int step) {
     if (!(flightFlags & FLIGHT_GUNS_ABOARD)) return;
     uint32_t groups = 0;
@@ -474,17 +506,13 @@ void AircraftClass::_StepGunGroups(int step) {
         if (group >= 0 && group < GUN_GROUPS) groups |= 1u << group;
     });
     if (!groups) return;
-    uint32_t start = static_cast<uint32_t>(gunGroupSelection);
-    uint32_t s = start;
-    // Steps through the non-empty subsets of the groups in numeric order; a full circle changes nothing.
-    for (uint32_t tries = 0; tries <= groups + 1; ++tries) {
-        if (step > 0)
-            s = (s == 0xFFFFFFFFu || s >= groups) ? 1 : s + 1;
-        else
-            s = (s == 0xFFFFFFFFu || s <= 1) ? groups : s - 1;
-        if ((s & ~groups) == 0 && s != 0) break;
-        if (s == start) break;
-    }
+    uint32_t s = static_cast<uint32_t>(gunGroupSelection);
+    // The non-empty subsets of the groups in numeric order, found in one pass over the bits: the
+    // selection may be any value (a gun of its groups may since have gone).
+    if (step > 0)
+        s = (s == 0xFFFFFFFFu || s >= groups) ? groups & (~groups + 1u) : _SmallestSubsetAbove(groups, s);
+    else
+        s = (s == 0xFFFFFFFFu || s <= 1) ? groups : _LargestSubsetBelow(groups, s);
     gunGroupSelection = static_cast<int32_t>(s);
     for (int i = 0; i < AIRCRAFT_STATIONS; ++i)
         if (loadoutState[i]) loadoutState[i] = 1;

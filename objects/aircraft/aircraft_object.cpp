@@ -26,6 +26,7 @@
 #include "objects/aircraft/force_feedback.h"
 #include "objects/aircraft/fuel_tank.h"
 #include "objects/aircraft/sound_names.h"
+#include "objects/aircraft/weapon_station.h"
 #include "objects/framework/held_object.h"
 #include "objects/framework/object_factory.h"
 #include "objects/framework/object_library.h"
@@ -34,6 +35,7 @@
 namespace {
 
 constexpr int AIRCRAFT_GUNNER_STATIONS = 16;
+constexpr int LOW_FUEL_RADIO_CALL = 61;
 
 // Every internal tank of the aircraft, in component and system order.
 template <class Visit> void _ForEachTank(AircraftClass* aircraft, Visit visit) {
@@ -42,6 +44,22 @@ template <class Visit> void _ForEachTank(AircraftClass* aircraft, Visit visit) {
         for (int j = 0; j < component->GetSystemCount(); ++j) {
             ObjectSystemClass* system = component->GetSystem(j);
             if (system && system->GetTypeValue() == SYSTEM_FUEL_TANK) visit(static_cast<FuelTankClass*>(system));
+        }
+    }
+}
+
+// Every tank, internal ones with a null station, then the drop tanks with the station that
+// carries each.
+template <class Visit> void _ForEachTankAndDropTank(AircraftClass* aircraft, Visit visit) {
+    _ForEachTank(aircraft, [&](FuelTankClass* tank) { visit(tank, static_cast<WeaponStationClass*>(nullptr)); });
+    for (int i = 0; i < aircraft->GetComponentCount(); ++i) {
+        ObjectComponentClass* component = aircraft->GetComponent(i);
+        for (int j = 0; j < component->GetSystemCount(); ++j) {
+            ObjectSystemClass* system = component->GetSystem(j);
+            if (!system || system->GetTypeValue() != SYSTEM_WEAPON_STATION) continue;
+            auto* station = static_cast<WeaponStationClass*>(system);
+            if (station->carried && station->carried->GetTypeValue() == SYSTEM_FUEL_TANK)
+                visit(static_cast<FuelTankClass*>(station->carried), station);
         }
     }
 }
@@ -166,6 +184,10 @@ int AircraftClass::InitAircraft(ObjectCreateRecord* record) {
     LinkGunners();
     _BindSoundSlots();
     UpdateCourse();
+    // The stores display and the weapon indicator start from the loadout (a gun-armed aircraft
+    // shows its guns before any selection).
+    UpdateStationStates();
+    UpdateWeaponIndicator();
 
     if (member->carrier) {
         HoldObject(&carrier, member->carrier);
@@ -341,6 +363,8 @@ void AircraftClass::Update(float dt) {
     if (flight.feedingTanks == 0 && highestTank > 0) --highestTank;
     flight.cgShift = unitState.mass > 0.0f ? flight.forwardMoment / unitState.mass : 0.0f;
 
+    // The cockpit's head reacts to the frame's accelerations and takes its bob and shake.
+    if (IsPlayerFlown() && cockpit) cockpit->Update();
     if (IsPlayerFlown() && g_AircraftLibrary.avn) {
         g_AircraftLibrary.avn->avnUpdate(dt);
         // The warning receiver's last drawing (the previous frame's) decides the track or lock tone.
@@ -353,7 +377,10 @@ void AircraftClass::Update(float dt) {
 }
 
 void AircraftClass::_FuelCheck() {
-    if (flight.fuelRemaining > 0.0f) [[likely]] return;
+    if (flight.fuelRemaining > lowFuelThreshold) [[likely]] return;
+    // The pilot's one-shot bit lets the call be spoken once.
+    pilot.MakeRadioCall(LOW_FUEL_RADIO_CALL);
+    if (flight.fuelRemaining > 0.0f) return;
     if (IsPlayerFlown()) {
         flightFlags |= FLIGHT_SYSTEM_LOST;
         return;
@@ -622,22 +649,50 @@ void AircraftClass::LeaveCockpit() {
 }
 
 void AircraftClass::SetFuelLevel(int percent) {
+    // Drop tanks count with the internal ones and, holding the highest index, are emptied first.
     float total = 0.0f;
-    _ForEachTank(this, [&](FuelTankClass* tank) { total += tank->GetCapacity(); });
+    _ForEachTankAndDropTank(this, [&](FuelTankClass* tank, WeaponStationClass* station) {
+        total += station ? tank->fuel : tank->GetCapacity();
+    });
     lowFuelThreshold = 0.3f * total;
+    _RaiseTankIndex();
     if (percent >= 100) return;
     if (percent < 0) percent = 0;
     float left = static_cast<float>(100 - percent) * total * 0.01f;
     lowFuelThreshold = (total - left) * 0.3f;
     for (int index = highestTank; index >= 0 && left > 0.0f; --index) {
         int count = 0;
-        _ForEachTank(this, [&](FuelTankClass* tank) { count += tank->GetTankId() == index; });
+        _ForEachTankAndDropTank(this, [&](FuelTankClass* tank, WeaponStationClass*) { count += tank->GetTankId() == index; });
         if (count == 0) continue;
         float amount = left;
-        _ForEachTank(this, [&](FuelTankClass* tank) {
+        _ForEachTankAndDropTank(this, [&](FuelTankClass* tank, WeaponStationClass*) {
             if (tank->GetTankId() == index) left -= tank->RemoveFuel(amount, count);
         });
+        // Emptied drop tanks leave their stations; the stations are walked again after each drop
+        // since the carried tank goes with it.
+        for (bool dropped = true; dropped;) {
+            dropped = false;
+            WeaponStationClass* empty = nullptr;
+            _ForEachTankAndDropTank(this, [&](FuelTankClass* tank, WeaponStationClass* station) {
+                if (station && !empty && tank->GetTankId() == index && !(tank->fuel > 0.0f)) empty = station;
+            });
+            if (empty) {
+                empty->ReleaseAll(0);
+                dropped = true;
+            }
+        }
     }
+    _RaiseTankIndex();
+}
+
+void AircraftClass::_RaiseTankIndex() {
+    // The tanks of the highest index that holds fuel feed first: drop tanks, made one above the
+    // type's highest index, before the internal tanks.
+    int highest = -1;
+    _ForEachTankAndDropTank(this, [&](FuelTankClass* tank, WeaponStationClass*) {
+        if (tank->fuel > 0.0f && tank->GetTankId() > highest) highest = tank->GetTankId();
+    });
+    if (highest >= 0) highestTank = static_cast<int16_t>(highest);
 }
 
 void AircraftClass::SetAmmunitionLevel(int percent) {

@@ -109,6 +109,9 @@ public:
     int SendCommand(int code, int argument, void* data) override;
     // The pilot's assigned target.
     int GetObjectiveTarget() override { return pilot.GetAssignedTargetId(); }
+    // An inbound missile of an AI aircraft asks its dispensers for flares (infrared guidance) or
+    // chaff (radar guidance); any other threat goes to the pilot when it is hostile.
+    int ReportThreat(int objectId) override;
 
     // ObjectSignatureInterface
     double* GetHeatSourcePosition(double out[3], const double viewer[3]) override;
@@ -118,6 +121,14 @@ public:
     float GetVisualSize() override;
     float GetVisualRange() override;
     bool IsTransmitting() override { return (secondFlags & SECOND_TRANSMITTING) != 0; }
+    // The aircraft's own position: radars and seekers measure to it, not to its sphere's centre.
+    double* GetTargetPosition(double out[3]) override;
+    // An AI aircraft with a warning receiver hears a radar: a lock is called and taken as a threat,
+    // and any paint switches its jammer on.
+    void ReceiveRadio(int emitterId, int level) override;
+    // The strength of every working jammer of the kind while that kind jams this frame, else 0.
+    float GetNoiseJammingPower(const double point[3]) override;
+    float GetDeceptiveJammingPower(const double point[3]) override;
     // An air-intercept radar answers its emission, track state and contact; any other type none.
     float GetRadarEmission(const double point[3]) override;
     int GetRadarMode() override;
@@ -254,6 +265,14 @@ protected:
     void _ParkOnCarrier();
     void _UpdatePilotGLevel();
     void _FuelCheck();
+    // The summed strength of the working jammers of a kind (0 noise, 1 deceptive).
+    float _JammerStrength(int kind);
+    // Stores on the stations whose entry passes the test.
+    template <class Test> int _CountStores(Test test);
+    // Code 37: whether the pilot's target is its mission's objective.
+    int _TargetIsObjective();
+    // The current tank index := the highest index of a tank (internal or drop tank) with fuel.
+    void _RaiseTankIndex();
     void _UpdateDamageSmoke();
     void _ResetFrameSums();
     void _RecordAttacker(int objectId, int weapon);

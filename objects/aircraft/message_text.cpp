@@ -7,7 +7,7 @@ namespace {
 
 bool _IsIntegerConversion(char c) { return c == 'd' || c == 'i' || c == 'u' || c == 'x' || c == 'X' || c == 'o'; }
 
-// Length of the conversion spec at pattern (which starts with '%'): flags, width, precision and the
+// Length of the conversion at pattern (which starts with '%'): flags, width, precision and the
 // conversion letter; 0 when it is not one this formatter takes.
 int _SpecLength(const char* pattern, char kind) {
     int i = 1;
@@ -61,14 +61,14 @@ int FormatOneValue(char* out, int size, const char* pattern, char kind, const ch
             continue;
         }
         int length = _SpecLength(p, kind);
-        char spec[16];
-        std::memcpy(spec, p, static_cast<size_t>(length));
-        spec[length] = '\0';
+        char conversion[16];
+        std::memcpy(conversion, p, static_cast<size_t>(length));
+        conversion[length] = '\0';
         char piece[300];
         if (kind == 's')
-            std::snprintf(piece, sizeof piece, spec, text ? text : "");
+            std::snprintf(piece, sizeof piece, conversion, text ? text : "");
         else
-            std::snprintf(piece, sizeof piece, spec, value);
+            std::snprintf(piece, sizeof piece, conversion, value);
         _Append(out, size, &used, piece, static_cast<int>(std::strlen(piece)));
         p += length - 1;
     }

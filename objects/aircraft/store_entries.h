@@ -16,19 +16,11 @@ inline int StoreGuidanceCode(const WeaponRecord* record) {
     return warhead ? warhead->guidance.GuidanceCode : 0;
 }
 
-// Missiles with an infrared or radar seeker are air-to-air stores; bombs, other missiles, rockets and
-// rocket pods air-to-ground ones; pods, tanks and racks are not selected.
+// The category bits a store entry carries in its flags (air-to-air, air-to-ground, or both);
+// only bombs, missiles and rockets, and rocket pods are selected.
 inline int StoreCategoryOf(const WeaponRecord* record) {
-    if (!record) return 0;
-    switch (record->StoreKind) {
-    case STORE_MISSILE: {
-        int guidance = StoreGuidanceCode(record);
-        return guidance >= 10 && guidance <= 13 ? CATEGORY_AIR_TO_AIR : CATEGORY_AIR_TO_GROUND;
-    }
-    case STORE_BOMB:
-    case STORE_POD: return CATEGORY_AIR_TO_GROUND;
-    default: return 0;
-    }
+    if (!record || record->StoreKind > STORE_POD) return 0;
+    return static_cast<int>(record->StoreFlags & (CATEGORY_AIR_TO_AIR | CATEGORY_AIR_TO_GROUND));
 }
 
 // Seconds between two releases of the store.

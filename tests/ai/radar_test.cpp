@@ -1,6 +1,7 @@
 // The aircraft radar and the pilot's look-out: the radar equation, sweeps, following and locking,
 // mode changes and the avionics mirror of a player-flown aircraft, against recording OBJ, WLD,
 // MSN and AVN and fake aircraft.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -440,6 +441,73 @@ TEST_F(DemoRadarTest, JetRadarFindsFollowsAndLocksAnAircraftAhead) {
     EXPECT_GT(lockedAt, 3.0f);
     EXPECT_LT(lockedAt, 5.1f);
     EXPECT_GT(signature->GetRadarEmission(ahead), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A jet whose noise jammer is on hides from a search radar where its echo, less the jamming, no
+// longer shows: the radar finds it only within a shorter range. With every chance roll won, an
+// echo shows exactly where it is above 1 (above 1 plus the jamming strength when jammed). The
+// quarry's jammer is switched on by a paint before the first sweep (its warning receiver hears
+// the radar); the quiet quarry is found at the first sweep, before its jammer can answer.
+TEST_F(DemoRadarTest, ANoiseJammerShortensTheRangeAtWhichTheRadarFindsTheAircraft) {
+    struct Case {
+        const char* name;
+        double rangeFraction;  // of the range at which a quiet quarry is found
+        bool jamming;
+        bool found;
+    };
+    double quietRange = 0.0, jammedRange = 0.0;
+    const Case cases[] = {{"quiet, far", 0.9, false, true},
+                          {"jamming, far", 0.9, true, false},
+                          {"jamming, within the burn-through", -0.8, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Start();
+        for (int i = 0; i < 20000; ++i) host->Random().Script({0.0});
+        int hunter = LoneJet(0.0, 0.0, 3000.0);
+        ASSERT_NE(hunter, -1);
+        if (quietRange == 0.0) {
+            // The return is cross-section x power / distance^4: the ranges follow from the demo
+            // jet's radar power and size.
+            int probe = LoneJet(0.0, 1000.0, 3000.0);
+            float sigma = 0.04f * Aircraft(probe)->sphere.radius * Aircraft(probe)->sphere.radius;
+            double power = Aircraft(hunter)->type->detectSystem->searchPower;
+            // A quiet echo may still be above 1 where the search range ends.
+            quietRange = std::min<double>(std::pow(sigma * power / 1.0, 0.25), Aircraft(hunter)->type->detectSystem->searchRange);
+            jammedRange = std::pow(sigma * power / 41.0, 0.25);
+            std::printf("found out to %.0f m quiet, %.0f m jamming (strength 40)\n", quietRange, jammedRange);
+            ASSERT_LT(jammedRange, 0.8 * quietRange);
+            objects->objDeleteObject(probe);
+        }
+        double distance = c.rangeFraction > 0.0 ? c.rangeFraction * quietRange : -c.rangeFraction * jammedRange;
+        int quarry = LoneJet(0.0, distance, 3000.0);
+        ASSERT_NE(quarry, -1);
+        auto* quarrySignature = Interface<ObjectSignatureInterface>(quarry, OBJIF_SIGNATURE);
+        if (c.jamming) {
+            quarrySignature->ReceiveRadio(hunter, 1);
+            Frame();
+            ASSERT_GT(quarrySignature->GetNoiseJammingPower(Aircraft(hunter)->body.position), 0.0f);
+        }
+        Pilot(hunter).enabled = 0;
+        ASSERT_EQ(Aircraft(hunter)->radar.SetMode(RADAR_MODE_SEARCH), RADAR_MODE_SEARCH);
+        Fly(5.0f, 0.05f, [&](float) {
+            float level[3] = {0.0f, 0.0f, 0.0f};
+            Aircraft(hunter)->body.SetAngles(level);
+        });
+        int detections = 0;
+        for (const MissionEvent& event : msn.events)
+            if (event.type == EVENT_DETECTED && event.actor == hunter && event.second == quarry) ++detections;
+        EXPECT_EQ(detections, c.found ? 1 : 0);
+        // Painted, the quarry's warning receiver switches its jammer on.
+        if (c.found) {
+            EXPECT_TRUE(quarrySignature->IsTransmitting());
+        }
+    }
 }
 
 }  // namespace

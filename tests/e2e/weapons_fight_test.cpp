@@ -488,6 +488,69 @@ TEST_P(DecoyTest, DecoysDrawTheSeekersOffThePlayer) {
 INSTANTIATE_TEST_SUITE_P(Dispensers, DecoyTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Decoys" : "NoDecoys"; });
 
+// The player's heat seeker and radar missile, fired from behind at a bandit of the demo jet's type
+// flown by its pilot: as each closes to within five seconds it warns the bandit, whose dispenser
+// drops a flare for the heat seeker and chaff for the radar missile at each warning, and the
+// decoys draw seekers of their kind only.
+TEST_F(WeaponsRangeTest, AnAIJetUnderMissileAttackDropsTheDecoysOfTheSeekers) {
+    Fly({{"Stormwing", "AirToAir", {12000, -6000, 3000}, 0, 200, true}, {"Stormwing", "None", {12000, 0, 3000}, 0, 200, false}});
+    const int bandit = ids[1];
+    const int decoyClass = objects->objGetClassId("CounterMeasureObject");
+    struct Seeker {
+        int weapon;
+        int decoyKind;
+        int missile = -1;
+        MissileGuidanceInterface* guidance = nullptr;
+        int takenKind = -1;
+    } seekers[] = {{EMBERFANG, 0}, {SKYLANCE, 1}};
+    for (Seeker& s : seekers) {
+        WeaponCreateRecord create;
+        std::memset(&create, 0, sizeof create);
+        create.typeIndex = s.weapon;
+        create.modelType = -1;
+        create.position[0] = s.weapon == EMBERFANG ? 11990 : 12010;
+        create.position[1] = -1500;
+        create.position[2] = 3000;
+        create.bodyVelocity[1] = 250.0f;
+        s.missile = objects->objCreateObject(objects->objGetClassId("Dartbody"), objects->objGetGroupId("MissileGroup"), &create);
+        ASSERT_NE(s.missile, -1);
+        auto* launch = Interface<MissileLaunchInterface>(s.missile, OBJIF_MISSILE_LAUNCH);
+        s.guidance = Interface<MissileGuidanceInterface>(s.missile, OBJIF_MISSILE_GUIDANCE);
+        ASSERT_NE(launch, nullptr);
+        ASSERT_NE(s.guidance, nullptr);
+        launch->SetLauncher(objects->objGetObject(player));
+        launch->SetAttached(0);
+        s.guidance->SetTarget(bandit);
+    }
+    std::map<int, int> decoys;  // id -> kind
+    for (int frame = 0; frame < 900; ++frame) {
+        Frame();
+        for (int id = 0; id < 4096; ++id)
+            if (objects->ClassOf(id) == decoyClass && !decoys.count(id))
+                decoys[id] = static_cast<CounterMeasureObject*>(objects->objGetObject(id))->Kind();
+        for (Seeker& s : seekers) {
+            GameObjectInterface* missile = objects->objGetObject(s.missile);
+            int target = missile && missile->IsActive() ? s.guidance->GetTargetId() : -1;
+            if (s.takenKind == -1 && target != -1 && objects->ClassOf(target) == decoyClass)
+                s.takenKind = decoys.count(target) ? decoys[target] : -2;
+        }
+    }
+    int flares = 0, chaff = 0;
+    for (const auto& [id, kind] : decoys) ++(kind == 0 ? flares : chaff);
+    std::printf("the bandit dropped %d flares and %d chaff; seekers drawn by kinds %d and %d\n", flares, chaff,
+                seekers[0].takenKind, seekers[1].takenKind);
+    // One of each kind for each warning its missile gave (at most four each: 5, 4, 3 and 2 s out).
+    EXPECT_GE(flares, 1);
+    EXPECT_LE(flares, 4);
+    EXPECT_GE(chaff, 1);
+    EXPECT_LE(chaff, 4);
+    for (Seeker& s : seekers) {
+        if (s.takenKind != -1) {
+            EXPECT_EQ(s.takenKind, s.decoyKind);
+        }
+    }
+}
+
 // A bandit's pilot (a propeller fighter with guns only) finds the player's aircraft flying
 // straight and level at a low throttle 600 m ahead of it, closes and makes a gun pass: its rounds
 // strike the player's aircraft and damage it.

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ini_file.h"
 #include "tests/flight/flight_fixture.h"
 
 namespace {
@@ -145,3 +146,41 @@ TEST_F(FlightTest, HostPluginsDrawALineThroughGraphics) {
 }
 
 }  // namespace
+
+namespace {
+
+int StoredTerrainDetail(Host& host) {
+    IniFileClass* lent = nullptr;
+    host.Options().optLendOptions(&lent);
+    int value = lent ? lent->GetInt("GraphicsOptions", "TerrainDetail", -1) : -1;
+    host.Options().optReturnOptions(&lent);
+    return value;
+}
+
+}  // namespace
+
+// A network flight writes the network game's options into the player's (the terrain detail
+// among them); the unload gives the player's back however the flight ended.
+TEST_F(FlightTest, ANetworkFlightEndedByItsCommandGivesThePlayersOptionsBack) {
+    options.Set("GraphicsOptions", "TerrainDetail", "2");
+    Start({"MSN", "NET"});
+    fakes.msn.answers.Set("msnIsNetworkMission", 1);
+    fakes.net.state = NET_SESSION_GAME;
+    PressAt(1, "EXIT_FLIGHT");
+    Run();
+    EXPECT_EQ(StoredTerrainDetail(*host), 2);
+}
+
+// A window that loses focus takes the flight out of its network game; the options the game
+// wrote are still dropped at the unload.
+TEST_F(FlightTest, ANetworkFlightThatLostFocusGivesThePlayersOptionsBack) {
+    options.Set("GraphicsOptions", "TerrainDetail", "2");
+    Start({"MSN", "NET"});
+    fakes.msn.answers.Set("msnIsNetworkMission", 1);
+    fakes.net.state = NET_SESSION_GAME;
+    host->Application().SetActive(false);
+    host->Application().RequestClose();
+    Run();
+    EXPECT_EQ(fakes.net.log.Count("netLeaveSession"), 1);
+    EXPECT_EQ(StoredTerrainDetail(*host), 2);
+}

@@ -7,6 +7,7 @@
 
 #include "interfaces/obj.h"
 #include "interfaces/object_type.h"
+#include "objects/aircraft/engines.h"
 #include "tests/flightmodel/flight_model_fixture.h"
 
 namespace {
@@ -160,3 +161,106 @@ TEST_P(NoAtmosphereTest, FlightStaysFiniteWhenTheDensityRatioRootIsZero) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, NoAtmosphereTest, testing::Values(0, 1, 2),
                          [](const testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+
+namespace {
+
+// Thrust past the type's limits: Mach beyond MachLimit loses 10 x the excess, equivalent speed
+// beyond MaxSpeedSL 5 percent per m/s, altitude beyond the ceiling 0.4 percent per metre; each
+// to nothing at last. The test jet (level 1: no Mach table) has MachLimit 1.6, MaxSpeedSL 400
+// and its ceiling at 15000 m.
+struct DerateCase {
+    const char* name;
+    float altitude;
+    float mach;       // the speed as a Mach number at the altitude
+    float factor;     // of the altitude table's thrust
+};
+class EngineDerateTest : public EngineTest, public testing::WithParamInterface<DerateCase> {};
+
+}  // namespace
+
+TEST_P(EngineDerateTest, ThrustIsDeratedBeyondTheTypesLimits) {
+    const DerateCase& c = GetParam();
+    UseTestAircraft("TESTJET");
+    SetOption("FlightModel", 1);
+    ASSERT_TRUE(StartMission());
+    int id = CreateAircraft({"TESTJET"});
+    SetAxis("THROTTLE_CONTROL", 1.0f);
+    float speed = c.mach * env.envGetSpeedOfSound(c.altitude);
+    float thrust = HeldThrust(id, c.altitude, speed);
+    float expected = 40000.0f * _Table({1.0f, 0.6f, 0.35f}, 5000.0f, c.altitude) * c.factor;
+    EXPECT_NEAR(thrust, expected, 2e-3f * 40000.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, EngineDerateTest,
+                         testing::Values(DerateCase{"WithinEveryLimit", 11000.0f, 1.5f, 1.0f},
+                                         DerateCase{"MachFiveHundredthsOver", 11000.0f, 1.65f, 0.5f},
+                                         DerateCase{"MachATenthOver", 11000.0f, 1.7f, 0.0f},
+                                         DerateCase{"HundredMetresOverTheCeiling", 15100.0f, 0.5f, 0.6f},
+                                         DerateCase{"TwoHundredAndFiftyMetresOver", 15250.0f, 0.5f, 0.0f}),
+                         [](const testing::TestParamInfo<DerateCase>& info) { return std::string(info.param.name); });
+
+// Equivalent speed 10 m/s beyond MaxSpeedSL at sea level: half the thrust.
+TEST_F(EngineTest, TenMetresASecondBeyondTheSeaLevelSpeedLimitHalveTheThrust) {
+    UseTestAircraft("TESTJET");
+    SetOption("FlightModel", 1);
+    ASSERT_TRUE(StartMission());
+    int id = CreateAircraft({"TESTJET"});
+    SetAxis("THROTTLE_CONTROL", 1.0f);
+    float expected = 40000.0f * _Table({1.0f, 0.6f, 0.35f}, 5000.0f, 100.0f) * 0.5f;
+    EXPECT_NEAR(HeldThrust(id, 100.0f, 410.0f / env.envGetDensityRatioRoot(100.0f)), expected, 2e-3f * 40000.0f);
+}
+
+// The player's jet: gas temperature and oil pressure settle on their figures for the RPM (the
+// defaults 420 C and 50 at idle RPM, 635 C and 30 at maximum RPM); an AI jet's gas temperature
+// is the idle figure plus the throttle times the span per RPM.
+TEST_F(EngineTest, GasTemperatureAndOilPressureFollowTheRPM) {
+    UseTestAircraft("TESTJET");
+    SetOption("FlightModel", 2);
+    ASSERT_TRUE(StartMission());
+    int player = CreateAircraft({"TESTJET"});
+    AircraftStart other{"TESTJET"};
+    other.player = false;
+    other.position[1] = 3000.0;
+    int ai = CreateAircraft(other);
+    auto engine = [&](int id) { return static_cast<EngineClass*>(Systems(id, SYSTEM_JET_ENGINE)[0]); };
+    EXPECT_EQ(engine(player)->gasTemperature, 420.0f);
+    EXPECT_EQ(engine(player)->oilPressure, 50.0f);
+    SetAxis("THROTTLE_CONTROL", 1.0f);
+    HeldThrust(player, 3000.0f, 200.0f, 20.0f);
+    EXPECT_NEAR(engine(player)->gasTemperature, 635.0f, 0.5f);
+    EXPECT_NEAR(engine(player)->oilPressure, 30.0f, 0.1f);
+    SetAxis("THROTTLE_CONTROL", 0.0f);
+    HeldThrust(player, 3000.0f, 200.0f, 20.0f);
+    // The RPM is still settling on its idle figure: the temperatures follow it.
+    float above = engine(player)->rpm - 0.6f;
+    EXPECT_LT(above, 0.01f);
+    EXPECT_NEAR(engine(player)->gasTemperature, 420.0f + above * (635.0f - 420.0f) / 0.4f, 0.5f);
+    EXPECT_NEAR(engine(player)->oilPressure, 50.0f + above * (30.0f - 50.0f) / 0.4f, 0.1f);
+    float throttle = engine(ai)->throttle;
+    EXPECT_NEAR(engine(ai)->gasTemperature, 420.0f + throttle * (635.0f - 420.0f) / (1.0f - 0.6f), 0.01f);
+}
+
+// A constant-speed propeller whose throttle is held turns at 0.95 of its maximum speed; a fixed
+// one at idle speed plus the throttle's share of the span to the maximum.
+TEST_F(EngineTest, TheGovernorHoldsAConstantSpeedPropellerAtNinetyFivePercent) {
+    for (bool constant : {true, false}) {
+        SCOPED_TRACE(constant ? "constant speed" : "fixed pitch");
+        TearDown();
+        SetUp();
+        std::string engine = std::string(TEST_PROP_ENGINE) + (constant ? "ConstantSpeedProp=TRUE\n" : "");
+        TestAircraftOptions options;
+        options.engine = engine.c_str();
+        UseTestAircraft("TESTPROP", options);
+        SetOption("FlightModel", 2);
+        ASSERT_TRUE(StartMission());
+        int id = CreateAircraft({"TESTPROP"});
+        SetAxis("THROTTLE_CONTROL", 0.5f);
+        HeldThrust(id, 1000.0f, 100.0f, 60.0f);
+        const float rpm = 0.10471976f;
+        float expected = constant ? 0.95f * 2700.0f * rpm : (600.0f + 0.5f * (2700.0f - 600.0f)) * rpm;
+        // The governor closes in on its target by a tenth of the gap a second at this power and
+        // inertia: after a minute it is within a few tenths of a percent (0.90 and 1.0 lie 5
+        // percent off).
+        EXPECT_NEAR(static_cast<PropEngineClass*>(Systems(id, SYSTEM_PROP_ENGINE)[0])->propSpeed, expected, 3e-3f * expected);
+    }
+}

@@ -17,19 +17,23 @@ namespace {
 
 // Store types of the stand-in missile library, by index.
 enum TestStore : int {
-    HEATSEEKER = 0, IRON_BOMB = 1, TRIPLE_RACK = 2, RADAR_DART = 3, GROUND_DART = 4, TARGET_DRONE = 5, SMALL_BOMB = 6
+    HEATSEEKER = 0, IRON_BOMB = 1, TRIPLE_RACK = 2, RADAR_DART = 3, GROUND_DART = 4, TARGET_DRONE = 5, SMALL_BOMB = 6,
+    SHIP_DART = 7
 };
 const char* const TEST_STORES =
     "[TypeList]\nType001=HEATSEEKER\nType002=IRONBOMB\nType003=TRIPLERACK\nType004=RADARDART\nType005=GROUNDDART\n"
-    "Type006=TARGETDRONE\nType007=SMALLBOMB\n"
-    "[SMALLBOMB]\nFullName=Small Bomb\nStoreKind=0\nLoadedMass=50\nWidth=0.2\nLength=1\nModelType=77\n"
+    "Type006=TARGETDRONE\nType007=SMALLBOMB\nType008=SHIPDART\n"
+    // A radar-guided missile for surface targets: its category bits, not its seeker, make it a
+    // ground store.
+    "[SHIPDART]\nFullName=Ship Dart\nStoreKind=1\nGuidanceCode=11\nStoreFlags=2\nLoadedMass=300\nWidth=0.3\nLength=4\n"
+    "[SMALLBOMB]\nFullName=Small Bomb\nStoreKind=0\nStoreFlags=2\nLoadedMass=50\nWidth=0.2\nLength=1\nModelType=77\n"
     "[TARGETDRONE]\nFullName=Target Drone\nStoreKind=0\nVisualSize=5000\n"
-    "[GROUNDDART]\nFullName=Ground Dart\nStoreKind=1\nGuidanceCode=5\nStoreFlags=1024\nLoadedMass=150\nWidth=0.2\n"
+    "[GROUNDDART]\nFullName=Ground Dart\nStoreKind=1\nGuidanceCode=5\nStoreFlags=1026\nLoadedMass=150\nWidth=0.2\n"
     "Length=3\nMinRange=500\nMaxRange=8000\nLaunchLoadLimit=9\n"
-    "[RADARDART]\nFullName=Radar Dart\nStoreKind=1\nStoreFlags=32\nGuidanceCode=12\nLoadedMass=200\nWidth=0.2\nLength=3.7\n"
-    "[HEATSEEKER]\nFullName=Heatseeker\nStoreKind=1\nGuidanceCode=10\nLoadedMass=90\nWidth=0.13\nLength=2.9\n"
+    "[RADARDART]\nFullName=Radar Dart\nStoreKind=1\nStoreFlags=33\nGuidanceCode=12\nLoadedMass=200\nWidth=0.2\nLength=3.7\n"
+    "[HEATSEEKER]\nFullName=Heatseeker\nStoreKind=1\nStoreFlags=1\nGuidanceCode=10\nLoadedMass=90\nWidth=0.13\nLength=2.9\n"
     "MinRange=500\nMaxRange=8000\nSeekerChance=100\nSeekerRange=3000\n"
-    "[IRONBOMB]\nFullName=Iron Bomb\nStoreKind=0\nLoadedMass=250\nWidth=0.3\nLength=2.2\nCarriedDragArea=0.05\n"
+    "[IRONBOMB]\nFullName=Iron Bomb\nStoreKind=0\nStoreFlags=2\nLoadedMass=250\nWidth=0.3\nLength=2.2\nCarriedDragArea=0.05\n"
     "[TRIPLERACK]\nFullName=Triple Rack\nStoreKind=6\nLoadedMass=40\nWidth=0.2\nLength=1.5\n"
     "RackPosition1=-0.3,0,0\nRackPosition2=0,0,0\nRackPosition3=0.3,0,0\n";
 
@@ -400,6 +404,27 @@ TEST_F(AircraftStationsTest, JettisonAllDropsTheGroundStoresAndKeepsTheAirToAirM
         ASSERT_NE(Station(id, index), nullptr);
         EXPECT_EQ(Station(id, index)->storeCount, kept[index]);
     }
+}
+
+// The store's category bits decide: a radar-guided ground missile is offered among the ground
+// stores only, and jettisoning everything drops it.
+TEST_F(AircraftStationsTest, ARadarGuidedGroundMissileIsAGroundStoreForSelectionAndJettison) {
+    UseStations({"StationID=1\nAttachmentPosition=-3,0,-0.5\n", "StationID=2\nAttachmentPosition=3,0,-0.5\n"}, false);
+    ASSERT_TRUE(StartWithStores());
+    int id = CreateLoaded({{0, SHIP_DART, -1, 1}, {1, RADAR_DART, -1, 1}});
+    ASSERT_NE(id, -1);
+    AircraftClass* aircraft = AircraftObject(id);
+    for (int press = 0; press < 3; ++press) {
+        Command(id, "NEXT_AIR_WEAPON");
+        EXPECT_EQ(aircraft->selectedStation, 1) << press;
+    }
+    Command(id, "NEXT_GROUND_WEAPON");
+    EXPECT_EQ(aircraft->selectedStation, 0);
+    EXPECT_EQ(msg.shown.back(), "Ship Dart selected");
+    ASSERT_EQ(Interface<ObjectCommandInterface>(id, OBJIF_COMMAND)->SendCommand(24, -1, nullptr), 1);
+    Fly(0.05f, 0.01f);
+    EXPECT_EQ(Station(id, 0)->storeCount, 0);
+    EXPECT_EQ(Station(id, 1)->storeCount, 1);
 }
 
 TEST_F(AircraftStationsTest, AGunnerDropsItsTargetAtTheNextThinkFromTwoAndAHalfG) {

@@ -331,6 +331,27 @@ TEST_F(AircraftWeaponsTest, GunGroupsStepThroughTheSubsetsAndTheGunListCountsEqu
     EXPECT_EQ(Rounds(), 1u);
 }
 
+// Groups 0 and 29 far apart: each press lands on the next subset at once, both ways round.
+TEST_F(AircraftWeaponsTest, GunGroupsFarApartStepInOnePress) {
+    ExtraSystems extra;
+    extra.Add("Nose", GunSection("Nose", "20MM_CANNON", 1, 100)).Add("Tail", GunSection("Tail", "12_7MM_MG", 30, 100));
+    UseArmedAircraft(extra);
+    ASSERT_TRUE(StartWithMessages());
+    int id = CreateAircraft(Start(true));
+    auto* control = Interface<PlayerControlInterface>(id, OBJIF_PLAYER_CONTROL);
+    std::vector<int> up, down;
+    for (int step = 0; step < 4; ++step) {
+        control->TriggerControl("NEXT_GUN_GROUP");
+        up.push_back(AircraftObject(id)->gunGroupSelection);
+    }
+    for (int step = 0; step < 3; ++step) {
+        control->TriggerControl("PREVIOUS_GUN_GROUP");
+        down.push_back(AircraftObject(id)->gunGroupSelection);
+    }
+    EXPECT_EQ(up, (std::vector<int>{1, 1 << 29, (1 << 29) | 1, 1}));
+    EXPECT_EQ(down, (std::vector<int>{(1 << 29) | 1, 1 << 29, 1}));
+}
+
 TEST_F(AircraftWeaponsTest, TakingTheCockpitLoadsItsModelsOnceAndAnAvionicsLibraryWithoutAVNIsNotKept) {
     ExtraSystems none;
     UseArmedAircraft(none);

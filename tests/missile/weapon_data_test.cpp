@@ -252,6 +252,19 @@ TEST_F(WeaponDataTest, ReloadingAfterAMissionRebuildsTheListFromTheFile) {
     objects->objInitObjectSystem();
 }
 
+// The demo stores carry their selection categories: the two missiles are air-to-air stores (the
+// network dogfight keeps exactly those on its aircraft), the bomb, the rocket and its pod ground
+// stores, the tank neither.
+TEST(DemoWeaponFile, TheStoresCarryTheirSelectionCategories) {
+    DemoWeaponSet set = MakeDemoWeapons();
+    const struct {
+        const WeaponRecord* record;
+        uint32_t categories;
+    } rows[] = {{&set.radarMissile, 0x1}, {&set.heatSeeker, 0x1}, {&set.bomb, 0x2},
+                {&set.rocket, 0x2},       {&set.rocketPod, 0x2}, {&set.dropTank, 0x0}};
+    for (const auto& row : rows) EXPECT_EQ(row.record->StoreFlags & 0x3, row.categories) << row.record->Name;
+}
+
 // The committed demo weapon file is what the weapon tool writes from the demo set.
 TEST(DemoWeaponFile, TheCommittedFileIsWhatTheToolWrites) {
     const std::vector<uint8_t> written = BuildWeaponFile(MakeDemoWeapons().Records());

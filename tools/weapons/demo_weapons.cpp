@@ -13,6 +13,8 @@ constexpr uint32_t CLASS_BOMB = 1u << 0, CLASS_ROCKET = 1u << 5, CLASS_INFRARED 
                    CLASS_ROCKET_POD = 1u << 15, CLASS_FUEL_TANK = 1u << 23;
 constexpr uint32_t DEMO_ATTACHMENTS = 0x5;
 constexpr uint32_t ON_RAIL = 0x20;
+// The selection categories of a store.
+constexpr uint32_t AIR_TO_AIR = 0x1, AIR_TO_GROUND = 0x2;
 constexpr uint32_t SEEKER_NARROW_REAR_ASPECT = 0x100;
 
 void _Body(WeaponRecord& r, float mass, float width, float length, float carriedDrag, float drag) {
@@ -44,6 +46,7 @@ DemoWeaponSet MakeDemoWeapons() {
     MissileWeaponRecord& radar = set.radarMissile = MakeMissileRecord("Skylance", "Skylance active radar missile");
     _Body(radar, 160.0f, 0.18f, 3.65f, 0.04f, 0.012f);
     radar.WeaponClassBit = CLASS_ACTIVE_RADAR;
+    radar.StoreFlags = AIR_TO_AIR;
     radar.StabilityFactor = -0.6f;  // negative: a restoring moment of the body's weathercock
     radar.DampingFactor = -0.08f;
     std::snprintf(radar.EffectClassName, sizeof radar.EffectClassName, "%s", "AirWarhead");
@@ -76,7 +79,7 @@ DemoWeaponSet MakeDemoWeapons() {
     MissileWeaponRecord& heat = set.heatSeeker = MakeMissileRecord("Emberfang", "Emberfang infrared missile");
     _Body(heat, 88.0f, 0.13f, 2.9f, 0.025f, 0.007f);
     heat.WeaponClassBit = CLASS_INFRARED;
-    heat.StoreFlags = ON_RAIL;
+    heat.StoreFlags = ON_RAIL | AIR_TO_AIR;
     heat.StabilityFactor = -0.4f;
     heat.DampingFactor = -0.05f;
     std::snprintf(heat.EffectClassName, sizeof heat.EffectClassName, "%s", "AirWarhead");
@@ -112,6 +115,7 @@ DemoWeaponSet MakeDemoWeapons() {
     WarheadWeaponRecord& bomb = set.bomb = MakeBombRecord("Clodhopper", "Clodhopper 250 kg bomb");
     _Body(bomb, 250.0f, 0.27f, 2.2f, 0.05f, 0.02f);
     bomb.WeaponClassBit = CLASS_BOMB;
+    bomb.StoreFlags = AIR_TO_GROUND;
     bomb.StabilityFactor = -2.0f;
     bomb.DampingFactor = -0.3f;
     std::snprintf(bomb.EffectClassName, sizeof bomb.EffectClassName, "%s", "GroundWarhead");
@@ -121,7 +125,7 @@ DemoWeaponSet MakeDemoWeapons() {
     MissileWeaponRecord& rocket = set.rocket = MakeMissileRecord("Hailpip", "Hailpip 70 mm rocket");
     _Body(rocket, 6.2f, 0.07f, 1.06f, 0.0f, 0.0015f);
     rocket.WeaponClassBit = CLASS_ROCKET;
-    rocket.StoreFlags = 0x40;  // fired from its pod only, never loaded on its own
+    rocket.StoreFlags = 0x40 | AIR_TO_GROUND;  // fired from its pod only, never loaded on its own
     rocket.StabilityFactor = -0.05f;
     rocket.DampingFactor = -0.005f;
     std::snprintf(rocket.EffectClassName, sizeof rocket.EffectClassName, "%s", "GroundWarhead");
@@ -137,6 +141,7 @@ DemoWeaponSet MakeDemoWeapons() {
     PodWeaponRecord& pod = set.rocketPod = MakePodRecord("Hailstone", "Hailstone pod of 19 rockets");
     _Body(pod, 230.0f, 0.4f, 2.7f, 0.08f, 0.0f);
     pod.WeaponClassBit = CLASS_ROCKET_POD;
+    pod.StoreFlags = AIR_TO_GROUND;
     std::snprintf(pod.SubWeaponName, sizeof pod.SubWeaponName, "%s", "Hailpip");
     pod.SubWeaponCount = 19;
     pod.FireRate = 20.0f;
