@@ -27,6 +27,9 @@ int main(int argc, char** argv) {
         return SIMHOST_EXIT_BAD_ARGUMENTS;
     }
 
+    // The Direct3D layer picks its backend when the renderer creates its Direct3D object.
+    if (options.noDrawing) setenv("D3D8_BACKEND", "discard", 1);
+
     HostSettings settings;
     settings.deliverableFolders = {ENGINE_LIB_DIR};
     settings.verbose = options.verbose;

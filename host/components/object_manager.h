@@ -6,10 +6,13 @@
 // other group or class name gets 1000 + its FNV-1a hash (upper-cased) modulo 1000000, moved up
 // past ids already taken in the rare case of a clash; an unknown flag name has no bit (0).
 #pragma once
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -112,7 +115,18 @@ private:
         int classId;
         int groupId;
         bool deleted;
+        int64_t cell = kNotFiled;  // where the search index files the object (see _File)
     };
+    // Cells of the search index: squares of the ground plane, keyed by column and row.
+    static constexpr double kCellSide = 32000.0;
+    static constexpr int64_t kNotFiled = INT64_MIN;     // no position: no search by place finds it
+    static constexpr int64_t kEverywhere = INT64_MAX;   // a position off every cell (NaN, far away)
+    void _File(int id, ObjectEntry& entry);
+    void _Unfile(int id, ObjectEntry& entry);
+    void _FileAll();
+    // The ids a search must look at, ascending: a superset of those that pass the filter's group
+    // and place; false when only the walk over every object will do.
+    bool _Candidates(const ObjectSearchFilter* filter, std::vector<int>& ids);
 
     ComponentRegistryInterface* m_registry;
     HostModuleLoader* m_modules;
@@ -120,6 +134,11 @@ private:
     std::vector<int> m_libraryOrder;  // class ids of the loaded libraries, oldest first
     std::map<std::string, int> m_groupIds;
     std::map<int, ObjectEntry> m_objects;
+    // The search index: the ids of each group, oldest first, and of each cell (and those filed
+    // everywhere), in no order. See _File for when an object is filed.
+    std::unordered_map<int, std::vector<int>> m_groupMembers;
+    std::unordered_map<int64_t, std::vector<int>> m_cells;
+    bool m_walking = false;  // objUpdateObjects is updating the objects one by one
     int m_nextId = 1;
     int m_playerObject = -1;
     int m_inputEnabled = 0;
