@@ -589,6 +589,7 @@ void HostObjectManager::objUpdateObjects(float dt) {
         if (found == m_objects.end()) continue;
         if (found->second.deleted || object->IsInactive()) _DestroyEntry(id);
         else _File(id, found->second);
+        if (m_updateObserver) m_updateObserver(id);
     }
     m_walking = false;
 }

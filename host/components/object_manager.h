@@ -92,6 +92,9 @@ public:
     // Called at the end of every frame the object system runs (after the factories' EndFrame), so
     // simhost can watch a flight it does not drive; empty for none.
     void SetEndFrameObserver(std::function<void()> observer) { m_endFrameObserver = std::move(observer); }
+    // Called within objUpdateObjects after each object's update with its id, as an object's own
+    // update would search (tests); empty for none.
+    void SetUpdateObserver(std::function<void(int)> observer) { m_updateObserver = std::move(observer); }
 
     // The rounds' world: the objects (not the host's own) and, through MSN, the placed targets.
     GameObjectInterface* FirstObjectOnSegment(const double from[3], const double to[3], int shooterId, double hit[3]) override;
@@ -138,6 +141,7 @@ private:
     // everywhere), in no order. See _File for when an object is filed.
     std::unordered_map<int, std::vector<int>> m_groupMembers;
     std::unordered_map<int64_t, std::vector<int>> m_cells;
+    std::function<void(int)> m_updateObserver;
     bool m_walking = false;  // objUpdateObjects is updating the objects one by one
     int m_nextId = 1;
     int m_playerObject = -1;
