@@ -37,8 +37,6 @@ constexpr int kThrottleId = 104;
 // Frames flown before the time is taken: the fighters have found each other by then.
 constexpr int kSettlingFrames = 120;
 
-int BenchRepetitions() { return std::getenv("ENGINE_BENCH_SMOKE") ? 1 : 5; }
-
 double ThreadSeconds() {
     timespec now;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -173,20 +171,16 @@ void BM_BattleFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BattleFrame)
-    ->ArgName("copies")
-    ->Arg(1)
-    ->Arg(16)
-    ->Arg(64)
-    ->Arg(256)
-    ->Iterations(240)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(BenchRepetitions());
-
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The smoke run of the sanitized build sets up the small missions only.
+    auto* battle = benchmark::RegisterBenchmark("BM_BattleFrame", BM_BattleFrame)->ArgName("copies")->Arg(1)->Arg(16);
+    if (!std::getenv("ENGINE_BENCH_SMOKE")) battle->Arg(64)->Arg(256);
+    battle->Iterations(std::getenv("ENGINE_BENCH_SMOKE") ? 10 : 240)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(BenchRepetitions());
     RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::string base = "BM_BattleFrame/copies:16";
