@@ -275,6 +275,7 @@ int HostObjectManager::objCreateObject(int classId, int groupId, void* createDat
     int id = m_nextId++;
     object->SetId(id);
     ObjectEntry& entry = m_objects[id] = {object, classId, groupId, false};
+    m_entryById[id] = &entry;
     m_groupMembers[groupId].push_back(id);
     _File(id, entry);
     // Members are made once the formation has its id: they keep their leader by id.
@@ -335,15 +336,15 @@ void HostObjectManager::LogGunHit(uint32_t type, int shooterId, int32_t struck, 
 double HostObjectManager::SurfaceHeight(double x, double y) { return m_wld ? m_wld->wldGetSurfaceHeight(x, y) : 0.0; }
 
 void HostObjectManager::objDeleteObject(int id) {
-    auto found = m_objects.find(id);
-    if (found == m_objects.end()) return;
-    found->second.object->SetActive(0);
-    found->second.deleted = true;
+    ObjectEntry* entry = _Entry(id);
+    if (!entry) return;
+    entry->object->SetActive(0);
+    entry->deleted = true;
 }
 
 GameObjectInterface* HostObjectManager::objGetObject(int id) {
-    auto found = m_objects.find(id);
-    return found == m_objects.end() ? nullptr : found->second.object;
+    ObjectEntry* entry = _Entry(id);
+    return entry ? entry->object : nullptr;
 }
 
 void HostObjectManager::objSetPlayerObject(int id) {
@@ -409,10 +410,10 @@ int HostObjectManager::objFindObject(int startId, int direction, ObjectSearchFil
     bool fromFirst = startId == -1 || startId == 0;
     for (int id : ids) {
         if (!fromFirst && (direction < 0 ? id >= startId : id <= startId)) continue;
-        auto found = m_objects.find(id);
-        if (found == m_objects.end() || found->second.deleted) continue;
-        GameObjectInterface* object = found->second.object;
-        if (!_Passes(object, found->second.groupId, filter)) continue;
+        ObjectEntry* entry = _Entry(id);
+        if (!entry || entry->deleted) continue;
+        GameObjectInterface* object = entry->object;
+        if (!_Passes(object, entry->groupId, filter)) continue;
         if (filter && filter->callback && !filter->callback(object, id)) continue;
         return id;
     }
@@ -506,8 +507,8 @@ bool HostObjectManager::_Candidates(const ObjectSearchFilter* filter, std::vecto
                 ids.push_back(id);
                 continue;
             }
-            auto found = m_objects.find(id);
-            if (found != m_objects.end() && found->second.groupId == filter->groupId) ids.push_back(id);
+            ObjectEntry* entry = _Entry(id);
+            if (entry && entry->groupId == filter->groupId) ids.push_back(id);
         }
     };
     for (int64_t column = first[0]; column <= last[0]; ++column)
@@ -578,17 +579,18 @@ void HostObjectManager::objUpdateObjects(float dt) {
     _FileAll();
     m_walking = true;
     for (int id : ids) {
-        auto found = m_objects.find(id);
-        if (found == m_objects.end()) continue;
-        GameObjectInterface* object = found->second.object;
+        ObjectEntry* entry = _Entry(id);
+        if (!entry) continue;
+        GameObjectInterface* object = entry->object;
         int madeBefore = m_nextId;
-        if (!found->second.deleted) object->Update(dt);
-        for (auto made = m_objects.lower_bound(madeBefore); made != m_objects.end(); ++made)
-            if (!made->second.deleted) _File(made->first, made->second);
-        found = m_objects.find(id);
-        if (found == m_objects.end()) continue;
-        if (found->second.deleted || object->IsInactive()) _DestroyEntry(id);
-        else _File(id, found->second);
+        if (!entry->deleted) object->Update(dt);
+        if (m_nextId != madeBefore)
+            for (auto made = m_objects.lower_bound(madeBefore); made != m_objects.end(); ++made)
+                if (!made->second.deleted) _File(made->first, made->second);
+        entry = _Entry(id);
+        if (!entry) continue;
+        if (entry->deleted || object->IsInactive()) _DestroyEntry(id);
+        else _File(id, *entry);
         if (m_updateObserver) m_updateObserver(id);
     }
     m_walking = false;
@@ -672,6 +674,7 @@ void HostObjectManager::_DestroyEntry(int id) {
     if (found == m_objects.end()) return;
     ObjectEntry entry = found->second;
     _Unfile(id, found->second);
+    m_entryById.erase(id);
     auto members = m_groupMembers.find(entry.groupId);
     if (members != m_groupMembers.end()) {
         std::vector<int>& group = members->second;

@@ -141,6 +141,13 @@ private:
     // everywhere), in no order. See _File for when an object is filed.
     std::unordered_map<int, std::vector<int>> m_groupMembers;
     std::unordered_map<int64_t, std::vector<int>> m_cells;
+    // Each live object's entry by id (the map's nodes stay where they are until erased): a lookup
+    // by id costs the same however many objects there are.
+    std::unordered_map<int, ObjectEntry*> m_entryById;
+    ObjectEntry* _Entry(int id) const {
+        auto found = m_entryById.find(id);
+        return found == m_entryById.end() ? nullptr : found->second;
+    }
     std::function<void(int)> m_updateObserver;
     bool m_walking = false;  // objUpdateObjects is updating the objects one by one
     int m_nextId = 1;
