@@ -255,7 +255,13 @@ void CampaignEngineClass::StartCampaign() {
     if (playerUnit) {
         CalendarDate until;
         playerUnit->GetLatestStartDate(&until);
-        RunOpeningDays(&until);
+        // Refused data starts no campaign: the pilot's file is left alone and the status names
+        // no campaign folder, as after a save that cannot be loaded.
+        if (!RunOpeningDays(&until)) {
+            result.status.campaignFolder = nullptr;
+            result.status.nextScreen[0] = result.status.nextMovie[0] = '\0';
+            return;
+        }
     }
     int deviation = random ? static_cast<int>(random->rndGetFloat(static_cast<float>(definition.startDateDeviation)))
                            : 0;
@@ -264,9 +270,11 @@ void CampaignEngineClass::StartCampaign() {
     if (playerUnit) playerUnit->Activate();
     dayStart = 1;
     weatherState = 0;
+    // A campaign without the player's unit (its data empty or damaged) flies nothing: the pilot has
+    // not started one.
     PilotRecord pilot;
     std::memset(&pilot, 0, sizeof pilot);
-    if (LoadCurrentPilotRecord(&pilot)) {
+    if (playerUnit && LoadCurrentPilotRecord(&pilot)) {
         ++pilot.singlePlayer.campaignsStarted;
         SaveCurrentPilotRecord(&pilot);
     }

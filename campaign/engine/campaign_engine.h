@@ -80,7 +80,11 @@ public:
     // The front line.
     void CaptureArea(int area);
     void ApplyFrontLine();
-    void RunOpeningDays(const CalendarDate* until);
+    // False when the campaign's rates cannot carry its date to until (the campaign cannot start).
+    bool RunOpeningDays(const CalendarDate* until);
+    // Percent chance that an opening-run attack takes its target area (streak: hostile captures
+    // count up, the player's side's down).
+    static int OpeningCaptureChance(bool tasked, bool defendersBase, bool hostile, int streak);
 
     // Flight balance and stores.
     void BalanceCampaignOpposition();

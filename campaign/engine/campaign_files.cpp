@@ -241,27 +241,46 @@ int CampaignEngineClass::cmpGetServiceNames(StringBufferClass* out) {
     return status;
 }
 
+namespace {
+
+// A career unit's section is the nation's name and the unit's number. The name is data: it is
+// copied as it is, never read as a format.
+void _UnitSectionName(char* out, int size, const char* nationName, int number) {
+    std::snprintf(out, static_cast<size_t>(size), "%sUnit%03d", nationName ? nationName : "", number);
+}
+
+int _CountUnitSections(IniFileClass* ini, const char* nationName) {
+    if (!ini) return 0;
+    int count = 0;
+    char section[CAMPAIGN_TEXT + 16];
+    for (;;) {
+        _UnitSectionName(section, sizeof section, nationName, count + 1);
+        if (!ini->SectionExists(section)) return count;
+        ++count;
+    }
+}
+
+}  // namespace
+
 int CampaignEngineClass::cmpGetUnitCount(int nationId) {
     NationClass* nation = nations.GetNation(nationId);
     if (!mainIni || !nation) return 0;
-    char format[CAMPAIGN_TEXT + 16];
-    nation->GetName(format, CAMPAIGN_TEXT);
-    StrAppend(format, "Unit%03d", sizeof format);
-    return mainIni->CountSections(format);
+    char nationName[CAMPAIGN_TEXT] = "";
+    nation->GetName(nationName, sizeof nationName);
+    return _CountUnitSections(mainIni, nationName);
 }
 
 int CampaignEngineClass::cmpGetUnitNames(int nationId, StringBufferClass* out) {
     NationClass* nation = nations.GetNation(nationId);
     if (!mainIni || !nation) return 0;
-    char format[CAMPAIGN_TEXT + 16];
-    nation->GetName(format, CAMPAIGN_TEXT);
-    StrAppend(format, "Unit%03d", sizeof format);
-    int count = mainIni->CountSections(format);
+    char nationName[CAMPAIGN_TEXT] = "";
+    nation->GetName(nationName, sizeof nationName);
+    int count = _CountUnitSections(mainIni, nationName);
     if (count < 1) return count;
     int status = 0;
     for (int n = 1; n <= count; ++n) {
         char section[CAMPAIGN_TEXT + 16];
-        std::snprintf(section, sizeof section, format, n);
+        _UnitSectionName(section, sizeof section, nationName, n);
         char name[CAMPAIGN_TEXT] = "";
         mainIni->GetString(section, "UnitName", "", name, sizeof name, 0);
         if (StrIsEmpty(name))
@@ -299,13 +318,12 @@ void CampaignEngineClass::cmpGetUnitDescFile(int nationId, int unitNumber, char*
 
 bool CampaignEngineClass::FindServiceUnitSection(char* sectionOut, int size) {
     if (!sectionOut || size < 1) return false;
-    char format[CAMPAIGN_TEXT + 16];
-    StrCopy(format, setup.serviceName, CAMPAIGN_TEXT);
-    StrAppend(format, "Unit%03d", sizeof format);
-    int count = mainIni ? mainIni->CountSections(format) : 0;
+    char serviceName[CAMPAIGN_TEXT];
+    StrCopy(serviceName, setup.serviceName, sizeof serviceName);
+    int count = _CountUnitSections(mainIni, serviceName);
     for (int n = 1; n <= count; ++n) {
         char section[CAMPAIGN_TEXT + 16];
-        std::snprintf(section, sizeof section, format, n);
+        _UnitSectionName(section, sizeof section, serviceName, n);
         char name[CAMPAIGN_TEXT] = "";
         mainIni->GetString(section, "UnitName", "", name, sizeof name, 0);
         if (StrEqual(name, setup.careerUnitName, 0)) {
@@ -314,7 +332,7 @@ bool CampaignEngineClass::FindServiceUnitSection(char* sectionOut, int size) {
         }
     }
     char section[CAMPAIGN_TEXT + 16];
-    std::snprintf(section, sizeof section, format, -1);
+    _UnitSectionName(section, sizeof section, serviceName, -1);
     StrCopy(sectionOut, section, size);
     return true;
 }
@@ -333,13 +351,12 @@ bool CampaignEngineClass::GetServiceUnitIds(int nationId, const char* unitName, 
     if (unitIndex) *unitIndex = -1;
     NationClass* nation = nations.GetNation(nationId);
     if (!nation || !mainIni) return false;
-    char format[CAMPAIGN_TEXT + 16];
-    nation->GetName(format, CAMPAIGN_TEXT);
-    StrAppend(format, "Unit%03d", sizeof format);
-    int count = mainIni->CountSections(format);
+    char nationName[CAMPAIGN_TEXT] = "";
+    nation->GetName(nationName, sizeof nationName);
+    int count = _CountUnitSections(mainIni, nationName);
     for (int n = 1; n <= count; ++n) {
         char section[CAMPAIGN_TEXT + 16];
-        std::snprintf(section, sizeof section, format, n);
+        _UnitSectionName(section, sizeof section, nationName, n);
         char name[CAMPAIGN_TEXT] = "";
         mainIni->GetString(section, "UnitName", "", name, sizeof name, 0);
         if (!StrEqual(name, unitName, 0)) continue;

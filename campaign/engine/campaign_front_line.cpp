@@ -7,6 +7,7 @@
 #include "campaign/units/campaign_unit.h"
 #include "core/chance.h"
 #include "core/geometry.h"
+#include "core/shell.h"
 #include "interfaces/rnd.h"
 
 namespace {
@@ -143,17 +144,38 @@ void CampaignEngineClass::ApplyFrontLine() {
     }
 }
 
-void CampaignEngineClass::RunOpeningDays(const CalendarDate* until) {
-    if (!until || campaignDate.IsAfter(*until)) return;
+// An attack the tasking could not build takes its area for certain; a defending force's base holds.
+// Otherwise the streak of the attacker's captures decides: the player's enemies take their first
+// two for certain and then three in four, his own side none until the streak reaches 2.
+int CampaignEngineClass::OpeningCaptureChance(bool tasked, bool defendersBase, bool hostile, int streak) {
+    if (!tasked) return 100;
+    if (defendersBase) return 0;
+    if (hostile) return streak < 2 ? 100 : 75;
+    return streak < 2 ? 0 : 25;
+}
+
+bool CampaignEngineClass::RunOpeningDays(const CalendarDate* until) {
+    if (!until || campaignDate.IsAfter(*until)) return true;
     CalendarDate firstStep;
     campaignDate.PlusDays(&firstStep, static_cast<int>(definition.normalMissionRate));
     if (firstStep.IsAfter(*until)) {
         campaignDate = *until;
-        return;
+        return true;
+    }
+    // Each turn moves the date by a rate plus a share of its deviation, the offensive pair while a
+    // force holds the initiative: a pair that adds up to nothing never reaches the career's start.
+    if (definition.normalMissionRate + definition.normalMissionRateDeviation <= 0.0f ||
+        definition.offensiveMissionRate + definition.offensiveMissionRateDeviation <= 0.0f) {
+        DebugTrace("Campaign data: a mission rate and its deviation of 0 never move the date on");
+        return false;
     }
     mission.playerMission = -1;
     result.resultCode = 0;
     int streak = 0;
+    // Rates too small to move the clock by a second leave the date where it is: a run that stands
+    // still this many turns in a row is given up.
+    constexpr int MAXIMUM_STILL_TURNS = 64;
+    int stillTurns = 0;
     RandomNumberInterface* random = ShellRandom();
     for (;;) {
         // Each day's ground groups are the day's only: the mission is emptied before it.
@@ -168,15 +190,8 @@ void CampaignEngineClass::RunOpeningDays(const CalendarDate* until) {
             chosenTargetArea = target;
             bool hostile = msnCompareAlignment(initiativeForce->GetAlignment(), playerAlignment) == ALIGNMENT_HOSTILE;
             CampaignForceClass* defender = _FindHostileForce(initiativeForce->GetAlignment());
-            int chance = 100;
-            if (_TaskGroundAttack(initiativeForce)) {
-                if (defender && defender->GetBaseArea() == target)
-                    chance = 0;
-                else if (hostile)
-                    chance = streak < 2 ? 100 : 75;
-                else
-                    chance = streak < 2 ? 0 : 25;
-            }
+            bool tasked = _TaskGroundAttack(initiativeForce) != 0;
+            int chance = OpeningCaptureChance(tasked, defender && defender->GetBaseArea() == target, hostile, streak);
             if (PercentChance(chance)) {
                 CaptureArea(target);
                 CampaignGroundUnitClass* attacker = initiativeForce->GetAttacker();
@@ -192,7 +207,16 @@ void CampaignEngineClass::RunOpeningDays(const CalendarDate* until) {
         for (int i = 0; i < areaCacheCount; ++i)
             targetDatabase.SetTargetAreaAlignment(i, static_cast<uint32_t>(areaAlignmentCache[i]));
         FreeTurnCaches();
+        const CalendarDate dateBefore = campaignDate;
+        const TimeOfDay timeBefore = timeOfDay;
         static_cast<CampaignEngineInterface*>(this)->cmpUpdateCampaign();
-        if (campaignDate.IsAfter(*until)) break;
+        if (campaignDate.IsAfter(*until)) return true;
+        bool still = campaignDate.Compare(dateBefore) == 0 && timeOfDay.hour == timeBefore.hour &&
+                     timeOfDay.minute == timeBefore.minute && timeOfDay.second == timeBefore.second;
+        stillTurns = still ? stillTurns + 1 : 0;
+        if (stillTurns >= MAXIMUM_STILL_TURNS) {
+            DebugTrace("Campaign data: the mission rates are too small to move the date on");
+            return false;
+        }
     }
 }

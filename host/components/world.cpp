@@ -5,6 +5,7 @@
 
 #include "host/components/component_helpers.h"
 #include "interfaces/game_object.h"
+#include "interfaces/msn.h"
 #include "interfaces/registry.h"
 #include "interfaces/surface_objects.h"
 #include "interfaces/ter.h"
@@ -41,6 +42,9 @@ void HostWorld::wldInitWorld(int sectorWidth, int sectorHeight, int sectorMaxObj
         void* terrain = nullptr;
         m_registry->AcquireComponent("TER", &terrain);
         m_terrain = static_cast<TerrainInterface*>(terrain);
+        void* mission = nullptr;
+        m_registry->AcquireComponent("MSN", &mission);
+        m_mission = static_cast<MissionControlInterface*>(mission);
     }
 }
 
@@ -54,6 +58,11 @@ void HostWorld::wldExitWorld() {
         m_registry->ReleaseComponent("TER", &terrain);
     }
     m_terrain = nullptr;
+    if (m_mission && m_registry) {
+        void* mission = m_mission;
+        m_registry->ReleaseComponent("MSN", &mission);
+    }
+    m_mission = nullptr;
 }
 
 void HostWorld::GetExtent(double out[4]) const {
@@ -237,6 +246,18 @@ void HostWorld::_SetOff(const WorldBlastRecord& blast) {
         auto* damage = ObjectInterfaceOf<ObjectDamageInterface>(object, OBJIF_DAMAGE);
         damage->ApplyExplosion(blast.position, blast.blastEnergy, reachSquared, blast.shooterId, blast.weaponId, 0);
     }
+    _BlastPlacedTargets(blast, reachSquared);
+}
+
+// The mission's placed targets (buildings, sites) are not placed objects: the target area the
+// blast falls in takes it through mission control, each target by its own distance, the warhead's
+// type choosing the row of the blast damage table.
+void HostWorld::_BlastPlacedTargets(const WorldBlastRecord& blast, float reachSquared) {
+    if (!m_mission) return;
+    TargetID area = m_mission->msnGetTargetAtPoint(blast.position, 1);
+    if (area != NO_TARGET)
+        m_mission->msnApplyBlastDamage(area, blast.position, blast.blastEnergy, reachSquared, blast.shooterId,
+                                       blast.weaponId, blast.warheadType);
 }
 
 bool HostWorld::_WithinReach(GameObjectInterface* object, const WorldBlastRecord& blast) {

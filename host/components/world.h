@@ -1,8 +1,9 @@
 // WLD: the world of a flight. A grid of sectors over the terrain (grown by the border) places
 // objects; surface queries answer from TER when it was registered at wldInitWorld (it is held until
-// wldExitWorld), else from flat ground at height 0, with the decks of registered surface objects on
-// top; a blast damages the placed objects within its reach, at once or after its delay (counted
-// by wldUpdateWorld), and is kept for inspection.
+// wldExitWorld, as is MSN when a mode registered it), else from flat ground at height 0, with the
+// decks of registered surface objects on top; a blast damages the placed objects within its reach
+// and the mission's placed targets of the target area it falls in, at once or after its delay
+// (counted by wldUpdateWorld), and is kept for inspection.
 #pragma once
 #include <cstddef>
 #include <map>
@@ -12,6 +13,7 @@
 
 class ComponentRegistryInterface;
 class TerrainInterface;
+class MissionControlInterface;
 
 class HostWorld final : public WorldInterface {
 public:
@@ -54,6 +56,7 @@ public:
 
 private:
     ComponentRegistryInterface* m_registry;
+    MissionControlInterface* m_mission = nullptr;  // held from wldInitWorld; none: blasts reach no placed target
     double m_sectorWidth = DEFAULT_SECTOR_SIZE;
     double m_sectorHeight = DEFAULT_SECTOR_SIZE;
     int m_sectorMaxObject = 0;
@@ -74,6 +77,7 @@ private:
     void _SetOff(const WorldBlastRecord& blast);
     GameObjectInterface* _PlacedObject(int id) const;
     static bool _WithinReach(GameObjectInterface* object, const WorldBlastRecord& blast);
+    void _BlastPlacedTargets(const WorldBlastRecord& blast, float reachSquared);
     // Cells across and along an extent of GetExtent's.
     int _Columns(const double extent[4]) const;
     int _Rows(const double extent[4]) const;

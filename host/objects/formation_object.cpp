@@ -48,6 +48,8 @@ void FormationObject::CreateMembers() {
     }
     GetPosition(m_position);
     _MembersCreated();
+    // Network games share one clock only loosely, and their flights carry people.
+    m_waitingForStart = m_group->startTime > 0.0f && m_mission && !networked;
 }
 
 bool FormationObject::QueryObjectInterface(ObjectInterfaceId iid, void** out) {
@@ -111,6 +113,7 @@ GameObjectInterface* FormationObject::_Lead() {
 }
 
 void FormationObject::Update(float dt) {
+    if (m_waitingForStart && _WaitForStartTime()) return;
     if (!(dt > 0.0f) || !m_active || !m_groupAwake) return;
     GetPosition(m_position);
     _AdvanceRoute();
@@ -321,6 +324,13 @@ int FormationObject::FindLiveMember(int afterId) {
     return -1;
 }
 
+int FormationObject::AddMember(int memberIndex, int objectId) {
+    if (memberIndex < 0 || memberIndex >= m_memberCount || objectId == -1 || _LiveMember(memberIndex)) return 0;
+    if (!m_objects->objGetObject(objectId)) return 0;
+    m_memberIds[memberIndex] = objectId;
+    return 1;
+}
+
 int FormationObject::GetMemberPlace(int memberId) {
     if (memberId == -1) return -1;
     int place = 0;
@@ -337,11 +347,34 @@ void FormationObject::_SleepMember(GameObjectInterface* member, bool awake) {
 }
 
 void FormationObject::SetGroupActive(int active) {
-    m_groupAwake = active != 0;
+    m_waitingForStart = false;
+    _SetMembersAwake(active != 0);
+}
+
+void FormationObject::_SetMembersAwake(bool awake) {
+    m_groupAwake = awake;
     for (int i = 0; i < m_memberCount; ++i) {
         if (m_memberIds[i] == -1) continue;
         if (GameObjectInterface* member = m_objects->objGetObject(m_memberIds[i])) _SleepMember(member, m_groupAwake);
     }
+}
+
+bool FormationObject::_CarriesThePlayer() {
+    const int players[2] = {m_mission->msnGetPlayerObjectId(), m_objects->objGetPlayerObject()};
+    for (int player : players)
+        for (int i = 0; i < m_memberCount && player != -1; ++i)
+            if (m_memberIds[i] == player) return true;
+    return false;
+}
+
+bool FormationObject::_WaitForStartTime() {
+    if (_CarriesThePlayer() || m_mission->msnGetMissionTime() >= m_group->startTime) {
+        m_waitingForStart = false;
+        if (!m_groupAwake) _SetMembersAwake(true);
+        return false;
+    }
+    if (m_groupAwake) _SetMembersAwake(false);
+    return true;
 }
 
 int FormationObject::IsShownOnMap() { return m_active && m_groupAwake && _Lead() ? 1 : 0; }

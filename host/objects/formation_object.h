@@ -5,6 +5,9 @@
 // waypoint, moves on when the lead member reaches it (logging EVENT_WAYPOINT_REACHED with MSN),
 // and answers the route to its members, their AI and mission control.
 //
+// A group whose StartTime lies ahead of the mission clock sleeps until the clock reaches it, unless
+// it carries the player (or a network game's players) or the mission wakes or sleeps it itself.
+//
 // Members are kept by object id, never by pointer: every use asks OBJ again, so a member that
 // is gone simply stops counting. The group's position is its lead member's: the first member in
 // member order that is still alive.
@@ -128,9 +131,12 @@ public:
     int GetMemberIds(int* out) override;
     int GetMemberObjectId(int memberIndex) override;
     int FindLiveMember(int afterId) override;
+    // The place of a member this machine did not make; a live member keeps its place.
+    int AddMember(int memberIndex, int objectId) override;
     // The number of live members before it in member order; -1 when it is not a member.
     int GetMemberPlace(int memberId) override;
-    // 0 puts every member to sleep (ASLEEP) and holds the route until 1 wakes them.
+    // 0 puts every member to sleep (ASLEEP) and holds the route until 1 wakes them. Either ends
+    // the wait for the group's start time: the caller's word stands.
     void SetGroupActive(int active) override;
     // While the formation is active, its group awake and a member alive.
     int IsShownOnMap() override;
@@ -184,4 +190,9 @@ private:
     void _AdvanceRoute();
     void _ReportWaypointReached(int index);
     void _SleepMember(GameObjectInterface* member, bool awake);
+    void _SetMembersAwake(bool awake);
+    // Sleeps the group until the mission clock reaches its StartTime; false once it is due.
+    bool _WaitForStartTime();
+    bool _CarriesThePlayer();
+    bool m_waitingForStart = false;
 };

@@ -325,6 +325,10 @@ private:
         setup.weaponSupplyMode = kWeaponSupplyMode;
         m_campaign->cmpSetSaveName(saveName);
         m_campaign->cmpStartNewCamapign(&setup);
+        // Data that cannot run the campaign up to the career's start starts none.
+        CampaignStatus* status = nullptr;
+        m_campaign->cmpGetCampaignStatus(&status);
+        if (!status || !status->campaignFolder) return _Notice(_Format("CAMPAIGN_CANNOT_START", campaign));
         _Record("Started", setup.difficulty * 10 + setup.pace);
         _OnToNextMission();
     }

@@ -1,5 +1,4 @@
 // The last steps of a generated mission that the modes' and the campaign's generators share.
-#include <cmath>
 
 #include "mission/runtime/mission_control.h"
 #include "mission/world/mission_placement.h"
@@ -13,24 +12,24 @@ void SetupAircraftEntries(AircraftMission* flight) {
 
 void MissionControlClass::PlaceGeneratedAircraftMission(AircraftMission* flight) { BuildGeneratedRoute(flight); }
 
+// Ground groups come to life shortly after the player's flight reaches the waypoint before its
+// objective: its own side's first, the other side's after them; carriers are there from the start
+// (flights take off from them).
 void MissionControlClass::AlignGroundMissionsWithPlayer() {
     AircraftMission* player = GetAircraftMission(mission.playerMission);
     if (!player) return;
-    float arrival = GetAircraftMissionObjectiveTime(mission.playerMission);
+    float t = 0.0f;
+    int count = player->waypointCount < 16 ? player->waypointCount : 16;
+    for (int k = 0; k < count; ++k) {
+        if (!player->waypoints[k].objective) continue;
+        if (k > 0) t = player->waypoints[k - 1].arrivalTime;
+        break;
+    }
+    constexpr float OWN_SIDE_DELAY = 15.0f, OTHER_SIDE_DELAY = 30.0f;
     for (ListNode* node = mission.groundMissions.head; node; node = node->next) {
         auto* group = static_cast<GroundMission*>(node->item);
-        int count = group->waypointCount < 16 ? group->waypointCount : 16;
-        if (group->speed <= 0.0f || count <= 0) continue;
-        double x = group->startPosition[0], y = group->startPosition[1], metres = 0.0;
-        for (int k = 0; k < count; ++k) {
-            const Waypoint& point = group->waypoints[k];
-            metres += std::hypot(point.position[0] - x, point.position[1] - y);
-            x = point.position[0];
-            y = point.position[1];
-            if (point.objective) break;
-        }
-        float start = arrival - static_cast<float>(metres / group->speed);
-        group->startTime = start > 0.0f ? start : 0.0f;
+        if (group->flags & GROUP_CARRIER) group->startTime = 0.0f;
+        else group->startTime = t + (group->alignment == player->alignment ? OWN_SIDE_DELAY : OTHER_SIDE_DELAY);
     }
 }
 

@@ -112,6 +112,7 @@ int MissionControlClass::ReadConfiguration() {
     ini->GetString("MissionControl", "NationList", "", text, sizeof text, 0);
     if (!StrIsEmpty(text)) nations.LoadNationList(text);
     _ReadEventLogCapacity(ini);
+    targetDatabase.Clear();  // the theater is loaded by the mission that needs it
 
     altitudes.normal = _Float(ini, "Altitude", "Normal");
     altitudes.low = _Float(ini, "Altitude", "Low");

@@ -20,6 +20,7 @@
 #include "mission/world/loadout.h"
 #include "mission/world/mission_globals.h"
 #include "mission/world/object_names.h"
+#include "mission/world/target_world.h"
 
 namespace {
 
@@ -147,6 +148,10 @@ int MissionControlClass::Init() {
 
     InitObjectFlagBits();
     InitObjectDefaults();
+    // Every effect a placed target starts is placed from this record; the particle engine refuses
+    // a placement of no size.
+    std::memset(&g_TargetWorld.placement, 0, sizeof g_TargetWorld.placement);
+    g_TargetWorld.placement.scale = 1.0f;
 
     initialised = 1;
     radio.speechEnabled = 1;

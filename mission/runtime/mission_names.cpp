@@ -3,6 +3,7 @@
 #include "interfaces/aircraft_types.h"
 #include "interfaces/ground_types.h"
 #include "mission/runtime/mission_control.h"
+#include "mission/runtime/pilot_file.h"
 #include "mission/world/mission_globals.h"
 
 bool MissionControlClass::_FindMemberOfObject(int objectId, int* entry, int* member) {
@@ -20,10 +21,33 @@ bool MissionControlClass::_FindMemberOfObject(int objectId, int* entry, int* mem
     return false;
 }
 
-// The player's own aircraft takes its name from the pilot file; the other places of the player's
-// flight are flown by roster pilots.
+// The player's own aircraft is flown by the current pilot of the pilot file: his rank in the
+// player nation's words, full or short, and his names, a blank between the parts. Without a nation
+// there is no rank to name; a part that is empty (no pilot file) leaves no blank behind.
+void MissionControlClass::_GetPlayerPilotName(bool full, char* buf, int size) {
+    char firstName[64] = "", lastName[64] = "", rankName[260] = "";
+    int rank = 0;
+    GetCurrentPilotName(firstName, lastName, &rank, sizeof firstName);
+    if (playerNation) {
+        if (full) playerNation->GetRankFullName(rank, rankName, sizeof rankName);
+        else playerNation->GetRankShortName(rank, rankName, sizeof rankName);
+    }
+    buf[0] = 0;
+    const char* parts[3] = {rankName, full ? firstName : "", lastName};
+    for (const char* part : parts) {
+        if (StrIsEmpty(part)) continue;
+        if (buf[0]) StrAppend(buf, " ", size);
+        StrAppend(buf, part, size);
+    }
+}
+
+// The other places of the player's flight are flown by roster pilots.
 void MissionControlClass::msnGetPilotFullName(int entry, int member, char* buf, int size) {
-    if (entry != mission.playerMission || member == mission.playerMember) return;
+    if (entry != mission.playerMission || !buf || size < 1) return;
+    if (member == mission.playerMember) {
+        _GetPlayerPilotName(true, buf, size);
+        return;
+    }
     MissionPilotClass* pilot = nullptr;
     roster.FindPilot(member, &pilot);
     if (pilot) pilot->GetRankAndFullName(buf, size);
@@ -35,14 +59,20 @@ void MissionControlClass::msnGetPilotShortNameOfObject(int objectId, char* buf, 
 }
 
 void MissionControlClass::msnGetPilotShortName(int entry, int member, char* buf, int size) {
-    if (entry != mission.playerMission || member == mission.playerMember) return;
+    if (entry != mission.playerMission || !buf || size < 1) return;
+    if (member == mission.playerMember) {
+        _GetPlayerPilotName(false, buf, size);
+        return;
+    }
     roster.GetPilotRankName(member, buf, size);
 }
 
+// A ground object that is no mission member stands for a placed target: it goes by the target's name.
 bool MissionControlClass::msnGetObjectName(int objectId, char* buf, int size) {
     int entry = -1, member = -1;
     if (_FindMemberOfObject(objectId, &entry, &member)) return msnGetMemberTypeName(entry, member, buf, size);
-    return false;
+    TargetID target = targetDatabase.FindTargetByObjectAnyArea(objectId);
+    return target != NO_TARGET && msnGetTargetName(target, buf, size);
 }
 
 bool MissionControlClass::msnGetMemberTypeName(int entry, int member, char* buf, int size) {

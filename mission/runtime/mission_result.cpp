@@ -177,12 +177,22 @@ void MissionControlClass::EvaluateResult() {
                 bool isPlayer = i == player;
                 if (event.type == EVENT_OBJECT_DESTROYED) {
                     int victimEntry = -1, victimMember = -1;
-                    if (!_FindMemberOfObject(event.second, &victimEntry, &victimMember)) continue;
-                    MissionGroupRecord* group = victimEntry < flights
-                        ? static_cast<MissionGroupRecord*>(GetAircraftMission(victimEntry))
-                        : static_cast<MissionGroupRecord*>(GetGroundMission(victimEntry - flights));
-                    if (!group) continue;
-                    AlignmentRelation relation = msnCompareAlignment(group->alignment, flight->alignment);
+                    uint32_t victimSide = 0;
+                    if (_FindMemberOfObject(event.second, &victimEntry, &victimMember)) {
+                        MissionGroupRecord* group = victimEntry < flights
+                            ? static_cast<MissionGroupRecord*>(GetAircraftMission(victimEntry))
+                            : static_cast<MissionGroupRecord*>(GetGroundMission(victimEntry - flights));
+                        if (!group) continue;
+                        victimSide = group->alignment;
+                    } else {
+                        // A ground object that mans a placed target (a gun, a radar, a launcher)
+                        // is on its area's side and counts as a ground object.
+                        TargetID target = targetDatabase.FindTargetByObjectAnyArea(event.second);
+                        if (target == NO_TARGET) continue;
+                        victimSide = msnGetTargetAreaAlignment(TargetIDArea(target));
+                        victimEntry = flights;
+                    }
+                    AlignmentRelation relation = msnCompareAlignment(victimSide, flight->alignment);
                     if (relation == ALIGNMENT_HOSTILE && victimEntry < flights) {
                         _AddClamped(&member.airKills, 1);
                         if (isPlayer) bonus += 100;

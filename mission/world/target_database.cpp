@@ -440,7 +440,8 @@ TargetID TargetDatabaseClass::FindTargetByObject(int objectId, int area) {
     if (!found || objectId == -1) return NO_TARGET;
     for (int i = 0; i < found->targetCount; ++i) {
         TargetClass* target = found->targets[i];
-        if (target && target->active && target->object && target->objectId == objectId) return MakeTargetID(area, i);
+        // The id stays the target's after its object is destroyed and removed, until the next placement.
+        if (target && target->active && target->objectId == objectId) return MakeTargetID(area, i);
     }
     return NO_TARGET;
 }

@@ -112,6 +112,7 @@ void CampaignTest::SetUp() {
     areaFileText = CAMPAIGN_FIXTURE_AREAS;
     mainIniText = CAMPAIGN_FIXTURE_MAIN_INI;
     dataIniText = CAMPAIGN_FIXTURE_DATA_INI;
+    nationsText = CAMPAIGN_FIXTURE_NATIONS;
     jet = aircraft.AddType("Jet", "Jet Trainer");
     fighter = aircraft.AddType("Fighter", "Light Fighter");
     for (int type : {jet, fighter}) {
@@ -149,7 +150,7 @@ void CampaignTest::WriteCampaignFile(const std::string& name, const std::string&
 
 void CampaignTest::WriteCampaignFiles() {
     WriteData("MissionControl.ini", CAMPAIGN_FIXTURE_MISSION_CONTROL);
-    WriteData("Nations.ini", CAMPAIGN_FIXTURE_NATIONS);
+    WriteData("Nations.ini", nationsText);
     WriteData("Formations.ini", CAMPAIGN_FIXTURE_FORMATIONS);
     folder->Write("Options.ini", "[GameplayOptions]\n");
     folder->Write("pilots/Pilots.ini", "[CurrentPilot]\nPilotID=1\n[Pilot001]\nFilename=Ace\n");

@@ -60,6 +60,7 @@ protected:
 
     std::string mainIniText;  // campaigns\Border\Border.ini
     std::string dataIniText;  // campaigns\Border\BorderData.ini
+    std::string nationsText;  // the mission data's Nations.ini
     FakeAircraftTypeList aircraft;
     FakeGroundTypeList ground;
     FakeWeaponTypeList weapons;

@@ -189,3 +189,45 @@ TEST_F(EngineFilesTest, RecordEdgeCasesOfTheDataFile) {
     EXPECT_EQ(plain.unit.nation, 0xFFFF);
     EXPECT_EQ(plain.unit.startDateDeviation, static_cast<int16_t>(70000));
 }
+
+// A nation's name is data: a '%' in it is an ordinary character of its career units' sections,
+// never a conversion of a format.
+TEST_F(EngineFilesTest, ANationNameWithPercentSignsNamesItsUnitsAsWritten) {
+    const std::string odd = "Ev%s%n%dil";
+    nationsText += "[Nation003]\nName=" + odd + "\nAlignment=ENEMY\n";
+    const std::string lastService = "Service002=Southland\n";
+    mainIniText.insert(mainIniText.find(lastService) + lastService.size(), "Service003=" + odd + "\n");
+    mainIniText += "[" + odd + "Unit001]\nUnitName=Odd Wing\nDescFile=Odd.txt\nForceID=2\nUnitID=1\n"
+                   "StartDate=20000601\n[" + odd + "Unit002]\nUnitName=Even Wing\nForceID=2\nUnitID=3\n";
+    StartEngine();
+    ASSERT_FALSE(HasFatalFailure());
+    Engine()->cmpLoadCampaignList();
+    ASSERT_NE(Engine()->cmpSelectCampaign("Border Watch"), 0);
+    const int nation = Engine()->nations.FindNationId(odd.c_str());
+    ASSERT_NE(nation, -1);
+    auto services = Names([](CampaignEngineClass* e, StringBufferClass* b) { e->cmpGetServiceNames(b); });
+    EXPECT_EQ(services, (std::vector<std::string>{"Northland", "Southland", odd}));
+    EXPECT_EQ(Engine()->cmpGetUnitCount(nation), 2);
+    StringBufferClass buffer;
+    buffer.Allocate(4096);
+    EXPECT_EQ(Engine()->cmpGetUnitNames(nation, &buffer), 1);
+    std::vector<std::string> units;
+    for (buffer.Rewind(); buffer.HasMore(); buffer.Next()) units.emplace_back(buffer.GetCurrent());
+    EXPECT_EQ(units, (std::vector<std::string>{"Odd Wing", "Even Wing"}));
+    EXPECT_EQ(Engine()->cmpGetUnitStartDate(nation, 1), 20000601);
+    char desc[64] = "";
+    Engine()->cmpGetUnitDescFile(nation, 1, desc, sizeof desc);
+    EXPECT_STREQ(desc, "BORDER\\Odd.txt");
+    int force = 0, unit = 0;
+    EXPECT_TRUE(Engine()->GetServiceUnitIds(nation, "Even Wing", &force, &unit));
+    EXPECT_EQ(force, 1);
+    EXPECT_EQ(unit, 2);
+    std::strcpy(Engine()->setup.serviceName, odd.c_str());
+    std::strcpy(Engine()->setup.careerUnitName, "Even Wing");
+    char section[300] = "";
+    EXPECT_TRUE(Engine()->FindServiceUnitSection(section, sizeof section));
+    EXPECT_EQ(std::string(section), odd + "Unit002");
+    std::strcpy(Engine()->setup.careerUnitName, "Nobody");
+    EXPECT_TRUE(Engine()->FindServiceUnitSection(section, sizeof section));
+    EXPECT_EQ(std::string(section), odd + "Unit-01");
+}

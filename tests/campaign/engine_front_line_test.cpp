@@ -111,3 +111,55 @@ TEST_F(EngineFrontLineTest, AnOpeningRunShorterThanOneStepOnlySetsTheDate) {
     EXPECT_TRUE(engine->campaignDate.IsAfter(later));
     EXPECT_EQ(engine->areaAlignmentCache, nullptr);
 }
+
+// Rates that add up to nothing, or to less than a second a turn, can never carry the date to a
+// later career start: the run is refused rather than turned for ever.
+TEST_F(EngineFrontLineTest, AnOpeningRunWhoseRatesCannotMoveTheDateIsRefused) {
+    CampaignEngineClass* engine = Engine();
+    const struct {
+        float normal, normalDeviation, offensive, offensiveDeviation;
+    } cases[] = {
+        {0.0f, 0.0f, 1.0f, 0.0f},
+        {1.0f, 0.0f, 0.0f, 0.0f},
+        {-2.0f, 1.0f, 1.0f, 0.0f},
+        {1e-7f, 0.0f, 1e-7f, 0.0f},  // less than a second a turn: given up after turns that stand still
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.normal);
+        engine->definition.normalMissionRate = c.normal;
+        engine->definition.normalMissionRateDeviation = c.normalDeviation;
+        engine->definition.offensiveMissionRate = c.offensive;
+        engine->definition.offensiveMissionRateDeviation = c.offensiveDeviation;
+        engine->campaignDate = CalendarDate(2000, 6, 1);
+        engine->timeOfDay.Set(6, 0, 0);
+        CalendarDate until(2000, 6, 20);
+        EXPECT_FALSE(engine->RunOpeningDays(&until));
+        EXPECT_EQ(engine->campaignDate.Compare(CalendarDate(2000, 6, 1)), 0);
+        EXPECT_EQ(engine->areaAlignmentCache, nullptr);
+    }
+    // Rates that move it end the run after the career's start, as before.
+    engine->definition.normalMissionRate = engine->definition.offensiveMissionRate = 1.0f;
+    engine->campaignDate = CalendarDate(2000, 6, 1);
+    CalendarDate until(2000, 6, 4);
+    EXPECT_TRUE(engine->RunOpeningDays(&until));
+    EXPECT_TRUE(engine->campaignDate.IsAfter(until));
+}
+
+// In the opening run an attack the tasking built takes its area by the attacker's streak: the
+// player's enemies take their first two targets for certain, his own side none until the streak
+// has reached 2 (each of its captures counts the streak down, so it never does); a defending
+// force's base holds, and an attack the tasking could not build takes its area.
+TEST_F(EngineFrontLineTest, OpeningRunCapturesFollowTheStreak) {
+    const struct {
+        bool tasked, defendersBase, hostile;
+        int streak, chance;
+    } cases[] = {
+        {true, false, true, 0, 100},  {true, false, true, 1, 100},  {true, false, true, 2, 75},
+        {true, false, true, 5, 75},   {true, false, false, 0, 0},   {true, false, false, -3, 0},
+        {true, false, false, 2, 25},  {true, true, true, 0, 0},     {true, true, false, 2, 0},
+        {false, true, true, 0, 100},  {false, false, false, 0, 100},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CampaignEngineClass::OpeningCaptureChance(c.tasked, c.defendersBase, c.hostile, c.streak), c.chance)
+            << c.tasked << c.defendersBase << c.hostile << " streak " << c.streak;
+}

@@ -29,6 +29,14 @@ namespace fs = std::filesystem;
 constexpr int kTimeLimitSeconds = 90;
 constexpr const char* kFlightArguments =
     "--verbose --fixed-clock --flight Flight Flight.ini --frames 8 --terrain Kestrel --controls Flight/Demo.ctl";
+// A new career in the demo campaign, for the campaign's own files.
+constexpr const char* kCampaignArguments =
+    "--verbose --fixed-clock --mode Campaign --campaign 'Kestrel Bay War' --service Northland --unit 'Northwind Wing' "
+    "--flight Flight Flight.ini --frames 8";
+// The same for the service whose name holds printf conversions, and a unit it does not have.
+constexpr const char* kOddServiceArguments =
+    "--verbose --fixed-clock --mode Campaign --campaign 'Kestrel Bay War' --service 'Ev%s%s%s%s%n%dil' --unit Nobody "
+    "--flight Flight Flight.ini --frames 8";
 // The demo mission, for the files only a mission reads.
 constexpr const char* kMissionArguments =
     "--verbose --fixed-clock --mode Solosortie --mission Demo --flight Flight Flight.ini --frames 8 "
@@ -179,6 +187,35 @@ Damage IncludeChainOf(int depth) {
     };
 }
 
+// Each damage in turn, on the same file.
+Damage AllOf(std::vector<Damage> damages) {
+    return [damages](const fs::path& file) {
+        for (const Damage& damage : damages) damage(file);
+    };
+}
+
+// A line put right after the first line that is exactly the section header given.
+Damage LineAfterSection(const std::string& section, const std::string& line) {
+    return [section, line](const fs::path& file) {
+        std::string content = _Read(file);
+        size_t at = content.find("[" + section + "]\n");
+        ASSERT_NE(at, std::string::npos) << section << " in " << file;
+        content.insert(at + section.size() + 3, line + "\n");
+        _Write(file, content);
+    };
+}
+
+// A third nation whose name holds printf conversions, a service of the demo campaign with one
+// career unit (the nation list is the damaged file; the campaign's main file changes with it).
+Damage ANationNamedWithConversions(const std::string& name) {
+    return [name](const fs::path& file) {
+        LineAppended("[Nation003]\nName=" + name + "\nAlignment=ENEMY")(file);
+        fs::path campaign = file.parent_path().parent_path() / "campaigns/BayWar/BayWar.ini";
+        LineAfterSection("CampaignData", "Service003=" + name)(campaign);
+        LineAppended("[" + name + "Unit001]\nUnitName=Odd Wing\nForceID=2\nUnitID=1")(campaign);
+    };
+}
+
 // The grid header both terrain fields share: width and length (u32), spacing (f64), little-endian.
 Damage GridHeader(uint32_t width, uint32_t length, double spacing) {
     return [=](const fs::path& file) {
@@ -246,6 +283,7 @@ const DamagedDataCase kCases[] = {
     {"TextTableRandom", "text/FlightText.str", RandomBytes()},
     {"OptionsHalf", "Options.ini", TruncatedTo(0.5)},
     {"OptionsFolder", "Options.ini", ReplacedByAFolder()},
+    {"OptionsDevice", "Options.ini", ReplacedByADevice()},
     // The terrain and its binary fields.
     {"HeightFieldWidth0", "Terrain/Kestrel/Kestrel.hfd", GridHeader(0, 256, 32.0)},
     {"HeightFieldSize1", "Terrain/Kestrel/Kestrel.hfd", GridHeader(1, 1, 32.0)},
@@ -265,12 +303,23 @@ const DamagedDataCase kCases[] = {
     {"TextureSetHalf", "Aircraft/Stormwing/Grey/TextureSet.ini", TruncatedTo(0.5), nullptr, "Aircraft/Stormwing/Stormwing.ini"},
     {"TextureSetNumbersNaN", "Aircraft/Stormwing/Grey/TextureSet.ini", EveryNumberSetTo("nan"), nullptr,
      "Aircraft/Stormwing/Stormwing.ini"},
+    // Floats, but a glossiness whose hundredfold (the specular power) is past a float.
+    {"TextureSetNumbersNearTheFloatLimit", "Aircraft/Stormwing/Grey/TextureSet.ini", EveryNumberSetTo("3.4e38"),
+     nullptr, "Aircraft/Stormwing/Stormwing.ini"},
     {"RoundsRandom", "HostObjects/Rounds.ini", RandomBytes()},
     // Counts typed far too large: particle slots, a table length and a summary's line count once
     // took minutes and gigabytes.
     {"ParticleNumbersTooLarge", "Particles/Sparkfield.ini", EveryNumberSetTo("99999999")},
     {"AircraftDataNumbersTooLarge", "Aircraft/Larkspur/LarkspurData.ini", EveryNumberSetTo("99999999")},
     {"SummaryNumbersTooLarge", "missiondata/Summary.ini", EveryNumberSetTo("99999999"), nullptr, "", kMissionArguments},
+    // The campaign: mission rates of 0 never moved the opening run's date on to a career that
+    // starts later, and a nation's name was used as a printf format.
+    {"CampaignRatesZero", "campaigns/BayWar/BayWarData.ini",
+     AllOf({KeySetTo("NormalMissionRate", "0"), KeySetTo("NormalMissionRateDeviation", "0"),
+            KeySetTo("OffensiveMissionRate", "0"), LineAfterSection("AirUnit001", "StartDate=07/01/1962")}),
+     "its data file's mission rates never move its date on", "", kCampaignArguments},
+    {"CampaignNationNameWithConversions", "missiondata/Nations.ini", ANationNamedWithConversions("Ev%s%s%s%s%n%dil"),
+     "(it has Odd Wing)", "", kOddServiceArguments},
 };
 
 class DamagedData : public testing::TestWithParam<DamagedDataCase> {

@@ -175,6 +175,58 @@ TEST_F(FormationObjectTest, InANetworkMissionTheModeMakesTheMembersAndMayLeaveSo
     EXPECT_EQ(members->GetMemberObjectId(1), -1);
 }
 
+// The member another machine made joins the formation here as its replica, in its own place:
+// it counts, the group can follow it, and a place held by a live member or outside the group is
+// not given away.
+TEST_F(FormationObjectTest, AnAircraftMadeElsewhereTakesTheFreePlaceItWasMadeFor) {
+    msn.answers.Set("msnIsNetworkMission", 1);
+    msn.onCreateObject = [this](int classId, int groupId, const void* record) {
+        msn.answers.Queue("msnCreateObject", {msn.log.Count("msnCreateObject") == 1
+                                                  ? objects->objCreateObject(classId, groupId, const_cast<void*>(record))
+                                                  : -1});
+    };
+    auto flight = Flight(3, {});
+    int formation = CreateFormation(flight.get());
+    auto* members = Interface<FormationObjectInterface>(formation, OBJIF_FORMATION);
+    ASSERT_NE(members, nullptr);
+    const int lead = members->GetMemberObjectId(0);
+    ASSERT_EQ(members->GetLiveMemberCount(), 1);
+    // what the other machine's aircraft is here: an aircraft OBJ made, not the formation
+    const int elsewhere = objects->objCreateObject(objects->objGetClassId("Wingframe"),
+                                                   objects->objGetGroupId("AircraftGroup"), &flight->members[1]);
+    ASSERT_NE(elsewhere, -1);
+
+    const struct {
+        int member;
+        int object;
+        int taken;
+    } rows[] = {
+        {0, elsewhere, 0},   // the lead lives: its place stays his
+        {3, elsewhere, 0},   // beyond the group's size
+        {-1, elsewhere, 0},
+        {1, -1, 0},
+        {1, 987654, 0},      // no such object
+        {1, elsewhere, 1},
+        {1, elsewhere, 0},   // taken already, by a live member
+    };
+    for (const auto& row : rows) EXPECT_EQ(members->AddMember(row.member, row.object), row.taken) << row.member << " " << row.object;
+    int ids[32];
+    ASSERT_EQ(members->GetMemberIds(ids), 3);
+    EXPECT_EQ(ids[0], lead);
+    EXPECT_EQ(ids[1], elsewhere);
+    EXPECT_EQ(ids[2], -1);
+    EXPECT_EQ(members->GetLiveMemberCount(), 2);
+    EXPECT_EQ(members->GetMemberPlace(elsewhere), 1);
+
+    // Once the lead is gone the group follows the other machine's aircraft.
+    Interface<ObjectDamageInterface>(lead, OBJIF_DAMAGE)->SetDamageState(DamageState::DESTROYED);
+    double at[3], there[3];
+    Interface<ObjectMotionInterface>(formation, OBJIF_MOTION)->GetPosition(at);
+    Position(elsewhere, there);
+    EXPECT_EQ(at[0], there[0]);
+    EXPECT_EQ(at[1], there[1]);
+}
+
 TEST_F(FormationObjectTest, GroundMembersComeFromTheClassTheGroupFlagsName) {
     const struct {
         uint32_t flags;
@@ -429,4 +481,47 @@ TEST_F(FormationObjectTest, AGroundUnitReadsTheGroupsRouteAndHeadingThroughItsCo
     EXPECT_EQ(route->GetTask(nullptr), 0);
     // At the route's end the group keeps the last leg's heading.
     EXPECT_NEAR(unit->GetFormationHeading(), 4.712389f, 1e-6f);
+}
+
+// A group whose StartTime lies ahead of the mission clock sleeps until the clock reaches it; the
+// player's own flight never waits, and a group the mission wakes itself stays awake.
+TEST_F(FormationObjectTest, AGroupSleepsUntilTheMissionClockReachesItsStartTime) {
+    auto convoy = Group(2, 0, {{500, 2000, 0, 0}});
+    convoy->startTime = 20.0f;
+    auto early = Group(1, 0, {{900, 2000, 0, 0}});
+    early->startTime = 30.0f;
+    auto own = Flight(1, {{0, 8000, 0, 0}});
+    own->startTime = 20.0f;
+    const int convoyFormation = CreateFormation(convoy.get());
+    const int earlyFormation = CreateFormation(early.get());
+    const int ownFormation = CreateFormation(own.get());
+    auto* convoyMembers = Interface<FormationObjectInterface>(convoyFormation, OBJIF_FORMATION);
+    int convoyIds[32], earlyIds[32], ownIds[32];
+    ASSERT_EQ(convoyMembers->GetMemberIds(convoyIds), 2);
+    ASSERT_EQ(Interface<FormationObjectInterface>(earlyFormation, OBJIF_FORMATION)->GetMemberIds(earlyIds), 1);
+    ASSERT_EQ(Interface<FormationObjectInterface>(ownFormation, OBJIF_FORMATION)->GetMemberIds(ownIds), 1);
+    msn.answers.Set("msnGetPlayerObjectId", ownIds[0]);
+    auto active = [&](int id) { return objects->objGetObject(id)->IsActive(); };
+
+    msn.answers.Set("msnGetMissionTime", 10.0f);
+    Fly(0.05f);
+    EXPECT_FALSE(active(convoyIds[0]));
+    EXPECT_FALSE(active(convoyIds[1]));
+    EXPECT_EQ(convoyMembers->IsShownOnMap(), 0);
+    EXPECT_EQ(convoyMembers->GetLiveMemberCount(), 2);  // waiting, not gone
+    EXPECT_FALSE(active(earlyIds[0]));
+    EXPECT_TRUE(active(ownIds[0]));
+    // The mission wakes the second group before its time: it stays awake.
+    Interface<FormationObjectInterface>(earlyFormation, OBJIF_FORMATION)->SetGroupActive(1);
+    Fly(0.05f);
+    EXPECT_TRUE(active(earlyIds[0]));
+    EXPECT_FALSE(active(convoyIds[0]));
+
+    msn.answers.Set("msnGetMissionTime", 20.0f);
+    Fly(0.05f);
+    EXPECT_TRUE(active(convoyIds[0]));
+    EXPECT_TRUE(active(convoyIds[1]));
+    EXPECT_EQ(convoyMembers->IsShownOnMap(), 1);
+    EXPECT_TRUE(active(earlyIds[0]));
+    EXPECT_TRUE(active(ownIds[0]));
 }

@@ -1,6 +1,7 @@
 // The building blocks of generated missions, with scripted random draws.
 #include <cstring>
 
+#include "core/shell.h"
 #include "mission/world/mission_globals.h"
 #include "tests/mission/mission_fixture.h"
 #include "tests/support/fake_aircraft_types.h"
@@ -179,4 +180,42 @@ TEST_F(GenerationTest, AStrikeOfOneAttackAircraftFliesLowOnAChanceElseByItsRoles
     control->ChooseAltitudeLevel(flight);
     EXPECT_EQ(flight->altitudeLevel, 1);
     FreeFlight(flight);
+}
+
+// Ground groups come to life after the player's flight reaches the waypoint before its objective:
+// its own side's 15 s after, the other side's 30 s after; carriers from the start. Without a
+// waypoint before the objective the count starts at 0.
+TEST_F(GenerationTest, GroundGroupsStartAfterThePlayerReachesTheWaypointBeforeHisObjective) {
+    const uint32_t own = 1, other = 2;
+    AircraftMission* player = NewFlight(2);
+    player->alignment = own;
+    player->waypointCount = 4;
+    const float arrivals[4] = {100.0f, 250.0f, 400.0f, 600.0f};
+    for (int i = 0; i < 4; ++i) player->waypoints[i].arrivalTime = arrivals[i];
+    control->mission.aircraftMissions.Append(player);  // the control frees it
+    control->mission.playerMission = 0;
+    auto addGroup = [&](uint32_t side, uint32_t flags) {
+        auto* group = static_cast<GroundMission*>(AllocBlockMemory(static_cast<int>(sizeof(GroundMission))));
+        std::memset(group, 0, sizeof(GroundMission));
+        group->alignment = side;
+        group->flags = flags;
+        group->startTime = -1.0f;
+        control->mission.groundMissions.Append(group);
+        return group;
+    };
+    GroundMission* carrier = addGroup(own, GROUP_CARRIER);
+    GroundMission* friends = addGroup(own, 0);
+    GroundMission* foes = addGroup(other, GROUP_MOBILE_OBJECT);
+    const struct {
+        int objective;  // waypoint with the objective flag, -1 none
+        float t;
+    } cases[] = {{2, 250.0f}, {3, 400.0f}, {0, 0.0f}, {-1, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.objective);
+        for (int i = 0; i < 4; ++i) player->waypoints[i].objective = i == c.objective ? 1 : 0;
+        control->AlignGroundMissionsWithPlayer();
+        EXPECT_EQ(carrier->startTime, 0.0f);
+        EXPECT_EQ(friends->startTime, c.t + 15.0f);
+        EXPECT_EQ(foes->startTime, c.t + 30.0f);
+    }
 }

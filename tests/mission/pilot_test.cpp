@@ -9,6 +9,7 @@
 #include "interfaces/fmg.h"
 #include "interfaces/wire_format.h"
 #include "tests/mission/mission_fixture.h"
+#include "tools/pilots/pilot_files.h"
 
 namespace {
 
@@ -140,11 +141,28 @@ TEST_F(PilotTest, TwoAvailablePilotsShrinkAFourShipToThree) {
     control->roster.GetPilotRankName(2, name, sizeof name);
     EXPECT_STREQ(name, "Ashdown");
 
-    // The names of the player's flight through MSN.
+    // The names of the player's flight through MSN: the player's own from the pilot file, with
+    // the player nation's rank names, full or short.
+    folder->Write("pilots/Pilots.ini", "[CurrentPilot]\nPilotID=1\n[Pilot001]\nFilename=Ace\n");
+    pilot_tools::PilotFile file;
+    file.firstName = "Ada";
+    file.lastName = "Vance";
+    file.rank = 2;
+    ASSERT_TRUE(pilot_tools::WritePilotFile(folder->Path() + "/pilots/Ace.plt", file));
     control->mission.playerMission = 0;
     control->mission.playerMember = 0;
+    control->playerNation = north;
+    control->msnGetPilotShortName(0, 0, name, sizeof name);
+    EXPECT_STREQ(name, "Cpt Vance");
+    control->msnGetPilotFullName(0, 0, name, sizeof name);
+    EXPECT_STREQ(name, "Captain Ada Vance");
+    control->playerNation = nullptr;  // no nation, no rank
+    control->msnGetPilotShortName(0, 0, name, sizeof name);
+    EXPECT_STREQ(name, "Vance");
+    control->msnGetPilotFullName(0, 0, name, sizeof name);
+    EXPECT_STREQ(name, "Ada Vance");
     std::strcpy(name, "kept");
-    control->msnGetPilotShortName(0, 0, name, sizeof name);  // the player: from the pilot file
+    control->msnGetPilotFullName(1, 0, name, sizeof name);  // the same place of another flight: nothing
     EXPECT_STREQ(name, "kept");
     control->msnGetPilotShortName(0, 1, name, sizeof name);
     EXPECT_STREQ(name, "Lt Corley");

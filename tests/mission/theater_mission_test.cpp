@@ -351,3 +351,80 @@ TEST_F(TheaterMissionTest, TheMapMarksActiveAirfieldsBySide) {
     gfx.currentCamera = nullptr;
     control->msnStopMission();
 }
+
+// The mill burns when it is destroyed: its destroyed effect starts from a placement of full size.
+TEST_F(TheaterMissionTest, ADestroyedTargetStartsItsEffect) {
+    pts.effectTypes = {"Dust"};
+    ASSERT_TRUE(pts.Register(*host));
+    LoadMission(3);
+    StartMission();
+    TargetAreaClass* town = World().GetTargetArea(MILLBROOK);
+    TargetClass* mill = town->targets[0];
+    const double atMill[3] = {town->centre[0] + mill->offsetX, town->centre[1] + mill->offsetY, 1.0};
+    World().ApplyBlastDamage(MILLBROOK, atMill, 4.2e9f, 400.0f, 100, -1, 0);
+    ASSERT_EQ(mill->damage, 100);
+    ASSERT_EQ(pts.log.Count("ptsStartEffect"), 1);
+    EXPECT_NE(pts.startHandles.back(), -1) << "the effect was refused";
+    EXPECT_EQ(pts.placements.back().scale, 1.0f);
+    EXPECT_NEAR(pts.placements.back().position[0], atMill[0], 1e-6);
+    EXPECT_NEAR(pts.placements.back().position[1], atMill[1], 1e-6);
+    control->msnStopMission();
+}
+
+// A gun or radar of a placed target is a ground object of the target's side: destroying an enemy
+// one is a ground kill (the player's worth 50), a friendly one a friendly kill (the player's
+// costing 100), also after the object has left the world. The debriefing names it by its target.
+TEST_F(TheaterMissionTest, KillsOfAPlacedTargetsGroundObjectCountByItsSideAndTheObjectIsNamed) {
+    LoadMission(3);
+    StartMission();
+    control->msnBeginMission();
+    TargetClass* gun = World().GetTarget(MakeTargetID(REDOUBT, 4));
+    TargetClass* hangar = World().GetTarget(MakeTargetID(KESTREL_FIELD, 0));
+    gun->objectId = 777;
+    hangar->objectId = 778;
+    gun->object = hangar->object = nullptr;  // both have left the world since
+    const struct {
+        int actor, victim;
+    } kills[] = {{100, 777}, {100, 778}, {101, 777}, {101, 779}};  // 779 is nothing the mission knows
+    for (const auto& kill : kills) {
+        MissionEvent event = TheaterEvent(EVENT_OBJECT_DESTROYED, kill.actor, kill.victim, 40000.0, 60000.0);
+        control->msnAddEvent(&event);
+    }
+    control->msnEndMission();
+    const MissionResult& result = control->mission.result;
+    EXPECT_EQ(result.members[0].groundKills, 1);
+    EXPECT_EQ(result.members[0].friendlyKills, 1);
+    EXPECT_EQ(result.members[1].groundKills, 1);
+    EXPECT_EQ(result.members[1].friendlyKills, 0);
+    EXPECT_EQ(result.members[0].airKills + result.members[1].airKills, 0);
+    EXPECT_EQ(result.score, MissionScore(result.resultCode, 50 - 100));
+
+    char name[64] = "";
+    EXPECT_TRUE(control->msnGetObjectName(777, name, sizeof name));
+    EXPECT_STREQ(name, "Gun Pit");
+    EXPECT_TRUE(control->msnGetObjectName(778, name, sizeof name));
+    EXPECT_STREQ(name, "Hangar");
+    std::strcpy(name, "kept");
+    EXPECT_FALSE(control->msnGetObjectName(779, name, sizeof name));
+    EXPECT_STREQ(name, "kept");
+    control->msnStopMission();
+}
+
+// The player's own place in his flight is named from the pilot file ("Ada Vance"), here without
+// a nation and so without a rank; the object of his aircraft is named the same way.
+TEST_F(TheaterMissionTest, ThePlayersOwnNamesComeFromThePilotFile) {
+    LoadMission(3);
+    StartMission();
+    ASSERT_EQ(control->mission.playerMission, 0);
+    ASSERT_EQ(control->mission.playerMember, 0);
+    control->playerNation = nullptr;
+    char name[64] = "";
+    control->msnGetPilotFullName(0, 0, name, sizeof name);
+    EXPECT_STREQ(name, "Ada Vance");
+    control->msnGetPilotShortName(0, 0, name, sizeof name);
+    EXPECT_STREQ(name, "Vance");
+    std::strcpy(name, "");
+    control->msnGetPilotShortNameOfObject(100, name, sizeof name);
+    EXPECT_STREQ(name, "Vance");
+    control->msnStopMission();
+}

@@ -1,5 +1,6 @@
 // WLD: the sector grid places, moves and removes objects and keeps them inside the world; the
-// surface comes from TER when it is there at wldInitWorld, else it is flat ground at 0.
+// surface comes from TER when it is there at wldInitWorld, else it is flat ground at 0; blasts
+// reach the placed objects and, through MSN, the mission's placed targets.
 #include <algorithm>
 #include <cmath>
 
@@ -8,6 +9,7 @@
 #include "host/host.h"
 #include "tests/host/temporary_folder.h"
 #include "tests/support/fake_formation.h"
+#include "tests/support/fake_msn.h"
 #include "tests/support/fake_ter.h"
 
 namespace {
@@ -98,14 +100,47 @@ TEST_F(WorldTest, WithoutTerrainTheGroundIsFlatAtZero) {
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(m[i], expected[i], 1e-6) << i;
 }
 
-TEST_F(WorldTest, TerrainIsLetGoAtExit) {
+TEST_F(WorldTest, TerrainAndMissionControlAreLetGoAtExit) {
     FakeTerrain terrain;
+    FakeMissionControl mission;
     ASSERT_TRUE(terrain.Register(host));
+    ASSERT_TRUE(mission.Register(host));
     host.Registry().trail.clear();
     world.wldInitWorld(0, 0, 0);
     world.wldExitWorld();
-    EXPECT_EQ(host.Registry().trail, (std::vector<std::string>{"+TER", "-TER"}));
+    EXPECT_EQ(host.Registry().trail, (std::vector<std::string>{"+TER", "+MSN", "-TER", "-MSN"}));
     EXPECT_EQ(world.wldGetSurfaceHeight(1.0, 1.0), 0.0);
+}
+
+// A blast that falls in a target area damages its placed targets through mission control, with
+// its energy, squared reach, shooter, weapon and warhead type; one that falls in none asks only.
+TEST_F(WorldTest, ABlastReachesThePlacedTargetsOfTheAreaItFallsIn) {
+    FakeMissionControl mission;
+    ASSERT_TRUE(mission.Register(host));
+    world.wldInitWorld(1000, 1000, 8);
+    WorldBlastRecord blast{};
+    blast.position[0] = 300.0;
+    blast.position[1] = 400.0;
+    blast.position[2] = 5.0;
+    blast.blastEnergy = 8.4e9f;
+    blast.blastReach = 30.0f;
+    blast.shooterId = 12;
+    blast.weaponId = 2;
+    blast.warheadType = 3;
+    mission.answers.Queue("msnGetTargetAtPoint", {MakeTargetID(4, 0), NO_TARGET});
+    world.wldApplyBlast(&blast);
+    world.wldApplyBlast(&blast);
+    EXPECT_EQ(mission.log.Count("msnGetTargetAtPoint"), 2);
+    EXPECT_EQ(mission.log.Last("msnGetTargetAtPoint").Int(1), 1);  // by the area alone
+    ASSERT_EQ(mission.log.Count("msnApplyBlastDamage"), 1);
+    const RecordedCall& damage = mission.log.Last("msnApplyBlastDamage");
+    EXPECT_EQ(damage.Int(0), MakeTargetID(4, 0));
+    EXPECT_EQ(damage.Float(2), 8.4e9f);
+    EXPECT_EQ(damage.Float(3), 900.0f);
+    EXPECT_EQ(damage.Int(4), 12);
+    EXPECT_EQ(damage.Int(5), 2);
+    EXPECT_EQ(damage.Int(6), 3);
+    world.wldExitWorld();
 }
 
 TEST_F(WorldTest, BlastsAreKept) {
