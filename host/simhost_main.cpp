@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
         options.flight.screenShots.empty())
         options.flight.screenShots = startFolder;
 
+    // The Direct3D layer picks its backend when the renderer creates its Direct3D object.
+    if (options.noDrawing) setenv("D3D8_BACKEND", "discard", 1);
+
     HostSettings settings;
     settings.deliverableFolders = {ENGINE_LIB_DIR};
     settings.verbose = options.verbose;

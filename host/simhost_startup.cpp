@@ -72,11 +72,17 @@ bool _SetUsage(SimhostOptions& options, const char*, std::string&) {
     return true;
 }
 
+bool _SetNoDrawing(SimhostOptions& options, const char*, std::string&) {
+    options.noDrawing = true;
+    return true;
+}
+
 const OptionRule kOptionRules[] = {
     {"--data", true, _SetDataRoot},
     {"--verbose", false, _SetVerbose},
     {"--mode", true, _SetMode},
     {"--help", false, _SetUsage},
+    {"--no-drawing", false, _SetNoDrawing},
 };
 
 // "WIDTHxHEIGHT", each from 64 to 16384.
@@ -126,7 +132,8 @@ bool _Load(Host& host, const char* name, bool verbose) {
 const char* SimhostUsage() {
     static const std::string usage =
         std::string("usage: simhost [--data DIR] [--mode Campaign|Solosortie|Netsortie|Quickfray|Netmelee] [--verbose]\n"
-                    "       [--window [WIDTHxHEIGHT]] [--fullscreen]\n") +
+                    "       [--window [WIDTHxHEIGHT]] [--fullscreen]\n"
+                    "       [--no-drawing]  simulate without drawing: no pictures, no screenshots, no window\n") +
         FlightUsage() + MissionUsage() + NetworkUsage() + MenusUsage();
     return usage.c_str();
 }
@@ -167,6 +174,11 @@ bool ParseSimhostArguments(int argc, const char* const* argv, SimhostOptions& op
     // without a mission or a terrain and fail.
     if (options.mode == kInstantActionMode && options.flight.run && !options.mission.Asked() && !options.network.Asked())
         options.mission.instantAction = true;
+    if (options.noDrawing && (options.window || !options.flight.screenShots.empty())) {
+        error = options.window ? "--no-drawing draws nothing to show: give no --window or --fullscreen with it"
+                               : "--no-drawing draws nothing to photograph: give no --screenshots with it";
+        return false;
+    }
     // The menus keep their pixels when they are shown in a window or photographed (--screenshots):
     // F12, or a script's KEY F12, then takes a picture of the screen.
     options.menus.pictures = options.window || !options.flight.screenShots.empty();

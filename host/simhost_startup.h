@@ -29,6 +29,9 @@ struct SimhostOptions {
     int windowWidth = 640;
     int windowHeight = 480;
     bool fullScreen = false;
+    // --no-drawing: the flight is simulated and nothing drawn (the Direct3D layer's discarding
+    // backend); pictures, screenshots and the window are not available.
+    bool noDrawing = false;
     SimhostFlightOptions flight;
     SimhostMenusOptions menus;
     SimhostMissionOptions mission;

@@ -274,7 +274,10 @@ int HostObjectManager::objCreateObject(int classId, int groupId, void* createDat
     if (!object) return -1;
     int id = m_nextId++;
     object->SetId(id);
-    m_objects[id] = {object, classId, groupId, false};
+    ObjectEntry& entry = m_objects[id] = {object, classId, groupId, false};
+    m_entryById[id] = &entry;
+    m_groupMembers[groupId].push_back(id);
+    _File(id, entry);
     // Members are made once the formation has its id: they keep their leader by id.
     if (formation) formation->CreateMembers();
     return id;
@@ -333,15 +336,15 @@ void HostObjectManager::LogGunHit(uint32_t type, int shooterId, int32_t struck, 
 double HostObjectManager::SurfaceHeight(double x, double y) { return m_wld ? m_wld->wldGetSurfaceHeight(x, y) : 0.0; }
 
 void HostObjectManager::objDeleteObject(int id) {
-    auto found = m_objects.find(id);
-    if (found == m_objects.end()) return;
-    found->second.object->SetActive(0);
-    found->second.deleted = true;
+    ObjectEntry* entry = _Entry(id);
+    if (!entry) return;
+    entry->object->SetActive(0);
+    entry->deleted = true;
 }
 
 GameObjectInterface* HostObjectManager::objGetObject(int id) {
-    auto found = m_objects.find(id);
-    return found == m_objects.end() ? nullptr : found->second.object;
+    ObjectEntry* entry = _Entry(id);
+    return entry ? entry->object : nullptr;
 }
 
 void HostObjectManager::objSetPlayerObject(int id) {
@@ -398,20 +401,121 @@ bool HostObjectManager::_IsNearestFirst(const ObjectSearchFilter* filter) {
 int HostObjectManager::objFindObject(int startId, int direction, ObjectSearchFilter* filter) {
     // Ids taken before the walk: a callback may create or delete objects.
     std::vector<int> ids;
-    for (const auto& [id, entry] : m_objects) ids.push_back(id);
+    if (_IsNearestFirst(filter) || !_Candidates(filter, ids)) {
+        ids.clear();
+        for (const auto& [id, entry] : m_objects) ids.push_back(id);
+    }
     if (_IsNearestFirst(filter)) return _FindNearestFirst(ids, startId, direction, filter);
     if (direction < 0) std::reverse(ids.begin(), ids.end());
     bool fromFirst = startId == -1 || startId == 0;
     for (int id : ids) {
         if (!fromFirst && (direction < 0 ? id >= startId : id <= startId)) continue;
-        auto found = m_objects.find(id);
-        if (found == m_objects.end() || found->second.deleted) continue;
-        GameObjectInterface* object = found->second.object;
-        if (!_Passes(object, found->second.groupId, filter)) continue;
+        ObjectEntry* entry = _Entry(id);
+        if (!entry || entry->deleted) continue;
+        GameObjectInterface* object = entry->object;
+        if (!_Passes(object, entry->groupId, filter)) continue;
         if (filter && filter->callback && !filter->callback(object, id)) continue;
         return id;
     }
     return -1;
+}
+
+// Searches by place go through cells of the ground plane instead of every object. An object is
+// filed by its position when it is made, at the start of every update walk, after its own update
+// and after the update during which it was made (a launcher places its new missile then). Within
+// the walk an object can otherwise only have been moved by another's update (a store carried on
+// its pylon), by no more than kMovedByOthers, so the search's square is widened by that much.
+// Outside the walk (the mission, the network, the views, a time skip) any object may have been
+// put anywhere since it was filed, so those searches walk every object as before.
+namespace {
+constexpr double kMovedByOthers = 2000.0;
+// Beyond this many cells a search walks its group or every object instead.
+constexpr int64_t kMostCells = 64;
+}  // namespace
+
+void HostObjectManager::_File(int id, ObjectEntry& entry) {
+    int64_t cell = kNotFiled;
+    if (auto* motion = ObjectInterfaceOf<ObjectMotionInterface>(entry.object, OBJIF_MOTION)) {
+        double position[3];
+        motion->GetPosition(position);
+        double column = std::floor(position[0] / kCellSide), row = std::floor(position[1] / kCellSide);
+        // A position that is not a number passes every sphere's test, so it is looked at by every
+        // search; so is one too far out to have a cell.
+        if (std::fabs(column) < 1e9 && std::fabs(row) < 1e9)
+            cell = static_cast<int64_t>(column) * 2000000000LL + static_cast<int64_t>(row);
+        else
+            cell = kEverywhere;
+    }
+    if (cell == entry.cell) return;
+    _Unfile(id, entry);
+    entry.cell = cell;
+    if (cell != kNotFiled) m_cells[cell].push_back(id);
+}
+
+void HostObjectManager::_Unfile(int id, ObjectEntry& entry) {
+    if (entry.cell == kNotFiled) return;
+    auto cell = m_cells.find(entry.cell);
+    if (cell != m_cells.end()) {
+        std::vector<int>& ids = cell->second;
+        auto at = std::find(ids.begin(), ids.end(), id);
+        if (at != ids.end()) {
+            *at = ids.back();
+            ids.pop_back();
+        }
+        if (ids.empty()) m_cells.erase(cell);
+    }
+    entry.cell = kNotFiled;
+}
+
+void HostObjectManager::_FileAll() {
+    for (auto& [id, entry] : m_objects)
+        if (!entry.deleted) _File(id, entry);
+}
+
+bool HostObjectManager::_Candidates(const ObjectSearchFilter* filter, std::vector<int>& ids) {
+    if (!filter) return false;
+    const std::vector<int>* group = nullptr;
+    if (filter->groupId) {
+        auto members = m_groupMembers.find(filter->groupId);
+        if (members == m_groupMembers.end()) return true;  // no object of the group: nothing to look at
+        group = &members->second;
+    }
+    bool byPlace = m_walking && (filter->shape == 1 || filter->shape == 2) && filter->range > 0.0 &&
+                   std::isfinite(filter->range) && std::isfinite(filter->position[0]) && std::isfinite(filter->position[1]);
+    int64_t first[2] = {0, 0}, last[2] = {0, 0};
+    if (byPlace) {
+        double reach = filter->range + kMovedByOthers;
+        for (int axis = 0; axis < 2; ++axis) {
+            double low = std::floor((filter->position[axis] - reach) / kCellSide);
+            double high = std::floor((filter->position[axis] + reach) / kCellSide);
+            if (!(std::fabs(low) < 1e9 && std::fabs(high) < 1e9)) byPlace = false;
+            first[axis] = static_cast<int64_t>(low);
+            last[axis] = static_cast<int64_t>(high);
+        }
+        if (byPlace && (last[0] - first[0] + 1) * (last[1] - first[1] + 1) > kMostCells) byPlace = false;
+    }
+    if (!byPlace) {
+        if (!group) return false;
+        ids = *group;
+        return true;
+    }
+    auto take = [&](int64_t key) {
+        auto cell = m_cells.find(key);
+        if (cell == m_cells.end()) return;
+        for (int id : cell->second) {
+            if (!group) {
+                ids.push_back(id);
+                continue;
+            }
+            ObjectEntry* entry = _Entry(id);
+            if (entry && entry->groupId == filter->groupId) ids.push_back(id);
+        }
+    };
+    for (int64_t column = first[0]; column <= last[0]; ++column)
+        for (int64_t row = first[1]; row <= last[1]; ++row) take(column * 2000000000LL + row);
+    take(kEverywhere);
+    std::sort(ids.begin(), ids.end());
+    return true;
 }
 
 // The walk in order of distance from the sphere's centre (ties by id): direction 0 from the nearest
@@ -472,15 +576,24 @@ void HostObjectManager::objUpdateObjects(float dt) {
     }
     std::vector<int> ids;
     for (const auto& [id, entry] : m_objects) ids.push_back(id);
+    _FileAll();
+    m_walking = true;
     for (int id : ids) {
-        auto found = m_objects.find(id);
-        if (found == m_objects.end()) continue;
-        GameObjectInterface* object = found->second.object;
-        if (!found->second.deleted) object->Update(dt);
-        found = m_objects.find(id);
-        if (found == m_objects.end()) continue;
-        if (found->second.deleted || object->IsInactive()) _DestroyEntry(id);
+        ObjectEntry* entry = _Entry(id);
+        if (!entry) continue;
+        GameObjectInterface* object = entry->object;
+        int madeBefore = m_nextId;
+        if (!entry->deleted) object->Update(dt);
+        if (m_nextId != madeBefore)
+            for (auto made = m_objects.lower_bound(madeBefore); made != m_objects.end(); ++made)
+                if (!made->second.deleted) _File(made->first, made->second);
+        entry = _Entry(id);
+        if (!entry) continue;
+        if (entry->deleted || object->IsInactive()) _DestroyEntry(id);
+        else _File(id, *entry);
+        if (m_updateObserver) m_updateObserver(id);
     }
+    m_walking = false;
 }
 
 void HostObjectManager::objRenderObjects(float seconds) {
@@ -560,6 +673,16 @@ void HostObjectManager::_DestroyEntry(int id) {
     auto found = m_objects.find(id);
     if (found == m_objects.end()) return;
     ObjectEntry entry = found->second;
+    _Unfile(id, found->second);
+    m_entryById.erase(id);
+    auto members = m_groupMembers.find(entry.groupId);
+    if (members != m_groupMembers.end()) {
+        std::vector<int>& group = members->second;
+        // Ids only grow, so a group's list stays in the order of its ids.
+        auto at = std::lower_bound(group.begin(), group.end(), id);
+        if (at != group.end() && *at == id) group.erase(at);
+        if (group.empty()) m_groupMembers.erase(members);
+    }
     m_objects.erase(found);
     if (m_playerObject == id) m_playerObject = -1;
     auto objectClass = m_classes.find(entry.classId);

@@ -6,10 +6,13 @@
 // other group or class name gets 1000 + its FNV-1a hash (upper-cased) modulo 1000000, moved up
 // past ids already taken in the rare case of a clash; an unknown flag name has no bit (0).
 #pragma once
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -89,6 +92,9 @@ public:
     // Called at the end of every frame the object system runs (after the factories' EndFrame), so
     // simhost can watch a flight it does not drive; empty for none.
     void SetEndFrameObserver(std::function<void()> observer) { m_endFrameObserver = std::move(observer); }
+    // Called within objUpdateObjects after each object's update with its id, as an object's own
+    // update would search (tests); empty for none.
+    void SetUpdateObserver(std::function<void(int)> observer) { m_updateObserver = std::move(observer); }
 
     // The rounds' world: the objects (not the host's own) and, through MSN, the placed targets.
     GameObjectInterface* FirstObjectOnSegment(const double from[3], const double to[3], int shooterId, double hit[3]) override;
@@ -112,7 +118,18 @@ private:
         int classId;
         int groupId;
         bool deleted;
+        int64_t cell = kNotFiled;  // where the search index files the object (see _File)
     };
+    // Cells of the search index: squares of the ground plane, keyed by column and row.
+    static constexpr double kCellSide = 32000.0;
+    static constexpr int64_t kNotFiled = INT64_MIN;     // no position: no search by place finds it
+    static constexpr int64_t kEverywhere = INT64_MAX;   // a position off every cell (NaN, far away)
+    void _File(int id, ObjectEntry& entry);
+    void _Unfile(int id, ObjectEntry& entry);
+    void _FileAll();
+    // The ids a search must look at, ascending: a superset of those that pass the filter's group
+    // and place; false when only the walk over every object will do.
+    bool _Candidates(const ObjectSearchFilter* filter, std::vector<int>& ids);
 
     ComponentRegistryInterface* m_registry;
     HostModuleLoader* m_modules;
@@ -120,6 +137,19 @@ private:
     std::vector<int> m_libraryOrder;  // class ids of the loaded libraries, oldest first
     std::map<std::string, int> m_groupIds;
     std::map<int, ObjectEntry> m_objects;
+    // The search index: the ids of each group, oldest first, and of each cell (and those filed
+    // everywhere), in no order. See _File for when an object is filed.
+    std::unordered_map<int, std::vector<int>> m_groupMembers;
+    std::unordered_map<int64_t, std::vector<int>> m_cells;
+    // Each live object's entry by id (the map's nodes stay where they are until erased): a lookup
+    // by id costs the same however many objects there are.
+    std::unordered_map<int, ObjectEntry*> m_entryById;
+    ObjectEntry* _Entry(int id) const {
+        auto found = m_entryById.find(id);
+        return found == m_entryById.end() ? nullptr : found->second;
+    }
+    std::function<void(int)> m_updateObserver;
+    bool m_walking = false;  // objUpdateObjects is updating the objects one by one
     int m_nextId = 1;
     int m_playerObject = -1;
     int m_inputEnabled = 0;

@@ -95,10 +95,13 @@ int HostWorld::CellOf(const double* position) const {
     double extent[4];
     GetExtent(extent);
     int columns = _Columns(extent), rows = _Rows(extent);
-    int column = static_cast<int>(std::floor((position[0] - extent[0]) / m_sectorWidth));
-    int row = static_cast<int>(std::floor((position[1] - extent[1]) / m_sectorHeight));
-    column = std::clamp(column, 0, columns - 1);
-    row = std::clamp(row, 0, rows - 1);
+    // Clamped before the conversion: a position far off the grid, or not a number (first cell),
+    // has no int of its own.
+    auto cell = [](double at, int count) {
+        return std::isnan(at) ? 0 : static_cast<int>(std::clamp(std::floor(at), 0.0, static_cast<double>(count - 1)));
+    };
+    int column = cell((position[0] - extent[0]) / m_sectorWidth, columns);
+    int row = cell((position[1] - extent[1]) / m_sectorHeight, rows);
     return row * columns + column;
 }
 

@@ -1,4 +1,4 @@
-// The host's campaign menus, one menu-code library per menu (CAMPAIGN_MENU picks it), all driving
+// The host's campaign menus, one menu-code library per menu (its entry names the menu), all driving
 // the campaign engine through CPE as the campaign expects its host's menus to:
 //   0 NewCampaignMenuCode: the campaigns found, the services of the chosen one, the career units of
 //     the chosen service with their start date and description, difficulty, pace and the save
@@ -26,6 +26,7 @@
 #include "core/ini_file.h"
 #include "core/shell.h"
 #include "host/plugins/host_menu_code_base.h"
+#include "host/plugins/menu_code_families.h"
 #include "interfaces/campaign_records.h"
 #include "interfaces/cpe.h"
 #include "interfaces/fmg.h"
@@ -489,18 +490,27 @@ protected:
 
 // Each library binds its shell under an owner code of its own: the names CPE lists go into blocks
 // of MEM, and one library's exit frees only its own.
-#if CAMPAIGN_MENU == 0
-HostMenuCodeLibrary<NewCampaignMenuCode> g_library("CMN");
-#elif CAMPAIGN_MENU == 1
-HostMenuCodeLibrary<LoadCampaignMenuCode> g_library("CML");
-#elif CAMPAIGN_MENU == 2
-HostMenuCodeLibrary<CampaignBaseMenuCode> g_library("CMB");
-#else
-HostMenuCodeLibrary<CampaignEndMenuCode> g_library("CME");
-#endif
+HostMenuCodeLibrary<NewCampaignMenuCode> g_newCampaign("CMN");
+HostMenuCodeLibrary<LoadCampaignMenuCode> g_loadCampaign("CML");
+HostMenuCodeLibrary<CampaignBaseMenuCode> g_campaignBase("CMB");
+HostMenuCodeLibrary<CampaignEndMenuCode> g_campaignEnd("CME");
 
 }  // namespace
 
-ENGINE_EXPORT void InitMenuCode(ComponentRegistryInterface* registry, MenuCodeInterface** out) { g_library.Init(registry, out); }
+void InitCampaignMenuCode(int menu, ComponentRegistryInterface* registry, MenuCodeInterface** out) {
+    switch (menu) {
+    case 0: g_newCampaign.Init(registry, out); break;
+    case 1: g_loadCampaign.Init(registry, out); break;
+    case 2: g_campaignBase.Init(registry, out); break;
+    default: g_campaignEnd.Init(registry, out); break;
+    }
+}
 
-ENGINE_EXPORT void ExitMenuCode() { g_library.Exit(); }
+void ExitCampaignMenuCode(int menu) {
+    switch (menu) {
+    case 0: g_newCampaign.Exit(); break;
+    case 1: g_loadCampaign.Exit(); break;
+    case 2: g_campaignBase.Exit(); break;
+    default: g_campaignEnd.Exit(); break;
+    }
+}

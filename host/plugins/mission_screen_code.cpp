@@ -1,7 +1,7 @@
-// The menu-code libraries of the mission screens, one library per screen (MISSION_SCREEN picks
-// it): each asks the registered mission control (MSN) for its screen and hands that out. With no
-// MSN registered the menu gets no code object.
-#include "interfaces/library_exports.h"
+// The menu-code libraries of the mission screens, one library per screen (its entry names the
+// screen): each asks the registered mission control (MSN) for its screen and hands that out. With
+// no MSN registered the menu gets no code object.
+#include "host/plugins/menu_code_families.h"
 #include "interfaces/menu_code.h"
 #include "interfaces/msn.h"
 #include "interfaces/registry.h"
@@ -12,37 +12,29 @@ ComponentRegistryInterface* g_missionRegistry = nullptr;
 MissionControlInterface* g_mission = nullptr;
 int g_screensHandedOut = 0;
 
-void InitScreen(MissionControlInterface* mission, MenuCodeInterface** out) {
-#if MISSION_SCREEN == 0
-    mission->msnInitDebriefMenuCode(out);
-#elif MISSION_SCREEN == 1
-    mission->msnInitBriefingMenuCode(out);
-#elif MISSION_SCREEN == 2
-    mission->msnInitRosterMenuCode(out);
-#elif MISSION_SCREEN == 3
-    mission->msnInitPlanningMapMenuCode(out);
-#else
-    mission->msnInitLoadoutMenuCode(out);
-#endif
+void InitScreen(int screen, MissionControlInterface* mission, MenuCodeInterface** out) {
+    switch (screen) {
+    case 0: mission->msnInitDebriefMenuCode(out); break;
+    case 1: mission->msnInitBriefingMenuCode(out); break;
+    case 2: mission->msnInitRosterMenuCode(out); break;
+    case 3: mission->msnInitPlanningMapMenuCode(out); break;
+    default: mission->msnInitLoadoutMenuCode(out); break;
+    }
 }
 
-void ExitScreen(MissionControlInterface* mission) {
-#if MISSION_SCREEN == 0
-    mission->msnExitDebriefMenuCode();
-#elif MISSION_SCREEN == 1
-    mission->msnExitBriefingMenuCode();
-#elif MISSION_SCREEN == 2
-    mission->msnExitRosterMenuCode();
-#elif MISSION_SCREEN == 3
-    mission->msnExitPlanningMapMenuCode();
-#else
-    mission->msnExitLoadoutMenuCode();
-#endif
+void ExitScreen(int screen, MissionControlInterface* mission) {
+    switch (screen) {
+    case 0: mission->msnExitDebriefMenuCode(); break;
+    case 1: mission->msnExitBriefingMenuCode(); break;
+    case 2: mission->msnExitRosterMenuCode(); break;
+    case 3: mission->msnExitPlanningMapMenuCode(); break;
+    default: mission->msnExitLoadoutMenuCode(); break;
+    }
 }
 
 }  // namespace
 
-ENGINE_EXPORT void InitMenuCode(ComponentRegistryInterface* registry, MenuCodeInterface** out) {
+void InitMissionScreenCode(int screen, ComponentRegistryInterface* registry, MenuCodeInterface** out) {
     if (!out) return;
     *out = nullptr;
     if (!registry) return;
@@ -51,14 +43,14 @@ ENGINE_EXPORT void InitMenuCode(ComponentRegistryInterface* registry, MenuCodeIn
         AcquireComponentAs(registry, "MSN", &g_mission);
     }
     if (!g_mission) return;
-    InitScreen(g_mission, out);
+    InitScreen(screen, g_mission, out);
     ++g_screensHandedOut;
 }
 
-ENGINE_EXPORT void ExitMenuCode() {
+void ExitMissionScreenCode(int screen) {
     if (!g_mission) return;
     if (g_screensHandedOut > 0) {
-        ExitScreen(g_mission);
+        ExitScreen(screen, g_mission);
         --g_screensHandedOut;
     }
     if (g_screensHandedOut == 0) {

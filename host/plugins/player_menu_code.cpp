@@ -1,4 +1,4 @@
-// The host's player menus, one menu-code library per kind of menu (PLAYER_MENU picks it):
+// The host's player menus, one menu-code library per kind of menu (its entry names the menu):
 //   0 OptionsMenuCode: menus whose items show and change the player's options. The menu's own
 //     file binds items to option keys in its [OptionBindings] section, one key an item:
 //       Item004=GraphicsOptions,ObjectDetail,0,1,2   a list of the values given
@@ -47,6 +47,7 @@
 #include "interfaces/aircraft_types.h"
 #include "interfaces/fmg.h"
 #include "interfaces/input_event.h"
+#include "host/plugins/menu_code_families.h"
 #include "interfaces/library_exports.h"
 #include "interfaces/menu_code.h"
 #include "interfaces/menu_items.h"
@@ -902,20 +903,30 @@ private:
 };
 
 // Each library binds its shell under an owner code of its own.
-#if PLAYER_MENU == 0
-HostMenuCodeLibrary<OptionsMenuCode> g_library("PMO");
-#elif PLAYER_MENU == 1
-HostMenuCodeLibrary<PilotMenuCode> g_library("PMP");
-#elif PLAYER_MENU == 2
-HostMenuCodeLibrary<SortieMenuCode> g_library("PMS");
-#elif PLAYER_MENU == 3
-HostMenuCodeLibrary<NetworkMenuCode> g_library("PMN");
-#else
-HostMenuCodeLibrary<LobbyMenuCode> g_library("PML");
-#endif
+HostMenuCodeLibrary<OptionsMenuCode> g_options("PMO");
+HostMenuCodeLibrary<PilotMenuCode> g_pilots("PMP");
+HostMenuCodeLibrary<SortieMenuCode> g_sortie("PMS");
+HostMenuCodeLibrary<NetworkMenuCode> g_network("PMN");
+HostMenuCodeLibrary<LobbyMenuCode> g_lobby("PML");
 
 }  // namespace
 
-ENGINE_EXPORT void InitMenuCode(ComponentRegistryInterface* registry, MenuCodeInterface** out) { g_library.Init(registry, out); }
+void InitPlayerMenuCode(int menu, ComponentRegistryInterface* registry, MenuCodeInterface** out) {
+    switch (menu) {
+    case 0: g_options.Init(registry, out); break;
+    case 1: g_pilots.Init(registry, out); break;
+    case 2: g_sortie.Init(registry, out); break;
+    case 3: g_network.Init(registry, out); break;
+    default: g_lobby.Init(registry, out); break;
+    }
+}
 
-ENGINE_EXPORT void ExitMenuCode() { g_library.Exit(); }
+void ExitPlayerMenuCode(int menu) {
+    switch (menu) {
+    case 0: g_options.Exit(); break;
+    case 1: g_pilots.Exit(); break;
+    case 2: g_sortie.Exit(); break;
+    case 3: g_network.Exit(); break;
+    default: g_lobby.Exit(); break;
+    }
+}

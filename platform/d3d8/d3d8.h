@@ -867,5 +867,6 @@ protected:
 // A new Direct3D object, or null for any other SDK version, an unknown D3D8_BACKEND, or (GL
 // backend) no usable EGL display: the reason is then written once to standard error.
 // D3D8_BACKEND chooses the backend for the object and its devices: "gl" (the default) draws
-// with OpenGL, "record" keeps every call in a log (platform/d3d8/d3d8_testing.h).
+// with OpenGL, "record" keeps every call in a log (platform/d3d8/d3d8_testing.h), "discard" draws
+// nothing and keeps nothing of what was drawn (a simulation without pictures).
 IDirect3D8* Direct3DCreate8(UINT sdkVersion);

@@ -6,6 +6,7 @@
 
 #include "platform/d3d8/call_log.h"
 #include "platform/d3d8/d3d8_testing.h"
+#include "platform/d3d8/discarding_backend.h"
 #include "platform/d3d8/gl_backend.h"
 #include "platform/d3d8/pixel_formats.h"
 #include "platform/d3d8/recording_backend.h"
@@ -43,6 +44,8 @@ HRESULT Device::Create(Direct3D* direct3d, const D3DPRESENT_PARAMETERS& paramete
     Device* device = new Device(direct3d, parameters);
     if (direct3d->kind == BackendKind::Recording)
         device->backend = CreateRecordingBackend();
+    else if (direct3d->kind == BackendKind::Discarding)
+        device->backend = CreateDiscardingBackend();
     else
         device->backend = CreateOpenGlBackend();
     if (!device->backend || FAILED(device->_CreateSwapChain())) {

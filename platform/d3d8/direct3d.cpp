@@ -10,7 +10,7 @@
 
 namespace d3d8 {
 
-// Fixed limits of the recording backend, so that recorded runs never need a driver.
+// Fixed limits of the recording and discarding backends, so that their runs never need a driver.
 constexpr AdapterLimits kRecordingLimits = {4096, 16};
 constexpr UINT kMostAdapters = 8;
 
@@ -265,10 +265,12 @@ IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
     }
     if (std::strcmp(backend, "record") == 0)
         return new Direct3D(BackendKind::Recording, _TestLimits(kRecordingLimits), _AdapterCount(), g_testDxt1Claimed);
+    if (std::strcmp(backend, "discard") == 0)
+        return new Direct3D(BackendKind::Discarding, _TestLimits(kRecordingLimits), _AdapterCount(), false);
     static bool reported = false;
     if (!reported) {
         reported = true;
-        std::fprintf(stderr, "d3d8: unknown D3D8_BACKEND \"%s\" (expected \"gl\" or \"record\")\n", backend);
+        std::fprintf(stderr, "d3d8: unknown D3D8_BACKEND \"%s\" (expected \"gl\", \"record\" or \"discard\")\n", backend);
     }
     return nullptr;
 }

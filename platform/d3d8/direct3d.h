@@ -4,9 +4,9 @@
 
 namespace d3d8 {
 
-enum class BackendKind { OpenGL, Recording };
+enum class BackendKind { OpenGL, Recording, Discarding };
 
-// What the drawing backend can do, read once from the driver (or fixed, for recording).
+// What the drawing backend can do, read once from the driver (or fixed, for the backends without one).
 struct AdapterLimits {
     UINT maxTextureSize;
     UINT maxAnisotropy;

@@ -268,7 +268,7 @@ public:
         glDeleteFramebuffers(1, &drawFramebuffer);
         glDeleteFramebuffers(1, &readFramebuffer);
         glDeleteTextures(1, &frontTexture);
-        eglMakeCurrent(display->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        ReleaseCurrentOpenGlContext();
         eglDestroySurface(display->display, pbuffer);
         eglDestroyContext(display->display, context);
     }
@@ -508,10 +508,7 @@ public:
     }
 
 private:
-    void _MakeCurrent() {
-        if (eglGetCurrentContext() != context)
-            eglMakeCurrent(display->display, pbuffer, pbuffer, context);
-    }
+    void _MakeCurrent() { MakeOpenGlContextCurrent(context, pbuffer); }
 
     static GLenum _BufferUsage(const Buffer& buffer) {
         return (buffer.usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;

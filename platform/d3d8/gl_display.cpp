@@ -19,6 +19,9 @@ struct DisplayState {
     EGLSurface sparePbuffer = EGL_NO_SURFACE;
 };
 
+// The context this thread made current through the layer (EGL keeps one per thread as well).
+thread_local EGLContext t_currentContext = EGL_NO_CONTEXT;
+
 DisplayState& _State() {
     static DisplayState state;
     return state;
@@ -28,7 +31,7 @@ void _Terminate() {
     DisplayState& state = _State();
     if (!state.usable)
         return;
-    eglMakeCurrent(state.display.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    ReleaseCurrentOpenGlContext();
     eglTerminate(state.display.display);
     eglReleaseThread();
     state.usable = false;
@@ -115,7 +118,7 @@ bool _Initialise(DisplayState& state) {
     // clockwise on the screen is clockwise for glFrontFace: no probe draw (and no shader compiled
     // for it) is needed to find that out.
     state.display.clockwiseOnScreen = GL_CW;
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    ReleaseCurrentOpenGlContext();
     state.spareContext = context;
     state.sparePbuffer = pbuffer;
     return true;
@@ -148,7 +151,7 @@ bool TakeOpenGlContext(EGLContext* context, EGLSurface* pbuffer) {
     *pbuffer = state.sparePbuffer;
     state.spareContext = EGL_NO_CONTEXT;
     state.sparePbuffer = EGL_NO_SURFACE;
-    if (eglMakeCurrent(state.display.display, *pbuffer, *pbuffer, *context))
+    if (MakeOpenGlContextCurrent(*context, *pbuffer))
         return true;
     eglDestroySurface(state.display.display, *pbuffer);
     eglDestroyContext(state.display.display, *context);
@@ -162,7 +165,7 @@ bool CreateOpenGlContext(unsigned int width, unsigned int height, EGLContext* co
     if (*context == EGL_NO_CONTEXT)
         return false;
     *pbuffer = _CreatePbuffer(width, height);
-    if (*pbuffer == EGL_NO_SURFACE || !eglMakeCurrent(display, *pbuffer, *pbuffer, *context)) {
+    if (*pbuffer == EGL_NO_SURFACE || !MakeOpenGlContextCurrent(*context, *pbuffer)) {
         if (*pbuffer != EGL_NO_SURFACE)
             eglDestroySurface(display, *pbuffer);
         eglDestroyContext(display, *context);
@@ -172,12 +175,26 @@ bool CreateOpenGlContext(unsigned int width, unsigned int height, EGLContext* co
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
     if (major < 4 || (major == 4 && minor < 5)) {
-        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        ReleaseCurrentOpenGlContext();
         eglDestroySurface(display, *pbuffer);
         eglDestroyContext(display, *context);
         return false;
     }
     return true;
+}
+
+bool MakeOpenGlContextCurrent(EGLContext context, EGLSurface pbuffer) {
+    if (context == t_currentContext && context != EGL_NO_CONTEXT)
+        return true;
+    if (!eglMakeCurrent(_State().display.display, pbuffer, pbuffer, context))
+        return false;
+    t_currentContext = context;
+    return true;
+}
+
+void ReleaseCurrentOpenGlContext() {
+    eglMakeCurrent(_State().display.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    t_currentContext = EGL_NO_CONTEXT;
 }
 
 }  // namespace d3d8

@@ -31,4 +31,11 @@ bool CreateOpenGlContext(unsigned int width, unsigned int height, EGLContext* co
 // is unused, else a new one.
 bool TakeOpenGlContext(EGLContext* context, EGLSurface* pbuffer);
 
+// Makes the context (with its pbuffer) current on this thread. Every context switch of the layer
+// goes through here, so the layer knows which context is current without asking EGL, whose own
+// query costs a system call; a draw or an upload that finds its context current costs nothing.
+bool MakeOpenGlContextCurrent(EGLContext context, EGLSurface pbuffer);
+// Leaves no context current on this thread.
+void ReleaseCurrentOpenGlContext();
+
 }  // namespace d3d8

@@ -452,7 +452,7 @@ TEST(CampaignMenusSimhost, TheMainMenuStartsACampaignFliesItsFirstMissionAndTheD
     fs::path root = fs::path(folder.Path()) / "data";
     fs::copy(kDemoData, root, fs::copy_options::recursive);
     std::ofstream(root / "Options.ini", std::ios::app) << "\n[MiscOptions]\nForceAIPilot=1\n";
-    SimhostRun run = RunSimhostWithin(kMenusFlightTimeLimitSeconds, "D3D8_BACKEND=record",
+    SimhostRun run = RunSimhostWithin(kMenusFlightTimeLimitSeconds, "D3D8_BACKEND=discard",
                                       "--data '" + root.string() +
                                           "' --mode Campaign --menus 'Menus\\Startup' --input 'Menus\\CampaignInput.txt'"
                                           " --flight Flight Flight.ini --frames 300 --fixed-clock");

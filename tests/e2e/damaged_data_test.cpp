@@ -1,5 +1,5 @@
 // Damaged copies of the demo data against the built simhost: one damaged file per row, the demo
-// flight run for a few frames of the fixed clock with the recording Direct3D backend under a time
+// flight run for a few frames of the fixed clock with the discarding Direct3D backend under a time
 // limit. Every row must end with exit code 0, 1 or 2 in time, with no sanitizer report, name the
 // damaged file when it does not end normally, and change no byte of the data except in the files
 // the README lists as rewritten. A new reader of outside bytes adds its rows here.
@@ -418,7 +418,7 @@ protected:
     DamagedData() { fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive); }
 
     SimhostRun Run(const char* arguments = kFlightArguments) {
-        return RunSimhostWithin(kTimeLimitSeconds, "D3D8_BACKEND=record", "--data '" + root.string() + "' " + arguments);
+        return RunSimhostWithin(kTimeLimitSeconds, "D3D8_BACKEND=discard", "--data '" + root.string() + "' " + arguments);
     }
 };
 

@@ -156,10 +156,10 @@ TEST_P(NetworkGame, TwoMachinesEachSeeTheOthersAircraftMoveAndBothEndCleanly) {
     const std::string joinArguments = "--data '" + DataCopy("guest") + "'" + common +
                                       " --join 127.0.0.1:" + std::to_string(port) + " --player Merlin";
     auto hosted = std::async(std::launch::async, [&] {
-        return RunSimhostWithin(kGameTimeLimitSeconds, "D3D8_BACKEND=record", hostArguments);
+        return RunSimhostWithin(kGameTimeLimitSeconds, "D3D8_BACKEND=discard", hostArguments);
     });
     auto joined = std::async(std::launch::async, [&] {
-        return RunSimhostWithin(kGameTimeLimitSeconds, "D3D8_BACKEND=record", joinArguments);
+        return RunSimhostWithin(kGameTimeLimitSeconds, "D3D8_BACKEND=discard", joinArguments);
     });
     SimhostRun host = hosted.get(), guest = joined.get();
     std::printf("-- host\n%s-- guest\n%s", _GameLines(host.output).c_str(), _GameLines(guest.output).c_str());
@@ -247,7 +247,7 @@ TEST(NetworkGameHost, AGameThatCouldNotBeFoundOrFlownIsNotHosted) {
     LoopbackSocket taken;
     ASSERT_GT(taken.port, 0);
     const std::string port = std::to_string(taken.port);
-    SimhostRun run = RunSimhostWithin(kGameTimeLimitSeconds, "D3D8_BACKEND=record",
+    SimhostRun run = RunSimhostWithin(kGameTimeLimitSeconds, "D3D8_BACKEND=discard",
                                       "--data '" + root.string() + "' --mode Netmelee --flight Flight Flight.ini " +
                                           "--frames 10 --fixed-clock --host Skirmish --port " + port);
     EXPECT_EQ(run.exitCode, 1) << run.output;
@@ -261,7 +261,7 @@ TEST(NetworkGameHost, AGameThatCouldNotBeFoundOrFlownIsNotHosted) {
     LoopbackSocket free;
     const std::string freePort = std::to_string(free.port);
     free.Close();
-    run = RunSimhostWithin(kGameTimeLimitSeconds, "D3D8_BACKEND=record",
+    run = RunSimhostWithin(kGameTimeLimitSeconds, "D3D8_BACKEND=discard",
                            "--data '" + root.string() + "' --mode Netmelee --flight Flight Flight.ini --frames 10 " +
                                "--fixed-clock --host Skirmish --aircraft Gullwing --port " + freePort);
     EXPECT_EQ(run.exitCode, 2) << run.output;

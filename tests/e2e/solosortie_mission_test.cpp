@@ -1,6 +1,6 @@
 // simhost flies single missions through the Solosortie mode as the menus would hand them over:
 // the demo mission read from its file, and a strike generated from the demo set-up file. Each runs
-// headless (recording Direct3D backend) on a copy of the demo data, with the player's aircraft
+// headless (nothing drawn: the discarding Direct3D backend) on a copy of the demo data, with the player's aircraft
 // flown by its AI pilot (ForceAIPilot), for 1800 frames of the fixed clock; simhost prints the
 // flights created, where the player's aircraft was at the first and the last frame, and what the
 // radio said. Also instant action's own mission, and hand-overs naming what the data lacks.
@@ -114,7 +114,7 @@ class SimhostMission : public MissionData {};
 TEST_P(SolosortieMission, FliesHeadlessAndShowsItsFlightsAndThePlayersPath) {
     const MissionCase& c = GetParam();
     if (!fs::exists(fs::path(ENGINE_LIB_DIR) / "Solosortie.so")) GTEST_SKIP() << "Solosortie is not built";
-    SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=record",
+    SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=discard",
                                       "--data '" + root.string() + "' --mode Solosortie " + c.arguments +
                                           " --flight Flight Flight.ini --frames " + std::to_string(kMissionFrames) +
                                           " --fixed-clock");
@@ -164,7 +164,7 @@ TEST_P(SolosortieMission, FliesHeadlessAndShowsItsFlightsAndThePlayersPath) {
 // its configuration, as its menu starts it, and the player's flight flies it.
 TEST_F(SimhostMission, InstantActionFliesTheModesOwnMission) {
     if (!fs::exists(fs::path(ENGINE_LIB_DIR) / "Quickfray.so")) GTEST_SKIP() << "Quickfray is not built";
-    SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=record",
+    SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=discard",
                                       "--data '" + root.string() +
                                           "' --mode Quickfray --flight Flight Flight.ini --frames 180 --fixed-clock");
     std::printf("%s", _MissionLines(run.output).c_str());
@@ -208,7 +208,7 @@ TEST_F(SimhostMission, AMissionTypeOrTheaterTheDataDoesNotHaveIsRefused) {
         {"--setup missions/../../Private.setup", "simhost: --setup: missions/../../Private.setup " + outsideRefused},
     };
     for (const Case& c : cases) {
-        SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=record",
+        SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=discard",
                                           "--data '" + root.string() + "' --mode Solosortie " + c.arguments +
                                               " --flight Flight Flight.ini --frames 5 --fixed-clock");
         EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;
@@ -230,7 +230,7 @@ TEST_F(SimhostMission, AMissionTypeTheGeneratorCannotPlaceIsNamedWithTheTypeFlow
     std::ofstream(movement, std::ios::trunc | std::ios::binary) << text;
     std::ofstream(root / "missions" / "Shipping.setup") << "AircraftType=Stormwing\nMissionMap=Kestrel\n"
                                                           << "MissionType=ANTI_SHIP\nStartDate=1990\n";
-    SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=record",
+    SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=discard",
                                       "--data '" + root.string() +
                                           "' --mode Solosortie --setup missions/Shipping.setup --flight Flight"
                                           " Flight.ini --frames 5 --fixed-clock");
@@ -259,7 +259,7 @@ TEST_F(SimhostMission, AFlightStartedOnTheGroundStandsOnItsGearAndTakesOff) {
                                                           << "MissionType=INTERCEPT\nStartDate=1990\n"
                                                           << "StartTimeChoice=3\nWeatherChoice=1\n";
     constexpr int kFrames = 900;  // 90 s of the fixed clock
-    SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=record",
+    SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=discard",
                                       "--data '" + root.string() +
                                           "' --mode Solosortie --setup missions/Scramble.setup --flight Flight"
                                           " Flight.ini --frames " + std::to_string(kFrames) + " --fixed-clock");
@@ -279,7 +279,7 @@ TEST_F(SimhostMission, AFlightStartedOnTheGroundStandsOnItsGearAndTakesOff) {
 // type list's folder, where each type's data file also sits under the model's name.
 TEST_F(SimhostMission, AGeneratedCloseSupportMissionsGroundUnitsLoadTheirModels) {
     if (!fs::exists(fs::path(ENGINE_LIB_DIR) / "Solosortie.so")) GTEST_SKIP() << "Solosortie is not built";
-    SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=record",
+    SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=discard",
                                       "--data '" + root.string() +
                                           "' --verbose --mode Solosortie --setup missions/Cas.setup --flight Flight"
                                           " Flight.ini --frames 30 --fixed-clock");
@@ -320,7 +320,7 @@ protected:
 
     std::vector<PlayerFix> Fly(const std::string& script) {
         std::ofstream(root / "Keys.ctl") << script;
-        SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=record",
+        SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=discard",
                                           "--data '" + root.string() +
                                               "' --mode Solosortie --mission Demo --flight Flight Flight.ini"
                                               " --frames 300 --fixed-clock --controls Keys.ctl");
@@ -361,7 +361,7 @@ TEST(SimhostSortieMenus, TheDebriefingAfterTheFlightWritesThePilotFileAndReturns
                static_cast<unsigned char>(bytes[kSinglePlayerMissions + 1]) << 8;
     };
     ASSERT_EQ(missionsFlown(), 0);
-    SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=record",
+    SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=discard",
                                       "--data '" + root.string() +
                                           "' --mode Solosortie --mission Demo --menus 'Menus\\Screens' --input "
                                           "'Menus\\SortieInput.txt' --flight Flight Flight.ini --frames 300 --fixed-clock");

@@ -241,6 +241,37 @@ TEST(SimhostNetwork, WrongValuesAndCombinationsAreNamed) {
     }
 }
 
+// --no-drawing simulates with nothing drawn: it is named in the usage, and what would show or
+// photograph the pictures cannot go with it.
+TEST(SimhostSetup, NoDrawingIsNamedInTheUsageAndRefusesWhatShowsPictures) {
+    EXPECT_NE(std::string(SimhostUsage()).find("[--no-drawing]"), std::string::npos);
+    TemporaryFolder folder;  // --screenshots makes its folder while the arguments are read
+    const std::vector<std::string> flight = {"--flight", "Flight", "Flight.ini", "--frames", "5"};
+    SimhostOptions options;
+    std::string error;
+    std::vector<std::string> words = flight;
+    words.push_back("--no-drawing");
+    EXPECT_TRUE(_ParseWords(words, options, error)) << error;
+    EXPECT_TRUE(options.noDrawing);
+    struct Case {
+        std::vector<std::string> words;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--no-drawing", "--window"}, "give no --window"},
+        {{"--fullscreen", "--no-drawing"}, "give no --window or --fullscreen"},
+        {{"--no-drawing", "--screenshots", "shots"}, "give no --screenshots"},
+    };
+    for (const Case& c : cases) {
+        words = c.words;
+        words.insert(words.end(), flight.begin(), flight.end());
+        SimhostOptions refused;
+        error.clear();
+        EXPECT_FALSE(_ParseWords(words, refused, error)) << c.message;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.message << " / " << error;
+    }
+}
+
 // A mode that registers no mission control cannot take a mission: said, and nothing is flown.
 TEST(SimhostSetup, AMissionWithoutAMissionControlIsAUsageError) {
     Host host(TestHostSettings());

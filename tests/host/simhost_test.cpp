@@ -157,9 +157,9 @@ TEST(Simhost, ADogfightPlayerHoldingTheTriggerHasHisRoundsCounted) {
     folder.Write("data/Options.ini", options);
     folder.Write("data/Fire.ctl", "5 HOLD FIRE_PRIMARY_GUN\n");
     SimhostRun run = RunSimhostWithin(
-        120, "D3D8_BACKEND=record",
+        120, "",
         "--data '" + root.string() +
-            "' --mode Netmelee --flight Flight Flight.ini --fixed-clock --frames 120 --controls Fire.ctl"
+            "' --no-drawing --mode Netmelee --flight Flight Flight.ini --fixed-clock --frames 120 --controls Fire.ctl"
             " --host Range --player Kite --aircraft Stormwing --players 1 --port 28162");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string prefix = "the player: ";

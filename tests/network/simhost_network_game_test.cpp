@@ -83,10 +83,10 @@ TEST_F(SimhostNetworkGame, GuestsFlyWithTheHostsSettingsOnlyThePasswordLetsThemI
                               " --player Merlin --say 'see you up there' --password-file '" +
                               File("guest-password", secret + "\r\n") + "'";
 
-    auto hosted = std::async(std::launch::async, [&] { return RunSimhostWithin(kSimhostLimitSeconds, "", host); });
+    auto hosted = std::async(std::launch::async, [&] { return RunSimhostWithin(kSimhostLimitSeconds, "D3D8_BACKEND=discard", host); });
     // The wrong password first: the host still waits for its second player after refusing it.
-    SimhostRun refused = RunSimhostWithin(kSimhostLimitSeconds, "", wrong);
-    SimhostRun guest = RunSimhostWithin(kSimhostLimitSeconds, "", right);
+    SimhostRun refused = RunSimhostWithin(kSimhostLimitSeconds, "D3D8_BACKEND=discard", wrong);
+    SimhostRun guest = RunSimhostWithin(kSimhostLimitSeconds, "D3D8_BACKEND=discard", right);
     SimhostRun hosting = hosted.get();
 
     EXPECT_EQ(refused.exitCode, 1) << refused.output;
@@ -126,7 +126,7 @@ TEST_F(SimhostNetworkGame, APasswordFileWithoutAPasswordIsNamedAndNotShown) {
         {(fs::path(folder.Path()) / "no-such-file").string(), "cannot be read"},
     };
     for (const Case& c : cases) {
-        SimhostRun run = RunSimhostWithin(kSimhostLimitSeconds, "",
+        SimhostRun run = RunSimhostWithin(kSimhostLimitSeconds, "D3D8_BACKEND=discard",
                                           "--data '" + data + "' --mode Netmelee --flight Flight Flight.ini --join 127.0.0.1:28144"
                                           " --password-file '" + c.file + "'");
         EXPECT_EQ(run.exitCode, 2) << run.output;
@@ -161,7 +161,7 @@ TEST_F(SimhostNetworkGame, AJoiningMachineWhoseHostLeavesBeforeTheStartGivesUpAt
     // Two minutes is what the joining machine would wait for the start; this run must end well
     // before it.
     auto joined = std::async(std::launch::async, [&] {
-        return RunSimhostWithin(100, "", "--data '" + DataCopy("guest", "") +
+        return RunSimhostWithin(100, "D3D8_BACKEND=discard", "--data '" + DataCopy("guest", "") +
                                              "' --mode Netmelee --flight Flight Flight.ini --fixed-clock --join 127.0.0.1:" +
                                              std::to_string(port) + " --player Merlin");
     });

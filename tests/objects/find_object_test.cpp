@@ -1,6 +1,8 @@
 // objFindObject walks the objects by id (by distance for a sphere of no range) and takes the first
 // that is active and passes the filter's shape, group and flags and that its callback accepts.
+#include <cmath>
 #include <functional>
+#include <vector>
 
 #include "tests/objects/objects_fixture.h"
 
@@ -150,3 +152,90 @@ TEST_F(ObjectsTest, ExitingTheObjectSystemDestroysEveryObjectThroughItsLibrary) 
 }
 
 }  // namespace
+
+namespace {
+
+struct Search {
+    ObjectSearchFilter filter;
+    int start;
+    int direction;
+};
+
+// Spheres and cones of every size round spots across the units' area, by group, both ways.
+std::vector<Search> _SearchesAcross(int aircraftGroup, int groundGroup, int middleId) {
+    std::vector<Search> searches;
+    const double centres[][2] = {{0.0, 0.0}, {31999.0, 32001.0}, {-64000.0, 5000.0}, {120000.0, -90000.0}, {-150000.0, 150000.0}};
+    for (const auto& centre : centres)
+        for (double range : {500.0, 4000.0, 33000.0, 90000.0, 400000.0})
+            for (int shape : {1, 2})
+                for (int group : {0, aircraftGroup, groundGroup})
+                    for (int start : {-1, middleId})
+                        for (int direction : {1, -1}) {
+                            Search search{};
+                            search.filter.shape = shape;
+                            search.filter.groupId = group;
+                            search.filter.range = range;
+                            search.filter.position[0] = centre[0];
+                            search.filter.position[1] = centre[1];
+                            search.filter.direction[0] = 0.6f;
+                            search.filter.direction[1] = 0.8f;
+                            search.filter.cosineHalfAngle = 0.5f;
+                            search.start = start;
+                            search.direction = direction;
+                            searches.push_back(search);
+                        }
+    return searches;
+}
+
+}  // namespace
+
+// Searches made by an object's update (a radar's sweep) go through the index of places; they find
+// what a walk over every object finds, also for units another update has just carried along, for
+// a unit whose position is not a number and for one far off every cell.
+TEST_F(ObjectsTest, SearchesWithinTheUpdateFindWhatTheWalkOverEveryObjectFinds) {
+    std::vector<int> ids;
+    unsigned seed = 12345u;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<double>((seed >> 8) % 300001u) - 150000.0;
+    };
+    for (int i = 0; i < 80; ++i) {
+        double x = next(), y = next();
+        ids.push_back(CreateUnit(TANK_TYPE, x, y, 100.0, 0, i % 3 ? "AircraftGroup" : "LandfixGroup"));
+    }
+    ids.push_back(CreateUnit(TANK_TYPE, std::nan(""), 0.0, 0.0));
+    ids.push_back(CreateUnit(TANK_TYPE, 1e13, 0.0, 0.0));
+    for (int id : ids) ASSERT_NE(id, -1);
+    std::vector<Search> searches = _SearchesAcross(objects->objGetGroupId("AircraftGroup"),
+                                                   objects->objGetGroupId("LandfixGroup"), ids[40]);
+
+    std::vector<int> withinUpdate;
+    bool searched = false;
+    objects->SetUpdateObserver([&](int) {
+        if (searched) return;
+        searched = true;
+        // Carried along by an update before this one, as a store on its pylon: not yet filed anew.
+        for (int i = 0; i < 80; i += 7) {
+            auto* motion = Interface<ObjectMotionInterface>(ids[i], OBJIF_MOTION);
+            double at[3];
+            motion->GetPosition(at);
+            at[0] += 1500.0;
+            at[1] -= 1200.0;
+            motion->SetPosition(at);
+        }
+        for (Search search : searches) withinUpdate.push_back(objects->objFindObject(search.start, search.direction, &search.filter));
+    });
+    objects->objUpdateObjects(0.02f);
+    objects->SetUpdateObserver(nullptr);
+    ASSERT_EQ(withinUpdate.size(), searches.size());
+
+    int found = 0;
+    for (size_t i = 0; i < searches.size(); ++i) {
+        Search search = searches[i];
+        int walked = objects->objFindObject(search.start, search.direction, &search.filter);
+        EXPECT_EQ(withinUpdate[i], walked) << "search " << i;
+        found += walked != -1;
+    }
+    // Most searches find something, so the comparison is not one of empty answers.
+    EXPECT_GT(found, static_cast<int>(searches.size()) / 2);
+}
