@@ -1,0 +1,137 @@
+// Whole combat missions flown by the built simhost with every library that is built, headless on
+// the fixed clock with the recording Direct3D backend, the player's aircraft under its AI pilot.
+// Each scenario's outcome is read from what the system itself records and simhost prints after
+// the flight: the mission's event log, each group's end state, the result and score the
+// debriefing shows and the radio log. Each scenario is flown twice, from two copies of the same
+// data, and the two records must be the same to the byte: nothing in a flight may depend on the
+// clock of the machine or on anything but the mission's own data.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/run_simhost.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Far above what a flight takes under the sanitizers; only a hang reaches it.
+constexpr int kScenarioTimeLimitSeconds = 600;
+
+// One outcome the scenario must show: a line of the flight's record that holds every one of the
+// parts, at least `times` such lines.
+struct Outcome {
+    const char* what;  // the outcome in words, printed when it did not come
+    std::vector<std::string> parts;
+    int times = 1;
+};
+
+struct Scenario {
+    const char* name;
+    const char* mission;  // in tests/data/scenarios, flown from the missions folder
+    const char* mode;
+    int frames;  // of 1/60 s: a little past the last outcome the scenario waits for
+    std::vector<Outcome> outcomes;
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
+// What a flight's run records of itself: the lines simhost prints of the mission, its flights,
+// its events, its groups, its result and its radio (neither paths nor diagnostics).
+std::string _Record(const std::string& output) {
+    static const char* const kHeads[] = {"mission ",     "flight ", "event", "group ", "player at frame ",
+                                         "radio at ",    "radio: ", "player: "};
+    std::istringstream lines(output);
+    std::string line, record;
+    while (std::getline(lines, line))
+        for (const char* head : kHeads)
+            if (line.rfind(head, 0) == 0) {
+                record += line + "\n";
+                break;
+            }
+    return record;
+}
+
+int _LinesWithAll(const std::string& record, const std::vector<std::string>& parts) {
+    std::istringstream lines(record);
+    std::string line;
+    int found = 0;
+    while (std::getline(lines, line)) {
+        bool all = true;
+        for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
+        if (all) ++found;
+    }
+    return found;
+}
+
+class CombatScenario : public testing::TestWithParam<Scenario> {
+protected:
+    TemporaryFolder folder;
+
+    // A copy of the demo data with the scenario's missions, the player's aircraft flown by its pilot.
+    std::string DataCopy(const char* name) {
+        fs::path root = fs::path(folder.Path()) / name;
+        fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive);
+        fs::copy(fs::path(ENGINE_SOURCE_DIR) / "tests" / "data" / "scenarios", root / "missions",
+                 fs::copy_options::overwrite_existing);
+        std::ofstream(root / "Options.ini", std::ios::app) << "\n[MiscOptions]\nForceAIPilot=1\n";
+        return root.string();
+    }
+    SimhostRun Fly(const Scenario& scenario, const std::string& root) {
+        return RunSimhostWithin(kScenarioTimeLimitSeconds, "D3D8_BACKEND=record",
+                                "--data '" + root + "' --mode " + scenario.mode + " --mission " + scenario.mission +
+                                    " --flight Flight Flight.ini --frames " + std::to_string(scenario.frames) +
+                                    " --fixed-clock --event-log");
+    }
+};
+
+TEST_P(CombatScenario, FliesToItsOutcomeTheSameEveryTime) {
+    const Scenario& scenario = GetParam();
+    for (const char* library : {scenario.mode, "Wingframe", "Skyloop", "Landfix", "Dartbody"})
+        if (!fs::exists(fs::path(ENGINE_LIB_DIR) / (std::string(library) + ".so")))
+            GTEST_SKIP() << library << " is not built";
+    const std::string first = DataCopy("first"), second = DataCopy("second");
+    auto flown = std::async(std::launch::async, [&] { return Fly(scenario, first); });
+    SimhostRun again = Fly(scenario, second);
+    SimhostRun run = flown.get();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    for (const SimhostRun* each : {&run, &again})
+        for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
+            EXPECT_EQ(each->output.find(report), std::string::npos) << each->output;
+
+    const std::string record = _Record(run.output);
+    ASSERT_NE(record.find("event log: "), std::string::npos) << run.output;
+    EXPECT_EQ(record, _Record(again.output)) << "the same scenario flown twice recorded two different flights";
+
+    std::string missing;
+    for (const Outcome& outcome : scenario.outcomes) {
+        int found = _LinesWithAll(record, outcome.parts);
+        if (found >= outcome.times) continue;
+        missing += std::string("  ") + outcome.what + ": wanted " + std::to_string(outcome.times) +
+                   " line(s) with";
+        for (const std::string& part : outcome.parts) missing += " \"" + part + "\"";
+        missing += ", found " + std::to_string(found) + "\n";
+    }
+    EXPECT_TRUE(missing.empty()) << "scenario " << scenario.name << " did not show:\n"
+                                 << missing << "what the flight recorded:\n"
+                                 << record;
+    std::printf("%s", record.c_str());
+}
+
+const Scenario kScenarios[] = {
+    {"DefendedStrike", "DefendedStrike", "Solosortie", 3600, {}},
+    {"HeadOnMerge", "HeadOnMerge", "Solosortie", 3600, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, CombatScenario, testing::ValuesIn(kScenarios),
+                         [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+}  // namespace
