@@ -723,6 +723,9 @@ void SimhostMissionWatch::_PrintEventLog() {
                     entry < result->aircraftMissionCount ? "air" : "ground", status.liveMembers,
                     status.initialMembers, status.status, status.rating);
     }
+    // What the flight made besides: rounds, missiles, decoys, wreckage and wrecks.
+    for (const auto& [name, count] : m_host.Objects().ObjectsMadeByClass())
+        std::printf("objects made: %d %s\n", count, name.c_str());
 }
 
 // What the single missions' debriefing would count: the flight has ended and graded the mission.
