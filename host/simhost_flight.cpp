@@ -162,7 +162,9 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMiss
             return SIMHOST_EXIT_BAD_ARGUMENTS;
         }
     }
-    if (options.frames > 0) {
+    // A joining machine's count is the game's length only should it come to host the game.
+    const bool joining = network.Asked() && !network.Hosting();
+    if (options.frames > 0 && !joining) {
         int update = options.frames - kFramesBeforeControls;
         host.Controls().ExitAtUpdate(update < 1 ? 1 : update);
     }
@@ -208,7 +210,7 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMiss
         watch->printEventLog = mission.eventLog;
     }
     if (network.Asked()) {
-        replicas.emplace(host, !network.Hosting(), mode == "Netmelee", network.say);
+        replicas.emplace(host, joining, mode == "Netmelee", network.say, joining ? options.frames : 0);
         watch->afterFrame = [&replicas] { replicas->OnEndFrame(); };
     }
     int result = flight->fltRunFlight(options.folder.c_str(), options.startupFile.c_str());

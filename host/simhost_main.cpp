@@ -37,9 +37,19 @@ int main(int argc, char** argv) {
     HostDesktopSound sound(options.verbose);
     Host host(settings);
     if (options.window) AttachDesktop(host, options, window, sound);
-    // The network layer takes its discovery ports from the environment when it loads.
+    // The network layer takes its discovery ports and its address from the environment when it
+    // loads; the game-server reporting answers on the same address.
     if (std::string ports = NetworkDiscoveryPorts(options.network); !ports.empty())
         setenv("DPLAY8_DISCOVERY_PORTS", ports.c_str(), 1);
+    std::string bindAddress;
+    if (!NetworkBindAddress(host, options.network, &bindAddress, error)) {
+        std::fprintf(stderr, "simhost: %s\n", error.c_str());
+        return SIMHOST_EXIT_BAD_ARGUMENTS;
+    }
+    if (!bindAddress.empty()) {
+        setenv("DPLAY8_BIND_ADDRESS", bindAddress.c_str(), 1);
+        setenv("REPORTING_BIND_ADDRESS", bindAddress.c_str(), 1);
+    }
     int result = LoadDeliverables(host, options);
     // Menus whose start-up file names where they come back after a mode's flight set the flights
     // up themselves: menus and flights take turns.

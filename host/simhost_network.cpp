@@ -1,9 +1,16 @@
 #include "host/simhost_network.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +62,10 @@ void _ReadGameplaySettings(Host& host, uint8_t out[kGameplaySettingCount]) {
     }
     host.Options().optReturnOptions(&options);
 }
+
+// A replica's step between two frames that its speed leaves unexplained by more than this is a
+// jump (a correction that placed it anew rather than steering it).
+constexpr double kJumpMetres = 20.0;
 
 // A chat line goes out with the sender's name before it, and the whole line is kept in 255
 // characters.
@@ -126,8 +137,15 @@ bool _Port(const std::string& text, int* out) {
     return true;
 }
 
-// "ADDRESS[:PORT]": a dotted IPv4 address on the loopback network (the transport binds to
-// loopback, so nothing else is reachable), and a port.
+// A host name as the resolver takes it: labels of letters, digits and '-', joined by dots.
+bool _IsHostName(const std::string& text) {
+    if (text.empty() || text.size() > 253 || text.front() == '.' || text.back() == '.') return false;
+    for (unsigned char c : text)
+        if (!(std::isalnum(c) || c == '-' || c == '.')) return false;
+    return text.find("..") == std::string::npos;
+}
+
+// "HOST[:PORT]": a dotted IPv4 address or a host name, and a port.
 bool _JoinAddress(const std::string& text, std::string* address, int* port, std::string& error) {
     std::string host = text;
     size_t colon = text.find(':');
@@ -140,16 +158,62 @@ bool _JoinAddress(const std::string& text, std::string* address, int* port, std:
         }
     }
     in_addr parsed{};
-    if (host.empty() || inet_pton(AF_INET, host.c_str(), &parsed) != 1) {
-        error = "--join needs ADDRESS[:PORT] with a numeric address such as 127.0.0.1, not \"" + text + "\"";
-        return false;
-    }
-    if ((ntohl(parsed.s_addr) >> 24) != 127) {
-        error = "--join: " + host + " is not a loopback address; the network layer binds to loopback only";
+    if (host.empty() || (inet_pton(AF_INET, host.c_str(), &parsed) != 1 && !_IsHostName(host))) {
+        error = "--join needs HOST[:PORT] with a numeric address such as 192.168.1.20 or a host name, not \"" + text + "\"";
         return false;
     }
     *address = host;
     return true;
+}
+
+// The IPv4 address of a host name or a numeric text; false when it has none.
+bool _ResolveIPv4(const std::string& host, in_addr* out) {
+    if (inet_pton(AF_INET, host.c_str(), out) == 1) return true;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return false;
+    *out = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
+    freeaddrinfo(found);
+    return true;
+}
+
+std::string _Numeric(in_addr address) {
+    char text[INET_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET, &address, text, sizeof text);
+    return text;
+}
+
+// The IPv4 address of the network interface of that name; false when none has one.
+bool _InterfaceAddress(const std::string& name, in_addr* out) {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return false;
+    bool found = false;
+    for (ifaddrs* at = list; at && !found; at = at->ifa_next)
+        if (at->ifa_addr && at->ifa_addr->sa_family == AF_INET && at->ifa_name && name == at->ifa_name) {
+            *out = reinterpret_cast<sockaddr_in*>(at->ifa_addr)->sin_addr;
+            found = true;
+        }
+    freeifaddrs(list);
+    return found;
+}
+
+// The local address the system sends from to reach the host (no datagram leaves).
+bool _RouteFrom(in_addr host, in_addr* out) {
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(9);
+    to.sin_addr = host;
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    bool routed = connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+                  getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0;
+    close(fd);
+    if (routed) *out = local.sin_addr;
+    return routed;
 }
 
 bool _IsNetworkMode(const std::string& mode) {
@@ -273,15 +337,17 @@ int _Fail(NetworkInterface* net, const char* text) {
 }  // namespace
 
 const char* NetworkUsage() {
-    return "       [--host NAME [--players N] | --join ADDRESS[:PORT]] [--port PORT] [--player NAME]\n"
-           "       [--aircraft TYPE] [--password-file FILE] [--say TEXT]   (with --mode Netsortie|Netmelee and --flight)\n";
+    return "       [--host NAME [--players N] | --join HOST[:PORT]] [--port PORT] [--player NAME]\n"
+           "       [--aircraft TYPE] [--password-file FILE] [--say TEXT]   (with --mode Netsortie|Netmelee and --flight)\n"
+           "       [--bind ADDRESS|INTERFACE]   (where network games listen; loopback unless given)\n";
 }
 
 int ParseNetworkArgument(int argc, const char* const* argv, int* index, SimhostNetworkOptions& options,
                          std::string& error) {
     const std::string option = argv[*index];
     if (option != "--host" && option != "--join" && option != "--port" && option != "--player" &&
-        option != "--players" && option != "--aircraft" && option != "--password-file" && option != "--say")
+        option != "--players" && option != "--aircraft" && option != "--password-file" && option != "--say" &&
+        option != "--bind")
         return 0;
     if (*index + 1 >= argc) {
         error = option + " needs a value";
@@ -297,6 +363,18 @@ int ParseNetworkArgument(int argc, const char* const* argv, int* index, SimhostN
         (option == "--host" ? options.hostName : options.playerName) = value;
     } else if (option == "--join") {
         if (!_JoinAddress(value, &options.joinAddress, &options.joinPort, error)) return -1;
+    } else if (option == "--bind") {
+        // a numeric address, or an interface's name (checked against the machine at start)
+        in_addr parsed{};
+        bool name = !value.empty() && value.size() < IFNAMSIZ;
+        for (unsigned char c : value)
+            if (!(std::isalnum(c) || c == '-' || c == '_' || c == '.')) name = false;
+        if (inet_pton(AF_INET, value.c_str(), &parsed) != 1 && !name) {
+            error = "--bind needs a numeric IPv4 address (0.0.0.0 for all of this machine's) or a network "
+                    "interface's name, not \"" + value + "\"";
+            return -1;
+        }
+        options.bindAddress = value;
     } else if (option == "--port") {
         if (!_Port(value, &options.port)) {
             error = "--port needs a whole number from " + std::to_string(kLowestPort) + " to " +
@@ -374,9 +452,10 @@ bool CheckNetworkOptions(const SimhostNetworkOptions& options, const std::string
         return false;
     }
     // A joining machine that stopped on its own count would take its aircraft out of the game
-    // while the others still fly: it flies until the host ends the game.
+    // while the others still fly: it flies until the host ends the game (its --frames count only
+    // once it has become the game's host).
     if (timed && !options.Hosting()) {
-        error = "--frames and --seconds go with --host: a joining machine flies until the game's host ends the game";
+        error = "--seconds goes with --host: a joining machine flies until the game's host ends the game";
         return false;
     }
     if (!options.aircraftType.empty() && mode != "Netmelee") {
@@ -389,6 +468,36 @@ bool CheckNetworkOptions(const SimhostNetworkOptions& options, const std::string
 std::string NetworkDiscoveryPorts(const SimhostNetworkOptions& options) {
     if (!options.Asked() || !options.port) return "";
     return std::to_string(options.port) + "-" + std::to_string(options.port);
+}
+
+bool NetworkBindAddress(Host& host, const SimhostNetworkOptions& options, std::string* address, std::string& error) {
+    address->clear();
+    std::string given = options.bindAddress;
+    const char* from = "--bind";
+    if (given.empty()) {
+        IniFileClass* kept = nullptr;
+        host.Options().optLendOptions(&kept);
+        char text[64] = "";
+        if (kept) kept->GetString("MultiplayerOptions", "BindAddress", "", text, sizeof text, 0);
+        host.Options().optReturnOptions(&kept);
+        given = text;
+        from = "[MultiplayerOptions] BindAddress";
+    }
+    in_addr bound{};
+    if (!given.empty()) {
+        if (inet_pton(AF_INET, given.c_str(), &bound) != 1 && !_InterfaceAddress(given, &bound)) {
+            error = std::string(from) + ": \"" + given + "\" is neither a numeric IPv4 address nor a network interface of this machine with one";
+            return false;
+        }
+        *address = _Numeric(bound);
+        return true;
+    }
+    // Joining a host on another machine: listen where this machine reaches it from, no wider.
+    in_addr target{};
+    if (!options.joinAddress.empty() && _ResolveIPv4(options.joinAddress, &target) && (ntohl(target.s_addr) >> 24) != 127 &&
+        _RouteFrom(target, &bound))
+        *address = _Numeric(bound);
+    return true;
 }
 
 int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std::string& mode) {
@@ -453,6 +562,9 @@ int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std
         }
         std::printf("session hosted: %s by %s%s\n", options.hostName.c_str(), player.c_str(),
                     withPassword ? ", with a password" : "");
+        char address[64] = "";
+        net->netGetDeviceAddress(address, sizeof address);
+        std::printf("network address: %s\n", address);
     } else {
         std::string address = options.joinAddress;
         int port = options.joinPort ? options.joinPort : options.port;
@@ -482,6 +594,9 @@ int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std
         char name[260] = "";
         net->netGetSessionName(name, sizeof name);
         std::printf("session joined: %s as %s\n", _Shown(name).c_str(), player.c_str());
+        char local[64] = "";
+        net->netGetDeviceAddress(local, sizeof local);
+        std::printf("network address: %s\n", local);
     }
     std::fflush(stdout);
 
@@ -511,10 +626,12 @@ int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std
         // the session data.
         const int prepare = 1;
         if (coop) msn->msnNewMission(&prepare);
-        // A host that has left starts nothing: say so at once rather than at the end of the wait.
+        // A host that has left starts nothing (the session may go on under another player, who
+        // starts no game either): say so at once rather than at the end of the wait.
         bool hostLeft = false;
+        const uint32_t joinedHost = net->netGetHostPlayerId();
         if (!_UpdateWithin(net, kNetworkWaitSeconds, [&] {
-                hostLeft = net->netGetHostPlayerId() == 0;
+                hostLeft = net->netGetHostPlayerId() != joinedHost;
                 return hostLeft || _SessionStarted(net);
             }))
             return _Fail(net, "--join: the host did not start the game in time");
@@ -562,8 +679,8 @@ int _KeepReplica(GameObjectInterface*, int id) {
 }
 }  // namespace
 
-SimhostReplicaWatch::SimhostReplicaWatch(Host& host, bool endWithHost, bool scores, const std::string& say)
-    : m_host(host), m_endWithHost(endWithHost), m_scores(scores), m_say(say) {}
+SimhostReplicaWatch::SimhostReplicaWatch(Host& host, bool endWithHost, bool scores, const std::string& say, int hostFrames)
+    : m_host(host), m_endWithHost(endWithHost), m_scores(scores), m_say(say), m_hostFrames(hostFrames) {}
 
 // A flight's load empties the chat log (after its aircraft already appear elsewhere), so a line
 // said before every other machine flies would be lost there: it is said once each other player's
@@ -586,7 +703,18 @@ bool SimhostReplicaWatch::_HostEndedGame() {
     NetworkInterface* net = _Net(m_host);
     if (!net) return false;
     uint32_t hostId = net->netGetHostPlayerId();
-    if (hostId == 0) return true;  // the host has left the session
+    if (hostId == 0) return true;  // the session has ended
+    if (m_firstHost == 0) m_firstHost = hostId;
+    if (hostId != m_firstHost && m_hostMoved.insert(hostId).second) {
+        std::printf("the game's host is now %s at frame %d\n", _PlayerName(hostId).c_str(), m_frames);
+        std::fflush(stdout);
+    }
+    if (hostId == net->netGetLocalPlayerId()) {
+        // This machine hosts the game since its host left: it flies its own count from then on,
+        // and no longer than there is anybody to play with.
+        if (m_hostSince == 0) m_hostSince = m_frames;
+        return (m_hostFrames > 0 && m_frames - m_hostSince >= m_hostFrames) || net->netGetPlayerCount() < 2;
+    }
     for (const NetPlayerEntry& entry : _Players(net))
         if (entry.playerId == hostId) {
             // the host may still be loading its flight when this one starts
@@ -600,8 +728,14 @@ std::string SimhostReplicaWatch::_OwnerName(int objectId) {
     NetworkInterface* net = _Net(m_host);
     NetObjectRef ref{0, -1};
     if (!net || !net->netGetObjectOwner(objectId, &ref)) return "?";
+    return _PlayerName(ref.ownerPlayerId);
+}
+
+std::string SimhostReplicaWatch::_PlayerName(uint32_t playerId) {
+    NetworkInterface* net = _Net(m_host);
+    if (!net) return "?";
     for (const NetPlayerEntry& entry : _Players(net))
-        if (entry.playerId == ref.ownerPlayerId) return _Shown(entry.info.name);
+        if (entry.playerId == playerId) return _Shown(entry.info.name);
     return "?";
 }
 
@@ -650,13 +784,29 @@ void SimhostReplicaWatch::OnEndFrame() {
                         seen.owner.c_str(), position[0], position[1], position[2]);
             std::fflush(stdout);
         }
+        float velocity[3] = {0.0f, 0.0f, 0.0f};
+        static_cast<ObjectMotionInterface*>(motion)->GetVelocity(velocity);
+        if (!fresh && seen.lastFrame == m_frames - 1) {
+            double step = std::sqrt((position[0] - seen.last[0]) * (position[0] - seen.last[0]) +
+                                    (position[1] - seen.last[1]) * (position[1] - seen.last[1]) +
+                                    (position[2] - seen.last[2]) * (position[2] - seen.last[2]));
+            // a step its speed does not explain (by more than a wingspan) is a jump
+            double flown = std::sqrt(static_cast<double>(seen.speed) * seen.speed) * m_host.Clock().clkGetFrameSeconds();
+            if (step > flown + kJumpMetres) ++seen.jumps;
+            ++seen.steps;
+        }
+        seen.speed = std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2]);
         seen.lastFrame = m_frames;
         std::memcpy(seen.last, position, sizeof position);
     }
     _SayOnceAllFly();
     if (m_endWithHost && !m_hostEnded && _HostEndedGame()) {
         m_hostEnded = true;
-        std::printf("game ended by its host at frame %d\n", m_frames);
+        NetworkInterface* net = _Net(m_host);
+        if (net && net->netGetHostPlayerId() != 0 && net->netGetHostPlayerId() == net->netGetLocalPlayerId())
+            std::printf("game ended by this machine as its host at frame %d\n", m_frames);
+        else
+            std::printf("game ended by its host at frame %d\n", m_frames);
         std::fflush(stdout);
         if (auto* flight = static_cast<FlightSessionInterface*>(m_host.Registry().Find("FLT"))) flight->fltSetExitCode(1);
     }
@@ -664,9 +814,12 @@ void SimhostReplicaWatch::OnEndFrame() {
 
 void SimhostReplicaWatch::PrintLastFrames() {
     if (m_seen.empty()) std::printf("replicas: none in %d frames\n", m_frames);
-    for (const auto& [id, seen] : m_seen)
+    for (const auto& [id, seen] : m_seen) {
         std::printf("replica last seen at frame %d: %s's aircraft, x=%.1f y=%.1f altitude=%.1f m\n", seen.lastFrame,
                     seen.owner.c_str(), seen.last[0], seen.last[1], seen.last[2]);
+        // how smoothly it moved: a replica that jumps from fix to fix shows it here
+        std::printf("replica jumps: %s's aircraft, %d in %d frames\n", seen.owner.c_str(), seen.jumps, seen.steps);
+    }
     std::printf("flight ended at frame %d\n", m_frames);
     if (m_scores) _PrintScoreboard();
     std::fflush(stdout);

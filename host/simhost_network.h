@@ -2,14 +2,16 @@
 // (host a game session or join one, name the player, wait for the players, share the mission and
 // start), and the lines that show the other machines' aircraft as their replicas appear and move.
 #pragma once
+#include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 class Host;
 
 struct SimhostNetworkOptions {
     std::string hostName;     // --host: the game session this machine hosts
-    std::string joinAddress;  // --join: the numeric address of the host to join (loopback)
+    std::string joinAddress;  // --join: the host to join: a numeric address or a host name
     int joinPort = 0;         // --join ADDRESS:PORT, else --port; 0: the discovery range
     int port = 0;             // --port: the discovery port a host answers on; 0: the range
     std::string playerName;   // --player: the local player's name; empty for the default
@@ -20,6 +22,10 @@ struct SimhostNetworkOptions {
     // only while the session is hosted or joined, and never printed.
     std::string passwordFile;
     std::string say;          // --say: a chat line this player sends everybody once all fly
+    // --bind: where the network layer's sockets listen (a numeric address, or a network interface
+    // by name); empty: the options' [MultiplayerOptions] BindAddress, else loopback (or, joining
+    // a host elsewhere, the address this machine reaches it from)
+    std::string bindAddress;
     bool Asked() const { return !hostName.empty() || !joinAddress.empty(); }
     bool Hosting() const { return !hostName.empty(); }
 };
@@ -35,8 +41,9 @@ constexpr int kNetworkWaitSeconds = 120;
 int ParseNetworkArgument(int argc, const char* const* argv, int* index, SimhostNetworkOptions& options,
                          std::string& error);
 // The checks across options once all are read: a network game needs a network mode and a flight,
-// and is neither a mission file nor a set-up; its length (timed: --frames or --seconds) is the
-// host's to give. False with error set.
+// and is neither a mission file nor a set-up; its length in seconds (timed: --seconds) is the
+// host's to give (a joining machine's --frames count only should it come to host the game). False
+// with error set.
 bool CheckNetworkOptions(const SimhostNetworkOptions& options, const std::string& mode, bool flight,
                          bool mission, bool timed, std::string& error);
 // The usage lines of the network options.
@@ -44,6 +51,12 @@ const char* NetworkUsage();
 // The discovery ports the network layer takes when it loads ("first-last"), from --port; empty to
 // leave the layer's own.
 std::string NetworkDiscoveryPorts(const SimhostNetworkOptions& options);
+// The numeric address the network layer and the game-server reporting bind to, from --bind or
+// the options' [MultiplayerOptions] BindAddress (a numeric IPv4 address or an interface's name);
+// "" for the layers' own default (loopback). A joining machine given neither, whose host is not
+// on loopback, takes the address it reaches the host from. False with error set when the address
+// names nothing on this machine.
+bool NetworkBindAddress(Host& host, const SimhostNetworkOptions& options, std::string* address, std::string& error);
 
 // Hosts or joins the game session, builds the mode's mission with the peers and starts it, as the
 // menus would before the flight; prints what it did. The simhost exit code (0 when there was
@@ -55,13 +68,17 @@ void LeaveNetworkGame(Host& host, const SimhostNetworkOptions& options);
 // Watches the replicas of a network flight: each other machine's aircraft when it first appears
 // here and where it was at the first and the last frame it existed. On a joining machine it also
 // ends the flight once the game's host has ended its own (its object synchronisation went off) or
-// has left: the host's flight is the game, so no machine leaves it before the host and takes its
-// aircraft out of the others' worlds early.
+// the session has ended: the host's flight is the game, so no machine leaves it before the host
+// and takes its aircraft out of the others' worlds early. When the host leaves, the game goes on
+// under the player that joined first, who from then on ends it at its own count of frames (or when
+// nobody else is left).
 class SimhostReplicaWatch {
 public:
     // scores: the mode keeps each player's kills, losses and score (the dogfight), printed at the end.
     // say: a chat line to send once every other player flies ("" none).
-    SimhostReplicaWatch(Host& host, bool endWithHost, bool scores, const std::string& say);
+    // hostFrames: on a joining machine, the frames it flies on as the game's host should its host
+    // leave (--frames); 0: as the game's host it flies until it is left alone in the game.
+    SimhostReplicaWatch(Host& host, bool endWithHost, bool scores, const std::string& say, int hostFrames = 0);
     // At the end of each frame of the flight (after the mission's own watch).
     void OnEndFrame();
     // After the flight: each replica's last position and the frame the flight ended at.
@@ -73,8 +90,12 @@ private:
         int firstFrame = 0;
         int lastFrame = 0;
         double last[3] = {0.0, 0.0, 0.0};
+        float speed = 0.0f;  // metres a second at the frame before
+        int steps = 0;       // frames in a row it was seen in
+        int jumps = 0;       // of those, the steps its speed did not explain
     };
     std::string _OwnerName(int objectId);
+    std::string _PlayerName(uint32_t playerId);
     void _PrintGameplaySettings();
     void _PrintScoreboard();
     void _SayOnceAllFly();
@@ -86,6 +107,10 @@ private:
     std::string m_say;  // still to be said
     bool m_hostFlying = false;  // the host's object synchronisation was seen on
     bool m_hostEnded = false;
+    int m_hostFrames = 0;
+    int m_hostSince = 0;  // the frame this machine became the game's host at; 0 not
+    uint32_t m_firstHost = 0;  // the host the game started under
+    std::set<uint32_t> m_hostMoved;  // the hosts it went on under since
     int m_frames = 0;
     size_t m_messagesPrinted = 0;  // of the lines the host's MSG has shown
     std::map<int, Seen> m_seen;  // by local object id

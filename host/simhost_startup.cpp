@@ -161,7 +161,7 @@ bool ParseSimhostArguments(int argc, const char* const* argv, SimhostOptions& op
     }
     if (!CheckMissionOptions(options.mission, options.mode, options.flight.run || options.menus.run, error) ||
         !CheckNetworkOptions(options.network, options.mode, options.flight.run, options.mission.Asked(),
-                             options.flight.frames > 0 || options.flight.seconds > 0.0f, error))
+                             options.flight.seconds > 0.0f, error))
         return false;
     // Instant action needs no mission named: the mode's own is flown, or the flight would go
     // without a mission or a terrain and fail.

@@ -367,6 +367,7 @@ void NetworkLayerClass::_Dispatch(const NetMessageHeader& header, const uint8_t*
             _AbortDownload();
             hostPlayerId = header.sender;
             if (transport) transport->SetHostPlayerId(header.sender);
+            _OfferObjectsAgain();
             break;
         default: break;  // the session ended: the destroy events came first
         }

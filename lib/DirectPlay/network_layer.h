@@ -189,6 +189,7 @@ private:
     void _UpdateNetObjects(float dt);
     void _OnObjectMessage(const NetMessageHeader& header, const uint8_t* payload);
     void _DropObjectsOf(uint32_t playerId);
+    void _OfferObjectsAgain();
 
     NetTransportClass* transport = nullptr;
     NetPlayerInfo localInfo;

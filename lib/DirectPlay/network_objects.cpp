@@ -162,6 +162,25 @@ bool NetworkLayerClass::netRegisterObject(int classId, int groupId, int objectId
     return true;
 }
 
+// After a host change: what went through the old host in its last seconds may never have
+// arrived, so this machine says again that it synchronises (a player that missed it answers with
+// its registrations), offers its objects again to every player that synchronises (one that
+// already has a replica ignores the offer), and asks again for the state of every replica still
+// waiting for one.
+void NetworkLayerClass::_OfferObjectsAgain() {
+    if (!objectSyncFlag) return;
+    _SendByte(0, NET_MSG_OBJECT_SYNC, 1);
+    for (int i = 0; i < netObjects.GetCount(); ++i) {
+        NetObject* record = netObjects.Get(i);
+        if (!record->own && record->localObjectId == -1) record->flags &= ~NET_OBJECT_STATE_ASKED;
+        if (!record->own || !record->valid || !record->HasCreateData()) continue;
+        for (int k = 0; k < players.GetCount(); ++k) {
+            NetPlayerEntry* entry = players.Get(k);
+            if (entry && entry->objectSync && entry->playerId != localPlayerId) _SendRegistration(record, entry->playerId);
+        }
+    }
+}
+
 void NetworkLayerClass::netRemoveObject(int objectId) {
     Hold hold(lock);
     NetObject* record = netObjects.FindLocal(objectId);

@@ -61,7 +61,12 @@ int _QueryMask(const char* query, int length) {
 
 QueryReportingSettings QueryReportingSettings::FromEnvironment() {
     QueryReportingSettings settings;
-    if (const char* address = std::getenv("REPORTING_BIND_ADDRESS"); address && address[0]) settings.bindAddress = address;
+    // the game's own address unless the reporting is given one of its own; numeric only, so
+    // nothing but loopback opens on a text that names no address
+    const char* address = std::getenv("REPORTING_BIND_ADDRESS");
+    if (!address || !address[0]) address = std::getenv("DPLAY8_BIND_ADDRESS");
+    in_addr parsed{};
+    if (address && inet_pton(AF_INET, address, &parsed) == 1) settings.bindAddress = address;
     if (const char* port = std::getenv("REPORTING_PORT"); port && port[0]) {
         long value = std::strtol(port, nullptr, 10);
         if (value > 0 && value < 65536) settings.portOverride = static_cast<uint16_t>(value);

@@ -18,7 +18,8 @@ struct QueryReportingSettings {
     std::string bindAddress = "127.0.0.1";  // loopback unless configured
     uint16_t portOverride = 0;              // 0: the base port the game asks for
 
-    // The defaults with REPORTING_BIND_ADDRESS and REPORTING_PORT applied.
+    // The defaults with REPORTING_BIND_ADDRESS (else the game's own DPLAY8_BIND_ADDRESS; a numeric
+    // IPv4 address, anything else leaves loopback) and REPORTING_PORT applied.
     static QueryReportingSettings FromEnvironment();
 };
 

@@ -172,6 +172,18 @@ TEST(SimhostNetwork, TheOptionsOfAHostAndAJoiningMachineAreTaken) {
     EXPECT_EQ(guest.network.joinPort, 47946);
     EXPECT_EQ(guest.network.playerName, "Merlin_2.b");
     EXPECT_EQ(NetworkDiscoveryPorts(guest.network), "");
+
+    // a host by its name, a joining machine's frame count (kept for should it come to host the
+    // game), and the address the sockets listen on
+    SimhostOptions named;
+    ASSERT_TRUE(_ParseWords({"--mode", "Netmelee", "--join", "hangar-3.example:47946", "--frames", "600", "--bind",
+                             "0.0.0.0", "--flight", "Flight", "Flight.ini"},
+                            named, error))
+        << error;
+    EXPECT_EQ(named.network.joinAddress, "hangar-3.example");
+    EXPECT_EQ(named.network.joinPort, 47946);
+    EXPECT_EQ(named.network.bindAddress, "0.0.0.0");
+    EXPECT_EQ(named.flight.frames, 600);
 }
 
 TEST(SimhostNetwork, WrongValuesAndCombinationsAreNamed) {
@@ -187,8 +199,10 @@ TEST(SimhostNetwork, WrongValuesAndCombinationsAreNamed) {
         {{"--mode", "Netmelee", "--host", "Skirmish"}, false, "--host needs --flight"},
         {{"--mode", "Netmelee", "--host", "Skirmish", "--join", "127.0.0.1"}, true, "give one"},
         {{"--mode", "Netmelee", "--host", "Skirmish", "--mission", "Demo"}, true, "builds its own mission"},
-        {{"--mode", "Netmelee", "--join", "10.1.2.3"}, true, "not a loopback address"},
-        {{"--mode", "Netmelee", "--join", "localhost"}, true, "numeric address"},
+        {{"--mode", "Netmelee", "--join", "hangar_3"}, true, "--join needs HOST[:PORT]"},
+        {{"--mode", "Netmelee", "--join", "hangar..example"}, true, "--join needs HOST[:PORT]"},
+        {{"--mode", "Netmelee", "--join", "127.0.0.1", "--bind", "eth0;reboot"}, true, "--bind needs a numeric IPv4 address"},
+        {{"--mode", "Netmelee", "--join", "127.0.0.1", "--bind", "a-name-far-too-long"}, true, "--bind needs"},
         {{"--mode", "Netmelee", "--join", "127.0.0.1:80"}, true, "--join: the port"},
         {{"--mode", "Netmelee", "--join", "127.0.0.1:4790x"}, true, "--join: the port"},
         {{"--mode", "Netmelee", "--join", "127.0.0.1:"}, true, "--join: the port"},
@@ -202,8 +216,7 @@ TEST(SimhostNetwork, WrongValuesAndCombinationsAreNamed) {
         {{"--mode", "Netmelee", "--host", "A", "--players", "0"}, true, "--players needs a whole number"},
         {{"--mode", "Netmelee", "--host", "A", "--players", "-2"}, true, "--players needs a whole number"},
         {{"--mode", "Netmelee", "--join", "127.0.0.1", "--players", "3"}, true, "--players goes with --host"},
-        {{"--mode", "Netmelee", "--join", "127.0.0.1", "--frames", "600"}, true, "--frames and --seconds go with --host"},
-        {{"--mode", "Netsortie", "--join", "127.0.0.1", "--seconds", "10"}, true, "--frames and --seconds go with --host"},
+        {{"--mode", "Netsortie", "--join", "127.0.0.1", "--seconds", "10"}, true, "--seconds goes with --host"},
         {{"--mode", "Netmelee", "--host", "A", "--port", "99"}, true, "--port needs a whole number from 1024"},
         {{"--mode", "Netmelee", "--host", "A", "--port", "65536"}, true, "--port needs a whole number"},
         {{"--mode", "Netsortie", "--host", "A", "--aircraft", "Stormwing"}, true, "--aircraft goes with --mode Netmelee"},

@@ -320,3 +320,32 @@ TEST_F(FilesAndReporting, AHostedGameAnswersStatusQueriesUntilReportingStops) {
     a.netSetReporting(0, nullptr);
     EXPECT_STREQ(a.GetReportData(), "exiting");
 }
+
+// One address for everything a game opens: the peer binds where DPLAY8_BIND_ADDRESS says, and the
+// reporting answers there too unless REPORTING_BIND_ADDRESS gives it one of its own; only numeric
+// addresses are taken (anything else leaves loopback, so nothing opens by surprise).
+TEST(NetworkAddress, TheReportingAnswersOnTheGamesAddressUnlessGivenOneOfItsOwn) {
+    struct Row {
+        const char* game;       // DPLAY8_BIND_ADDRESS, null unset
+        const char* reporting;  // REPORTING_BIND_ADDRESS, null unset
+        const char* peerBinds;
+        const char* reportingBinds;
+    } rows[] = {
+        {nullptr, nullptr, "127.0.0.1", "127.0.0.1"},
+        {"0.0.0.0", nullptr, "0.0.0.0", "0.0.0.0"},
+        {"192.0.2.2", nullptr, "192.0.2.2", "192.0.2.2"},
+        {"192.0.2.2", "127.0.0.1", "192.0.2.2", "127.0.0.1"},
+        {"eth0", nullptr, "127.0.0.1", "127.0.0.1"},
+        {nullptr, "no-such-address", "127.0.0.1", "127.0.0.1"},
+    };
+    for (const Row& row : rows) {
+        for (auto [name, value] : {std::pair{"DPLAY8_BIND_ADDRESS", row.game}, std::pair{"REPORTING_BIND_ADDRESS", row.reporting}}) {
+            if (value) setenv(name, value, 1);
+            else unsetenv(name);
+        }
+        EXPECT_EQ(dplay8::Dp8Settings::FromEnvironment().bindAddress, row.peerBinds) << (row.game ? row.game : "-");
+        EXPECT_EQ(qr::QueryReportingSettings::FromEnvironment().bindAddress, row.reportingBinds) << (row.game ? row.game : "-");
+    }
+    unsetenv("DPLAY8_BIND_ADDRESS");
+    unsetenv("REPORTING_BIND_ADDRESS");
+}

@@ -393,7 +393,7 @@ TEST_F(NetworkLayerPair, ClockAnswersOnlyFromTheHostTeamChatReachesItsSenderAndA
     EXPECT_EQ(s_line.color, 0xFFFFFFFFu);
 }
 
-TEST_F(NetworkLayerPair, EveryMachineKnowsTheHostsPlayerIdAndNoneIsLeftWhenTheHostGoes) {
+TEST_F(NetworkLayerPair, EveryMachineKnowsTheHostsPlayerIdAndTheSessionGoesOnUnderTheNextWhenTheHostGoes) {
     // Discovery ports 27952-27955.
     Start(63);
     EXPECT_EQ(a.netGetHostPlayerId(), 0u);
@@ -417,7 +417,13 @@ TEST_F(NetworkLayerPair, EveryMachineKnowsTheHostsPlayerIdAndNoneIsLeftWhenTheHo
     EXPECT_EQ(g_hostAsked[0].first, hostId);
     EXPECT_EQ(g_hostAsked[0].second, hostId);
 
+    // The host leaves: the one player left hosts the game, which goes on.
+    const uint32_t guestId = b.netGetLocalPlayerId();
     a.netLeaveSession();
     EXPECT_EQ(a.netGetHostPlayerId(), 0u);
-    EXPECT_TRUE(UpdateUntil([&] { return b.netGetHostPlayerId() == 0; }));
+    EXPECT_TRUE(UpdateUntil([&] { return b.netGetHostPlayerId() == guestId && b.netGetPlayerCount() == 1; }));
+    EXPECT_TRUE(b.netIsHost());
+    SessionDesc stored{};
+    EXPECT_TRUE(b.netGetSessionDesc(&stored));
+    EXPECT_EQ(b.netGetLocalPlayerId(), guestId);
 }
