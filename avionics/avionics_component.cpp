@@ -17,16 +17,14 @@
 #include "interfaces/ter.h"
 #include "interfaces/txt.h"
 #include "interfaces/wld.h"
+#include "core/angles.h"
 
 AvionicsLibrary g_AvionicsLibrary;
 AvionicsClass g_Avionics;
 
 float WrapPi(float angle) {
     const float turn = 6.2831855f;
-    if (!std::isfinite(angle)) return 0.0f;
-    while (angle > 3.14159265f) angle -= turn;
-    while (angle < -3.14159265f) angle += turn;
-    return angle;
+    return WrapByTurns(angle, turn, [](float a) { return a > 3.14159265f; }, [](float a) { return a < -3.14159265f; });
 }
 
 namespace {

@@ -66,8 +66,12 @@ int _DataLoadTexture(IniFileClass* ini, const char* section, const char* key, in
     return gfx->gfxLoadTexture(name, discardImage, mipLevels);
 }
 
+// A share of the image as pixels, within the image: a share beyond it has nothing to draw on, and
+// a huge one no longer fits an integer.
 int32_t _DataPixels(IniFileClass* ini, const char* key, int size, float factor) {
-    return static_cast<int32_t>(ini->GetFloat(DISPLAY_SECTION, key, 0.0f) * static_cast<float>(size) * factor);
+    float pixels = ini->GetFloat(DISPLAY_SECTION, key, 0.0f) * static_cast<float>(size) * factor;
+    if (!(pixels > 0.0f)) return 0;
+    return pixels < static_cast<float>(size) ? static_cast<int32_t>(pixels) : size;
 }
 
 int16_t _DataLimit(IniFileClass* ini, const char* key, int defaultValue, int size) {

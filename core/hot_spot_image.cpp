@@ -63,6 +63,13 @@ bool HotSpotImage::_ReadPixels(FileManagerInterface* files, int handle, const ch
         DebugTrace("...HotSpot Image is %d-bit, it must be 8-bit!", bitCount);
         return false;
     }
+    // Run-length rows would be read as indices and give garbage hot spots.
+    uint32_t compression = static_cast<uint32_t>(_Read32(header + 16));
+    if (compression != 0) {
+        DebugTrace("...HotSpot Image %s is compressed (compression %u), it must be uncompressed!", fileName,
+                   compression);
+        return false;
+    }
     if (files->fmgReadFile(handle, palette, kPaletteSize) != kPaletteSize) {
         DebugTrace("...error reading HotSpot Image file palette!");
         return false;

@@ -199,7 +199,7 @@ void IniSectionClass::Free() {
 // Construction
 
 IniFileClass::IniFileClass(const char* fileName, int addMissing, int createEmpty, int extraSpace)
-    : addMissing(0), emptyText(nullptr), trueText(nullptr), falseText(nullptr), includeDirectives(0) {
+    : addMissing(0), emptyText(nullptr), trueText(nullptr), falseText(nullptr), includeDirectives(0), cutShort(0) {
     memoryOwner = MemoryOwner::OfShell();
     sections.memoryOwner = &memoryOwner;
     text.memoryOwner = &memoryOwner;
@@ -301,11 +301,15 @@ bool IniFileClass::_ParseFile(const char* fileName, IniIncludeChain* chain) {
         count += got > room - count ? room - count : got;
     }
     bool refused = false;
-    if (chain && count == room) {
-        char probe;
-        refused = files->fmgReadFile(handle, &probe, 1) > 0;
-    }
+    char probe;
+    bool more = count == room && files->fmgReadFile(handle, &probe, 1) > 0;
+    if (chain) refused = more;
     files->fmgCloseFile(handle);
+    // The document's own file is taken as far as it fits; written back, it would lose the rest.
+    if (!chain && (more || count < GetFileSize(fileName))) {
+        cutShort = 1;
+        DebugTrace("Only %d bytes of %s could be read; it will not be written back!", count, fileName);
+    }
     if (refused) {
         std::memset(start, 0, static_cast<size_t>(count));
         DebugTrace("Unable to include %s into %s: it does not fit into the buffer!", fileName, name);
@@ -419,10 +423,28 @@ void IniFileClass::_ReportNotANumber(const char* section, const IniKey* key) {
                name, key->value);
 }
 
+// "1e30" read as a whole number is 1: a magnitude lost without a word looks like the file's own.
+void IniFileClass::_ReportExponent(const char* section, const IniKey* key) {
+    const char* p = key->value;
+    if (!p || !StartsWithDecimalNumber(p)) return;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '-' || *p == '+') ++p;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (*p == '.')
+        for (++p; *p >= '0' && *p <= '9'; ++p) {}
+    if (*p != 'e' && *p != 'E') return;
+    ++p;
+    if (*p == '-' || *p == '+') ++p;
+    if (*p < '0' || *p > '9') return;
+    DebugTrace("Key %s in section %s of %s holds \"%s\" where a whole number is expected: read as %d!", key->name,
+               section ? section : "", name, key->value, key->intValue);
+}
+
 int IniFileClass::GetInt(const char* section, const char* key, int defaultValue) {
     if (IniKey* found = _FindKey(section, key)) {
         found->type = INI_KEY_INT;
         _ReportNotANumber(section, found);
+        _ReportExponent(section, found);
         return found->intValue;
     }
     if (addMissing) SetInt(section, key, defaultValue);
@@ -437,6 +459,27 @@ float IniFileClass::GetFloat(const char* section, const char* key, float default
     }
     if (addMissing) SetFloat(section, key, defaultValue);
     return defaultValue;
+}
+
+int IniFileClass::GetInt(const char* section, const char* key, int defaultValue, int minimum, int maximum) {
+    bool present = _FindKey(section, key) != nullptr;
+    int value = GetInt(section, key, defaultValue);
+    if (!present || (value >= minimum && value <= maximum)) return value;
+    int bound = value < minimum ? minimum : maximum;
+    DebugTrace("Key %s in section %s of %s holds %d, outside %d..%d: %d used!", key ? key : "", section ? section : "",
+               name, value, minimum, maximum, bound);
+    return bound;
+}
+
+float IniFileClass::GetFloat(const char* section, const char* key, float defaultValue, float minimum, float maximum) {
+    bool present = _FindKey(section, key) != nullptr;
+    float value = GetFloat(section, key, defaultValue);
+    if (!present || (value >= minimum && value <= maximum)) return value;
+    float bound = value < minimum ? minimum : maximum;
+    DebugTrace("Key %s in section %s of %s holds %g, outside %g..%g: %g used!", key ? key : "", section ? section : "",
+               name, static_cast<double>(value), static_cast<double>(minimum), static_cast<double>(maximum),
+               static_cast<double>(bound));
+    return bound;
 }
 
 void IniFileClass::GetString(const char* section, const char* key, const char* defaultValue, char* buffer, int size,
@@ -784,6 +827,10 @@ bool IniFileClass::Save(const char* newName) {
     // the included sections: its own file is left as it is.
     if (includeDirectives > 0 && target == source) {
         DebugTrace("Unable to write %s: it was read with the files it includes!", name);
+        return false;
+    }
+    if (cutShort && target == source) {
+        DebugTrace("Unable to write %s: it could not be read whole!", name);
         return false;
     }
     std::string temporary = target + ".XXXXXX";

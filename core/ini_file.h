@@ -56,7 +56,8 @@ public:
     // the document's name). An existing file keeps a .BAK copy; the text goes to a temporary file
     // that then replaces the original. False when the file cannot be written, and, with a trace,
     // when a document read with include directives would be written over the file it was read
-    // from (that would drop the include lines and merge the included sections into it).
+    // from (that would drop the include lines and merge the included sections into it), or over
+    // its own file when that could not be read whole.
     bool Save(const char* newName = nullptr);
     // True when the document's file holds exactly the text Save would write, so saving would
     // change nothing.
@@ -64,6 +65,11 @@ public:
 
     int GetInt(const char* section, const char* key, int defaultValue);
     float GetFloat(const char* section, const char* key, float defaultValue);
+    // The same for a number that must fit where it goes (a count, a size, an index, a loop's bound,
+    // a field narrower than int): a value outside minimum..maximum reads as the nearest bound,
+    // traced with the file, section and key. A missing key gives the default unchanged.
+    int GetInt(const char* section, const char* key, int defaultValue, int minimum, int maximum);
+    float GetFloat(const char* section, const char* key, float defaultValue, float minimum, float maximum);
     // caseMode 0 keeps the text, 1 upper-cases, 2 lower-cases the found value (never the default).
     // A null buffer copies and adds nothing.
     void GetString(const char* section, const char* key, const char* defaultValue, char* buffer, int size,
@@ -128,6 +134,9 @@ public:
     MemoryOwner memoryOwner;
     // Include directives met while parsing, in this file and the files it included.
     int includeDirectives;
+    // Non-zero when the document's own file held more than could be read (it grew past the
+    // buffer, or a read failed part way): Save never writes such a document over its own file.
+    int cutShort;
 
 private:
     char* _AppendText(const char* value);
@@ -139,6 +148,7 @@ private:
     void _RollBackText(char* mark);
     bool _WriteTo(std::FILE* file);
     void _ReportNotANumber(const char* section, const IniKey* key);
+    void _ReportExponent(const char* section, const IniKey* key);
     bool _ParseFile(const char* fileName, struct IniIncludeChain* chain);
     static char* _IncludeArgument(char* line);
     void _ParseKeyLine(IniSectionClass* section, char* line, IniNameIndex& keyNames);

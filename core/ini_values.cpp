@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kValueSize = 260;
+constexpr int kLatestYear = 9999;
 
 struct ValueText {
     char text[kValueSize];
@@ -56,6 +57,15 @@ void _ReportPartsNotNumbers(IniFileClass* ini, const char* section, const char* 
     }
 }
 
+// Each part outside -limit..limit reads as the nearest bound, and the trace says so.
+double _Bounded(IniFileClass* ini, const char* section, const char* key, double value, double limit) {
+    if (value >= -limit && value <= limit) return value;
+    double bound = value < -limit ? -limit : limit;
+    DebugTrace("Key %s in section %s of %s holds %g, outside %g..%g: %g used!", key ? key : "", section ? section : "",
+               ini ? ini->GetName() : "", value, -limit, limit, bound);
+    return bound;
+}
+
 int _ClampByte(int value) { return value <= 0 ? 0 : (value >= 255 ? 255 : value); }
 
 float _ClampFraction(const char* part) {
@@ -81,7 +91,9 @@ IniIntPair IniReadIntPair(IniFileClass* ini, const char* section, const char* ke
         return {0, 0};
     }
     _ReportPartsNotNumbers(ini, section, key, {value.text, second});
-    return {ParseDecimalInt(value.text), ParseDecimalInt(second)};
+    const double limit = INI_LARGEST_SCREEN_COORDINATE;
+    return {static_cast<int>(_Bounded(ini, section, key, ParseDecimalInt(value.text), limit)),
+            static_cast<int>(_Bounded(ini, section, key, ParseDecimalInt(second), limit))};
 }
 
 unsigned int IniReadColor(IniFileClass* ini, const char* section, const char* key) {
@@ -149,6 +161,22 @@ Vector3D* IniReadDouble3(Vector3D* out, IniFileClass* ini, const char* section, 
     return out;
 }
 
+Vector3D* IniReadDouble3(Vector3D* out, IniFileClass* ini, const char* section, const char* key, double limit) {
+    IniReadDouble3(out, ini, section, key);
+    out->x = _Bounded(ini, section, key, out->x, limit);
+    out->y = _Bounded(ini, section, key, out->y, limit);
+    out->z = _Bounded(ini, section, key, out->z, limit);
+    return out;
+}
+
+Vector3* IniReadFloat3(Vector3* out, IniFileClass* ini, const char* section, const char* key, float limit) {
+    IniReadFloat3(out, ini, section, key);
+    out->x = static_cast<float>(_Bounded(ini, section, key, out->x, limit));
+    out->y = static_cast<float>(_Bounded(ini, section, key, out->y, limit));
+    out->z = static_cast<float>(_Bounded(ini, section, key, out->z, limit));
+    return out;
+}
+
 TimeOfDay* IniReadTime(TimeOfDay* out, IniFileClass* ini, const char* section, const char* key) {
     ValueText value = _ReadValue(ini, section, key);
     char* minutes = _Split(value.text, ':');
@@ -170,6 +198,15 @@ CalendarDate* IniReadDate(CalendarDate* out, IniFileClass* ini, const char* sect
     else if (second) *out = CalendarDate(ParseDecimalInt(second), ParseDecimalInt(value.text), 1);
     else *out = CalendarDate(ParseDecimalInt(value.text), 1, 1);
     out->Normalize();
+    // Years are written with at most four digits; one far beyond would overflow every count of
+    // days, months or seconds made from it.
+    if (out->year > kLatestYear || out->year < -kLatestYear) {
+        int year = out->year > 0 ? kLatestYear : -kLatestYear;
+        DebugTrace("Key %s in section %s of %s holds the year %d, outside %d..%d: %d used!", key ? key : "",
+                   section ? section : "", ini ? ini->GetName() : "", out->year, -kLatestYear, kLatestYear, year);
+        out->year = year;
+        out->Normalize();
+    }
     return out;
 }
 

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "core/ini_file.h"
+#include "core/ini_values.h"
 #include "core/shell.h"
 #include "interfaces/rnd.h"
+#include "core/angles.h"
 
 namespace {
 
@@ -89,7 +91,7 @@ void BuildStandardAtmosphere(AtmosphereTable tables[ATMOSPHERE_TABLE_COUNT]) {
 void WindModel::Reset() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
 
 void WindModel::Read(IniFileClass* ini) {
-    baseSpeed = ini->GetFloat("BaseWindSection", "BaseWindSpeed", 0.0f);
+    baseSpeed = ini->GetFloat("BaseWindSection", "BaseWindSpeed", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
     baseDirection = ini->GetFloat("BaseWindSection", "BaseWindDirection", 0.0f);
     char key[64];
     int count = 0;
@@ -114,7 +116,7 @@ void WindModel::Read(IniFileClass* ini) {
         std::snprintf(prefix, sizeof prefix, "WindChange[%02d]", n + 1);
         auto value = [&](const char* name) {
             std::snprintf(key, sizeof key, "%s.%s", prefix, name);
-            return ini->GetFloat("BaseWindSection", key, 0.0f);
+            return ini->GetFloat("BaseWindSection", key, 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
         };
         WindChange& change = changes[n];
         change.changeTime = value("ChangeTime");
@@ -163,15 +165,10 @@ void WindModel::Update(float dt) {
         currentDirection += change.directionOffset;
     }
     if (currentSpeed < 0.0f) currentSpeed = 0.0f;
-    if (!std::isfinite(currentDirection)) currentDirection = baseDirection = 0.0f;
-    while (currentDirection < 0.0f) {
-        currentDirection += 360.0f;
-        baseDirection += 360.0f;
-    }
-    while (currentDirection >= 360.0f) {
-        currentDirection -= 360.0f;
-        baseDirection -= 360.0f;
-    }
+    // The base direction moves with the current one, so the offsets keep their meaning.
+    currentDirection = WrapByTurns(
+        currentDirection, 360.0f, [](float d) { return d >= 360.0f; }, [](float d) { return d < 0.0f; },
+        TurnOrder::AddFirst, &baseDirection);
     float radians = currentDirection * 0.017453292f;
     vector[0] = std::sin(radians) * currentSpeed;
     vector[1] = std::cos(radians) * currentSpeed;

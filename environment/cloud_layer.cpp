@@ -47,7 +47,7 @@ void CloudLayer::Load(IniFileClass* ini) {
     std::memcpy(static_cast<void*>(&bottomMaterial), &topMaterial, sizeof bottomMaterial);
     tileCount = ini->GetInt("CloudLayer", "TileCount", 0);
     nearTileCount = ini->GetInt("CloudLayer", "NearTileCount", 6);
-    tileSize = ini->GetFloat("CloudLayer", "TileSize", 1.0f);
+    tileSize = ini->GetFloat("CloudLayer", "TileSize", 1.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
     // The tile size divides the camera position and is truncated to a whole tile.
     if (!(tileSize > 0.0f)) {
         DebugTrace("CloudLayer TileSize %g of %s is not above 0: 1.0 used", static_cast<double>(tileSize),
@@ -170,8 +170,8 @@ void ReflectionSet::Reset() {
 
 void ReflectionSet::Load(IniFileClass* ini) {
     Free();
-    sunLightLevels = ini->GetInt("Reflection", "NumSunLightLevel", 0);
-    reflectionLevels = ini->GetInt("Reflection", "NumReflectionLevel", 0);
+    sunLightLevels = ini->GetInt("Reflection", "NumSunLightLevel", 0, 0, 1024);
+    reflectionLevels = ini->GetInt("Reflection", "NumReflectionLevel", 0, 0, 1024);
     char format[TEXTURE_NAME_SIZE];
     ReadTextureNameFormat(ini, "Reflection", "TextureNameFormat", 3, format, sizeof format);
     if (sunLightLevels < 0) sunLightLevels = 0;
@@ -236,16 +236,16 @@ void CloudField::Reset() {
 
 void CloudField::Load(IniFileClass* ini) {
     Free();
-    maxClouds = ini->GetInt("Clouds", "MaxClouds", 16);
-    maxCloudParticles = ini->GetInt("Clouds", "MaxCloudParticles", 64);
+    maxClouds = ini->GetInt("Clouds", "MaxClouds", 16, 0, 65536);
+    maxCloudParticles = ini->GetInt("Clouds", "MaxCloudParticles", 64, 0, 65536);
     LoadMaterialKey(&material, ini, "Clouds", "3DCloudMaterial");
-    horizontalSize = ini->GetFloat("Clouds", "3DCloudHorizontalSize", 0.0f);
-    verticalSize = ini->GetFloat("Clouds", "3DCloudVerticalSize", 0.0f);
-    sizeDeviation = ini->GetFloat("Clouds", "3DCloudSizeDeviation", 0.0f);
-    particleDensity = ini->GetFloat("Clouds", "3DCloudParticleDensity", 0.0f);
+    horizontalSize = ini->GetFloat("Clouds", "3DCloudHorizontalSize", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    verticalSize = ini->GetFloat("Clouds", "3DCloudVerticalSize", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    sizeDeviation = ini->GetFloat("Clouds", "3DCloudSizeDeviation", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    particleDensity = ini->GetFloat("Clouds", "3DCloudParticleDensity", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
     IniReadColor3(particleColor, ini, "Clouds", "ParticleColor");
-    particleSize = ini->GetFloat("Clouds", "ParticleSize", 0.0f);
-    particleSizeDeviation = ini->GetFloat("Clouds", "ParticleSizeDeviation", 0.0f);
+    particleSize = ini->GetFloat("Clouds", "ParticleSize", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    particleSizeDeviation = ini->GetFloat("Clouds", "ParticleSizeDeviation", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
     IniReadColor3(shadowColor, ini, "Clouds", "ShadowColor");
     if (maxClouds < 0) maxClouds = 0;
     if (maxCloudParticles < 0) maxCloudParticles = 0;

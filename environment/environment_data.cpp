@@ -18,16 +18,16 @@ int EnvironmentClass::envLoadEnvironmentData(const char* file) {
     changed = 1;
     sinceRecomputation = 0.0f;
 
-    updateRate = ini->GetFloat("Weatherworks", "UpdateRate", 60.0f);
+    updateRate = ini->GetFloat("Weatherworks", "UpdateRate", 60.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
     frame.SetInclination(ini->GetFloat("Weatherworks", "InclinationAngle", 23.5f));
-    frame.SetLatitude(ini->GetFloat("Weatherworks", "Latitude", 34.0f));
+    frame.SetLatitude(ini->GetFloat("Weatherworks", "Latitude", 34.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE));
     lighting.Read(ini);
     moon.Load(ini);
     sun.Load(ini);
     dome.Load(ini);
     wind.Read(ini);
     reflections.Load(ini);
-    gravity = ini->GetFloat("Gravity", "Acceleration", 0.0f);
+    gravity = ini->GetFloat("Gravity", "Acceleration", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
     Vector3 force{0.0f, 0.0f, 0.0f};
     if (ini->KeyExists("Gravity", "ForceVector")) IniReadFloat3(&force, ini, "Gravity", "ForceVector");
     gravityVector[0] = gravity * force.x;

@@ -44,11 +44,11 @@ void _Blend(LightingSet& out, const LightingSet& s, const LightingSet& t, float 
 }
 
 void _ReadSet(LightingSet& set, IniFileClass* ini, const char* section) {
-    set.sunHeight = ini->GetFloat(section, "SunHeight", 0.0f);
-    set.sunBrightness = ini->GetFloat(section, "SunBrightness", 0.0f);
-    set.sunLightLevel = ini->GetFloat(section, "SunLightLevel", 0.0f);
-    set.sunRadiance = ini->GetFloat(section, "SunRadiance", 0.0f);
-    set.twilightLensFlare = ini->GetFloat(section, "TwilightLensFlare", 0.0f);
+    set.sunHeight = ini->GetFloat(section, "SunHeight", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    set.sunBrightness = ini->GetFloat(section, "SunBrightness", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    set.sunLightLevel = ini->GetFloat(section, "SunLightLevel", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    set.sunRadiance = ini->GetFloat(section, "SunRadiance", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    set.twilightLensFlare = ini->GetFloat(section, "TwilightLensFlare", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
     IniReadColor3(set.sunColor, ini, section, "SunColor");
     IniReadColor3(set.ambientColor, ini, section, "AmbientColor");
     IniReadColor3(set.skyColor, ini, section, "SkyColor");
@@ -77,25 +77,25 @@ void LightingModel::Read(IniFileClass* ini) {
         }
         _ReadSet(sets[i], ini, SET_SECTIONS[i]);
     }
-    fog.startClear = ini->GetFloat("Fog", "StartClear", 0.0f);
-    fog.endClear = ini->GetFloat("Fog", "EndClear", 0.0f);
-    fog.startOvercast = ini->GetFloat("Fog", "StartOvercast", 0.0f);
-    fog.endOvercast = ini->GetFloat("Fog", "EndOvercast", 0.0f);
+    fog.startClear = ini->GetFloat("Fog", "StartClear", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    fog.endClear = ini->GetFloat("Fog", "EndClear", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    fog.startOvercast = ini->GetFloat("Fog", "StartOvercast", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    fog.endOvercast = ini->GetFloat("Fog", "EndOvercast", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
     IniReadColor3(fog.overcastColor, ini, "Fog", "OvercastColor");
-    fog.startInclement = ini->GetFloat("Fog", "StartInclement", 0.0f);
-    fog.endInclement = ini->GetFloat("Fog", "EndInclement", 0.0f);
+    fog.startInclement = ini->GetFloat("Fog", "StartInclement", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    fog.endInclement = ini->GetFloat("Fog", "EndInclement", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
     IniReadColor3(fog.inclementColor, ini, "Fog", "InclementColor");
-    fog.startCloud = ini->GetFloat("Fog", "StartCloud", 0.0f);
-    fog.endCloud = ini->GetFloat("Fog", "EndCloud", 0.0f);
+    fog.startCloud = ini->GetFloat("Fog", "StartCloud", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    fog.endCloud = ini->GetFloat("Fog", "EndCloud", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
     IniReadColor3(fog.cloudColor, ini, "Fog", "CloudColor");
     IniReadColor3(fog.hazeFogColor, ini, "Fog", "HazeFogColor");
-    float skyDistance = ini->GetFloat("Sky", "SkyDistance", 80000.0f);
+    float skyDistance = ini->GetFloat("Sky", "SkyDistance", 80000.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
     float* fractions[] = {&fog.startClear, &fog.endClear, &fog.startOvercast, &fog.endOvercast,
                           &fog.startInclement, &fog.endInclement, &fog.startCloud, &fog.endCloud};
     for (float* fraction : fractions) *fraction = _FogFraction(*fraction, skyDistance);
 
-    fog.overcastLight = ini->GetFloat("Weather", "OvercastLight", 0.0f);
-    fog.inclementLight = ini->GetFloat("Weather", "InclementLight", 0.0f);
+    fog.overcastLight = ini->GetFloat("Weather", "OvercastLight", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    fog.inclementLight = ini->GetFloat("Weather", "InclementLight", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
     IniReadColor3(fog.overcastHorizonColor, ini, "Weather", "OvercastHorizonColor");
     IniReadColor3(fog.inclementHorizonColor, ini, "Weather", "InclementHorizonColor");
     if (ini->KeyExists("Weather", "BrokenHorizonColor")) IniReadColor3(fog.brokenHorizonColor, ini, "Weather", "BrokenHorizonColor");

@@ -26,12 +26,12 @@ void Moon::Load(IniFileClass* ini) {
     if (material.stages[0].textureId != -1 && g_Sky.graphics) g_Sky.graphics->gfxReleaseTexture(material.stages[0].textureId);
     material.stages[0].textureId = -1;
     textureIndex = -1;
-    moonSize = ini->GetFloat("Moon", "MoonSize", 0.0f);
-    maxLightLevel = ini->GetFloat("Moon", "MoonMaxLightLevel", 0.0f);
+    moonSize = ini->GetFloat("Moon", "MoonSize", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    maxLightLevel = ini->GetFloat("Moon", "MoonMaxLightLevel", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
     IniReadColor3(lightColor, ini, "Moon", "MoonLightColor");
-    overcastAmbientModifier = ini->GetFloat("Moon", "OvercastAmbientModifier", 0.0f);
-    overcastDirectModifier = ini->GetFloat("Moon", "OvercastDirectModifier", 0.0f);
-    phaseCount = ini->GetInt("Moon", "NumMoonPhase", 29);
+    overcastAmbientModifier = ini->GetFloat("Moon", "OvercastAmbientModifier", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    overcastDirectModifier = ini->GetFloat("Moon", "OvercastDirectModifier", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    phaseCount = ini->GetInt("Moon", "NumMoonPhase", 29, 0, 1024);
     if (phaseCount < 1) {
         DebugTrace("Moon NumMoonPhase %d of %s below 1: 29 used", phaseCount, ini->GetName());
         phaseCount = 29;

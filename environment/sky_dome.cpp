@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/ini_file.h"
+#include "core/ini_values.h"
 #include "core/shell.h"
 #include "environment/sky_materials.h"
 #include "environment/sky_state.h"
@@ -49,10 +50,10 @@ void SkyDome::SetVisibleDistance(float distance) {
 
 void SkyDome::Load(IniFileClass* ini) {
     Free();
-    float skyDistance = ini->GetFloat("Sky", "SkyDistance", 80000.0f);
-    heightPosition = ini->GetFloat("Sky", "SkyHeightPosition", 0.0f);
-    panelHeight = ini->GetFloat("Sky", "SkyPanelHeight", 10000.0f);
-    horizonVertexHeight = ini->GetFloat("Sky", "HorizonVertexHeight", 0.15f);
+    float skyDistance = ini->GetFloat("Sky", "SkyDistance", 80000.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    heightPosition = ini->GetFloat("Sky", "SkyHeightPosition", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    panelHeight = ini->GetFloat("Sky", "SkyPanelHeight", 10000.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    horizonVertexHeight = ini->GetFloat("Sky", "HorizonVertexHeight", 0.15f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
     panelCount = ini->GetInt("Sky", "SkyPanelCount", 8);
     // Each sector's mesh holds 3 (count + 1) + 1 vertices and 15 count indices in 16 bits.
     if (panelCount < 1 || panelCount > 1000) {

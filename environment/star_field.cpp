@@ -42,11 +42,11 @@ void StarField::Reset() {
 void StarField::Load(IniFileClass* ini) {
     Free();
     LoadMaterialKey(&material, ini, "Stars", "StarMaterial");
-    updateRate = ini->GetFloat("Stars", "UpdateRate", 60.0f);
-    sizeFactor = ini->GetFloat("Stars", "SizeFactor", 0.0f);
-    sizeDeviation = ini->GetFloat("Stars", "SizeDeviation", 0.0f);
-    minSize = ini->GetFloat("Stars", "MinSize", 0.0f);
-    minHeight = ini->GetFloat("Stars", "MinHeight", 0.0f);
+    updateRate = ini->GetFloat("Stars", "UpdateRate", 60.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    sizeFactor = ini->GetFloat("Stars", "SizeFactor", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    sizeDeviation = ini->GetFloat("Stars", "SizeDeviation", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    minSize = ini->GetFloat("Stars", "MinSize", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    minHeight = ini->GetFloat("Stars", "MinHeight", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
     if (minHeight > 0.0f) {
         inverseMinHeight = 1.0f / minHeight;
     } else {
@@ -54,7 +54,7 @@ void StarField::Load(IniFileClass* ini) {
                    ini->GetName());
         inverseMinHeight = 0.0f;
     }
-    textureCoordinate = ini->GetFloat("Stars", "TextureCoordinate", 0.0f);
+    textureCoordinate = ini->GetFloat("Stars", "TextureCoordinate", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
     for (int i = 0; i < STAR_CLASS_COUNT; ++i) {
         char key[32];
         std::snprintf(key, sizeof key, "%cClassColor", STAR_CLASSES[i]);

@@ -36,20 +36,20 @@ void SunDisc::Load(IniFileClass* ini) {
     LoadMaterialKey(&daySunMaterial, ini, "Sun", "DaySunMaterial");
     MaterialRecord twilightSun;
     LoadMaterialKey(&twilightSun, ini, "Sun", "TwilightSunMaterial");
-    int frames = ini->GetInt("Sun", "TwilightSunAnimation", 0);
+    int frames = ini->GetInt("Sun", "TwilightSunAnimation", 0, 0, 1024);
     char format[TEXTURE_NAME_SIZE];
     ReadTextureNameFormat(ini, "Sun", "TwilightSunFormat", 1, format, sizeof format);
-    sunAngle = ini->GetFloat("Sun", "SunAngle", 0.0f);
+    sunAngle = ini->GetFloat("Sun", "SunAngle", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
     inverseSunCone = 1.0f / (1.0f - sunAngle);
-    daySunSize = ini->GetFloat("Sun", "DaySunSize", 0.0f);
-    twilightSunSize = ini->GetFloat("Sun", "TwilightSunSize", 0.0f);
+    daySunSize = ini->GetFloat("Sun", "DaySunSize", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    twilightSunSize = ini->GetFloat("Sun", "TwilightSunSize", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
     LoadMaterialKey(&sunFlareMaterial, ini, "Sun", "SunFlareMaterial");
-    sunFlareSize = ini->GetFloat("Sun", "SunFlareSize", 0.0f);
+    sunFlareSize = ini->GetFloat("Sun", "SunFlareSize", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
     LoadMaterialKey(&twilightSunFlareMaterial, ini, "Sun", "TwilightSunFlareMaterial");
-    twilightSunFlareSize = ini->GetFloat("Sun", "TwilightSunFlareSize", 0.0f);
-    twilightSunFlareObliqueness = ini->GetFloat("Sun", "TwilightSunFlareObliqueness", 1.0f);
-    overcastAmbientModifier = ini->GetFloat("Sun", "OvercastAmbientModifier", 0.0f);
-    overcastDirectModifier = ini->GetFloat("Sun", "OvercastDirectModifier", 0.0f);
+    twilightSunFlareSize = ini->GetFloat("Sun", "TwilightSunFlareSize", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    twilightSunFlareObliqueness = ini->GetFloat("Sun", "TwilightSunFlareObliqueness", 1.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    overcastAmbientModifier = ini->GetFloat("Sun", "OvercastAmbientModifier", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+    overcastDirectModifier = ini->GetFloat("Sun", "OvercastDirectModifier", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
 
     if (frames > 0) {
         int size = static_cast<int>(sizeof(MaterialRecord)) * frames;
@@ -85,8 +85,8 @@ void SunDisc::Load(IniFileClass* ini) {
                 char section[32];
                 std::snprintf(section, sizeof section, "LensFlare%03d", i + 1);
                 LensFlare& flare = lensFlares[i];
-                flare.doublePositionFactor = 2.0f * ini->GetFloat(section, "PositionFactor", 1.2f);
-                flare.size = ini->GetFloat(section, "Size", 0.0f);
+                flare.doublePositionFactor = 2.0f * ini->GetFloat(section, "PositionFactor", 1.2f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
+                flare.size = ini->GetFloat(section, "Size", 0.0f, -INI_LARGEST_MAGNITUDE, INI_LARGEST_MAGNITUDE);
                 char fade[64] = "";
                 ini->GetString(section, "Fade", "NONE", fade, sizeof fade, 0);
                 flare.fade = _FadeByName(fade);

@@ -156,7 +156,12 @@ int FlightSessionClass::_LoadSkyloop(const char* startupFile) {
 
     if (GFX) {
         if (!GFX->gfxInitGraphicsSystem(&deviceSettings, &renderSettings)) {
-            DebugTrace("Error Setting Graphics Display!");
+            // Name where the settings came from: the display size and depth are the player's
+            // options, the device limits the start-up file's.
+            DebugTrace("Error Setting Graphics Display (%d x %d, %d bits, adapter %d from %s; device limits from "
+                       "%s)!",
+                       deviceSettings.displayWidth, deviceSettings.displayHeight, deviceSettings.colourDepth,
+                       deviceSettings.deviceId, optionsFile, startupFile ? startupFile : "");
             _UndoLoad();
             flightLock.Unlock();
             return 0;

@@ -30,7 +30,7 @@ FlightSessionClass::FlightSessionClass()
       maxTimeScale(0.0f), deltaT(0.1f), maxDeltaT(0.2f), paused(0), exitCode(FLIGHT_RUNNING), skipFlight(0),
       changeTimeAmount(0), showCockpit(0), skipping(0), skipTime(0.0f), skipCountdown(0.0f), ejected(0),
       frameCount(0), updateRate(0.0f), mapMode(0), mapMaxSize(0.0f), mapMinSize(0.0f), mapSize(0.0f),
-      mapScaleRate(0.0f), zoomControlId(-1), zoomControl(nullptr), flightFolder{}, texts{}, autoPilotEvent{},
+      mapScaleRate(0.0f), zoomControlId(-1), zoomControl(nullptr), flightFolder{}, optionsFile{}, texts{}, autoPilotEvent{},
       autoPilotValid(0), startViewNumber(0), chatRequested(0), chatTyping(0), chatTarget(CHAT_TO_ALL),
       cursorVisible(0), cursorTimer(0.0f), cursorFlashTime(0.0f), repeatDelay(0.0f), repeatRate(0.0f),
       cursorString(nullptr), playerObjectId(-1), ejectTimer(0.0f), ejectTimeout(5.0f),

@@ -148,6 +148,7 @@ public:
     int32_t zoomControlId;
     char* zoomControl;
     char flightFolder[260];
+    char optionsFile[260];  // the lent options' file, for messages
     char* texts[FLIGHT_TEXT_COUNT];
     ControlEventRecord autoPilotEvent;
     int32_t autoPilotValid;

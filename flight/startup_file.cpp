@@ -21,6 +21,16 @@
 
 namespace {
 
+// Bounds of the start-up file's counts and sizes: far above any real device or scene, low enough
+// that no count times its record size, and no distance turned into a count of cells, overflows.
+constexpr int kMostVertices = 65536;  // indices are 16-bit
+constexpr int kMostIndices = 1048576;
+constexpr int kMostSceneItems = 65536;
+constexpr int kMostLights = 4096;
+constexpr int kMostSectorSide = 1000000;
+constexpr float kFarthestMetres = 10000000.0f;
+constexpr int kCoarsestDetailLevel = -64;
+
 // Detail sections by option level.
 const char* _DetailSection(int level) {
     if (level == 1) return "MedDetailOption";
@@ -44,12 +54,13 @@ void FlightSessionClass::_ReadOptions() {
     IniFileClass* ini = nullptr;
     if (options) options->optLendOptions(&ini);
     if (ini) {
+        StrCopy(optionsFile, ini->GetName(), sizeof optionsFile);
         if (networked) _ApplyNetworkOptions(ini);
         startViewNumber = ini->GetInt("GameplayOptions", "CockpitView", 0);
-        deviceSettings.deviceId = ini->GetInt("GraphicsOptions", "DisplayDeviceID", 0);
-        deviceSettings.displayWidth = ini->GetInt("GraphicsOptions", "DisplayWidth", 0);
-        deviceSettings.displayHeight = ini->GetInt("GraphicsOptions", "DisplayHeight", 0);
-        deviceSettings.colourDepth = ini->GetInt("GraphicsOptions", "DisplayDepth", 0);
+        deviceSettings.deviceId = ini->GetInt("GraphicsOptions", "DisplayDeviceID", 0, 0, 15);
+        deviceSettings.displayWidth = ini->GetInt("GraphicsOptions", "DisplayWidth", 0, 0, 16384);
+        deviceSettings.displayHeight = ini->GetInt("GraphicsOptions", "DisplayHeight", 0, 0, 16384);
+        deviceSettings.colourDepth = ini->GetInt("GraphicsOptions", "DisplayDepth", 0, 0, 32);
         renderSettings.objectDetail = ini->GetInt("GraphicsOptions", "ObjectDetail", 0);
         renderSettings.shadowsAllowed = ini->GetInt("GraphicsOptions", "Shadow", 0);
         effectsDetail = ini->GetInt("GraphicsOptions", "EffectsDetail", 0);
@@ -95,8 +106,8 @@ char* FlightSessionClass::_ReadModuleName(IniFileClass* ini, const char* key) {
 
 void FlightSessionClass::_ReadDetailSections(IniFileClass* ini) {
     const char* horizon = _DetailSection(detailOptions[0]);
-    terrainSettings.horizonDistance = ini->GetFloat(horizon, "HorizonDistance", 60000.0f);
-    terrainSettings.detailMeshSize = ini->GetInt(horizon, "DetailMeshSize", 0);
+    terrainSettings.horizonDistance = ini->GetFloat(horizon, "HorizonDistance", 60000.0f, 0.0f, kFarthestMetres);
+    terrainSettings.detailMeshSize = ini->GetInt(horizon, "DetailMeshSize", 0, 0, 16);
     const char* terrain = _DetailSection(detailOptions[1]);
     terrainSettings.detailLevel = ini->GetInt(terrain, "DetailLevel", 0);
     if (terrainSettings.detailLevel > TERRAIN_FINEST_DETAIL_LEVEL) {
@@ -104,10 +115,12 @@ void FlightSessionClass::_ReadDetailSections(IniFileClass* ini) {
                    ini->GetName(), terrainSettings.detailLevel, TERRAIN_FINEST_DETAIL_LEVEL);
         terrainSettings.detailLevel = TERRAIN_FINEST_DETAIL_LEVEL;
     }
+    // Far below the coarsest level every level reads alike; the bound keeps level arithmetic in range.
+    if (terrainSettings.detailLevel < kCoarsestDetailLevel) terrainSettings.detailLevel = kCoarsestDetailLevel;
     terrainSettings.waterEffect = ini->GetInt(terrain, "WaterEffect", 0);
     terrainSettings.detailDistanceBlend = 1;
     terrainSettings.noiseTexture = ini->GetInt(terrain, "NoiseTexture", 0);
-    for (int i = 0; i < 3; ++i) textureLimits[i] = ini->GetInt(_DetailSection(detailOptions[2 + i]), "MaxTextureRes", 256);
+    for (int i = 0; i < 3; ++i) textureLimits[i] = ini->GetInt(_DetailSection(detailOptions[2 + i]), "MaxTextureRes", 256, -1, 65536);
 }
 
 int FlightSessionClass::_ReadStartupFile(const char* file) {
@@ -144,48 +157,48 @@ int FlightSessionClass::_ReadStartupFile(const char* file) {
     showCockpit = ini->GetBool("Skyloop", "ShowCockpit", 0);
     _KeepText(TEXT_EJECT_VIEW, IniReadStringCopy(ini, "Skyloop", "EjectView", 0));
 
-    sampleFrequency = ini->GetInt("SoundSettings", "SampleFrequency", 11025);
-    bitsPerSample = ini->GetInt("SoundSettings", "BitsPerSample", 16);
+    sampleFrequency = ini->GetInt("SoundSettings", "SampleFrequency", 11025, 0, 192000);
+    bitsPerSample = ini->GetInt("SoundSettings", "BitsPerSample", 16, 0, 32);
 
     deviceSettings.fullScreen = AppIsWindowed() == 0 ? 1 : 0;
     deviceSettings.deviceWord5 = 1;
-    deviceSettings.deviceWord6 = ini->GetInt("GraphicsSettings", "ZBufferDepth", 16);
+    deviceSettings.deviceWord6 = ini->GetInt("GraphicsSettings", "ZBufferDepth", 16, 0, 32);
     if (deviceSettings.deviceWord6 > deviceSettings.colourDepth) deviceSettings.deviceWord6 = deviceSettings.colourDepth;
-    deviceSettings.maxVertexCount = ini->GetInt("GraphicsSettings", "MaxVertexCount", 0);
-    deviceSettings.maxIndexCount = ini->GetInt("GraphicsSettings", "MaxIndexCount", 0);
-    deviceSettings.maxTextureCount = ini->GetInt("GraphicsSettings", "MaxTextureCount", 0);
-    deviceSettings.maxModelType = ini->GetInt("GraphicsSettings", "MaxModelType", 0);
-    deviceSettings.maxMeshPerScene = ini->GetInt("GraphicsSettings", "MaxMeshPerScene", 0);
-    deviceSettings.maxModelPerScene = ini->GetInt("GraphicsSettings", "MaxModelPerScene", 0);
-    deviceSettings.maxLightPerScene = ini->GetInt("GraphicsSettings", "MaxLightPerScene", 0);
-    aspectRatio = ini->GetFloat("GraphicsSettings", "AspectRatio", 1.333333f);
-    minPixelSize = ini->GetFloat("GraphicsSettings", "MinPixelSize", 2.0f);
+    deviceSettings.maxVertexCount = ini->GetInt("GraphicsSettings", "MaxVertexCount", 0, 0, kMostVertices);
+    deviceSettings.maxIndexCount = ini->GetInt("GraphicsSettings", "MaxIndexCount", 0, 0, kMostIndices);
+    deviceSettings.maxTextureCount = ini->GetInt("GraphicsSettings", "MaxTextureCount", 0, 0, kMostSceneItems);
+    deviceSettings.maxModelType = ini->GetInt("GraphicsSettings", "MaxModelType", 0, 0, kMostSceneItems);
+    deviceSettings.maxMeshPerScene = ini->GetInt("GraphicsSettings", "MaxMeshPerScene", 0, 0, kMostSceneItems);
+    deviceSettings.maxModelPerScene = ini->GetInt("GraphicsSettings", "MaxModelPerScene", 0, 0, kMostSceneItems);
+    deviceSettings.maxLightPerScene = ini->GetInt("GraphicsSettings", "MaxLightPerScene", 0, 0, kMostLights);
+    aspectRatio = ini->GetFloat("GraphicsSettings", "AspectRatio", 1.333333f, 0.1f, 10.0f);
+    minPixelSize = ini->GetFloat("GraphicsSettings", "MinPixelSize", 2.0f, 0.0f, 1000.0f);
 
     const char* const clipSections[3] = {"FarSceneClip", "NormalSceneClip", "NearSceneClip"};
     for (int i = 0; i < 3; ++i) {
-        clipDistances[2 * i] = ini->GetFloat(clipSections[i], "FarClipDistance", 10000.0f);
-        clipDistances[2 * i + 1] = ini->GetFloat(clipSections[i], "NearClipDistance", 1.0f);
+        clipDistances[2 * i] = ini->GetFloat(clipSections[i], "FarClipDistance", 10000.0f, 0.0f, kFarthestMetres);
+        clipDistances[2 * i + 1] = ini->GetFloat(clipSections[i], "NearClipDistance", 1.0f, 0.0f, kFarthestMetres);
     }
     _ReadDetailSections(ini);
 
-    sectorWidth = ini->GetInt("WorldSettings", "SectorWidth", 0);
-    sectorHeight = ini->GetInt("WorldSettings", "SectorHeight", 0);
-    sectorMaxObject = ini->GetInt("WorldSettings", "SectorMaxObject", 0);
-    worldBorder = ini->GetFloat("WorldSettings", "Border", 10000.0f);
-    worldMinHeight = ini->GetFloat("WorldSettings", "MinHeight", 1.0f);
-    worldMaxHeight = ini->GetFloat("WorldSettings", "MaxHeight", 24000.0f);
+    sectorWidth = ini->GetInt("WorldSettings", "SectorWidth", 0, 0, kMostSectorSide);
+    sectorHeight = ini->GetInt("WorldSettings", "SectorHeight", 0, 0, kMostSectorSide);
+    sectorMaxObject = ini->GetInt("WorldSettings", "SectorMaxObject", 0, 0, kMostSceneItems);
+    worldBorder = ini->GetFloat("WorldSettings", "Border", 10000.0f, 0.0f, kFarthestMetres);
+    worldMinHeight = ini->GetFloat("WorldSettings", "MinHeight", 1.0f, -kFarthestMetres, kFarthestMetres);
+    worldMaxHeight = ini->GetFloat("WorldSettings", "MaxHeight", 24000.0f, -kFarthestMetres, kFarthestMetres);
 
-    mapMaxSize = ini->GetFloat("MapSettings", "MapMaxSize", 0.0f);
-    mapMinSize = ini->GetFloat("MapSettings", "MapMinSize", 0.0f);
-    mapSize = ini->GetFloat("MapSettings", "MapInitSize", 0.0f);
-    mapScaleRate = ini->GetFloat("MapSettings", "MapScaleRate", 0.0f);
+    mapMaxSize = ini->GetFloat("MapSettings", "MapMaxSize", 0.0f, 0.0f, kFarthestMetres);
+    mapMinSize = ini->GetFloat("MapSettings", "MapMinSize", 0.0f, 0.0f, kFarthestMetres);
+    mapSize = ini->GetFloat("MapSettings", "MapInitSize", 0.0f, 0.0f, kFarthestMetres);
+    mapScaleRate = ini->GetFloat("MapSettings", "MapScaleRate", 0.0f, 0.0f, kFarthestMetres);
     StrFree(&zoomControl);
     zoomControl = IniReadStringCopy(ini, "MapSettings", "ZoomControl", 0);
     zoomControlId = -1;
 
     char value[260];
     ini->GetString("ScreenShot", "FilenameFormat", "", value, sizeof value, 0);
-    screenShots.Configure(ini->GetInt("ScreenShot", "MaxScreenShot", 0), value);
+    screenShots.Configure(ini->GetInt("ScreenShot", "MaxScreenShot", 0, 0, 100000), value);
     ini->GetString("ScreenShot", "SoundEffect", "", value, sizeof value, 0);
     int shutter = -1;
     if (SND && !StrIsEmpty(value)) SND->sndLoadSound(&shutter, value);

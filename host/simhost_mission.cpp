@@ -17,6 +17,7 @@
 #include "core/containers.h"
 #include "host/components/key_value_file.h"
 #include "host/components/regular_file.h"
+#include "host/components/world.h"
 #include "host/host.h"
 #include "host/simhost_startup.h"
 #include "interfaces/campaign_records.h"
@@ -799,6 +800,49 @@ void SimhostMissionWatch::_PrintResult() {
                 "%d air kills, %d ground kills\n",
                 result->resultCode, result->score, rounds, released, hits, dogfight ? dogfightKills : player.airKills,
                 player.groundKills);
+    if (!dogfight) _PrintGroundFire(*mission, *result);
+}
+
+// The fire of everything that is not a flight's aircraft (ground units and ships): its bursts of
+// rounds and launches from the log, and the air bursts its flak set going in the world.
+void SimhostMissionWatch::_PrintGroundFire(const MissionRecord& mission, const MissionResult& result) {
+    // The player's flight: its status entry's members.
+    std::vector<int> playerFlight;
+    int index = 0;
+    for (ListNode* node = mission.aircraftMissions.head; node; node = node->next, ++index) {
+        const auto* flight = static_cast<const AircraftMission*>(node->item);
+        if (index != mission.playerMission || flight->statusEntry < 0 || flight->statusEntry >= result.statusCount ||
+            !result.statusEntries)
+            continue;
+        const MissionStatusEntry& entry = result.statusEntries[flight->statusEntry];
+        for (int member = 0; member < entry.initialMembers && member < 32; ++member) playerFlight.push_back(entry.memberIds[member]);
+    }
+    std::vector<int> aircraft;
+    const int flights = std::min<int>(result.aircraftMissionCount, result.statusCount);
+    for (int entry = 0; result.statusEntries && entry < flights; ++entry)
+        for (int member = 0; member < result.statusEntries[entry].initialMembers && member < 32; ++member)
+            aircraft.push_back(result.statusEntries[entry].memberIds[member]);
+    int bursts = 0, rounds = 0, launches = 0, atPlayerFlight = 0;
+    for (int i = 0; result.events && i < result.eventCount; ++i) {
+        const MissionEvent& event = result.events[i];
+        if (event.actor < 0 || std::find(aircraft.begin(), aircraft.end(), event.actor) != aircraft.end()) continue;
+        if (event.type == EVENT_ROUNDS_FIRED) {
+            ++bursts;
+            rounds += event.count;
+        }
+        if (event.type == EVENT_WEAPON_RELEASED) {
+            launches += event.count;
+            if (std::find(playerFlight.begin(), playerFlight.end(), event.second) != playerFlight.end())
+                atPlayerFlight += event.count;
+        }
+    }
+    // Air bursts name their round type past every weapon type index.
+    int airBursts = 0;
+    for (const WorldBlastRecord& blast : m_host.World().Blasts())
+        if (blast.weaponId >= 65535) ++airBursts;
+    std::printf("fire from the ground: %d bursts of gunfire (%d rounds), %d air bursts of flak, %d missiles launched "
+                "(%d at the player's flight)\n",
+                bursts, rounds, airBursts, launches, atPlayerFlight);
 }
 
 void SimhostMissionWatch::_PrintFlights() {

@@ -73,8 +73,8 @@ public:
     ~SimhostMissionWatch();
     // At the end of each frame of the flight.
     void OnEndFrame();
-    // After the flight: the player's position at its last frame, the mission's result and the
-    // player's releases, hits and kills.
+    // After the flight: the player's position at its last frame, the mission's result, the
+    // player's releases, hits and kills, and the fire from the ground.
     void PrintLastFrame();
     // Called at the end of each frame after this watch's own lines.
     std::function<void()> afterFrame;
@@ -85,6 +85,7 @@ private:
     void _PrintFlights();
     void _PrintResult();
     void _PrintEventLog();
+    void _PrintGroundFire(const MissionRecord& mission, const MissionResult& result);
     bool _PlayerPosition(double out[3]);
 
     Host& m_host;

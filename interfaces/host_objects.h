@@ -3,6 +3,7 @@
 // "CounterMeasureObject" in "CounterMeasureGroup" and "DebrisObject" in "DebrisGroup"; and the
 // bullet type list that OBJ answers for "BulletObject".
 #pragma once
+#include <cstdint>
 
 class ModelClass;
 
@@ -22,7 +23,18 @@ struct BulletTypeEntry {
     float lightRange;          // metres
     float flashTime;           // seconds the flash stays up
     int ejectedShellValue;     // handed to the shell object of each round
+    // Air bursts (flak): a gun whose rounds burst in the air at an aircraft target blasts there
+    // instead of firing a projectile.
+    uint32_t burstFlags;       // bit 0 (BULLET_AIR_BURST): the rounds burst in the air
+    float burstAccuracy;       // percent, 0 to 100: the scatter is (0.1 - 0.0009 accuracy) of the range
+    float burstBlast;          // blast value (kg of explosive); the blast's energy is 4.2e7 J a unit
+    float burstReach;          // metres the blast reaches
+    float burstTimePerMetre;   // seconds of flight per metre of range, for the lead and the fuse
+    int burstEffect;           // particle effect type shown at the burst, -1 none
+    int burstSound;            // sound id played at the burst, -1 none
 };
+
+enum : uint32_t { BULLET_AIR_BURST = 0x1 };
 
 // OBJ's type list for "BulletObject" (objGetObjectTypeList hands it out as an
 // ObjectTypeListInterface*; convert it with AsBulletTypeList).

@@ -36,6 +36,9 @@ public:
     virtual ModelClass* GetModel(ModelClass** out) = 0;
     // Hands the store a model of modelType that the carrier made; the store owns it from then on.
     virtual void SetModel(int modelType, ModelClass* model) = 0;
+    // 0 keeps the store from being drawn (it still follows its launcher); non-zero (the default)
+    // draws it. A launcher that shows no missile on its rail hides it until the launch.
+    virtual void SetVisible(int visible) = 0;
 };
 
 // OBJIF_MISSILE_GUIDANCE: the target of a guided store. The interface has no query slot.

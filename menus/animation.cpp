@@ -1,6 +1,7 @@
 #include "menus/animation.h"
 
 #include "core/ini_file.h"
+#include "core/ini_values.h"
 
 AnimationItemClass::~AnimationItemClass() {
     ReleaseSurface(&Animation);
@@ -28,10 +29,10 @@ void AnimationItemClass::SetFrame(int frame) {
 }
 
 void AnimationItemClass::ReadSettings(const char* section, IniFileClass* ini) {
-    StartTime = ini->GetInt(section, "StartTime", 0);
-    StopTime = ini->GetInt(section, "StopTime", -1);
-    RepeatInterval = ini->GetInt(section, "RepeatInterval", 0);
-    Randomness = ini->GetInt(section, "Randomness", 0);
+    StartTime = ini->GetInt(section, "StartTime", 0, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
+    StopTime = ini->GetInt(section, "StopTime", -1, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
+    RepeatInterval = ini->GetInt(section, "RepeatInterval", 0, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
+    Randomness = ini->GetInt(section, "Randomness", 0, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
     NextStart = StartTime + MenuRandomInt(Randomness);
     char name[260] = {};
     ini->GetString(section, "Animation", "", name, sizeof name, 0);

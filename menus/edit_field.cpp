@@ -52,7 +52,7 @@ void EditFieldClass::ReadSettings(const char* section, IniFileClass* ini) {
     ini->GetString(section, "EditFieldSetting", "", style, sizeof style, 0);
     ReadInteractiveKeys(ini, section, style);
     GenerateEventMessage = ini->GetBool(section, "GenerateEventMessage", 0) != 0;
-    BufferSize = ClampInt(ini->GetInt(section, "TextBufferSize", kBytes) + 1, 1, kBytes);
+    BufferSize = ClampInt(ini->GetInt(section, "TextBufferSize", kBytes, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE) + 1, 1, kBytes);
     char textStyle[260] = {};
     ini->GetString(style, "TextSetting", "", textStyle, sizeof textStyle, 0);
     if (display && textStyle[0]) display->dspReadTextStyle(&TextDesc, ini, textStyle);
@@ -63,13 +63,13 @@ void EditFieldClass::ReadSettings(const char* section, IniFileClass* ini) {
     DisabledColor = IniReadColor(ini, style, "DisabledColor");
     CursorColor = IniReadColor(ini, style, "CursorColor");
     HasBackground = ini->GetBool(style, "HasBackground", 0) != 0;
-    Margin = ini->GetInt(style, "Spacing", 1);
-    RepeatDelay = ini->GetInt(style, "RepeatDelay", 500);
-    RepeatRate = ini->GetInt(style, "RepeatRate", 75);
-    FlashRate = ini->GetInt(style, "CursorFlashRate", 400);
-    CursorLineSize = ini->GetInt(style, "CursorLineSize", 2);
+    Margin = ini->GetInt(style, "Spacing", 1, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
+    RepeatDelay = ini->GetInt(style, "RepeatDelay", 500, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
+    RepeatRate = ini->GetInt(style, "RepeatRate", 75, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
+    FlashRate = ini->GetInt(style, "CursorFlashRate", 400, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
+    CursorLineSize = ini->GetInt(style, "CursorLineSize", 2, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
     InsertMode = ini->GetBool(style, "InsertMode", 1) != 0;
-    MouseScrollRate = ini->GetInt(style, "MouseScrollRate", 20);
+    MouseScrollRate = ini->GetInt(style, "MouseScrollRate", 20, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
     NumberOnly = ini->GetBool(section, "NumberOnly", 0) != 0;
     TabSelectable = ini->GetBool(section, "TabSelectable", 0) != 0;
     FieldSurface = display ? display->dspCreateSurface(_Width(), _Height()) : nullptr;

@@ -85,8 +85,8 @@ void ImageItemClass::ReadSettings(const char* section, IniFileClass* ini) {
         IniIntPair position = IniReadIntPair(ini, section, "Position");
         X = position.first + g_MenuOriginX;
         Y = position.second + g_MenuOriginY;
-        width = ini->GetInt(section, "Width", 0);
-        height = ini->GetInt(section, "Height", 0);
+        width = ini->GetInt(section, "Width", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
+        height = ini->GetInt(section, "Height", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
     }
     ScaleToFit = ini->GetBool(section, "ScaleToFit", 0) != 0;
     Rect = {0, 0, width, height};

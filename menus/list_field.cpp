@@ -44,7 +44,7 @@ void ListFieldClass::ReadSettings(const char* section, IniFileClass* ini) {
     ini->GetString(section, "ListFieldSetting", "", style, sizeof style, 0);
     ReadInteractiveKeys(ini, section, style);
     GenerateEventMessage = ini->GetBool(section, "GenerateEventMessage", 0) != 0;
-    DropDownListSize = ini->GetInt(section, "DropDownListSize", 5);
+    DropDownListSize = ini->GetInt(section, "DropDownListSize", 5, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
     if (DropDownListSize < 1) DropDownListSize = 1;
     TabSelectable = ini->GetBool(section, "TabSelectable", 0) != 0;
     char textStyle[260] = {};
@@ -56,8 +56,8 @@ void ListFieldClass::ReadSettings(const char* section, IniFileClass* ini) {
     InvertedColor = IniReadColor(ini, style, "InvertedColor");
     DisabledColor = IniReadColor(ini, style, "DisabledColor");
     HasBackground = ini->GetBool(style, "HasBackground", 0) != 0;
-    Margin = ini->GetInt(style, "Spacing", 1);
-    SeparatorWidth = ini->GetInt(style, "ScrollBarSeparatorWidth", 0);
+    Margin = ini->GetInt(style, "Spacing", 1, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
+    SeparatorWidth = ini->GetInt(style, "ScrollBarSeparatorWidth", 0, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
     SeparatorColor = IniReadColor(ini, style, "ScrollBarSeparatorColor");
     ScrollBar.ReadSettings(ini, style);
     // The open list always has a current row that follows the keys and the mouse.

@@ -139,8 +139,8 @@ bool MenuClass::_Load(const char* name, IniFileClass* startupIni) {
             background->GetSize(&width, &height);
             background->SetPosition(x, y);
         } else {
-            width = ini->GetInt(name, "Width", 0);
-            height = ini->GetInt(name, "Height", 0);
+            width = ini->GetInt(name, "Width", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
+            height = ini->GetInt(name, "Height", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
             if (ini->GetBool(name, "HasBackground", 0)) {
                 background = display->dspCreateSurface(width, height);
                 if (!background) return false;
@@ -188,7 +188,7 @@ bool MenuClass::_Load(const char* name, IniFileClass* startupIni) {
         ini->GetString(name, key, "", section, sizeof section, 0);
         if (!_CreateItem(section)) break;
     }
-    selectedIndex = ini->GetInt(name, "DefaultSelection", 0) - 1;
+    selectedIndex = ini->GetInt(name, "DefaultSelection", 0, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE) - 1;
 
     if (!subMenu) {
         char animation[260] = {};
@@ -206,7 +206,7 @@ bool MenuClass::_Load(const char* name, IniFileClass* startupIni) {
         music = IniReadStringCopy(ini, name, "BackgroundMusic", 0);
         remember = ini->GetBool(name, "RememberMenu", rememberDefault) != 0;
     }
-    alwaysFocusItem = GetItemByIndex(ini->GetInt(name, "AlwaysFocusItem", -1));
+    alwaysFocusItem = GetItemByIndex(ini->GetInt(name, "AlwaysFocusItem", -1, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE));
 
     if (textLoaded) manager->texts->txtUnloadTextFile(g_MenuTextFile);
     StrCopy(g_MenuTextFile, savedTextFile, sizeof g_MenuTextFile);

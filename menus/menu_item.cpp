@@ -14,6 +14,14 @@
 #include "interfaces/txt.h"
 #include "menus/menu_manager.h"
 
+namespace {
+
+// An animation's frame count and rate are small numbers; far larger ones only overflow the
+// arithmetic that steps through the frames.
+constexpr int kMostFrames = 65536;
+
+}  // namespace
+
 DisplayInterface* MenuDisplay() { return g_MenuManager ? g_MenuManager->display : nullptr; }
 InputInterface* MenuInput() { return g_MenuManager ? g_MenuManager->input : nullptr; }
 SoundInterface* MenuSound() { return g_MenuManager ? g_MenuManager->sound : nullptr; }
@@ -112,8 +120,8 @@ void InteractiveItemClass::ReadInteractiveKeys(IniFileClass* ini, const char* se
         IniIntPair position = IniReadIntPair(ini, section, "Position");
         Left = position.first;
         Top = position.second;
-        Right = Left + ini->GetInt(section, "Width", 0);
-        Bottom = Top + ini->GetInt(section, "Height", 0);
+        Right = Left + ini->GetInt(section, "Width", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
+        Bottom = Top + ini->GetInt(section, "Height", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
     }
     // The descriptions keep their own copy of the text, so the labels can be made again.
     HelpLabel = ReadTextSetting(ini, section, "Help", &HelpDesc);
@@ -275,8 +283,8 @@ DisplayObject* ReadAnimationSetting(IniFileClass* ini, const char* section) {
     DisplayAnimationDesc desc{};
     ini->GetString(section, "AnimationFilename", "", desc.AnimationFilename, sizeof desc.AnimationFilename, 0);
     desc.LoopingAnimation = ini->GetBool(section, "LoopingAnimation", 0);
-    desc.TicksPerFrame = ini->GetInt(section, "TicksPerFrame", 0);
-    desc.NumFrames = ini->GetInt(section, "NumFrames", 0);
+    desc.TicksPerFrame = ini->GetInt(section, "TicksPerFrame", 0, 0, kMostFrames);
+    desc.NumFrames = ini->GetInt(section, "NumFrames", 0, 0, kMostFrames);
     desc.TransparentBackground = ini->GetBool(section, "TransparentBackground", 0);
     IniIntPair position = IniReadIntPair(ini, section, "Position");
     desc.X = position.first;

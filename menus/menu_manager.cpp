@@ -4,6 +4,7 @@
 
 #include "core/folders.h"
 #include "core/ini_file.h"
+#include "core/ini_values.h"
 #include "core/paths.h"
 #include "core/shell.h"
 #include "core/strings.h"
@@ -23,6 +24,8 @@
 MenuManagerClass* g_MenuManager = nullptr;
 
 namespace {
+
+constexpr float kLongestFadeSeconds = 60.0f;
 
 void MenuInputHandler(const InputEventRecord* event) {
     if (g_MenuManager) g_MenuManager->mnuInputEvent(event);
@@ -98,13 +101,14 @@ int MenuManagerClass::_FrameTime(bool capped) {
 
 void MenuManagerClass::_ReadStartupSection() {
     const char* section = "Panelworks";
-    width = startupIni->GetInt(section, "Width", 640);
-    height = startupIni->GetInt(section, "Height", 480);
-    colourDepth = startupIni->GetInt(section, "ColorDepth", 16);
+    width = startupIni->GetInt(section, "Width", 640, 0, INI_LARGEST_SCREEN_COORDINATE);
+    height = startupIni->GetInt(section, "Height", 480, 0, INI_LARGEST_SCREEN_COORDINATE);
+    colourDepth = startupIni->GetInt(section, "ColorDepth", 16, 0, 32);
     startupIni->GetString(section, "StartMenu", "", currentMenuName, sizeof currentMenuName, 0);
     startupIni->GetString(section, "MenuDataFilename", "", menuDataFile, sizeof menuDataFile, 0);
     startupIni->GetString(section, "TextFilename", "", textFile, sizeof textFile, 0);
-    fadeTime = startupIni->GetFloat(section, "FadeTime", 0.0f);
+    // A fade that lasts for ever never hands the screen over.
+    fadeTime = startupIni->GetFloat(section, "FadeTime", 0.0f, 0.0f, kLongestFadeSeconds);
 }
 
 int MenuManagerClass::mnuRunMenus(const char* folder, const char* startupFile, const char* startMenu) {
@@ -169,6 +173,7 @@ bool MenuManagerClass::Start(const char* startupFile, const char* startMenu) {
     }
     DisplayModeRecord mode{colourDepth, width, height};
     if (!display->dspInitDisplay(&mode)) {
+        DebugTrace("...unable to set the menus' display mode %d x %d, %d bits, of %s!", width, height, colourDepth, name);
         // Nothing of the run stays behind: the archive and the start-up file go again.
         if (menuDataFile[0] && files) files->fmgCloseArchive(menuDataFile);
         delete startupIni;

@@ -51,9 +51,9 @@ void ReadBoxFrame(IniFileClass* ini, const char* section, DisplayTextDesc* desc,
     }
     *left = x;
     *top = y;
-    *right = x + ini->GetInt(section, "Width", 0);
-    *bottom = y + ini->GetInt(section, "Height", 0);
-    *border = ini->GetInt(section, "BorderSize", 0);
+    *right = x + ini->GetInt(section, "Width", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
+    *bottom = y + ini->GetInt(section, "Height", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
+    *border = ini->GetInt(section, "BorderSize", 0, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
 }
 
 // The surface of a box, widened symmetrically for a text that needs more room; shift is how far it
@@ -303,7 +303,7 @@ void InputBoxClass::ReadSettings(IniFileClass* ini) {
     ReadBoxFrame(ini, "InputBox", &textDesc, &left, &top, &right, &bottom, &borderSize);
     if (display) display->dspReadSurfaceStyle(&surfaceStyle, ini, "InputBox");
     textDesc.Flags = 17;
-    messageTextOffset = ini->GetInt("InputBox", "MessageTextOffset", 0);
+    messageTextOffset = ini->GetInt("InputBox", "MessageTextOffset", 0, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
     char section[260] = {};
     ini->GetString("InputBox", "EditField", "", section, sizeof section, 0);
     if (section[0]) {

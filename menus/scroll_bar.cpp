@@ -24,11 +24,11 @@ ScrollBarClass::ScrollBarClass() { LastWheel = WheelNow(); }
 void ScrollBarClass::ReadSettings(IniFileClass* ini, const char* section) {
     OriginX = g_MenuOriginX;
     OriginY = g_MenuOriginY;
-    ScrollBarWidth = ini->GetInt(section, "ScrollBarWidth", 16);
-    RepeatDelay = ini->GetInt(section, "RepeatDelay", 500);
-    RepeatRate = ini->GetInt(section, "RepeatRate", 75);
-    MouseSensitivity = ini->GetInt(section, "MouseSensitivity", 10);
-    MouseWheelStep = ini->GetInt(section, "MouseWheelStep", 10);
+    ScrollBarWidth = ini->GetInt(section, "ScrollBarWidth", 16, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
+    RepeatDelay = ini->GetInt(section, "RepeatDelay", 500, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
+    RepeatRate = ini->GetInt(section, "RepeatRate", 75, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
+    MouseSensitivity = ini->GetInt(section, "MouseSensitivity", 10, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
+    MouseWheelStep = ini->GetInt(section, "MouseWheelStep", 10, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
     char name[260] = {};
     ini->GetString(section, "UpArrowAnimation", "", name, sizeof name, 0);
     UpArrow = ReadAnimationSetting(ini, name);
@@ -41,17 +41,17 @@ void ScrollBarClass::ReadSettings(IniFileClass* ini, const char* section) {
         if (w > ScrollBarWidth) ScrollBarWidth = w;
         arrow->SetVisible(false);
     }
-    BorderThickness = ini->GetInt(section, "BorderThickness", 0);
-    Spacing = ini->GetInt(section, "Spacing", 1);
+    BorderThickness = ini->GetInt(section, "BorderThickness", 0, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
+    Spacing = ini->GetInt(section, "Spacing", 1, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
     HasScrollArea = ini->GetBool(section, "HasScrollArea", 0) != 0;
     HasScrollBar = ini->GetBool(section, "HasScrollBar", 0) != 0;
     ScrollBarColor = IniReadColor(ini, section, "ScrollBarColor");
     ScrollBarBackgroundColor = IniReadColor(ini, section, "ScrollBarBackgroundColor");
     ScrollBarTransparentBackground = ini->GetBool(section, "ScrollBarTransparentBackground", 0) != 0;
-    ScrollBarMinimumSize = ini->GetInt(section, "ScrollBarMinimumSize", 10);
-    ScrollBarSeparatorWidth = ini->GetInt(section, "ScrollBarSeparatorWidth", 0);
+    ScrollBarMinimumSize = ini->GetInt(section, "ScrollBarMinimumSize", 10, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
+    ScrollBarSeparatorWidth = ini->GetInt(section, "ScrollBarSeparatorWidth", 0, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
     ScrollBarSeparatorColor = IniReadColor(ini, section, "ScrollBarSeparatorColor");
-    MouseScrollRate = ini->GetInt(section, "MouseScrollRate", 20);
+    MouseScrollRate = ini->GetInt(section, "MouseScrollRate", 20, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
 }
 
 void ScrollBarClass::Reset() {

@@ -2,6 +2,7 @@
 
 #include "core/folders.h"
 #include "core/ini_file.h"
+#include "core/ini_values.h"
 #include "interfaces/dsp.h"
 #include "interfaces/inp.h"
 #include "interfaces/mnu.h"
@@ -90,9 +91,9 @@ void SliderClass::ReadSettings(const char* section, IniFileClass* ini) {
     Bottom = Top + h;
     OriginX = g_MenuOriginX;
     KnobY = Top + g_MenuOriginY;
-    int stops = ini->GetInt(style, "NumStops", 11);
+    int stops = ini->GetInt(style, "NumStops", 11, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
     SetNumStops(stops);
-    SetRange(ini->GetInt(section, "MinValue", 0), ini->GetInt(section, "MaxValue", stops - 1));
+    SetRange(ini->GetInt(section, "MinValue", 0, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE), ini->GetInt(section, "MaxValue", stops - 1, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE));
     _ReadActiveEnabled(ini, section);
 }
 

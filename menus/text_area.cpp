@@ -50,8 +50,8 @@ void TextAreaClass::ReadSettings(const char* section, IniFileClass* ini) {
         IniIntPair position = IniReadIntPair(ini, section, "Position");
         Left = position.first;
         Top = position.second;
-        Right = Left + ini->GetInt(section, "Width", 0);
-        Bottom = Top + ini->GetInt(section, "Height", 0);
+        Right = Left + ini->GetInt(section, "Width", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
+        Bottom = Top + ini->GetInt(section, "Height", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
     }
     int width = Right - Left, height = Bottom - Top;
     TextSurface = display ? display->dspCreateSurface(width, height) : nullptr;
@@ -77,7 +77,7 @@ void TextAreaClass::ReadSettings(const char* section, IniFileClass* ini) {
     ClipRect = {0, 0, width, height};
     AreaWidth = width;
     AreaHeight = height;
-    Margin = ini->GetInt(section, "Spacing", 0) + (HasBackground ? SurfaceStyle.BorderWidth : 0);
+    Margin = ini->GetInt(section, "Spacing", 0, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE) + (HasBackground ? SurfaceStyle.BorderWidth : 0);
     LinePitch = TextDesc.LineHeight + 2 * Margin;
     VisibleLines = LinePitch > 0 ? (height + LinePitch - 1) / LinePitch : 0;
     CursorX = CursorY = MaxY = Margin;

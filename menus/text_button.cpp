@@ -45,7 +45,7 @@ void TextButtonClass::ReadSettings(const char* section, IniFileClass* ini) {
         Bottom = rect.bottom - g_MenuOriginY;
         bool hasBackground = ButtonSetting[0] && ini->GetBool(ButtonSetting, "HasBackground", 0);
         if (!hasBackground) {
-            int spacing = ButtonSetting[0] ? ini->GetInt(ButtonSetting, "Spacing", 1) : 1;
+            int spacing = ButtonSetting[0] ? ini->GetInt(ButtonSetting, "Spacing", 1, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE) : 1;
             Left -= spacing;
             Top -= spacing;
             Right += spacing;
@@ -62,8 +62,8 @@ void TextButtonClass::ReadSettings(const char* section, IniFileClass* ini) {
                 Background = display->dspLoadImage(file);
                 if (Background) Background->GetSize(&w, &h);
             } else {
-                w = ini->GetInt(ButtonSetting, "Width", 0);
-                h = ini->GetInt(ButtonSetting, "Height", 0);
+                w = ini->GetInt(ButtonSetting, "Width", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
+                h = ini->GetInt(ButtonSetting, "Height", 0, 0, INI_LARGEST_SCREEN_COORDINATE);
                 Background = display->dspCreateSurface(w, h);
                 surface = true;
             }

@@ -71,11 +71,11 @@ void TextListClass::ReadSettings(const char* section, IniFileClass* ini) {
     }
     for (int i = 0; i < ColumnCount; ++i) {
         std::snprintf(key, sizeof key, "ColumnOffset%02d", i + 1);
-        ColumnOffsets[i] = ini->GetInt(section, key, 0);
+        ColumnOffsets[i] = ini->GetInt(section, key, 0, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
         std::snprintf(key, sizeof key, "WidthLimit%02d", i + 1);
-        WidthLimits[i] = ini->GetInt(section, key, -1);
+        WidthLimits[i] = ini->GetInt(section, key, -1, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
     }
-    RowSpacing = ini->GetInt(section, "Spacing", 0);
+    RowSpacing = ini->GetInt(section, "Spacing", 0, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
     RowHeight = TextDesc.LineHeight + 2 * RowSpacing;
     VisibleRows = RowHeight > 0 ? height / RowHeight : 0;
     TextDesc.X = RowSpacing;

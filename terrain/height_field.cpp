@@ -65,7 +65,7 @@ bool HeightField::ReadFile(const char* fileName) {
     double fileSpacing = 0.0;
     switch (file.ReadGridHeader(kMaximumSide, &fileWidth, &fileLength, &fileSpacing)) {
     case TerrainFileReader::GridHeader::Short:
-        DebugTrace("Error while reading height field!");
+        DebugTrace("Error while reading height field %s!", fileName);
         return false;
     case TerrainFileReader::GridHeader::Invalid:
         DebugTrace("Height field %s has an invalid size (%u x %u, spacing %f)!", fileName, fileWidth, fileLength,
@@ -75,7 +75,7 @@ bool HeightField::ReadFile(const char* fileName) {
         break;
     }
     if (!file.Holds(int64_t(fileWidth) * fileLength, 2)) {
-        DebugTrace("Error while reading height field!");
+        DebugTrace("Error while reading height field %s!", fileName);
         return false;
     }
     if (!Allocate(static_cast<int>(fileWidth), static_cast<int>(fileLength), fileSpacing)) {
@@ -83,7 +83,7 @@ bool HeightField::ReadFile(const char* fileName) {
         return false;
     }
     if (!file.ReadU16Array(samples, sampleCount)) {
-        DebugTrace("Error while reading height field!");
+        DebugTrace("Error while reading height field %s!", fileName);
         Free();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "terrain/terrain_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,8 @@ namespace {
 
 // FMG moves at most an int per call; large blocks go in pieces of this size.
 constexpr int64_t kChunk = 1 << 24;
+// Ten thousand kilometres a side: far beyond any theatre.
+constexpr double kWidestGridMetres = 1.0e7;
 
 uint32_t _DecodeU32(const unsigned char* b) {
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
@@ -54,6 +57,9 @@ TerrainFileReader::GridHeader TerrainFileReader::ReadGridHeader(int maximumSide,
     if (*width < 1 || *width > limit || *length < 1 || *length > limit || !std::isfinite(*step) || !(*step > 0.0) ||
         !std::isfinite(1.0 / *step))
         return GridHeader::Invalid;
+    // A grid wider than the world's coordinates reach puts every position, and every tile index
+    // made from one, beyond what the terrain's arithmetic holds.
+    if (*step * std::max(*width, *length) > kWidestGridMetres) return GridHeader::Invalid;
     return GridHeader::Valid;
 }
 

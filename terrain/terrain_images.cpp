@@ -15,6 +15,9 @@
 
 namespace {
 
+// A noise texture larger than this is no finer on any screen; its bytes must fit an int.
+constexpr int kLargestNoiseTexture = 4096;
+
 constexpr int kNameSize = 260;
 
 void _ClearMaterial(MaterialRecord* material) {
@@ -103,7 +106,7 @@ void LoadTerrainImages(RenderSystemInterface* graphics, IniFileClass* data, Terr
         record->material = normal;
         record->colorMaterial = normal;
         record->waterMaterial = water;
-        int mipLevels = _HasMipMaps(normal) ? data->GetInt(section, "MipMapLevels", 0) : 1;
+        int mipLevels = _HasMipMaps(normal) ? data->GetInt(section, "MipMapLevels", 0, 0, 16) : 1;
         data->GetString(section, "Filename", "", file, sizeof file, 0);
         int image = _LoadImage(graphics, file, mipLevels);
         record->material.stages[0].textureId = image;
@@ -121,9 +124,9 @@ void LoadTerrainImages(RenderSystemInterface* graphics, IniFileClass* data, Terr
         data->GetString("NoiseTexture", "NoiseTextureMaterial", "", name, sizeof name, 0);
         if (!StrIsEmpty(name) && !ReadMaterialRecord(&textures.noiseMaterial, data, name))
             _ClearMaterial(&textures.noiseMaterial);
-        textures.noiseTexture = CreateNoiseTexture(graphics, noise, data->GetInt("NoiseTexture", "Size", 0),
-                                                   data->GetInt("NoiseTexture", "MinColor", 0),
-                                                   data->GetInt("NoiseTexture", "MaxColor", 0),
+        textures.noiseTexture = CreateNoiseTexture(graphics, noise, data->GetInt("NoiseTexture", "Size", 0, 0, kLargestNoiseTexture),
+                                                   data->GetInt("NoiseTexture", "MinColor", 0, 0, 255),
+                                                   data->GetInt("NoiseTexture", "MaxColor", 0, 0, 255),
                                                    data->GetFloat("NoiseTexture", "Frequency", 0.0f));
         textures.noiseMaterial.stages[0].textureId = textures.noiseTexture;
         textures.resolutionFactor = data->GetFloat("NoiseTexture", "ResolutionFactor", 0.0f);

@@ -58,7 +58,7 @@ TerrainDesc* TerrainManagerClass::_ReadTerrainDesc(const char* folderName) {
     desc->mapFilenameFormat = IniReadStringCopy(&ini, "Map", "FilenameFormat", 0);
     desc->mapWidth = ini.GetFloat("Map", "Width", 0.0f);
     desc->mapHeight = ini.GetFloat("Map", "Height", 0.0f);
-    desc->numZoomLevels = static_cast<uint16_t>(ini.GetInt("Map", "NumZoomLevels", 0));
+    desc->numZoomLevels = static_cast<uint16_t>(ini.GetInt("Map", "NumZoomLevels", 0, 0, 65535));
     desc->gridType = _GridType(&ini);
     desc->gridScale = ini.GetFloat("Map", "GridScale", 10000.0f);
     desc->dogfightOnly = ini.GetBool("Terrain", "DogfightOnly", 0);

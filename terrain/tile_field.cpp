@@ -90,7 +90,7 @@ bool TileField::ReadFile(const char* fileName) {
     double fileTileSize = 0.0;
     switch (file.ReadGridHeader(kMaximumSide, &fileWidth, &fileLength, &fileTileSize)) {
     case TerrainFileReader::GridHeader::Short:
-        DebugTrace("Error while reading tile field!");
+        DebugTrace("Error while reading tile field %s!", fileName);
         return false;
     case TerrainFileReader::GridHeader::Invalid:
         DebugTrace("Tile field %s has an invalid size (%u x %u, tile side %f)!", fileName, fileWidth, fileLength,
@@ -100,7 +100,7 @@ bool TileField::ReadFile(const char* fileName) {
         break;
     }
     if (!file.Holds(int64_t(fileWidth) * fileLength, kRecordBytes)) {
-        DebugTrace("Error while reading tile field!");
+        DebugTrace("Error while reading tile field %s!", fileName);
         return false;
     }
     if (!Allocate(static_cast<int>(fileWidth), static_cast<int>(fileLength), fileTileSize)) {
@@ -108,7 +108,7 @@ bool TileField::ReadFile(const char* fileName) {
         return false;
     }
     if (!file.ReadBytes(tiles, int64_t(TileCount()) * kRecordBytes)) {
-        DebugTrace("Error while reading tile field!");
+        DebugTrace("Error while reading tile field %s!", fileName);
         Free();
         return false;
     }

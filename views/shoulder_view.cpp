@@ -9,6 +9,7 @@
 #include "views/fixed_view.h"
 #include "views/flyby_view.h"
 #include "views/view_components.h"
+#include "core/angles.h"
 
 namespace {
 
@@ -111,8 +112,7 @@ void ShoulderViewClass::FrameOfReference(float out[9], const float v[3], const f
     float heading = std::atan2(m[3], m[4]);
     float pitch = std::asin(ClampValue(-1.0f, 1.0f, m[5]));
     float roll = -std::atan2(m[2], m[8]);
-    while (roll >= kShoulderPi) roll -= FULL_TURN;
-    while (roll < -kShoulderPi) roll += FULL_TURN;
+    roll = WrapByTurns(roll, FULL_TURN, [](float a) { return a >= kShoulderPi; }, [](float a) { return a < -kShoulderPi; });
     float bank = 0.5f * std::sin(roll);
     float speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     float h = heading, p = 0.5f * pitch;

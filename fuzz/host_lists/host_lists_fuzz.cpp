@@ -1,7 +1,7 @@
 // The host's line-based files from outside bytes, read from disk as the flight has them read: the
-// same bytes as a sound list, a message system, a speech system and a control map, then used.
-// Checks: every list entry is found again by its own name and stays bounded, and no reader takes
-// in more than the file holds.
+// same bytes as a sound list, a message system, a speech system, a control map and a round file,
+// then used. Checks: every list entry is found again by its own name and stays bounded, no reader
+// takes in more than the file holds, and every round's air-burst values stay within their ranges.
 #include <ftw.h>
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include "host/components/messages.h"
 #include "host/components/sound.h"
 #include "host/components/speech.h"
+#include "host/objects/bullet_types.h"
 
 namespace {
 
@@ -74,5 +75,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (event && static_cast<int>(event->words[3]) != id) std::abort();
     }
     controls.ctlUpdateControls(0.02f);
+
+    HostBulletTypeList rounds;
+    rounds.Read(path.c_str());
+    for (int index = 0; index < rounds.Count(); ++index) {
+        const BulletTypeEntry* round = rounds.GetBulletType(index, nullptr);
+        if (!round || !(round->burstAccuracy >= 0.0f && round->burstAccuracy <= 100.0f) ||
+            !(round->burstBlast >= 0.0f && round->burstBlast <= 1000.0f) ||
+            !(round->burstReach >= 0.0f && round->burstReach <= 1000.0f) ||
+            !(round->burstTimePerMetre >= 0.0f && round->burstTimePerMetre <= 0.1f) || (round->burstFlags & ~1u))
+            std::abort();
+    }
     return 0;
 }

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "host/components/component_helpers.h"
 #include "interfaces/game_object.h"
 #include "interfaces/msn.h"
+#include "interfaces/pts.h"
 #include "interfaces/registry.h"
+#include "interfaces/snd.h"
 #include "interfaces/surface_objects.h"
 #include "interfaces/ter.h"
 
@@ -232,6 +235,7 @@ void HostWorld::wldApplyBlast(const WorldBlastRecord* blast) {
 // Every placed object whose bounding sphere the blast's reach touches takes the explosion; its
 // components decide the damage by their own distance to the point.
 void HostWorld::_SetOff(const WorldBlastRecord& blast) {
+    _ShowBlast(blast);
     if (!(blast.blastEnergy > 0.0f) || !(blast.blastReach > 0.0f)) return;
     // First the objects within reach (asking where they are changes nothing), then the explosion
     // for each of them: a blast may remove what an earlier hit took, so each is looked up again.
@@ -258,6 +262,32 @@ void HostWorld::_BlastPlacedTargets(const WorldBlastRecord& blast, float reachSq
     if (area != NO_TARGET)
         m_mission->msnApplyBlastDamage(area, blast.position, blast.blastEnergy, reachSquared, blast.shooterId,
                                        blast.weaponId, blast.warheadType);
+}
+
+// The blast's own effect and sound at its point (an air burst has nothing else to show it).
+void HostWorld::_ShowBlast(const WorldBlastRecord& blast) {
+    if (!m_registry) return;
+    if (blast.effectId >= 0) {
+        void* pts = nullptr;
+        m_registry->AcquireComponent("PTS", &pts);
+        if (pts) {
+            ParticlePlacement placement = {};
+            std::memcpy(placement.position, blast.position, sizeof placement.position);
+            placement.scale = 1.0f;
+            ParticleHandle handle = PARTICLE_HANDLE_NONE;
+            static_cast<ParticleEngineInterface*>(pts)->ptsStartEffect(&handle, blast.effectId, &placement, 0.0f);
+            m_registry->ReleaseComponent("PTS", &pts);
+        }
+    }
+    if (blast.soundId >= 0) {
+        void* snd = nullptr;
+        m_registry->AcquireComponent("SND", &snd);
+        if (snd) {
+            int channel = -1;
+            static_cast<SoundInterface*>(snd)->sndPlaySoundAt(&channel, blast.soundId, blast.position, 0);
+            m_registry->ReleaseComponent("SND", &snd);
+        }
+    }
 }
 
 bool HostWorld::_WithinReach(GameObjectInterface* object, const WorldBlastRecord& blast) {

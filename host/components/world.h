@@ -3,7 +3,8 @@
 // wldExitWorld, as is MSN when a mode registered it), else from flat ground at height 0, with the
 // decks of registered surface objects on top; a blast damages the placed objects within its reach
 // and the mission's placed targets of the target area it falls in, at once or after its delay
-// (counted by wldUpdateWorld), and is kept for inspection.
+// (counted by wldUpdateWorld), shows its effect and plays its sound (through PTS and SND) where it
+// goes off, and is kept for inspection.
 #pragma once
 #include <cstddef>
 #include <map>
@@ -76,6 +77,7 @@ private:
     double _TerrainHeight(double x, double y) const;
     void _SetOff(const WorldBlastRecord& blast);
     GameObjectInterface* _PlacedObject(int id) const;
+    void _ShowBlast(const WorldBlastRecord& blast);
     static bool _WithinReach(GameObjectInterface* object, const WorldBlastRecord& blast);
     void _BlastPlacedTargets(const WorldBlastRecord& blast, float reachSquared);
     // Cells across and along an extent of GetExtent's.

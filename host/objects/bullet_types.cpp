@@ -9,6 +9,17 @@
 #include "interfaces/pts.h"
 #include "interfaces/snd.h"
 
+namespace {
+
+// Burst values from the file: a value out of its range (or not a number) is brought to the nearest
+// end, so a damaged file cannot make a blast of unbounded reach or a flight time of hours.
+float _Clamped(float value, float low, float high) {
+    if (!(value >= low)) return low;
+    return value > high ? high : value;
+}
+
+}  // namespace
+
 void HostBulletTypeList::Read(const char* roundFile) {
     m_entries.clear();
     m_roundFile = roundFile ? roundFile : "";
@@ -32,13 +43,22 @@ void HostBulletTypeList::Read(const char* roundFile) {
         entry.lightRange = ini->GetFloat(section, "LightRange", 0.0f);
         entry.flashTime = ini->GetFloat(section, "FlashTime", 0.0f);
         entry.ejectedShellValue = ini->GetInt(section, "EjectedShell", 0);
+        entry.burstFlags = ini->GetBool(section, "AirBurst", 0) ? BULLET_AIR_BURST : 0u;
+        entry.burstAccuracy = _Clamped(ini->GetFloat(section, "BurstAccuracy", 50.0f), 0.0f, 100.0f);
+        entry.burstBlast = _Clamped(ini->GetFloat(section, "BurstBlast", 0.0f), 0.0f, 1000.0f);
+        entry.burstReach = _Clamped(ini->GetFloat(section, "BurstReach", 0.0f), 0.0f, 1000.0f);
+        entry.burstTimePerMetre = _Clamped(ini->GetFloat(section, "BurstTimePerMetre", 0.0f), 0.0f, 0.1f);
         entry.classId = entry.groupId = -1;
-        entry.flashEffect = entry.firingSound = -1;
+        entry.flashEffect = entry.firingSound = entry.burstEffect = entry.burstSound = -1;
         char name[64];
         ini->GetString(section, "FlashEffect", "", name, sizeof name, 0);
         type.flashEffect = name;
         ini->GetString(section, "FiringSound", "", name, sizeof name, 0);
         type.firingSound = name;
+        ini->GetString(section, "BurstEffect", "", name, sizeof name, 0);
+        type.burstEffect = name;
+        ini->GetString(section, "BurstSound", "", name, sizeof name, 0);
+        type.burstSound = name;
         m_entries.push_back(type);
     }
     delete ini;
@@ -52,6 +72,8 @@ void HostBulletTypeList::ResolveIds(int classId, int groupId, ParticleEngineInte
         type.entry.groupId = groupId;
         type.entry.flashEffect = pts && !type.flashEffect.empty() ? pts->ptsFindEffectType(type.flashEffect.c_str()) : -1;
         type.entry.firingSound = snd && !type.firingSound.empty() ? snd->sndGetSoundId(type.firingSound.c_str()) : -1;
+        type.entry.burstEffect = pts && !type.burstEffect.empty() ? pts->ptsFindEffectType(type.burstEffect.c_str()) : -1;
+        type.entry.burstSound = snd && !type.burstSound.empty() ? snd->sndGetSoundId(type.burstSound.c_str()) : -1;
     }
 }
 

@@ -7,6 +7,10 @@
 //   Light           0 or 1                             LightColor   r,g,b (0 to 1)
 //   LightRange      metres                             FlashTime    seconds
 //   EjectedShell    the value handed to the shell object of each round
+//   AirBurst        0 or 1: against an aircraft the rounds burst in the air (flak)
+//   BurstAccuracy   percent (0 to 100)                 BurstBlast   kg of explosive
+//   BurstReach      metres                             BurstTimePerMetre  seconds of flight a metre
+//   BurstEffect     particle effect type name shown at a burst   BurstSound  sound name played there
 // Every round type is created in the class "BulletObject" and the group "BulletGroup".
 #pragma once
 #include <string>
@@ -39,6 +43,8 @@ private:
         BulletTypeEntry entry;
         std::string flashEffect;
         std::string firingSound;
+        std::string burstEffect;
+        std::string burstSound;
     };
     std::vector<RoundType> m_entries;
 };

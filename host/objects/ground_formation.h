@@ -17,5 +17,8 @@ private:
     void _MemberClass(int* classId, int* groupId) override;
     // The ground command; no object goes with it.
     int _TaskOf(const Waypoint& waypoint, int*) override { return waypoint.command; }
+    // Without a route, or past its last waypoint, the group defends where it stands: its units
+    // keep their sensors and weapons on (an air-defence site is placed without a route).
+    int _TaskWithoutRoute() override { return static_cast<int>(GroundCommand::DEFEND_POSITION); }
     double _DefaultWaypointRadius() override { return 25.0; }
 };

@@ -27,6 +27,13 @@
 
 namespace {
 
+// Bounds of a mission file's numbers: record numbers and counts fit their 16-bit fields, and
+// positions, distances, speeds and times stay far inside what the world's arithmetic holds.
+constexpr int kMostRecords = 65535;
+constexpr double kFarthestMetres = 10000000.0;
+constexpr float kFastest = 10000.0f;
+constexpr float kLongestSeconds = 31622400.0f;  // a leap year
+
 constexpr uint32_t AIR_DEFENCE_KIND_MASK = 0x7800;
 constexpr uint32_t BASE_KIND_MASK = 0xF0;
 constexpr int MISSION_FILE_EXTRA_SPACE = 0;
@@ -58,7 +65,7 @@ LoadoutRoles _LoadoutRolesOf(const AircraftMission& flight) {
 
 void _ReadPosition(IniFileClass* ini, const char* section, const char* key, double out[3]) {
     Vector3D value{};
-    IniReadDouble3(&value, ini, section, key);
+    IniReadDouble3(&value, ini, section, key, kFarthestMetres);
     out[0] = value.x;
     out[1] = value.y;
     out[2] = value.z;
@@ -88,32 +95,33 @@ void _ReadWaypoints(IniFileClass* ini, const char* section, MissionGroupRecord* 
         std::snprintf(key, sizeof key, "Waypoint[%02d].Position", i + 1);
         _ReadPosition(ini, section, key, point.position);
         std::snprintf(key, sizeof key, "Waypoint[%02d].Size", i + 1);
-        point.size = ini->GetFloat(section, key, 0.0f);
+        point.size = ini->GetFloat(section, key, 0.0f, 0.0f, kFarthestMetres);
         std::snprintf(key, sizeof key, "Waypoint[%02d].Objective", i + 1);
         point.objective = static_cast<uint16_t>(ini->GetBool(section, key, 0) ? 1 : 0);
         std::snprintf(key, sizeof key, "Waypoint[%02d].Command", i + 1);
         point.command = static_cast<uint16_t>(aircraft ? _ReadName(ini, section, key, WAYPOINT_TYPE_NAMES, 10, 0)
                                                        : _ReadName(ini, section, key, GROUND_COMMAND_NAMES, 7, 0));
         std::snprintf(key, sizeof key, "Waypoint[%02d].Speed", i + 1);
-        point.speed = ini->GetFloat(section, key, group->speed);
+        point.speed = ini->GetFloat(section, key, group->speed, -kFastest, kFastest);
     }
 }
 
 void _ReadGroupCommon(IniFileClass* ini, const char* section, MissionGroupRecord* group) {
-    group->randomChance = static_cast<uint16_t>(ini->GetInt(section, "RandomChance", 100));
-    group->objective = ini->GetInt(section, "ObjectiveID", 0) - 1;
-    group->ratingForSuccess = static_cast<uint16_t>(ini->GetInt(section, "RatingForSuccess", 50));
+    group->randomChance = static_cast<uint16_t>(ini->GetInt(section, "RandomChance", 100, 0, kMostRecords));
+    group->objective = ini->GetInt(section, "ObjectiveID", 0, 0, kMostRecords) - 1;
+    group->ratingForSuccess = static_cast<uint16_t>(ini->GetInt(section, "RatingForSuccess", 50, 0, kMostRecords));
     // Saturated, not wrapped: a size typed too large must stay large (the start clamps it to a
     // full flight) instead of turning into a negative count and an empty flight.
     int size = ini->GetInt(section, "Size", 1);
+    if (size < 1) DebugTrace("Group %s of %s has a size of %d: it has no members!", section, ini->GetName(), size);
     group->size = static_cast<int16_t>(size < INT16_MIN ? INT16_MIN : (size > INT16_MAX ? INT16_MAX : size));
     char formation[64];
     ini->GetString(section, "FormationType", "", formation, sizeof formation, 0);
     if (g_Mission.control) group->formationType = static_cast<uint16_t>(g_Mission.control->formations.FindFormation(formation));
     _ReadPosition(ini, section, "Position", group->startPosition);
     group->heading = ini->GetFloat(section, "Heading", 0.0f) * DEGREES_TO_RADIANS;
-    group->speed = ini->GetFloat(section, "Speed", 0.0f);
-    group->startTime = ini->GetFloat(section, "StartTime", 0.0f);
+    group->speed = ini->GetFloat(section, "Speed", 0.0f, -kFastest, kFastest);
+    group->startTime = ini->GetFloat(section, "StartTime", 0.0f, -kLongestSeconds, kLongestSeconds);
     group->alignment = _ReadAlignment(ini, section);
 }
 
@@ -139,7 +147,7 @@ void MissionControlClass::_ReadLoadoutSection(AircraftMission* flight, IniFileCl
         Loadout& entry = flight->loadout[n - 1];
         entry.weaponType = weapon;
         std::snprintf(key, sizeof key, "Loadout[%02d].Quantity", n);
-        entry.quantity = static_cast<uint16_t>(loadouts->GetInt(section, key, 1));
+        entry.quantity = static_cast<uint16_t>(loadouts->GetInt(section, key, 1, 0, kMostRecords));
         std::snprintf(key, sizeof key, "Loadout[%02d].RackType", n);
         loadouts->GetString(section, key, "", name, sizeof name, 0);
         entry.rackType = weapons->FindType(name);
@@ -227,8 +235,8 @@ void MissionControlClass::_ReadAircraftMission(IniFileClass* ini, const char* se
     ini->GetString(section, "TargetArea", "", text, sizeof text, 0);
     int area = _FindTargetAreaByName(text);
     if (area < 0) {
-        int number = ini->GetInt(section, "TargetArea", 0);
-        if (number == 0) number = ini->GetInt(section, "TargetAreaID", 0);
+        int number = ini->GetInt(section, "TargetArea", 0, 0, kMostRecords);
+        if (number == 0) number = ini->GetInt(section, "TargetAreaID", 0, 0, kMostRecords);
         area = number - 1;
     }
     flight->targetArea = area;
@@ -237,7 +245,7 @@ void MissionControlClass::_ReadAircraftMission(IniFileClass* ini, const char* se
     if (ini->GetBool(section, "CarrierBased", 0)) flight->flags |= GROUP_CARRIER_BASED;
     _ReadWaypoints(ini, section, flight, true);
     if (flight->waypointCount > 2) {
-        int start = ini->GetInt(section, "StartWaypoint", 1) - 1;
+        int start = ini->GetInt(section, "StartWaypoint", 1, 0, kMostRecords) - 1;
         start = start < 0 ? 0 : (start > flight->waypointCount - 1 ? flight->waypointCount - 1 : start);
         flight->startWaypoint = static_cast<uint16_t>(start);
     }
@@ -267,22 +275,22 @@ void MissionControlClass::_ReadAircraftMission(IniFileClass* ini, const char* se
     ini->GetString(section, "Texture", "", text, sizeof text, 0);
     int textureSet = StrIsEmpty(text) ? -1 : FindTextureSetByDirectory(flight->typeIndex, text);
     if (textureSet < 0) {
-        int number = ini->GetInt(section, "Texture", 0);
-        if (number == 0) number = ini->GetInt(section, "TextureSet", 1);
+        int number = ini->GetInt(section, "Texture", 0, 0, kMostRecords);
+        if (number == 0) number = ini->GetInt(section, "TextureSet", 1, 0, kMostRecords);
         textureSet = number - 1;
     }
     flight->textureSet = static_cast<uint16_t>(textureSet);
-    flight->nationalMarking = static_cast<uint16_t>(ini->GetInt(section, "NationalMarking", flight->nationId));
+    flight->nationalMarking = static_cast<uint16_t>(ini->GetInt(section, "NationalMarking", flight->nationId, 0, kMostRecords));
     ini->GetString(section, "Squadron", "", text, sizeof text, 0);
     int squadron = StrIsEmpty(text) ? 0 : squadronList.FindSquadron(text);
-    if (squadron < 1) squadron = ini->GetInt(section, "Squadron", 0);
-    if (squadron < 1) squadron = ini->GetInt(section, "SquadronMarking", 0);
+    if (squadron < 1) squadron = ini->GetInt(section, "Squadron", 0, 0, kMostRecords);
+    if (squadron < 1) squadron = ini->GetInt(section, "SquadronMarking", 0, 0, kMostRecords);
     flight->squadron = static_cast<uint16_t>(squadron < 1 ? 0 : squadron);
-    flight->aircraftNumber = static_cast<uint16_t>(ini->GetInt(section, "AircraftNumber", 0));
-    flight->killMarking = static_cast<uint16_t>(ini->GetInt(section, "KillMarking", 0));
-    flight->ammoPercent = static_cast<uint16_t>(ini->GetInt(section, "AmmoPercent", 100));
-    flight->fuelPercent = static_cast<uint16_t>(ini->GetInt(section, "FuelPercent", 100));
-    flight->tracerMixRatio = static_cast<uint16_t>(ini->GetInt(section, "TracerMixRatio", 6));
+    flight->aircraftNumber = static_cast<uint16_t>(ini->GetInt(section, "AircraftNumber", 0, 0, kMostRecords));
+    flight->killMarking = static_cast<uint16_t>(ini->GetInt(section, "KillMarking", 0, 0, kMostRecords));
+    flight->ammoPercent = static_cast<uint16_t>(ini->GetInt(section, "AmmoPercent", 100, 0, kMostRecords));
+    flight->fuelPercent = static_cast<uint16_t>(ini->GetInt(section, "FuelPercent", 100, 0, kMostRecords));
+    flight->tracerMixRatio = static_cast<uint16_t>(ini->GetInt(section, "TracerMixRatio", 6, 0, kMostRecords));
 
     ini->GetString(section, "Loadout", "", text, sizeof text, 0);
     if (g_Mission.weaponTypes) {
@@ -298,9 +306,9 @@ void MissionControlClass::_ReadAircraftMission(IniFileClass* ini, const char* se
     for (int i = 0; i < flight->size && i < 32; ++i) {
         char key[48];
         std::snprintf(key, sizeof key, "Aircraft[%02d].AircraftNumber", i + 1);
-        if (ini->KeyExists(section, key)) flight->members[i].aircraftNumber = static_cast<uint16_t>(ini->GetInt(section, key, 0));
+        if (ini->KeyExists(section, key)) flight->members[i].aircraftNumber = static_cast<uint16_t>(ini->GetInt(section, key, 0, 0, kMostRecords));
         std::snprintf(key, sizeof key, "Aircraft[%02d].KillMarking", i + 1);
-        if (ini->KeyExists(section, key)) flight->members[i].killMarking = static_cast<uint16_t>(ini->GetInt(section, key, 0));
+        if (ini->KeyExists(section, key)) flight->members[i].killMarking = static_cast<uint16_t>(ini->GetInt(section, key, 0, 0, kMostRecords));
     }
     flight->pilotTrainingStandard =
         static_cast<uint16_t>(_ReadName(ini, section, "PilotTrainingStandard", TRAINING_STANDARD_NAMES, 3, 1));
@@ -392,13 +400,13 @@ bool MissionControlClass::msnLoadMission(const char* file) {
     mission.aircraftTypeIndex = g_Mission.aircraftTypes ? g_Mission.aircraftTypes->FindType(mission.header.aircraftType) : -1;
 
     const char* data = "MissionData";
-    activityLevels[0] = static_cast<int16_t>(ini->GetInt(data, "FriendlyAirActivity", 0));
-    activityLevels[1] = static_cast<int16_t>(ini->GetInt(data, "EnemyAirActivity", 0));
-    activityLevels[2] = static_cast<int16_t>(ini->GetInt(data, "EnemyAirDefenseActivity", 0));
-    activityLevels[3] = static_cast<int16_t>(ini->GetInt(data, "FriendlyAirDefenseActivity", 0));
-    mission.playerMission = ini->GetInt(data, "PlayerMissionID", 1) - 1;
-    mission.playerMember = ini->GetInt(data, "PlayerPositionID", 1) - 1;
-    mission.missionNumber = ini->GetInt(data, "MissionNumber", 1);
+    activityLevels[0] = static_cast<int16_t>(ini->GetInt(data, "FriendlyAirActivity", 0, INT16_MIN, INT16_MAX));
+    activityLevels[1] = static_cast<int16_t>(ini->GetInt(data, "EnemyAirActivity", 0, INT16_MIN, INT16_MAX));
+    activityLevels[2] = static_cast<int16_t>(ini->GetInt(data, "EnemyAirDefenseActivity", 0, INT16_MIN, INT16_MAX));
+    activityLevels[3] = static_cast<int16_t>(ini->GetInt(data, "FriendlyAirDefenseActivity", 0, INT16_MIN, INT16_MAX));
+    mission.playerMission = ini->GetInt(data, "PlayerMissionID", 1, 0, kMostRecords) - 1;
+    mission.playerMember = ini->GetInt(data, "PlayerPositionID", 1, 0, kMostRecords) - 1;
+    mission.missionNumber = ini->GetInt(data, "MissionNumber", 1, 0, kMostRecords);
     mission.adjustStartPosition = static_cast<uint16_t>(ini->GetBool(data, "AdjustStartPosition", 0) ? 1 : 0);
     mission.adjustBaseWaypoint = static_cast<uint16_t>(ini->GetBool(data, "AdjustBaseWaypoint", 0) ? 1 : 0);
     char scriptName[260], ambient[260];
@@ -454,9 +462,9 @@ bool MissionControlClass::msnLoadMission(const char* file) {
         std::memcpy(kept, &group, sizeof group);
         if (!mission.groundMissions.Append(kept)) FreeBlockMemory(kept);
     }
-    mission.groundCallsign = ini->GetInt("Callsign", "GroundCallsignID", 1) - 1;
-    mission.facCallsign = ini->GetInt("Callsign", "FACCallsignID", 1) - 1;
-    mission.taccCallsign = ini->GetInt("Callsign", "TACCCallsignID", 1) - 1;
+    mission.groundCallsign = ini->GetInt("Callsign", "GroundCallsignID", 1, 0, kMostRecords) - 1;
+    mission.facCallsign = ini->GetInt("Callsign", "FACCallsignID", 1, 0, kMostRecords) - 1;
+    mission.taccCallsign = ini->GetInt("Callsign", "TACCCallsignID", 1, 0, kMostRecords) - 1;
 
     AircraftMission* player = GetAircraftMission(mission.playerMission);
     if (player) {
@@ -491,14 +499,14 @@ bool MissionControlClass::_ReadWeather(IniFileClass* ini) {
     if (type < 0) return false;
     WeatherSettings& weather = mission.weather;
     weather.weatherType = type;
-    weather.weatherAltitude = ini->GetFloat(section, "WeatherAlt", 0.0f);
-    weather.weatherThickness = ini->GetFloat(section, "WeatherThickness", 0.0f);
+    weather.weatherAltitude = ini->GetFloat(section, "WeatherAlt", 0.0f, -kFarthestMetres, kFarthestMetres);
+    weather.weatherThickness = ini->GetFloat(section, "WeatherThickness", 0.0f, 0.0f, kFarthestMetres);
     weather.hasHighLayer = ini->GetBool(section, "HasHighLayer", 0) ? 1 : 0;
-    weather.highLayerAltitude = weather.hasHighLayer ? ini->GetFloat(section, "HighLayerAlt", 0.0f) : 0.0f;
-    weather.fogAmount = ini->GetFloat(section, "FogAmount", 0.0f);
-    weather.contrailAltitude = ini->GetFloat(section, "ContrailAlt", 0.0f);
+    weather.highLayerAltitude = weather.hasHighLayer ? ini->GetFloat(section, "HighLayerAlt", 0.0f, -kFarthestMetres, kFarthestMetres) : 0.0f;
+    weather.fogAmount = ini->GetFloat(section, "FogAmount", 0.0f, 0.0f, kFarthestMetres);
+    weather.contrailAltitude = ini->GetFloat(section, "ContrailAlt", 0.0f, -kFarthestMetres, kFarthestMetres);
     weather.startWindDirection = ini->GetFloat(section, "StartWindDirection", 0.0f) * DEGREES_TO_RADIANS;
-    weather.startWindSpeed = ini->GetFloat(section, "StartWindSpeed", 0.0f);
-    weather.windGustingAmount = ini->GetFloat(section, "WindGustingAmount", 0.0f);
+    weather.startWindSpeed = ini->GetFloat(section, "StartWindSpeed", 0.0f, -kFastest, kFastest);
+    weather.windGustingAmount = ini->GetFloat(section, "WindGustingAmount", 0.0f, -kFastest, kFastest);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "core/ini_file.h"
 #include "core/shell.h"
 #include "interfaces/spc.h"
+#include "core/angles.h"
 
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
@@ -68,8 +69,8 @@ void SpeechConceptTable::Free() {
 
 int SpokenClockPosition(double fromX, double fromY, float heading, double toX, double toY) {
     double bearing = std::atan2(toX - fromX, toY - fromY) - static_cast<double>(heading);
-    while (bearing < 0.0) bearing += kTwoPi;
-    while (bearing >= kTwoPi) bearing -= kTwoPi;
+    bearing = WrapByTurns(
+        bearing, kTwoPi, [](double b) { return b >= kTwoPi; }, [](double b) { return b < 0.0; }, TurnOrder::AddFirst);
     int clock = static_cast<int>(bearing * 12.0 / kTwoPi + 0.5);
     if (clock >= 12) clock -= 12;
     return clock;

@@ -866,7 +866,7 @@ void LoadoutScreenClass::BuildStationLine() {
     surface->SetPosition(origin.first, origin.second);
     surface->Redraw();
     const int centre = (ini ? ini->GetInt("StationLine", "CenterLine", 0) : 0) - origin.first;
-    const int tip = ini ? ini->GetInt("StationLine", "TipDist", 0) : 0;
+    const int tip = ini ? ini->GetInt("StationLine", "TipDist", 0, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE) : 0;
     const uint32_t color = IniReadColor(ini, "StationLine", "LineColor");
     char emptyImage[LOADOUT_TEXT_SIZE] = "", loadedImage[LOADOUT_TEXT_SIZE] = "";
     if (ini) {

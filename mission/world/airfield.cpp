@@ -16,6 +16,7 @@
 #include "interfaces/graphics_objects.h"
 #include "mission/world/mission_globals.h"
 #include "mission/world/target_world.h"
+#include "core/angles.h"
 
 namespace {
 
@@ -51,9 +52,8 @@ void _ReadSpots(RunwaySpot* spots, IniFileClass* ini, const char* section, const
 // Brings a difference of angles into -pi .. pi (exclusive), as the runway choice compares them.
 float _WrapDifference(float a) {
     const float twoPi = 2.0f * AIRFIELD_PI;
-    while (a <= -AIRFIELD_PI) a += twoPi;
-    while (a >= AIRFIELD_PI) a -= twoPi;
-    return a;
+    return WrapByTurns(
+        a, twoPi, [](float x) { return x >= AIRFIELD_PI; }, [](float x) { return x <= -AIRFIELD_PI; }, TurnOrder::AddFirst);
 }
 
 }  // namespace
@@ -214,9 +214,7 @@ float AirfieldClass::GetActiveRunwayHeading() const {
     if (!reversed) return h;
     h += AIRFIELD_PI;
     const float twoPi = 2.0f * AIRFIELD_PI;
-    while (h >= twoPi) h -= twoPi;
-    while (h < 0.0f) h += twoPi;
-    return h;
+    return WrapByTurns(h, twoPi, [twoPi](float x) { return x >= twoPi; }, [](float x) { return x < 0.0f; });
 }
 
 const Runway* AirfieldClass::GetActiveRunway() const {

@@ -13,6 +13,7 @@
 #include "mission/runtime/mission_control.h"
 #include "mission/world/mission_globals.h"
 #include "mission/world/mission_placement.h"
+#include "core/angles.h"
 
 namespace {
 
@@ -32,9 +33,8 @@ const AircraftTypeEntry* _TypeOf(const AircraftMission* flight) {
 }
 
 float _Wrap(float a) {
-    while (a <= -PLAN_PI) a += 2.0f * PLAN_PI;
-    while (a > PLAN_PI) a -= 2.0f * PLAN_PI;
-    return a;
+    return WrapByTurns(
+        a, 2.0f * PLAN_PI, [](float x) { return x > PLAN_PI; }, [](float x) { return x <= -PLAN_PI; }, TurnOrder::AddFirst);
 }
 
 // Heading from one point to another, radians from +y toward +x.

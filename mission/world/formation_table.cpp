@@ -9,6 +9,10 @@
 
 namespace {
 
+// A formation level groups at most this many units; offsets stay within a thousand kilometres
+// so a formation's positions stay where the world's arithmetic holds.
+constexpr int kMostMembersOfALevel = 1024;
+constexpr float kFarthestOffset = 1000000.0f;
 
 int _Clamp(int value, int count) {
     if (value >= count) value = count - 1;
@@ -49,7 +53,7 @@ void FormationTableClass::_ReadType(IniFileClass* ini, const char* section, Form
     ini->GetString(section, "Name", "", type->name, sizeof type->name, 0);
     int levelCount = ini->CountKeys(section, "Level[%02d].Name");
     if (levelCount > FORMATION_MAXIMUM_LEVELS) levelCount = FORMATION_MAXIMUM_LEVELS;
-    int base = ini->GetInt(section, "BaseLevel", levelCount);
+    int base = ini->GetInt(section, "BaseLevel", levelCount, 0, FORMATION_MAXIMUM_LEVELS);
     if (base < 2) base = 1;
     if (base > levelCount) base = levelCount;
     type->baseLevelIndex = base - 1;
@@ -61,7 +65,7 @@ void FormationTableClass::_ReadType(IniFileClass* ini, const char* section, Form
             std::snprintf(key, sizeof key, "%sName", prefix);
             ini->GetString(section, key, "", level.name, sizeof level.name, 0);
             std::snprintf(key, sizeof key, "%sSize", prefix);
-            level.size = ini->GetInt(section, key, 0);
+            level.size = ini->GetInt(section, key, 0, 0, kMostMembersOfALevel);
             std::snprintf(key, sizeof key, "%sHasCommandObject", prefix);
             level.hasCommandObject = ini->GetBool(section, key, 0);
             if (n - 1 > type->baseLevelIndex) continue;
@@ -91,7 +95,7 @@ void FormationTableClass::_ReadLayout(IniFileClass* ini, const char* section, Fo
         char key[64];
         std::snprintf(key, sizeof key, "Position[%02d].Offset", k);
         Vector3 offset;
-        IniReadFloat3(&offset, ini, section, key);
+        IniReadFloat3(&offset, ini, section, key, kFarthestOffset);
         std::snprintf(key, sizeof key, "Position[%02d].Heading", k);
         FormationPosition& position = layout->positions[k - 1];
         position.x = offset.x;

@@ -18,6 +18,7 @@
 #include "mission/runtime/mission_control.h"
 #include "mission/world/mission_globals.h"
 #include "mission/world/target_world.h"
+#include "core/angles.h"
 
 TargetWorldState g_TargetWorld;
 
@@ -399,7 +400,7 @@ void TargetClass::Draw(float areaX, float areaY, float frameTime) {
     if (damage != 0) return;
     if (type->animationSequence >= 0) {
         animationPhase += frameTime * type->animationRate;
-        while (animationPhase >= 1.0f) animationPhase -= 1.0f;
+        animationPhase = WrapPhase(animationPhase, true);
         model->SetAnimationTime(type->animationSequence, animationPhase);
     }
     if (type->effectType >= 0 && g_Mission.pts) {

@@ -127,7 +127,7 @@ void QuickfrayMissionControlClass::msnNewMission(const void*) {
 
     ReadModeMissionGroups(modeIni);
 
-    startRadioDelay = modeIni ? modeIni->GetFloat("Quickfray", "StartRadioDelay", 0.0f) : 0.0f;
+    startRadioDelay = modeIni ? modeIni->GetFloat("Quickfray", "StartRadioDelay", 0.0f, 0.0f, 31622400.0f) : 0.0f;
     mission.adjustStartPosition = mission.adjustBaseWaypoint = 0;
     startMode = 0;
     chosenPlayerMission = chosenPlayerMember = 0;

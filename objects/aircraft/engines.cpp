@@ -12,6 +12,7 @@
 #include "objects/framework/object_library.h"
 #include "objects/framework/object_maths.h"
 #include "objects/framework/rigid_body.h"
+#include "core/angles.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ void EngineClass::_AdvancePowerAnimation() {
     if (engine->powerAnimation >= 0) {
         float cycle = engine->minPowerAnimationTime + (engine->maxPowerAnimationTime - engine->minPowerAnimationTime) * throttle;
         if (cycle > 0.0f) powerPhase += owner->dt / cycle;
-        while (powerPhase > 1.0f) powerPhase -= 1.0f;
+        powerPhase = WrapPhase(powerPhase);
         _SetChannel(owner, engine->powerAnimation, powerPhase);
     }
     if (vector && engine->thrustVectorAnimation >= 0)

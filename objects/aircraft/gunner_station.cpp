@@ -25,6 +25,7 @@
 #include "objects/framework/object_library.h"
 #include "objects/framework/object_maths.h"
 #include "objects/framework/rigid_body.h"
+#include "core/angles.h"
 
 namespace {
 
@@ -113,8 +114,8 @@ bool GunnerTurretStep(const GunnerStationData* gunner, float dt, float desiredPi
     } else {
         // Free turrets turn the short way round, through pi when that is shorter.
         float difference = desiredYaw - *yaw;
-        while (difference > PI_F) difference -= 2.0f * PI_F;
-        while (difference <= -PI_F) difference += 2.0f * PI_F;
+        difference = WrapByTurns(
+            difference, 2.0f * PI_F, [](float a) { return a > PI_F; }, [](float a) { return a <= -PI_F; });
         float step = dt * gunner->yawAngleRate;
         if (std::fabs(difference) <= step) {
             *yaw = desiredYaw;

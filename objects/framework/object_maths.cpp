@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "core/ini_values.h"
+#include "core/angles.h"
 
 float (*g_ArcTangent2)(float, float) = atan2f;
 float (*g_ArcSine)(float) = asinf;
@@ -119,16 +120,14 @@ Matrix3 MatrixRotateZ(const Matrix3& m, float angle) {
 
 float WrapAngle(float a) {
     const float pi = 3.14159265f;
-    while (a >= pi) a -= FULL_TURN;
-    while (a <= -pi) a += FULL_TURN;
-    return a;
+    return WrapByTurns(a, FULL_TURN, [pi](float x) { return x >= pi; }, [pi](float x) { return x <= -pi; });
 }
 
 float WrapAngleNear(float a, float reference) {
     const float pi = 3.14159265f;
-    while (a - reference >= pi) a -= FULL_TURN;
-    while (a - reference <= -pi) a += FULL_TURN;
-    return a;
+    return WrapByTurns(
+        a, FULL_TURN, [=](float x) { return x - reference >= pi; }, [=](float x) { return x - reference <= -pi; },
+        TurnOrder::SubtractFirst, nullptr, reference);
 }
 
 float ApproxLength(float x, float y, float z) {

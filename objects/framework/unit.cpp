@@ -19,6 +19,7 @@
 #include "objects/framework/object_library.h"
 #include "objects/framework/object_messages.h"
 #include "objects/framework/object_system.h"
+#include "core/angles.h"
 
 namespace {
 
@@ -244,8 +245,9 @@ void UnitClass::UpdateBounds() {
 
 void UnitClass::UpdateCourse() {
     double heading = body.angles[1];
-    while (heading < 0.0) heading += FULL_TURN;
-    while (heading >= 6.283185307179586) heading -= FULL_TURN;
+    heading = WrapByTurns(
+        heading, FULL_TURN, [](double h) { return h >= 6.283185307179586; }, [](double h) { return h < 0.0; },
+        TurnOrder::AddFirst);
     unitState.heading = static_cast<float>(heading);
     unitState.speed = body.bodyVelocity[1];
 }

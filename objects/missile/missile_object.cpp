@@ -270,7 +270,7 @@ void MissileClass::UpdateVisuals(float) {
             }
         }
     }
-    if (!drawn || !model) return;
+    if (!drawn || !visible || !model) return;
     CameraBaseClass* camera = g_ObjectLibrary.camera;
     if (!camera) return;
     float relative[3] = {0.0f, 0.0f, 0.0f};

@@ -101,6 +101,7 @@ public:
     void GetLaunchOrientation(float out[9]) override;
     ModelClass* GetModel(ModelClass** out) override;
     void SetModel(int type, ModelClass* value) override;
+    void SetVisible(int value) override { visible = value; }
 
     int modelType = -1;
     ModelClass* model = nullptr;
@@ -110,6 +111,7 @@ public:
     int launcherObjectId = -1;
     int rideAlong = 1;
     int attached = 0;
+    int visible = 1;
     float launchOffset[3] = {0.0f, 0.0f, 0.0f};
     float launchOrientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     int launchOrientationIsIdentity = 1;

@@ -7,6 +7,7 @@
 
 #include "core/hot_spot_image.h"
 #include "tests/core/core_fixture.h"
+#include "tests/support/trace_capture.h"
 
 namespace {
 
@@ -70,6 +71,22 @@ TEST_F(HotSpotImageTest, BitmapsThatDoNotAddUpAreRefused) {
     }
     HotSpotImage missing;
     EXPECT_FALSE(missing.Load("none.bmp"));
+}
+
+// Run-length rows read as indices would name the wrong areas: a compressed bitmap is refused and
+// the trace says which file and why.
+TEST_F(HotSpotImageTest, ACompressedBitmapIsRefusedWithItsName) {
+    std::string bytes = _Bitmap(4, 2, 8, 8);
+    _Put32(bytes, 14 + 16, 1);
+    folder->Write("Packed.bmp", bytes);
+    TraceCapture traces(host->Debug());
+    HotSpotImage image;
+    EXPECT_FALSE(image.Load("Packed.bmp"));
+    EXPECT_EQ(image.pixels, nullptr);
+    EXPECT_EQ(image.GetPixel(0, 0), -1);
+    EXPECT_NE(traces.Text().find("HotSpot Image Packed.bmp is compressed (compression 1)"), std::string::npos)
+        << traces.Text();
+    EXPECT_EQ(host->Files().OpenHandles(), 0);
 }
 
 TEST_F(HotSpotImageTest, ALoadThatCannotGetMemoryLeavesTheImageEmpty) {

@@ -7,6 +7,7 @@
 
 #include "core/ini_file.h"
 #include "tests/core/core_fixture.h"
+#include "tests/support/trace_capture.h"
 
 namespace {
 
@@ -217,6 +218,37 @@ TEST_F(IniFileTest, GettersAndTheirDefaults) {
     ini->GetString("S", "none", "A long default", buffer, sizeof buffer, 0);
     EXPECT_STREQ(buffer, "A long ");
     ini->GetString("S", "text", "", nullptr, 8, 0);
+}
+
+// A number that must fit where it goes reads as the nearest bound when the file holds more, and
+// says so with the file, section and key; a missing key is its default, in range or not. A whole
+// number written with an exponent keeps its leading digits and says so.
+TEST_F(IniFileTest, NumbersOutsideTheirRangeReadAsTheNearestBound) {
+    auto ini = ReadText("[S]\nCount=2147483647\nLow=-5\nFine=7\nSpeed=1e30\nDepth=-1e30\nRate=nan\nHalf=0.5\nExp=1e30\n");
+    const struct {
+        const char* key;
+        bool isFloat;
+        double expected;
+        const char* trace;  // null: none
+    } cases[] = {
+        {"Count", false, 64, "Key Count in section S of ./doc.ini holds 2147483647, outside 0..64: 64 used!"},
+        {"Low", false, 0, "Key Low in section S of ./doc.ini holds -5, outside 0..64: 0 used!"},
+        {"Fine", false, 7, nullptr},
+        {"Exp", false, 1, "Key Exp in section S of ./doc.ini holds \"1e30\" where a whole number is expected: read as 1!"},
+        {"Missing", false, 99, nullptr},
+        {"Speed", true, 1000, "Key Speed in section S of ./doc.ini holds 1e+30, outside -1000..1000: 1000 used!"},
+        {"Depth", true, -1000, "outside -1000..1000: -1000 used!"},
+        {"Rate", true, 0, "is not a number (\"nan\")"},
+        {"Half", true, 0.5, nullptr},
+    };
+    TraceCapture traces(host->Debug());
+    for (const auto& c : cases) {
+        traces.Clear();
+        double value = c.isFloat ? ini->GetFloat("S", c.key, 0.0f, -1000.0f, 1000.0f) : ini->GetInt("S", c.key, 99, 0, 64);
+        EXPECT_EQ(value, c.expected) << c.key;
+        if (c.trace) EXPECT_NE(traces.Text().find(c.trace), std::string::npos) << c.key << ": " << traces.Text();
+        else EXPECT_EQ(traces.Text(), "") << c.key;
+    }
 }
 
 TEST_F(IniFileTest, NumberedFamiliesCountUpToTheFirstGap) {

@@ -64,6 +64,24 @@ TEST_F(IniSaveTest, ADocumentReadWithIncludesIsNeverWrittenOverItsOwnFile) {
               (std::vector<std::string>{"alone.ini", "flat.INI", "main.ini", "part.ini"}));
 }
 
+// A file that grew past the buffer after it was sized was read only in part: written back, it would
+// lose what was not read, so it is never written over; another name still takes what was read.
+TEST_F(IniSaveTest, ADocumentThatCouldNotReadItsFileWholeIsNeverWrittenOverIt) {
+    folder->Write("grown.ini", "[A]\nk=1\n");
+    IniFileClass ini("grown.ini", 0, 1, 4);
+    std::string grown = "[A]\nk=1\n[B]\nlost=2\n";
+    folder->Write("grown.ini", grown);
+    ASSERT_TRUE(ini.Parse("grown.ini"));
+    EXPECT_TRUE(ini.cutShort);
+    EXPECT_FALSE(ini.Save(nullptr));
+    EXPECT_EQ(folder->ReadFile("grown.ini"), grown);
+    EXPECT_TRUE(ini.Save("copy"));
+    IniFileClass whole("grown.ini", 0, 0, 61440);
+    EXPECT_FALSE(whole.cutShort);
+    EXPECT_TRUE(whole.SetInt("A", "k", 3));
+    EXPECT_TRUE(whole.Save(nullptr));
+}
+
 TEST_F(IniSaveTest, EachKeyIsSavedAsItsLastGetterRead) {
     folder->Write("typed.ini", "[S]\nasInt=1.5\nasFloat=1.5\nasString=1.5\nasBool=1.5\nlastWins=2.25\n");
     IniFileClass ini("typed.ini", 0, 0, 61440);

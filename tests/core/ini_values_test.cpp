@@ -1,6 +1,7 @@
 // Compound values of one key: pairs, colours, vectors, times, dates and fonts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -101,6 +102,75 @@ TEST_F(IniValueTest, TimesAndDatesAreNormalised) {
         EXPECT_EQ(date.year, d.year) << d.text;
         EXPECT_EQ(date.month, d.month) << d.text;
         EXPECT_EQ(date.day, d.day) << d.text;
+    }
+}
+
+// Values that must fit where they go: a year far beyond four digits, a position beyond its bound
+// and a screen pair beyond any screen read as the nearest bound, each with a trace naming the key.
+TEST_F(IniValueTest, ValuesBeyondTheirBoundsReadAsTheNearestBound) {
+    TraceCapture traces(host->Debug());
+    const struct {
+        const char* name;
+        const char* text;
+        std::function<std::string(IniFileClass*)> read;
+        std::string expected;
+        const char* trace;  // null: none
+    } cases[] = {
+        {"year of eight digits", "6/15/99999999",
+         [](IniFileClass* ini) {
+             CalendarDate date;
+             IniReadDate(&date, ini, "V", "key");
+             return std::to_string(date.year) + "-" + std::to_string(date.month) + "-" + std::to_string(date.day);
+         },
+         "9999-6-15", "holds the year 99999999, outside -9999..9999: 9999 used!"},
+        {"leap day moved into a common year", "2/29/99999996",
+         [](IniFileClass* ini) {
+             CalendarDate date;
+             IniReadDate(&date, ini, "V", "key");
+             return std::to_string(date.year) + "-" + std::to_string(date.month) + "-" + std::to_string(date.day);
+         },
+         "9999-3-1", "9999 used!"},
+        {"year of four digits", "6/15/1962",
+         [](IniFileClass* ini) {
+             CalendarDate date;
+             IniReadDate(&date, ini, "V", "key");
+             return std::to_string(date.year);
+         },
+         "1962", nullptr},
+        {"position beyond its bound", "1e30,-1e30,5",
+         [](IniFileClass* ini) {
+             Vector3D v;
+             IniReadDouble3(&v, ini, "V", "key", 1000.0);
+             return std::to_string(static_cast<int>(v.x)) + "," + std::to_string(static_cast<int>(v.y)) + "," +
+                    std::to_string(static_cast<int>(v.z));
+         },
+         "1000,-1000,5", "holds 1e+30, outside -1000..1000: 1000 used!"},
+        {"offset beyond its bound", "2,3,-4e9",
+         [](IniFileClass* ini) {
+             Vector3 v;
+             IniReadFloat3(&v, ini, "V", "key", 100.0f);
+             return std::to_string(static_cast<int>(v.x)) + "," + std::to_string(static_cast<int>(v.z));
+         },
+         "2,-100", "-100 used!"},
+        {"screen pair beyond any screen", "2147483648,-3",
+         [](IniFileClass* ini) {
+             IniIntPair pair = IniReadIntPair(ini, "V", "key");
+             return std::to_string(pair.first) + "," + std::to_string(pair.second);
+         },
+         std::to_string(INI_LARGEST_SCREEN_COORDINATE) + ",-3", "outside -1e+06..1e+06: 1e+06 used!"},
+    };
+    for (const auto& c : cases) {
+        auto ini = With(c.text);
+        traces.Clear();
+        EXPECT_EQ(c.read(ini.get()), c.expected) << c.name;
+        std::string text = traces.Text();
+        if (!c.trace) {
+            EXPECT_EQ(text, "") << c.name;
+            continue;
+        }
+        EXPECT_NE(text.find(c.trace), std::string::npos) << c.name << ": " << text;
+        EXPECT_NE(text.find("Key key in section V of "), std::string::npos) << c.name << ": " << text;
+        EXPECT_NE(text.find("values.ini"), std::string::npos) << c.name << ": " << text;
     }
 }
 

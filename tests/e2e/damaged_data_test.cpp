@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +30,13 @@ namespace fs = std::filesystem;
 constexpr int kTimeLimitSeconds = 90;
 constexpr const char* kFlightArguments =
     "--verbose --fixed-clock --flight Flight Flight.ini --frames 8 --terrain Kestrel --controls Flight/Demo.ctl";
+// Instant action, for the mode's own mission file.
+constexpr const char* kInstantActionArguments =
+    "--verbose --fixed-clock --mode Quickfray --flight Flight Flight.ini --frames 8";
+// The mission screens of a single mission, for the menu files.
+constexpr const char* kMenusArguments =
+    "--verbose --fixed-clock --mode Solosortie --mission Demo --menus 'Menus\\Screens' --input "
+    "'Menus\\SortieInput.txt' --flight Flight Flight.ini --frames 8";
 // A new career in the demo campaign, for the campaign's own files.
 constexpr const char* kCampaignArguments =
     "--verbose --fixed-clock --mode Campaign --campaign 'Kestrel Bay War' --service Northland --unit 'Northwind Wing' "
@@ -122,9 +130,9 @@ bool _IsNumber(const std::string& text) {
     return *end == '\0';
 }
 
-// Every "key = number" line of an INI file gets the value text.
-Damage EveryNumberSetTo(const std::string& value) {
-    return [value](const fs::path& file) {
+// Every "key = number" line of an INI file gets the value text, but for the keys left out.
+Damage EveryNumberSetTo(const std::string& value, std::vector<std::string> leftOut = {}) {
+    return [value, leftOut](const fs::path& file) {
         std::string content = _Read(file), result, line;
         std::istringstream lines(content);
         while (std::getline(lines, line)) {
@@ -133,7 +141,10 @@ Damage EveryNumberSetTo(const std::string& value) {
                 std::string old = line.substr(equals + 1);
                 old.erase(0, old.find_first_not_of(" \t"));
                 old.erase(old.find_last_not_of(" \t\r") + 1);
-                if (_IsNumber(old)) line = line.substr(0, equals + 1) + value;
+                std::string key = line.substr(0, equals);
+                key.erase(key.find_last_not_of(" \t") + 1);
+                bool kept = std::find(leftOut.begin(), leftOut.end(), key) != leftOut.end();
+                if (_IsNumber(old) && !kept) line = line.substr(0, equals + 1) + value;
             }
             result += line + "\n";
         }
@@ -165,6 +176,11 @@ Damage EveryKeySetTo(const std::string& key, const std::string& value) {
 
 Damage LineAppended(const std::string& line) {
     return [line](const fs::path& file) { _Write(file, _Read(file) + "\n" + line + "\n"); };
+}
+
+// A sparse file of the given size: refused by its size before a byte of it is read.
+Damage GrownTo(uintmax_t bytes) {
+    return [bytes](const fs::path& file) { fs::resize_file(file, bytes); };
 }
 
 Damage ALongLine() { return LineAppended("LongLine=" + std::string(100000, 'x')); }
@@ -234,6 +250,27 @@ Damage GridHeader(uint32_t width, uint32_t length, double spacing) {
     };
 }
 
+// The copy's root: the nearest folder above the file named "data".
+fs::path _DataRootOf(fs::path file) {
+    while (file.has_parent_path() && file.filename() != "data") file = file.parent_path();
+    return file;
+}
+
+// The row's file damaged, and other files of the same copy (relative to its root) with it.
+Damage Together(Damage first, std::vector<std::pair<std::string, Damage>> others) {
+    return [first, others](const fs::path& file) {
+        first(file);
+        for (const auto& [relative, damage] : others) damage(_DataRootOf(file) / relative);
+    };
+}
+
+// A static enemy gun group on the demo flight's path, for rows that damage what ground units read.
+Damage AGunGroupOnThePath() {
+    return LineAppended(
+        "[GroundMission001]\nLandfixType=FlakGun\nName=Column1\nAlignment=ENEMY\nSize=2\nMobileObject=FALSE\n"
+        "Position=12000,1500,0\nHeading=90\nSpeed=0");
+}
+
 // ---- the rows -----------------------------------------------------------------------------
 
 struct DamagedDataCase {
@@ -290,7 +327,7 @@ const DamagedDataCase kCases[] = {
     {"HeightFieldSize65535", "Terrain/Kestrel/Kestrel.hfd", GridHeader(65535, 65535, 32.0)},
     {"HeightFieldSpacing0", "Terrain/Kestrel/Kestrel.hfd", GridHeader(256, 256, 0.0)},
     {"HeightFieldSpacingNaN", "Terrain/Kestrel/Kestrel.hfd", GridHeader(256, 256, kNaN)},
-    {"HeightFieldHalf", "Terrain/Kestrel/Kestrel.hfd", TruncatedTo(0.5), "Error while reading height field"},
+    {"HeightFieldHalf", "Terrain/Kestrel/Kestrel.hfd", TruncatedTo(0.5)},
     {"TileFieldSpacingNaN", "Terrain/Kestrel/Kestrel.tfd", GridHeader(64, 64, kNaN)},
     {"TileFieldSize65535", "Terrain/Kestrel/Kestrel.tfd", GridHeader(65535, 65535, 128.0)},
     {"TileObjectsRandom", "Terrain/Kestrel/grass.tod", RandomBytes()},
@@ -312,6 +349,58 @@ const DamagedDataCase kCases[] = {
     {"ParticleNumbersTooLarge", "Particles/Sparkfield.ini", EveryNumberSetTo("99999999")},
     {"AircraftDataNumbersTooLarge", "Aircraft/Larkspur/LarkspurData.ini", EveryNumberSetTo("99999999")},
     {"SummaryNumbersTooLarge", "missiondata/Summary.ini", EveryNumberSetTo("99999999"), nullptr, "", kMissionArguments},
+    // Numbers beyond what their fields hold: counts and sizes times a record size, record numbers
+    // plus one, years turned into days, speeds into positions once overflowed. Headings and wind
+    // directions of 1e30 are angles, wrapped by the one bounded angle operation, and left out here.
+    {"StartupMostLights", "Flight/Flight.ini", KeySetTo("MaxLightPerScene", "2147483647")},
+    {"StartupDetailLevelBeyondInt", "Flight/Flight.ini", EveryKeySetTo("DetailLevel", "2147483648")},
+    {"StartupNumbersBeyondInt", "Flight/Flight.ini", EveryNumberSetTo("2147483648")},
+    {"OptionsDisplayHuge", "Options.ini", EveryKeySetTo("DisplayWidth", "1e30")},
+    {"OptionsDevice", "Options.ini", ReplacedByADevice()},
+    {"OptionsTooLarge", "Options.ini", GrownTo(300u << 20)},
+    {"MissionPlayerPositionLast", "missions/Demo.MSN", KeySetTo("PlayerPositionID", "2147483647"), nullptr, "",
+     kMissionArguments},
+    {"MissionSpeedHuge", "missions/Demo.MSN", EveryKeySetTo("Speed", "1e30"), nullptr, "", kMissionArguments},
+    {"MissionSpeedHugeBackwards", "missions/Demo.MSN", EveryKeySetTo("Speed", "-1e30"), nullptr, "", kMissionArguments},
+    {"MissionYearOfEightDigits", "missions/Demo.MSN", KeySetTo("StartDate", "06/15/99999999"), nullptr, "",
+     kMissionArguments},
+    {"MissionNumbersHuge", "missions/Demo.MSN", EveryNumberSetTo("1e30", {"Heading", "StartWindDirection"}), nullptr, "",
+     kMissionArguments},
+    {"MissionScriptNumbersBeyondInt", "missions/Demo.MSR", EveryNumberSetTo("2147483648"), nullptr, "",
+     kMissionArguments},
+    {"FormationsNumbersBeyondInt", "missiondata/Formations.ini", EveryNumberSetTo("2147483648"), nullptr, "",
+     kMissionArguments},
+    {"InstantActionNumbersHuge", "missiondata/Quickfray.ini", EveryNumberSetTo("1e30", {"Heading"}), nullptr, "",
+     kInstantActionArguments},
+    {"InstantActionNumbersBeyondInt", "missiondata/Quickfray.ini", EveryNumberSetTo("2147483648"), nullptr, "",
+     kInstantActionArguments},
+    {"EnvironmentNumbersBeyondInt", "Environment/Environment.ini", EveryNumberSetTo("2147483648")},
+    {"EnvironmentNumbersHuge", "Environment/Environment.ini", EveryNumberSetTo("1e30", {"BaseWindDirection"})},
+    {"ScreensNumbersBeyondInt", "Menus/Screens.ini", EveryNumberSetTo("2147483648"), nullptr, "", kMenusArguments},
+    {"TerrainNoiseTextureHuge", "Terrain/Kestrel/KestrelData.ini", KeySetTo("Size", "2147483647")},
+    {"TerrainDataNumbersBeyondInt", "Terrain/Kestrel/KestrelData.ini", EveryNumberSetTo("2147483648")},
+    {"HeightFieldSpacingHuge", "Terrain/Kestrel/Kestrel.hfd", GridHeader(256, 256, 1e9)},
+    {"HeightFieldSpacingVast", "Terrain/Kestrel/Kestrel.hfd", GridHeader(256, 256, 1e300)},
+    {"TileFieldHalf", "Terrain/Kestrel/Kestrel.tfd", TruncatedTo(0.5)},
+    // Angles far beyond a turn, in every file that gives one to a step that wraps it: each used to
+    // hang its first frame at one core.
+    {"MissionWindDirectionHuge", "missions/Demo.MSN", KeySetTo("StartWindDirection", "1e12"), nullptr, "", kMissionArguments},
+    {"MissionHeadingsHuge", "missions/Demo.MSN", EveryKeySetTo("Heading", "1e30"), nullptr, "", kMissionArguments},
+    {"ViewAnglesHuge", "Flight/Views.ini", LineAfterSection("View001", "AngleOffsets=1e12, 0"), nullptr, "", kMissionArguments},
+    {"ViewAnglesEveryOneHuge", "Flight/Views.ini", EveryKeySetTo("AngleOffsets", "1e30, -1e30"), nullptr, "",
+     kMissionArguments},
+    {"AvionicsBarElevationHuge", "Flight/SimpleAvionics.ini",
+     Together(KeySetTo("ScanPattern[1].BarElevation[1]", "1e12"), {{"Options.ini", KeySetTo("ForceAIPilot", "0")}}),
+     nullptr, "", kMissionArguments},
+    {"AvionicsNumbersHuge", "Flight/SimpleAvionics.ini",
+     Together(EveryNumberSetTo("1e30"), {{"Options.ini", KeySetTo("ForceAIPilot", "0")}}), nullptr, "", kMissionArguments},
+    {"GroundTypeNumbersHuge", "Ground/FlakGun.ini",
+     Together(EveryNumberSetTo("1e30"), {{"missions/Demo.MSN", AGunGroupOnThePath()}}), nullptr, "", kMissionArguments},
+    // The air-burst values of the flak gun's rounds, beyond their ranges.
+    {"RoundsNumbersHuge", "HostObjects/Rounds.ini",
+     Together(EveryNumberSetTo("1e30"), {{"missions/Demo.MSN", AGunGroupOnThePath()}}), nullptr, "", kMissionArguments},
+    {"GroundTypeNumbersNaN", "Ground/FlakGun.ini",
+     Together(EveryNumberSetTo("nan"), {{"missions/Demo.MSN", AGunGroupOnThePath()}}), nullptr, "", kMissionArguments},
     // The campaign: mission rates of 0 never moved the opening run's date on to a career that
     // starts later, and a nation's name was used as a printf format.
     {"CampaignRatesZero", "campaigns/BayWar/BayWarData.ini",

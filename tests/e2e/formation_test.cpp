@@ -476,9 +476,11 @@ TEST_F(FormationObjectTest, AGroundUnitReadsTheGroupsRouteAndHeadingThroughItsCo
         EXPECT_NEAR(unit->GetFormationHeading(), legs[k].heading, 1e-6f);
         EXPECT_EQ(route->GetTask(nullptr), legs[k].state);
     }
+    // Past its last waypoint the group defends where it stands: its units keep their sensors and
+    // weapons on.
     route->SetWaypointIndex(3);
     EXPECT_EQ(unit->GetWaypointIndex(), unit->GetWaypointCount());
-    EXPECT_EQ(route->GetTask(nullptr), 0);
+    EXPECT_EQ(route->GetTask(nullptr), static_cast<int>(GroundCommand::DEFEND_POSITION));
     // At the route's end the group keeps the last leg's heading.
     EXPECT_NEAR(unit->GetFormationHeading(), 4.712389f, 1e-6f);
 }

@@ -110,6 +110,7 @@ public:
         return ownModel;
     }
     void SetModel(int, ModelClass*) override {}
+    void SetVisible(int) override {}
     void SetTarget(int id) override { targetId = id; }
     int GetTargetId() override { return targetId; }
     void ApplyJamming(int, float) override { ++jammingAttempts; }

@@ -32,8 +32,19 @@ TEST_F(ObjectsTest, BulletTypeListServesTheRoundFile) {
     EXPECT_EQ(round->ejectedShellValue, 1);
     // Without particles registered the flash effect stays unresolved.
     EXPECT_EQ(round->flashEffect, -1);
+    EXPECT_EQ(round->burstFlags, 0u);
+    // The flak gun's round bursts in the air, with its values as the file gives them.
+    const BulletTypeEntry* flak = rounds->GetBulletType(rounds->FindBulletType("20MM_FLAK"), nullptr);
+    ASSERT_NE(flak, nullptr);
+    EXPECT_EQ(flak->burstFlags, static_cast<uint32_t>(BULLET_AIR_BURST));
+    EXPECT_FLOAT_EQ(flak->burstAccuracy, 60.0f);
+    EXPECT_FLOAT_EQ(flak->burstBlast, 0.02f);
+    EXPECT_FLOAT_EQ(flak->burstReach, 12.0f);
+    EXPECT_FLOAT_EQ(flak->burstTimePerMetre, 0.0012f);
+    EXPECT_EQ(flak->burstEffect, -1) << "no particles registered";
+    EXPECT_EQ(flak->burstSound, -1);
     entry = reinterpret_cast<void*>(1);
-    EXPECT_EQ(rounds->GetBulletType(3, &entry), nullptr);
+    EXPECT_EQ(rounds->GetBulletType(4, &entry), nullptr);
     EXPECT_EQ(entry, nullptr);
 
     BulletCreateRecord record{};

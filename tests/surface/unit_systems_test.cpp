@@ -7,9 +7,11 @@
 #include "interfaces/mission_records.h"
 #include "interfaces/store_objects.h"
 #include "interfaces/weapon_types.h"
+#include "objects/framework/object_maths.h"
 #include "objects/surface/systems/deck_systems.h"
 #include "objects/surface/systems/surface_systems.h"
 #include "objects/surface/systems/weapon_systems.h"
+#include "tests/support/fake_gfx.h"
 #include "tests/surface/surface_systems_fixture.h"
 
 namespace {
@@ -90,6 +92,82 @@ TEST_F(UnitSystemsTest, OverdueTimeCarriesOverSoLongFramesFireTwoOrThreeRounds) 
     // A second gun of the library starts its tracer sequence one round later.
     GunSystemClass second(&gunData, &state);
     EXPECT_EQ(second.tracerPhase, 1);
+}
+
+// A flak gun's rounds burst in the air at an aircraft: each a blast at the aircraft, scattered by
+// (0.1 - 0.0009 accuracy) of the range per axis, led by its velocity over the flight time (a tenth
+// more across), going off after half to all of that time; no projectile flies.
+TEST_F(UnitSystemsTest, FlakBurstsScatterByTheAccuracyAndLeadTheAircraft) {
+    bullet.burstFlags = BULLET_AIR_BURST;
+    bullet.burstBlast = 0.5f;
+    bullet.burstReach = 15.0f;
+    bullet.burstTimePerMetre = 0.001f;
+    bullet.burstEffect = 6;
+    bullet.burstSound = 8;
+    FakeUnitObject* aircraft = AddObject(300.0, 1000.0, 400.0, TEST_FLAG_AIR);
+    aircraft->velocity[0] = 100.0f;
+    aircraft->velocity[2] = -10.0f;
+    const float range = ApproxLength(300.0f, 1000.0f, 400.0f), flight = range * 0.001f;
+    struct Case {
+        float accuracy, scatter;  // the scatter as a share of the range
+    } cases[] = {{100.0f, 0.01f}, {0.0f, 0.1f}, {50.0f, 0.055f}};
+    for (const Case& c : cases) {
+        bullet.burstAccuracy = c.accuracy;
+        world.blasts.clear();
+        objects.created.clear();
+        GunSystemClass gun(&gunData, &state);
+        weapon.SetTarget(aircraft);
+        weapon.fireRequest = 1;
+        Step(0.05f);
+        // The offsets: half the scatter up x, half down y, none in z; then a quarter off the delay.
+        Script({1.0, 0.0, 0.5, 0.25});
+        gun.UpdateState();
+        ASSERT_EQ(world.blasts.size(), 1u) << c.accuracy;
+        EXPECT_TRUE(objects.created.empty()) << c.accuracy;
+        const WorldBlastRecord& blast = world.blasts[0];
+        const float s = c.scatter * range;
+        EXPECT_NEAR(blast.position[0], 300.0 + 0.5 * s + 100.0 * 1.1 * flight, 1e-3) << c.accuracy;
+        EXPECT_NEAR(blast.position[1], 1000.0 - 0.5 * s, 1e-3) << c.accuracy;
+        EXPECT_NEAR(blast.position[2], 400.0 - 10.0 * flight, 1e-3) << c.accuracy;
+        EXPECT_FLOAT_EQ(blast.delay, 0.75f * flight);
+        EXPECT_FLOAT_EQ(blast.blastEnergy, 0.5f * 4.2e7f);
+        EXPECT_EQ(blast.blastReach, 15.0f);
+        EXPECT_EQ(blast.weaponId, 3 + 65535);
+        EXPECT_EQ(blast.shooterId, TEST_UNIT_ID);
+        EXPECT_EQ(blast.reserved48, -1);
+        EXPECT_EQ(blast.effectId, 6);
+        EXPECT_EQ(blast.soundId, 8);
+        EXPECT_EQ(gun.ammo, gunData.maxAmmo - 1);
+        weapon.SetTarget(nullptr);
+    }
+    ASSERT_FALSE(mission.events.empty());
+    EXPECT_EQ(mission.events[0].type, static_cast<uint32_t>(EVENT_ROUNDS_FIRED));
+    EXPECT_EQ(mission.events[0].weapon, 3);
+}
+
+// A flak gun fires ordinary projectiles at anything but an active aircraft.
+TEST_F(UnitSystemsTest, FlakRoundsFlyAsProjectilesAtAGroundTargetOrAVanishedAircraft) {
+    bullet.burstFlags = BULLET_AIR_BURST;
+    bullet.burstAccuracy = 50.0f;
+    struct Case {
+        const char* name;
+        int flags;
+        bool active;
+    } cases[] = {{"GroundTarget", TEST_FLAG_GROUND, true}, {"VanishedAircraft", TEST_FLAG_AIR, false}};
+    for (const Case& c : cases) {
+        FakeUnitObject* target = AddObject(0.0, 800.0, 50.0, c.flags);
+        target->active = c.active ? 1 : 0;
+        world.blasts.clear();
+        objects.created.clear();
+        GunSystemClass gun(&gunData, &state);
+        weapon.SetTarget(target);
+        weapon.fireRequest = 1;
+        Step(0.05f);
+        gun.UpdateState();
+        EXPECT_TRUE(world.blasts.empty()) << c.name;
+        EXPECT_EQ(objects.created.size(), 1u) << c.name;
+        weapon.SetTarget(nullptr);
+    }
 }
 
 TEST_F(UnitSystemsTest, AGunWithoutAmmunitionNeverFiresNorRaisesItsMark) {
@@ -258,8 +336,10 @@ public:
     CallLog log;
     int id = -1;
     int attached = 0;
+    int visible = -1;  // never told
     int target = -1;
     GameObjectInterface* launcher = nullptr;
+    ModelClass* model = nullptr;
 
     bool QueryObjectInterface(ObjectInterfaceId iid, void** out) override {
         void* found = nullptr;
@@ -297,8 +377,9 @@ public:
     int SetLaunchOrientation(const float*) override { return 1; }
     void GetLaunchOffset(float*) override {}
     void GetLaunchOrientation(float*) override {}
-    ModelClass* GetModel(ModelClass** out) override { return out ? *out = nullptr : nullptr; }
+    ModelClass* GetModel(ModelClass** out) override { return out ? *out = model : model; }
     void SetModel(int, ModelClass*) override {}
+    void SetVisible(int value) override { visible = value; }
 
     void SetTarget(int value) override { target = value; }
     int GetTargetId() override { return target; }
@@ -338,6 +419,7 @@ TEST_F(UnitSystemsTest, ALauncherDeploysStandingStillAndFiresInItsTurn) {
     MissileLauncherClass launcher(&launcherData, &state);
     ASSERT_EQ(launcher.railMissile, &missile);
     EXPECT_EQ(missile.attached, 1);
+    EXPECT_EQ(missile.visible, 0) << "a launcher that shows no missile hides it on the rail";
     EXPECT_EQ(missile.launcher, &self);
     EXPECT_EQ(objects.CreatedAs<WeaponCreateRecord>(0).typeIndex, 4);
 
@@ -365,6 +447,7 @@ TEST_F(UnitSystemsTest, ALauncherDeploysStandingStillAndFiresInItsTurn) {
     launcher.UpdateState();
     EXPECT_EQ(missile.target, target->GetId());
     EXPECT_EQ(missile.attached, 0);
+    EXPECT_EQ(missile.visible, 1) << "the missile shows once it flies";
     EXPECT_EQ(launcher.railMissile, nullptr);
     EXPECT_EQ(weapon.launchRequest, 0);
     ASSERT_EQ(mission.events.size(), 1u);
@@ -372,6 +455,54 @@ TEST_F(UnitSystemsTest, ALauncherDeploysStandingStillAndFiresInItsTurn) {
     EXPECT_EQ(mission.events[0].second, target->GetId());
     EXPECT_EQ(mission.events[0].weapon, 4);
     EXPECT_EQ(mission.events[0].reporterFlag, 2);
+}
+
+// A launcher wrecked by an explosion drops its rail missile: a shown missile leaves its wreckage as
+// debris in the missile's attitude (a model of its own), and the missile leaves the flight; a
+// launcher disabled without an explosion, or one that hides its missile, leaves no wreckage.
+TEST_F(UnitSystemsTest, ADisabledLauncherDropsItsShownRailMissileAsDebris) {
+    struct Case {
+        const char* name;
+        int showMissile, explode;
+        bool wreckage;
+    } cases[] = {{"ShownExploded", 1, 1, true}, {"ShownDisabled", 1, 0, false}, {"HiddenExploded", 0, 1, false}};
+    FakeRenderSystem gfx;
+    g_ObjectLibrary.gfx = &gfx;
+    g_ObjectLibrary.missileClassId = 7;
+    state.stateFlags |= UNIT_DRAWN;
+    MissileWeaponRecord weaponRecord{};
+    weaponRecord.StoreKind = STORE_MISSILE;
+    weaponRecord.StoreFlags = STORE_ON_RAIL;
+    weaponRecord.ModelType = 3;
+    int nextId = 50;
+    for (const Case& c : cases) {
+        MissileSystemData launcherData{};
+        launcherData.systemType = GROUND_SYSTEM_MISSILE;
+        launcherData.missileId = 1;
+        launcherData.weaponType = &weaponRecord;
+        launcherData.deployAnimation = -1;
+        launcherData.showMissile = c.showMissile;
+        launcherData.launcherOffset[1] = 1.5f;
+        RailMissileFake missile;
+        FakeModel carried;
+        missile.model = &carried;
+        objects.AddObject(nextId, &missile);
+        objects.answers.Queue("objCreateObject", {nextId++});
+        MissileLauncherClass launcher(&launcherData, &state);
+        ASSERT_EQ(launcher.railMissile, &missile) << c.name;
+        launcher.operational = 1;
+        size_t createdBefore = objects.created.size();
+        int modelsBefore = gfx.log.Count("gfxCreateModel");
+
+        launcher.Disable(c.explode, 0);
+        EXPECT_EQ(launcher.railMissile, nullptr) << c.name;
+        EXPECT_EQ(launcher.loaded, 0) << c.name;
+        EXPECT_EQ(missile.attached, 0) << c.name;
+        EXPECT_EQ(missile.launcher, nullptr) << c.name;
+        EXPECT_EQ(gfx.log.Count("gfxCreateModel") - modelsBefore, c.wreckage ? 1 : 0) << c.name;
+        EXPECT_EQ(objects.created.size() - createdBefore, c.wreckage ? 1u : 0u) << c.name;
+    }
+    g_ObjectLibrary.gfx = nullptr;
 }
 
 }  // namespace

@@ -97,3 +97,34 @@ TEST_F(VehicleTest, AVehicleWithoutCommanderHoldsWhereItIs) {
     EXPECT_EQ(Interface<ObjectCommandInterface>(rover, OBJIF_COMMAND)->GetTask(nullptr), 5);
     EXPECT_EQ(Interface<ObjectNetworkInterface>(rover, OBJIF_NETWORK)->GetUpdateInterval(), 10.0f);
 }
+
+// A rover given a leader and a station (20 m left of it and 30 m behind, by the route's heading)
+// drives to the station and keeps it: beside the leader, on its heading, at its speed.
+TEST_F(VehicleTest, AFollowerDrivesToItsStationOnTheLeaderAndKeepsIt) {
+    int leader = Group(0.0, 4000.0, 6.0f);
+    ASSERT_NE(leader, -1);
+    int follower = Create("Landmover", Member("ROVER", 60.0, -80.0));
+    ASSERT_NE(follower, -1);
+    auto* command = Interface<ObjectCommandInterface>(follower, OBJIF_COMMAND);
+    command->SetLeader(leader);
+    const float offset[3] = {-20.0f, -30.0f, 0.0f};
+    command->SetFormationOffset(offset);
+    double distance = 1e9;
+    for (int second = 0; second < 120 && distance > 1.0; ++second) {
+        Run(20, 0.05f);
+        double at[3], lead[3];
+        Position(follower, at);
+        Position(leader, lead);
+        distance = std::hypot(lead[0] - 20.0 - at[0], lead[1] - 30.0 - at[1]);
+    }
+    // The station is within the 10 m circle the AI counts as in station; it holds it from there.
+    EXPECT_LT(distance, 10.0);
+    Run(400, 0.05f);
+    double at[3], lead[3];
+    Position(follower, at);
+    Position(leader, lead);
+    EXPECT_LT(std::hypot(lead[0] - 20.0 - at[0], lead[1] - 30.0 - at[1]), 10.0);
+    EXPECT_NEAR(Heading(follower), Heading(leader), 0.05f);
+    EXPECT_NEAR(Speed(follower), Speed(leader), 0.5f);
+    EXPECT_EQ(command->GetTask(nullptr), Interface<ObjectCommandInterface>(leader, OBJIF_COMMAND)->GetTask(nullptr));
+}

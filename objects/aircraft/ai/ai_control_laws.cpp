@@ -8,6 +8,7 @@
 #include "objects/aircraft/ai/ai_pilot.h"
 #include "objects/aircraft/aircraft_configuration.h"
 #include "objects/framework/unit_state.h"
+#include "core/angles.h"
 
 namespace {
 
@@ -20,9 +21,8 @@ constexpr float SPEED_BAND = 1.286109983921051f;  // 2.5 knots, m/s
 }  // namespace
 
 float AircraftAIClass::WrapAngle(float angle) {
-    while (angle > 3.141592653589793) angle -= AI_TWO_PI;
-    while (angle < -3.141592653589793) angle += AI_TWO_PI;
-    return angle;
+    return WrapByTurns(
+        angle, AI_TWO_PI, [](float a) { return a > 3.141592653589793; }, [](float a) { return a < -3.141592653589793; });
 }
 
 float& AircraftAIClass::_Input(int index) {

@@ -10,6 +10,7 @@
 #include "objects/framework/object_maths.h"
 #include "objects/framework/rigid_body.h"
 #include "objects/framework/unit_state.h"
+#include "core/angles.h"
 
 ShipLibraryValues g_ShipLibrary;
 
@@ -73,8 +74,7 @@ void ShipMotion::_Steer() {
         desiredHeading = h;
     }
     float e = desiredHeading - h;
-    while (e > SHIP_PI) e -= FULL_TURN;
-    while (e < -SHIP_PI) e += FULL_TURN;
+    e = WrapByTurns(e, FULL_TURN, [](float a) { return a > SHIP_PI; }, [](float a) { return a < -SHIP_PI; });
     if (std::fabs(e) > SMALL_LENGTH) {
         float step = movementData->maxTurnRate * objectRecord->dt;
         if (e < -step) h -= step;

@@ -9,6 +9,7 @@
 #include "objects/framework/unit_state.h"
 #include "objects/surface/systems/deck_systems.h"
 #include "objects/surface/systems/weapon_systems.h"
+#include "core/angles.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ RadarSystemClass::RadarSystemClass(SystemData* systemData, UnitState* state)
 void RadarSystemClass::UpdateVisuals() {
     if (!owner->model) return;
     sweepPhase += record->scanRate * owner->dt;
-    while (sweepPhase > 1.0f) sweepPhase -= 1.0f;
+    sweepPhase = WrapPhase(sweepPhase);
     if (record->yawNodeId != -1) owner->model->RotateNodeZ(record->yawNodeId, sweepPhase * TWO_PI);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "interfaces/game_object.h"
+#include "interfaces/gfx.h"
 #include "interfaces/graphics_objects.h"
 #include "interfaces/host_objects.h"
 #include "interfaces/mission_records.h"
@@ -13,8 +14,12 @@
 #include "interfaces/snd.h"
 #include "interfaces/store_objects.h"
 #include "interfaces/weapon_types.h"
+#include "interfaces/wld.h"
 #include "objects/framework/object_ai.h"
+#include "objects/framework/damage_data.h"
+#include "objects/framework/debris.h"
 #include "objects/framework/object_library.h"
+#include "objects/framework/object_maths.h"
 #include "objects/framework/rigid_body.h"
 #include "objects/framework/unit_state.h"
 #include "objects/surface/systems/detect_system.h"
@@ -37,6 +42,10 @@ constexpr int AI_MISSILE_READY = 0x20000;
 constexpr uint32_t SYSTEMS_STATIONARY = 0x1;
 constexpr uint32_t SYSTEMS_GUN_FIRED = 0x10;
 constexpr uint32_t SYSTEMS_GUN_HAS_FIRED = 0x20;
+// Joules of blast a unit of an air burst's blast value.
+constexpr float BURST_ENERGY_PER_UNIT = 4.2e7f;
+// The weapon id of an air burst in blasts and the mission log: past every weapon type index.
+constexpr int BURST_WEAPON_BASE = 65535;
 
 int g_GunTracerCounter = 0;
 
@@ -134,6 +143,48 @@ void GunSystemClass::_FireRound(WeaponSystemClass* weapons, int tracer) {
     obj->objCreateObject(gun->classId, gun->groupId, &round);
 }
 
+GameObjectInterface* GunSystemClass::_AirBurstTarget(WeaponSystemClass* weapons) const {
+    const BulletTypeEntry* gun = static_cast<const BulletTypeEntry*>(record->gunType);
+    ObjectManagerInterface* obj = g_ObjectLibrary.obj;
+    if (!(gun->burstFlags & BULLET_AIR_BURST) || !obj) return nullptr;
+    int targetId = weapons->GetTargetId();
+    GameObjectInterface* target = targetId != -1 ? obj->objGetObject(targetId) : nullptr;
+    if (!target || !target->IsActive() || !(target->GetFlags() & g_ObjectLibrary.flags.air)) return nullptr;
+    return target;
+}
+
+void GunSystemClass::FlakBurst(GameObjectInterface* target) {
+    const BulletTypeEntry* gun = static_cast<const BulletTypeEntry*>(record->gunType);
+    WorldInterface* wld = g_ObjectLibrary.wld;
+    ObjectMotionInterface* motion = _StoreInterface<ObjectMotionInterface>(target, OBJIF_MOTION);
+    if (!gun || !motion || !wld) return;
+    double at[3];
+    motion->GetPosition(at);
+    float velocity[3] = {0.0f, 0.0f, 0.0f};
+    motion->GetVelocity(velocity);
+    const double* from = owner->body->position;
+    float range = ApproxLength(static_cast<float>(at[0] - from[0]), static_cast<float>(at[1] - from[1]),
+                               static_cast<float>(at[2] - from[2]));
+    float scatter = ((100.0f - gun->burstAccuracy) * 0.0009f + 0.01f) * range;
+    WorldBlastRecord blast;
+    std::memset(&blast, 0, sizeof blast);
+    for (int axis = 0; axis < 3; ++axis) blast.position[axis] = at[axis] + (RandomFloat(1.0f) - 0.5f) * scatter;
+    // The burst leads the target by the round's flight time, a little more across than in height.
+    float flight = range * gun->burstTimePerMetre;
+    blast.position[0] += velocity[0] * 1.1f * flight;
+    blast.position[1] += velocity[1] * 1.1f * flight;
+    blast.position[2] += velocity[2] * flight;
+    blast.blastEnergy = gun->burstBlast * BURST_ENERGY_PER_UNIT;
+    blast.blastReach = gun->burstReach;
+    blast.delay = (1.0f - RandomFloat(0.5f)) * flight;
+    blast.weaponId = record->gunTypeIndex + BURST_WEAPON_BASE;
+    blast.shooterId = _OwnerId(owner);
+    blast.reserved48 = -1;
+    blast.effectId = gun->burstEffect;
+    blast.soundId = gun->burstSound;
+    wld->wldApplyBlast(&blast);
+}
+
 void GunSystemClass::UpdateState() {
     const BulletTypeEntry* gun = static_cast<const BulletTypeEntry*>(record->gunType);
     WeaponSystemClass* weapons = _UnitWeapons(owner);
@@ -172,11 +223,17 @@ void GunSystemClass::UpdateState() {
     }
     if (flashTimer > 0.0f || due) _UpdateMuzzle(weapons);
     if (due) {
+        GameObjectInterface* airTarget = _AirBurstTarget(weapons);
         while (roundTimer <= 0.0f && ammo > 0) {
             ++roundsInBurst;
             roundTimer += gun->firingInterval;
             --ammo;
             --burstLeft;
+            if (airTarget) {
+                FlakBurst(airTarget);
+                if (!(gun->firingInterval > 0.0f)) break;
+                continue;
+            }
             int tracer = 0;
             if (tracerLoading > 0) {
                 if (++tracerPhase >= tracerLoading) tracerPhase = 0;
@@ -246,6 +303,7 @@ void MissileLauncherClass::_CreateRailMissile() {
     loaded = 1;
     if (MissileLaunchInterface* launch = _StoreInterface<MissileLaunchInterface>(missile, OBJIF_MISSILE_LAUNCH)) {
         launch->SetAttached(1);
+        launch->SetVisible(record->showMissile);
         launch->SetLauncher(owner->self);
         launch->SetLaunchOffset(record->launcherOffset);
     }
@@ -254,8 +312,11 @@ void MissileLauncherClass::_CreateRailMissile() {
 int MissileLauncherClass::Disable(int explode, int notify) {
     if (!operational) return 0;
     if (loaded && railMissile) {
-        // The missile drops off its rail and leaves the flight, as a store dropped from a station.
-        if (MissileLaunchInterface* launch = _StoreInterface<MissileLaunchInterface>(railMissile, OBJIF_MISSILE_LAUNCH)) {
+        // The missile drops off its rail and leaves the flight, as a store dropped from a station;
+        // a launcher wrecked by an explosion leaves the shown missile's wreckage beside it.
+        MissileLaunchInterface* launch = _StoreInterface<MissileLaunchInterface>(railMissile, OBJIF_MISSILE_LAUNCH);
+        if (explode && launch) _DropRailMissileWreck(launch);
+        if (launch) {
             launch->SetAttached(0);
             launch->SetLauncher(nullptr);
         }
@@ -265,6 +326,23 @@ int MissileLauncherClass::Disable(int explode, int notify) {
         loaded = 0;
     }
     return ObjectSystemClass::Disable(explode, notify);
+}
+
+void MissileLauncherClass::_DropRailMissileWreck(MissileLaunchInterface* launch) {
+    const WeaponRecord* type = _WeaponRecordOf(record);
+    RenderSystemInterface* gfx = g_ObjectLibrary.gfx;
+    ModelClass* model = nullptr;
+    if (!record->showMissile || !type || type->ModelType == -1 || !gfx || !(owner->stateFlags & UNIT_DRAWN)) return;
+    if (!launch->GetModel(&model) || !model) return;
+    // The store keeps and frees its own model: the wreckage gets one of its own in its attitude.
+    ModelClass* wreck = gfx->gfxCreateModel(type->ModelType);
+    if (!wreck) return;
+    float orientation[9];
+    model->GetOrientation(orientation);
+    wreck->SetOrientation(orientation);
+    float offset[3];
+    launch->GetLaunchOffset(offset);
+    SpawnDebris(SYSTEM_DEBRIS, wreck, owner, offset, 0);
 }
 
 void MissileLauncherClass::UpdateState() {
@@ -336,7 +414,10 @@ void MissileLauncherClass::Launch(int targetId) {
         railMissile = nullptr;
         return;
     }
-    if (launch) launch->SetAttached(0);
+    if (launch) {
+        launch->SetAttached(0);
+        launch->SetVisible(1);
+    }
     if (networked && g_ObjectLibrary.msn) {
         WeaponCreateRecord announce = {};
         announce.typeIndex = -1;

@@ -11,6 +11,7 @@
 
 class GameObjectInterface;
 class WeaponSystemClass;
+class MissileLaunchInterface;
 
 class GunSystemClass : public ObjectSystemClass {
 public:
@@ -19,6 +20,10 @@ public:
     void UpdateVisuals() override;  // muzzle light and looped sound
     bool InStateList() override { return true; }
     bool InVisualList() override { return true; }
+    // One air burst at the target in place of a projectile: a blast at the target's position,
+    // scattered by the gun type's accuracy and led by its flight time over the range, going off
+    // after most of that flight time. Nothing without the target's motion.
+    void FlakBurst(GameObjectInterface* target);
 
     const GunSystemData* record;
     float muzzleOffset[3] = {0.0f, 0.0f, 0.0f};  // world axes, from the unit's position
@@ -38,6 +43,9 @@ public:
 private:
     void _UpdateMuzzle(WeaponSystemClass* weapons);
     void _FireRound(WeaponSystemClass* weapons, int tracer);
+    // The weapon system's target when the gun's rounds burst in the air and it is an active
+    // aircraft; else null (the rounds fly as projectiles).
+    GameObjectInterface* _AirBurstTarget(WeaponSystemClass* weapons) const;
 };
 
 class MissileLauncherClass : public ObjectSystemClass {
@@ -58,6 +66,8 @@ public:
     int32_t deployed = 0;
 
 private:
+    // The wreckage of a shown rail missile, as debris of the unit (only while the unit is drawn).
+    void _DropRailMissileWreck(MissileLaunchInterface* launch);
     void _CreateRailMissile();
 };
 

@@ -5,6 +5,7 @@
 #include "interfaces/mission_records.h"
 #include "objects/framework/rigid_body.h"
 #include "objects/framework/unit_state.h"
+#include "core/angles.h"
 
 namespace {
 
@@ -29,9 +30,7 @@ void _LeaderMotion(GameObjectInterface* leader, double position[3], float* headi
 }  // namespace
 
 float WrapSurfaceAngle(float angle) {
-    while (angle > PI) angle -= TURN;
-    while (angle < -PI) angle += TURN;
-    return angle;
+    return WrapByTurns(angle, TURN, [](float a) { return a > PI; }, [](float a) { return a < -PI; });
 }
 
 SurfaceMovementInterface* SteeringUnitAIClass::_Movement() const { return systems ? systems->movement : nullptr; }

@@ -22,6 +22,7 @@ void SurfaceUnitAIClass::InitAI(UnitState* unitState, GameObjectInterface* comma
     ObjectAIClass::InitAI(unitState, commander);
     command = 0;
     engaged = 0;
+    started = 0;
     systems = unitState ? static_cast<UnitSystemRecord*>(unitState->subclassRecord) : nullptr;
 }
 
@@ -87,6 +88,11 @@ int SurfaceUnitAIClass::EnterState(int newState, const int* objectId) {
 }
 
 void SurfaceUnitAIClass::Think() {
+    // SetState refuses the state the unit already has, so the starting state is entered here.
+    if (!started) {
+        started = 1;
+        if (state == 0) EnterState(0, nullptr);
+    }
     if (engaged) {
         int current = targetId;
         IssueCommand(command, &current);

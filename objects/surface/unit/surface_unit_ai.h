@@ -35,7 +35,9 @@ public:
     SurfaceUnitAIClass() = default;
     ~SurfaceUnitAIClass() override = default;
 
-    // The framework's InitAI, then the unit's system record (the state's subclassRecord).
+    // The framework's InitAI, then the unit's system record (the state's subclassRecord). The
+    // unit starts in state 0, whose enter step (the sight on) runs at the first think tick, after
+    // the systems have been set up.
     void InitAI(UnitState* unitState, GameObjectInterface* commander) override;
     // SetState(order, &argument) with argument -1 meaning no object.
     int HandleOrder(int order, int argument) override;
@@ -79,4 +81,7 @@ protected:
     // The unit's own object and its heading.
     GameObjectInterface* _Self() const;
     float _CurrentHeading() const;
+
+    // Set once the first think tick has run the enter step of the starting state 0.
+    int started = 0;
 };

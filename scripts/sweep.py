@@ -1,0 +1,251 @@
+#!/usr/bin/env python3
+"""Every number of every INI and mission file of data/, damaged one key at a time.
+
+For each key whose value holds a number, each damaged value replaces every number of the value
+(a date also gets a year of 99999999). Each case copies the demo data, damages the one key, runs
+the sanitized simhost headless (recording backend, fixed clock, a few frames) in the run that reads
+the file, under a time limit, and checks: exit 0, 1 or 2 in time, no sanitizer report, a reason
+naming the file when the exit is not 0, and no file changed except those the system may rewrite.
+
+  scripts/sweep                      every case
+  scripts/sweep --sample 40          a seeded sample (the seed is the date unless given)
+  scripts/sweep --seed 20261216 --sample 40 --only 'Flight.ini:Flight:DeltaT:1e30'
+"""
+import argparse
+import concurrent.futures
+import datetime
+import hashlib
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DATA = os.path.join(ROOT, "data")
+
+VALUES = ["0", "-1", "2147483647", "2147483648", "1e30", "-1e30", "nan", "inf"]
+DATE_YEAR = "99999999"
+SANITIZER_REPORTS = ("AddressSanitizer", "LeakSanitizer", "runtime error:")
+FRAMES = 6
+
+COMMON = "--verbose --fixed-clock --flight Flight Flight.ini --frames %d" % FRAMES
+RUNS = {
+    "flight": COMMON + " --terrain Kestrel --controls Flight/Demo.ctl",
+    "mission": "--mode Solosortie --mission Demo --controls Flight/Mission.ctl " + COMMON,
+    "menus": "--mode Solosortie --mission Demo --menus 'Menus\\Screens' --input 'Menus\\SortieInput.txt' " + COMMON,
+    "instant": "--mode Quickfray " + COMMON,
+    "campaign": "--mode Campaign --campaign 'Kestrel Bay War' --service Northland --unit 'Northwind Wing' " + COMMON,
+}
+
+# The file patterns (paths relative to data/, lower case) of the runs that read them; the rest is
+# read by the single mission, which flies the demo flight with everything a mission adds.
+RUN_OF_FILE = [
+    (r"^campaigns/|^menus/campaign\.ini$|^campaign\w*menu\.ini$", "campaign"),
+    (r"^missiondata/quickfray\.ini$|^quickfray\w*menu\.ini$", "instant"),
+    (r"^menus/|menu\.ini$", "menus"),
+    (r"^flight/|^options\.ini$|^environment/|^particles/|^hostobjects/", "flight"),
+]
+
+# Files the system may rewrite under the data root (the README's list), with their .BAK copies.
+REWRITABLE = [
+    r"^options\.(ini|bak)$",
+    r"^aircraft/([^/]+)/\1\.(ini|bak)$",
+    r"^aircraft/[^/]+/[^/]+/textureset\.(ini|bak)$",
+    r"^pilots/pilots\.(ini|bak)$",
+    r"^pilots/[^/]+\.(plt|sav|bak|hst|ini)$",
+    r"\.tmp$",
+]
+
+NUMBER = re.compile(r"^\s*[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?\s*$")
+DATE_KEY = re.compile(r"date", re.I)
+
+
+def data_files():
+    for folder, folders, files in os.walk(DATA):
+        folders.sort()
+        for name in sorted(files):
+            if re.search(r"\.(ini|msn|msr|setup)$", name, re.I):
+                yield os.path.relpath(os.path.join(folder, name), DATA)
+
+
+def numeric_keys(relative):
+    """(line index, section, key) of every key line whose value holds a number."""
+    with open(os.path.join(DATA, relative), encoding="latin-1", newline="") as file:
+        return list(numeric_keys_of(file.read().split("\n")))
+
+
+def numeric_keys_of(lines):
+    section = ""
+    for index, line in enumerate(lines):
+        text = line.strip()
+        if text.startswith("["):
+            section = text[1:].rstrip("]")
+            continue
+        if not text or text[0] in ";#" or "=" not in text:
+            continue
+        key, value = text.split("=", 1)
+        if any(NUMBER.match(part) for part in re.split(r"[,:/]", value)):
+            yield index, section, key.strip()
+
+
+def damaged_line(line, value):
+    key, old = line.split("=", 1)
+    parts = re.split(r"([,:/])", old.strip())
+    return key + "=" + "".join(value if NUMBER.match(part) else part for part in parts)
+
+
+def cases(whole_files=False):
+    for relative in data_files():
+        lowered = relative.replace(os.sep, "/").lower()
+        run = next((name for pattern, name in RUN_OF_FILE if re.search(pattern, lowered)), "mission")
+        if whole_files:
+            if any(True for _ in numeric_keys(relative)):
+                for value in VALUES:
+                    yield {"file": relative, "line": None, "section": "*", "key": "*", "value": value, "run": run}
+            continue
+        for index, section, key in numeric_keys(relative):
+            values = list(VALUES)
+            if DATE_KEY.search(key):
+                values.append("date-year")
+            for value in values:
+                yield {"file": relative, "line": index, "section": section, "key": key, "value": value, "run": run}
+
+
+def case_name(case):
+    return "%s:%s:%s:%s" % (case["file"], case["section"], case["key"], case["value"])
+
+
+def snapshot(root):
+    entries = {}
+    for folder, folders, files in os.walk(root):
+        for name in files + [f for f in folders if os.path.islink(os.path.join(folder, f))]:
+            path = os.path.join(folder, name)
+            relative = os.path.relpath(path, root).replace(os.sep, "/")
+            if os.path.islink(path):
+                entries[relative] = "link"
+            else:
+                with open(path, "rb") as file:
+                    entries[relative] = hashlib.sha1(file.read()).hexdigest()
+    return entries
+
+
+def run_case(case, simhost, limit):
+    work = tempfile.mkdtemp(prefix="sweep-")
+    try:
+        root = os.path.join(work, "data")
+        shutil.copytree(DATA, root, symlinks=True)
+        path = os.path.join(root, case["file"])
+        with open(path, encoding="latin-1", newline="") as file:
+            lines = file.read().split("\n")
+        if case["line"] is None:
+            for index, _, _ in list(numeric_keys_of(lines)):
+                lines[index] = damaged_line(lines[index], case["value"])
+        elif case["value"] == "date-year":
+            line = lines[case["line"]]
+            key, old = line.split("=", 1)
+            parts = old.strip().split("/")
+            parts[-1] = DATE_YEAR
+            lines[case["line"]] = key + "=" + "/".join(parts)
+        else:
+            lines[case["line"]] = damaged_line(lines[case["line"]], case["value"])
+        with open(path, "w", encoding="latin-1", newline="") as file:
+            file.write("\n".join(lines))
+        before = snapshot(root)
+        environment = dict(os.environ, D3D8_BACKEND="record")
+        command = "timeout -k 5 %d '%s' --data '%s' %s 2>&1" % (limit, simhost, root, RUNS[case["run"]])
+        started = time.monotonic()
+        process = subprocess.run(command, shell=True, env=environment, stdout=subprocess.PIPE)
+        seconds = time.monotonic() - started
+        output = process.stdout.decode("latin-1")
+        after = snapshot(root)
+        faults = []
+        if process.returncode not in (0, 1, 2):
+            faults.append("hang" if process.returncode in (124, 137) else "exit %d" % process.returncode)
+        if any(report in output for report in SANITIZER_REPORTS):
+            faults.append("sanitizer")
+        if process.returncode in (1, 2):
+            name = os.path.basename(case["file"]).lower()
+            stem = os.path.splitext(name)[0]
+            if name not in output.lower() and (stem + ".") not in output.lower():
+                faults.append("no reason")
+        changed = [p for p in sorted(set(before) | set(after)) if before.get(p) != after.get(p)]
+        unlisted = [p for p in changed if not any(re.search(r, p.lower()) for r in REWRITABLE)]
+        if unlisted:
+            faults.append("unlisted rewrite: " + ", ".join(unlisted))
+        return case, process.returncode, seconds, faults, output, changed
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=os.environ.get("ENGINE_BUILD_DIR", os.path.join(ROOT, "build")))
+    parser.add_argument("--sample", type=int, default=0, help="run this many cases drawn with the seed")
+    parser.add_argument("--seed", type=int, default=int(datetime.date.today().strftime("%Y%m%d")))
+    parser.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) // 2))
+    parser.add_argument("--limit", type=int, default=120, help="seconds a run may take")
+    parser.add_argument("--only", action="append", default=[], help="regular expression on the case name")
+    parser.add_argument("--list", action="store_true", help="print the cases and stop")
+    parser.add_argument("--whole-files", action="store_true",
+                        help="a quick screen: every number of a file at once, one case per file and value")
+    parser.add_argument("--output", help="folder for the output of every failed case")
+    options = parser.parse_args()
+
+    simhost = os.path.join(os.path.abspath(options.build), "bin", "simhost")
+    selected = list(cases(options.whole_files))
+    total = len(selected)
+    if options.only:
+        selected = [c for c in selected if any(re.search(p, case_name(c)) for p in options.only)]
+    if options.sample:
+        print("sweep: seed %d (rerun with --seed %d --sample %d)" % (options.seed, options.seed, options.sample))
+        selected = random.Random(options.seed).sample(selected, min(options.sample, len(selected)))
+    if options.list:
+        for case in selected:
+            print(case["run"], case_name(case))
+        print("%d of %d cases" % (len(selected), total))
+        return 0
+    if not os.access(simhost, os.X_OK):
+        print("sweep: %s is not built" % simhost)
+        return 2
+
+    counts = {"hang": 0, "sanitizer": 0, "no reason": 0, "unlisted rewrite": 0}
+    exits = {}
+    failed = 0
+    started = time.monotonic()
+    with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
+        futures = [pool.submit(run_case, case, simhost, options.limit) for case in selected]
+        for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
+            case, code, seconds, faults, output, changed = future.result()
+            exits[code] = exits.get(code, 0) + 1
+            for fault in faults:
+                counts[next(k for k in counts if fault.startswith(k))] += 1
+            if faults:
+                failed += 1
+                print("FAIL %s (%s run, exit %d, %.1f s): %s" % (case_name(case), case["run"], code, seconds,
+                                                                 "; ".join(faults)), flush=True)
+                if options.output:
+                    os.makedirs(options.output, exist_ok=True)
+                    safe = re.sub(r"[^\w.-]+", "_", case_name(case))
+                    with open(os.path.join(options.output, safe + ".txt"), "w") as file:
+                        file.write(output)
+                else:
+                    tail = [l for l in output.splitlines() if any(r in l for r in SANITIZER_REPORTS)][:5]
+                    tail += output.splitlines()[-8:]
+                    print("    " + "\n    ".join(tail), flush=True)
+            if done % 200 == 0:
+                print("sweep: %d of %d cases run, %d failed, %.0f s" % (done, len(selected), failed,
+                                                                      time.monotonic() - started), flush=True)
+    print("sweep: %d cases (%d in all) in %.0f s; exits %s; %d hangs, %d sanitizer reports, %d refusals without a "
+          "reason, %d unlisted rewrites" % (len(selected), total, time.monotonic() - started,
+                                            ", ".join("%d: %d" % kv for kv in sorted(exits.items())),
+                                            counts["hang"], counts["sanitizer"], counts["no reason"],
+                                            counts["unlisted rewrite"]))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
