@@ -161,9 +161,9 @@ const Scenario kScenarios[] = {
          {"the command post is destroyed by the strike", {"TARGET_DESTROYED by SW-9 Stormwing", "target Command Post"}},
          {"the debriefing credits the player with ground kills", {"mission result "}, {" 0 ground kills"}},
      },
-     "the mission's own ground groups hold their fire on main (they defend once the ground units' mends land), "
-     "the site's missile destroys its own launcher at launch, and the strike's bombs never destroy the command "
-     "post"},
+     "the site's missile destroys its own launcher at launch (OBJECT_DESTROYED by the launcher on itself), and "
+     "the strike led by the player under its AI pilot releases no bomb, so the command post stands and no ground "
+     "kill is credited"},
     {"HeadOnMerge", "HeadOnMerge", "Solosortie", 2400,
      {
          {"a Stormwing launches a missile at a Tarnwing", {"WEAPON_RELEASED by SW-9 Stormwing", "on TW-5 Tarnwing"}},
@@ -175,8 +175,8 @@ const Scenario kScenarios[] = {
          {"a pilot ejects", {"EJECTED by "}},
          {"wreckage falls", {"objects made: ", " DebrisObject"}},
      },
-     "one missile in the whole merge, the Stormwing's, and it strikes: the Tarnwings launch none, so no missile "
-     "is ever decoyed or missed"},
+     "one missile in the whole merge, the Stormwing's, decoyed: the Tarnwings launch none and fire one round, "
+     "so nobody is shot down, ejects or leaves wreckage"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, CombatScenario, testing::ValuesIn(kScenarios),
