@@ -205,7 +205,10 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMiss
     }
     std::optional<SimhostMissionWatch> watch;
     std::optional<SimhostReplicaWatch> replicas;
-    if (mission.Asked() || mission.preparedByMenus || network.Asked()) watch.emplace(host);
+    if (mission.Asked() || mission.preparedByMenus || network.Asked()) {
+        watch.emplace(host);
+        watch->printEventLog = mission.eventLog;
+    }
     if (network.Asked()) {
         replicas.emplace(host, joining, mode == "Netmelee", network.say, joining ? options.frames : 0);
         watch->afterFrame = [&replicas] { replicas->OnEndFrame(); };

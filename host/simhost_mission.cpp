@@ -240,7 +240,7 @@ bool ReadSolosortieSetup(const std::string& file, SolosortieSetup* setup, std::s
 }
 
 const char* MissionUsage() {
-    return "       [--mission NAME | --setup FILE]   (with --mode and --flight)\n"
+    return "       [--mission NAME | --setup FILE] [--event-log]   (with --mode and --flight)\n"
            "       [--campaign NAME --service NATION --unit NAME | --load-campaign SAVE]   (with --mode Campaign and --flight)\n";
 }
 
@@ -271,6 +271,10 @@ int ParseMissionArgument(int argc, const char* const* argv, int* index, SimhostM
             return -1;
         }
         options.campaignSave = value;
+        return 1;
+    }
+    if (std::strcmp(option, "--event-log") == 0) {
+        options.eventLog = true;
         return 1;
     }
     bool mission = std::strcmp(option, "--mission") == 0;
@@ -712,7 +716,56 @@ void SimhostMissionWatch::PrintLastFrame() {
                     m_lastPosition[1], m_lastPosition[2]);
     }
     _PrintResult();
+    if (printEventLog) _PrintEventLog();
     std::fflush(stdout);
+}
+
+// The mission's event log as the debriefing's event page lists it, and each group's end state.
+void SimhostMissionWatch::_PrintEventLog() {
+    static const char* const kEventNames[] = {"ROUNDS_FIRED",     "WEAPON_RELEASED", "GUN_HIT_OBJECT",
+                                              "WEAPON_IMPACT",    "OBJECT_DESTROYED", "GUN_HIT_TARGET",
+                                              "TARGET_DAMAGED",   "TARGET_DESTROYED", "EJECTED",
+                                              "OBJECT_REMOVED"};
+    auto* msn = static_cast<MissionControlInterface*>(m_host.Registry().Find("MSN"));
+    MissionRecord* mission = nullptr;
+    MissionResult* result = nullptr;
+    if (msn) {
+        msn->msnGetMission(&mission);
+        msn->msnGetMissionResult(&result);
+    }
+    if (!mission || !result) return;
+    auto objectName = [&](int id) {
+        char name[64] = "";
+        if (id == -1 || !msn->msnGetObjectName(id, name, sizeof name) || !name[0]) std::snprintf(name, sizeof name, "?");
+        return std::string(name) + "#" + std::to_string(id);
+    };
+    const int events = result->events ? std::min<int>(result->eventCount, result->eventCapacity) : 0;
+    std::printf("event log: %d entries\n", events);
+    for (int i = 0; i < events; ++i) {
+        const MissionEvent& event = result->events[i];
+        std::string second = "-";
+        bool onTarget = event.type == EVENT_GUN_HIT_TARGET || event.type == EVENT_TARGET_DAMAGED ||
+                        event.type == EVENT_TARGET_DESTROYED;
+        if (onTarget) {
+            char name[64] = "";
+            if (!msn->msnGetTargetName(event.second, name, sizeof name) || !name[0]) std::snprintf(name, sizeof name, "?");
+            second = std::string("target ") + name;
+        } else if (event.second != -1) {
+            second = objectName(event.second);
+        }
+        std::printf("event %.2f s: %s by %s on %s, weapon %d, count %d, at x=%.0f y=%.0f\n", event.time,
+                    event.type < 10 ? kEventNames[event.type] : "OTHER", objectName(event.actor).c_str(),
+                    second.c_str(), event.weapon, event.count, event.position[0], event.position[1]);
+    }
+    for (int entry = 0; result->statusEntries && entry < result->statusCount; ++entry) {
+        const MissionStatusEntry& status = result->statusEntries[entry];
+        std::printf("group %d: %s, %d of %d members left, status %d, rating %d\n", entry,
+                    entry < result->aircraftMissionCount ? "air" : "ground", status.liveMembers,
+                    status.initialMembers, status.status, status.rating);
+    }
+    // What the flight made besides: rounds, missiles, decoys, wreckage and wrecks.
+    for (const auto& [name, count] : m_host.Objects().ObjectsMadeByClass())
+        std::printf("objects made: %d %s\n", count, name.c_str());
 }
 
 // What the single missions' debriefing would count: the flight has ended and graded the mission.

@@ -25,6 +25,9 @@ struct SimhostMissionOptions {
     // --mode Quickfray with a flight and neither a mission nor a network game: the mode builds its
     // own instant-action mission from the player's options, as its menu starts it.
     bool instantAction = false;
+    // --event-log: after the flight, every entry of the mission's event log and each group's
+    // status, one line each, as the debriefing's event and statistics pages read them.
+    bool eventLog = false;
     bool Asked() const {
         return !missionFile.empty() || !setupFile.empty() || !campaign.empty() || !campaignSave.empty() || instantAction;
     }
@@ -75,10 +78,13 @@ public:
     void PrintLastFrame();
     // Called at the end of each frame after this watch's own lines.
     std::function<void()> afterFrame;
+    // PrintLastFrame prints the event log and the groups' status too (--event-log).
+    bool printEventLog = false;
 
 private:
     void _PrintFlights();
     void _PrintResult();
+    void _PrintEventLog();
     void _PrintGroundFire(const MissionRecord& mission, const MissionResult& result);
     bool _PlayerPosition(double out[3]);
 

@@ -157,6 +157,7 @@ int HostObjectManager::ClassOf(int id) const {
 
 void HostObjectManager::objInitObjectSystem() {
     if (m_running) objExitObjectSystem();
+    m_madeByClass.clear();
     _Acquire("GFX", reinterpret_cast<void**>(&m_gfx));
     _Acquire("PTS", reinterpret_cast<void**>(&m_pts));
     _Acquire("SND", reinterpret_cast<void**>(&m_snd));
@@ -278,12 +279,22 @@ int HostObjectManager::objCreateObject(int classId, int groupId, void* createDat
     m_entryById[id] = &entry;
     m_groupMembers[groupId].push_back(id);
     _File(id, entry);
+    ++m_madeByClass[classId];
     // Members are made once the formation has its id: they keep their leader by id.
     if (formation) formation->CreateMembers();
     return id;
 }
 
 int HostObjectManager::objAuxOperation(int, int) { return 0; }
+
+std::map<std::string, int> HostObjectManager::ObjectsMadeByClass() const {
+    std::map<std::string, int> made;
+    for (const auto& [classId, count] : m_madeByClass) {
+        auto found = m_classes.find(classId);
+        made[found == m_classes.end() ? "class " + std::to_string(classId) : found->second.name] += count;
+    }
+    return made;
+}
 
 float HostObjectManager::_Gravity() { return m_env ? m_env->envGetGravity() : 9.81f; }
 

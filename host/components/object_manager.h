@@ -55,6 +55,8 @@ public:
     int GroupOf(int id) const;
     int ClassOf(int id) const;
     const std::vector<BulletCreateRecord>& RoundsCreated() const { return m_rounds; }
+    // How many objects each class has made since the object system started, by class name.
+    std::map<std::string, int> ObjectsMadeByClass() const;
     HostBulletTypeList& BulletTypes() { return m_bulletTypes; }
 
     void objInitObjectSystem() override;
@@ -134,6 +136,7 @@ private:
     ComponentRegistryInterface* m_registry;
     HostModuleLoader* m_modules;
     std::map<int, ObjectClass> m_classes;
+    std::map<int, int> m_madeByClass;
     std::vector<int> m_libraryOrder;  // class ids of the loaded libraries, oldest first
     std::map<std::string, int> m_groupIds;
     std::map<int, ObjectEntry> m_objects;

@@ -1,0 +1,185 @@
+// Whole combat missions flown by the built simhost with every library that is built, headless on
+// the fixed clock with the recording Direct3D backend, the player's aircraft under its AI pilot.
+// Each scenario's outcome is read from what the system itself records and simhost prints after
+// the flight: the mission's event log, each group's end state, the result and score the
+// debriefing shows and the radio log. Each scenario is flown twice, from two copies of the same
+// data, and the two records must be the same to the byte: nothing in a flight may depend on the
+// clock of the machine or on anything but the mission's own data.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/run_simhost.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Far above what a flight takes under the sanitizers; only a hang reaches it.
+constexpr int kScenarioTimeLimitSeconds = 600;
+
+// One outcome the scenario must show: more lines of the flight's record that hold every one of
+// the parts and none of the unwanted than lines that hold all the fewer parts (none: at least one).
+struct Outcome {
+    const char* what;  // the outcome in words, printed when it did not come
+    std::vector<std::string> parts;
+    std::vector<std::string> unwanted = {};
+    std::vector<std::string> fewer = {};
+};
+
+struct Scenario {
+    const char* name;
+    const char* mission;  // in tests/data/scenarios, flown from the missions folder
+    const char* mode;
+    int frames;  // of 1/60 s: a little past the last outcome the scenario waits for
+    std::vector<Outcome> outcomes;
+    // Why the scenario's outcomes cannot all come yet: a link between libraries still broken. Its
+    // flights are still flown twice and must match; its outcomes are checked only with
+    // ENGINE_SCENARIOS_BLOCKED=1 in the environment (and then fail, saying what did not come).
+    const char* blockedBy = nullptr;
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
+// What a flight's run records of itself: the lines simhost prints of the mission, its flights,
+// its events, its groups, its result and its radio (neither paths nor diagnostics).
+std::string _Record(const std::string& output) {
+    static const char* const kHeads[] = {"mission ", "flight ", "event", "group ", "objects made: ", "fire from the ground: ", "player at frame ",
+                                         "radio at ",    "radio: ", "player: "};
+    std::istringstream lines(output);
+    std::string line, record;
+    while (std::getline(lines, line))
+        for (const char* head : kHeads)
+            if (line.rfind(head, 0) == 0) {
+                record += line + "\n";
+                break;
+            }
+    return record;
+}
+
+int _LinesWithAll(const std::string& record, const std::vector<std::string>& parts,
+                  const std::vector<std::string>& unwanted = {}) {
+    std::istringstream lines(record);
+    std::string line;
+    int found = 0;
+    while (std::getline(lines, line)) {
+        bool all = true;
+        for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
+        for (const std::string& part : unwanted) all = all && line.find(part) == std::string::npos;
+        if (all) ++found;
+    }
+    return found;
+}
+
+std::string _Quoted(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts) text += " \"" + part + "\"";
+    return text;
+}
+
+class CombatScenario : public testing::TestWithParam<Scenario> {
+protected:
+    TemporaryFolder folder;
+
+    // A copy of the demo data with the scenario's missions, the player's aircraft flown by its pilot.
+    std::string DataCopy(const char* name) {
+        fs::path root = fs::path(folder.Path()) / name;
+        fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive);
+        fs::copy(fs::path(ENGINE_SOURCE_DIR) / "tests" / "data" / "scenarios", root / "missions",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        std::ofstream(root / "Options.ini", std::ios::app) << "\n[MiscOptions]\nForceAIPilot=1\n";
+        return root.string();
+    }
+    SimhostRun Fly(const Scenario& scenario, const std::string& root) {
+        return RunSimhostWithin(kScenarioTimeLimitSeconds, "D3D8_BACKEND=record",
+                                "--data '" + root + "' --mode " + scenario.mode + " --mission " + scenario.mission +
+                                    " --flight Flight Flight.ini --frames " + std::to_string(scenario.frames) +
+                                    " --fixed-clock --event-log");
+    }
+};
+
+TEST_P(CombatScenario, FliesToItsOutcomeTheSameEveryTime) {
+    const Scenario& scenario = GetParam();
+    for (const char* library : {scenario.mode, "Wingframe", "Skyloop", "Landfix", "Dartbody"})
+        if (!fs::exists(fs::path(ENGINE_LIB_DIR) / (std::string(library) + ".so")))
+            GTEST_SKIP() << library << " is not built";
+    const std::string first = DataCopy("first"), second = DataCopy("second");
+    auto flown = std::async(std::launch::async, [&] { return Fly(scenario, first); });
+    SimhostRun again = Fly(scenario, second);
+    SimhostRun run = flown.get();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    for (const SimhostRun* each : {&run, &again})
+        for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
+            EXPECT_EQ(each->output.find(report), std::string::npos) << each->output;
+
+    const std::string record = _Record(run.output);
+    ASSERT_NE(record.find("event log: "), std::string::npos) << run.output;
+    EXPECT_EQ(record, _Record(again.output)) << "the same scenario flown twice recorded two different flights";
+
+    std::string missing;
+    for (const Outcome& outcome : scenario.outcomes) {
+        const int found = _LinesWithAll(record, outcome.parts, outcome.unwanted);
+        const int bound = outcome.fewer.empty() ? 0 : _LinesWithAll(record, outcome.fewer);
+        if (found > bound) continue;
+        missing += std::string("  ") + outcome.what + ": wanted more than " + std::to_string(bound) +
+                   " line(s) with" + _Quoted(outcome.parts);
+        if (!outcome.unwanted.empty()) missing += " and without" + _Quoted(outcome.unwanted);
+        if (!outcome.fewer.empty()) missing += " (as many as lines with" + _Quoted(outcome.fewer) + ")";
+        missing += ", found " + std::to_string(found) + "\n";
+    }
+    std::printf("%s", record.c_str());
+    const char* blockedRun = std::getenv("ENGINE_SCENARIOS_BLOCKED");
+    if (scenario.blockedBy && !(blockedRun && std::strcmp(blockedRun, "1") == 0)) {
+        if (!missing.empty())
+            std::printf("scenario %s is blocked (%s); it does not show yet:\n%s", scenario.name, scenario.blockedBy,
+                        missing.c_str());
+        GTEST_SKIP() << "flown twice and the same; outcomes not checked: " << scenario.blockedBy;
+    }
+    EXPECT_TRUE(missing.empty()) << "scenario " << scenario.name << " did not show:\n"
+                                 << missing << "what the flight recorded:\n"
+                                 << record;
+}
+
+const Scenario kScenarios[] = {
+    {"DefendedStrike", "DefendedStrike", "Solosortie", 2400,
+     {
+         {"the site's missile launcher fires at the strike", {"WEAPON_RELEASED by ", "Launcher#", "on SW-9 Stormwing"}},
+         {"the site's launcher outlives its own missile's launch", {"group 3: ground, 1 of 1 members left"}},
+         {"the flak gun fires", {"ROUNDS_FIRED by Hailstorm Twin Cannon"}},
+         {"the flak's rounds burst in the air", {"fire from the ground: "}, {" 0 air bursts"}},
+         {"the strike's lead, the player, releases its bombs", {"mission result "}, {" 0 weapons released"}},
+         {"the command post is destroyed by the strike", {"TARGET_DESTROYED by SW-9 Stormwing", "target Command Post"}},
+         {"the debriefing credits the player with ground kills", {"mission result "}, {" 0 ground kills"}},
+     },
+     "the site's missile destroys its own launcher at launch (OBJECT_DESTROYED by the launcher on itself), and "
+     "the strike led by the player under its AI pilot releases no bomb, so the command post stands and no ground "
+     "kill is credited"},
+    {"HeadOnMerge", "HeadOnMerge", "Solosortie", 2400,
+     {
+         {"a Stormwing launches a missile at a Tarnwing", {"WEAPON_RELEASED by SW-9 Stormwing", "on TW-5 Tarnwing"}},
+         {"a Tarnwing launches a missile at a Stormwing", {"WEAPON_RELEASED by TW-5 Tarnwing", "on SW-9 Stormwing"}},
+         {"decoys are dropped", {"objects made: ", " CounterMeasureObject"}},
+         {"at least one missile is decoyed or misses", {"WEAPON_RELEASED by ", " on "}, {}, {"WEAPON_IMPACT by "}},
+         {"guns are fired", {"ROUNDS_FIRED by "}},
+         {"a kill is logged", {"OBJECT_DESTROYED by ", " on TW-5 Tarnwing"}},
+         {"a pilot ejects", {"EJECTED by "}},
+         {"wreckage falls", {"objects made: ", " DebrisObject"}},
+     },
+     "one missile in the whole merge, the Stormwing's, decoyed: the Tarnwings launch none and fire one round, "
+     "so nobody is shot down, ejects or leaves wreckage"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, CombatScenario, testing::ValuesIn(kScenarios),
+                         [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+}  // namespace
