@@ -177,6 +177,26 @@ const Scenario kScenarios[] = {
      },
      "one missile in the whole merge, the Stormwing's, and it strikes: the Tarnwings launch none, so no missile "
      "is ever decoyed or missed"},
+    {"CarrierRecovery", "CarrierRecovery", "Solosortie", 3600,
+     {
+         {"the player's Stormwing starts on the carrier's deck", {"player at frame 1: ", " altitude=19."}},
+         {"the Stormwing survives its launch and recovery", {"group 0: air, 1 of 1 members left"}},
+         {"the Stormwing ends caught on the deck, at the deck's height",
+          {"player at frame 3600: ", " altitude=19."}},
+         {"the carrier is still afloat", {"group 1: ground, 1 of 1 members left"}},
+     },
+     "the mission places a carrier-based flight at the carrier's middle, not on a catapult: the Stormwing "
+     "is never launched, slides off the moving deck and is destroyed in the sea after 9 s; simhost prints "
+     "neither the carrier's heading against the wind nor a hook's catch"},
+    {"GroundWar", "GroundWar", "Solosortie", 1800,
+     {
+         {"the column meets the enemy armour and fires on it", {"ROUNDS_FIRED by ", "on ", "Tank"}},
+         {"the enemy armour fires back", {"ROUNDS_FIRED by "}, {}, {"ROUNDS_FIRED by ", "Ironwood"}},
+         {"the column's own tanks all survive the drive", {"group 1: ground, 3 of 3 members left"}},
+         {"the patrol boats sail on", {"group 3: ground, 2 of 2 members left"}},
+     },
+     "tanks in reach of enemy tanks hold their fire: no round is fired in the whole flight; simhost prints no "
+     "ground unit's track, so neither the column's nor the boats' station keeping can be read from the record"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, CombatScenario, testing::ValuesIn(kScenarios),
