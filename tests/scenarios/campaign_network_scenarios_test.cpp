@@ -33,7 +33,7 @@ constexpr int kTurnTimeLimitSeconds = 600;
 // What a run records of itself: the mission, its flights, events, groups, result and the turn.
 std::string _TurnRecord(const std::string& output) {
     static const char* const kHeads[] = {"mission ", "flight ", "event", "group ", "objects made: ", "player at frame ",
-                                         "player: ", "campaign turn: ", "game ended", "players: "};
+                                         "player: ", "campaign turn: ", "flight ended at frame ", "players: ", "unit at end: "};
     std::istringstream lines(output);
     std::string line, record;
     while (std::getline(lines, line))
@@ -166,12 +166,12 @@ TEST(CooperativeStrike, BothMachinesFlyTheGameAndCreditAKillOnBothDebriefings) {
     _ExpectCleanRun(guest);
     for (const std::string* record : {&hostRecord, &guestRecord}) {
         EXPECT_NE(record->find("event log: "), std::string::npos) << *record;
-        EXPECT_NE(record->find("game ended"), std::string::npos) << *record;
+        EXPECT_NE(record->find("flight ended at frame "), std::string::npos) << *record;
     }
 
     const char* blocked =
-        "a network game builds its own mission: the defended strike cannot be flown across machines, and the "
-        "co-operative mode's own mission meets no enemy in its first seconds, so no kill is made to credit";
+        "a network game builds its own mission, so the defended strike cannot be flown across machines, and "
+        "in the co-operative mode's own strike no kill is made in the ten seconds flown: there is none to credit";
     if (!_BlockedOutcomesChecked()) GTEST_SKIP() << "flown on both machines; not checked yet: " << blocked;
     for (const std::string* record : {&hostRecord, &guestRecord})
         EXPECT_NE(record->find("OBJECT_DESTROYED by "), std::string::npos) << blocked << "\n" << *record;

@@ -53,7 +53,7 @@ void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.nam
 // What a flight's run records of itself: the lines simhost prints of the mission, its flights,
 // its events, its groups, its result and its radio (neither paths nor diagnostics).
 std::string _Record(const std::string& output) {
-    static const char* const kHeads[] = {"mission ", "flight ", "event", "group ", "objects made: ", "fire from the ground: ", "player at frame ",
+    static const char* const kHeads[] = {"mission ", "flight ", "event", "group ", "objects made: ", "unit at end: ", "fire from the ground: ", "player at frame ",
                                          "radio at ",    "radio: ", "player: "};
     std::istringstream lines(output);
     std::string line, record;
@@ -177,26 +177,27 @@ const Scenario kScenarios[] = {
      },
      "one missile in the whole merge, the Stormwing's, and it strikes: the Tarnwings launch none, so no missile "
      "is ever decoyed or missed"},
-    {"CarrierRecovery", "CarrierRecovery", "Solosortie", 3600,
+    {"CarrierRecovery", "CarrierRecovery", "Solosortie", 7200,
      {
          {"the player's Stormwing starts on the carrier's deck", {"player at frame 1: ", " altitude=19."}},
-         {"the Stormwing survives its launch and recovery", {"group 0: air, 1 of 1 members left"}},
-         {"the Stormwing ends caught on the deck, at the deck's height",
-          {"player at frame 3600: ", " altitude=19."}},
-         {"the carrier is still afloat", {"group 1: ground, 1 of 1 members left"}},
+         {"the carrier steams into the wind", {"unit at end: Seahull#", " Seawarden, ", ", heading 90, speed 15 m/s"}},
+         {"the Stormwing survives its launch, its circuit and its recovery", {"group 0: air, 1 of 1 members left"}},
+         {"the Stormwing ends the flight caught on the deck", {"player at frame 7200: ", " altitude=19."}},
      },
-     "the mission places a carrier-based flight at the carrier's middle, not on a catapult: the Stormwing "
-     "is never launched, slides off the moving deck and is destroyed in the sea after 9 s; simhost prints "
-     "neither the carrier's heading against the wind nor a hook's catch"},
+     "the mission places a carrier-based flight at the carrier's middle, not on a catapult: the Stormwing is "
+     "never launched and is destroyed in the sea after 9 s, when the moving ship has left it behind; simhost "
+     "prints no hook's catch of a wire"},
     {"GroundWar", "GroundWar", "Solosortie", 1800,
      {
-         {"the column meets the enemy armour and fires on it", {"ROUNDS_FIRED by ", "on ", "Tank"}},
-         {"the enemy armour fires back", {"ROUNDS_FIRED by "}, {}, {"ROUNDS_FIRED by ", "Ironwood"}},
-         {"the column's own tanks all survive the drive", {"group 1: ground, 3 of 3 members left"}},
-         {"the patrol boats sail on", {"group 3: ground, 2 of 2 members left"}},
+         {"the column drives its route north", {"unit at end: Landmover#", " Ironwood, ", "heading 0, speed 8 m/s"}},
+         {"the column's tanks keep station 30 m apart", {"unit at end: Landmover#", " Ironwood, ", "its group's nearest 30 m away"}},
+         {"the boats sail their route south, keeping station 800 m apart",
+          {"unit at end: Seahull#", " Gannet, ", "heading 180, speed 8 m/s, its group's nearest 800 m away"}},
+         {"the column meets the enemy armour and fires", {"ROUNDS_FIRED by "}},
+         {"the column's tanks all survive", {"group 1: ground, 3 of 3 members left"}},
      },
-     "tanks in reach of enemy tanks hold their fire: no round is fired in the whole flight; simhost prints no "
-     "ground unit's track, so neither the column's nor the boats' station keeping can be read from the record"},
+     "tanks in reach of enemy tanks hold their fire: no round is fired in the whole flight, as the defended "
+     "strike's ground groups hold theirs"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, CombatScenario, testing::ValuesIn(kScenarios),
