@@ -15,6 +15,7 @@ ENGINE_EXPORT int InitDLL(int registrationArgument, ComponentRegistryInterface* 
 }
 
 ENGINE_EXPORT int ExitDLL() {
+    SetDllState(0);
     DebugTrace("Weatherworks DLL Deinitialized...");
     g_Environment.Exit();
     ShellRegistry()->UnregisterComponent("ENV");

@@ -8,8 +8,8 @@ ENGINE_EXPORT int InitDLL(int registrationArgument, ComponentRegistryInterface* 
     InitApplicationShell("FLT", registry);
     g_FlightSession.Bind(registry);
     registry->RegisterComponent("FLT", static_cast<FlightSessionInterface*>(&g_FlightSession), registrationArgument);
-    SetDllState(3);
     DebugTrace("Skyloop DLL Initialized...");
+    SetDllState(3);
     return 1;
 }
 

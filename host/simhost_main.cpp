@@ -2,6 +2,8 @@
 // loads the built deliverables in start-up order, and unloads them newest first.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "host/desktop/desktop_sound.h"
@@ -22,10 +24,17 @@ int main(int argc, char** argv) {
         std::fputs(SimhostUsage(), stdout);
         return SIMHOST_EXIT_NORMAL;
     }
+    std::error_code failure;
+    const std::string startFolder = std::filesystem::current_path(failure).string();
     if (!win32::ChangeFolder(options.dataRoot.c_str())) {
         std::fprintf(stderr, "simhost: cannot enter the data folder %s\n", options.dataRoot.c_str());
         return SIMHOST_EXIT_BAD_ARGUMENTS;
     }
+    // The menus alone, as a player starts them: they fly the flight their start-up file names.
+    if (options.menus.run && !options.flight.run && options.mode.empty() && !options.mission.Asked() &&
+        !options.network.Asked() && TakeMenusFlight(options.menus, options.flight) &&
+        options.flight.screenShots.empty())
+        options.flight.screenShots = startFolder;
 
     HostSettings settings;
     settings.deliverableFolders = {ENGINE_LIB_DIR};
@@ -51,32 +60,38 @@ int main(int argc, char** argv) {
         setenv("REPORTING_BIND_ADDRESS", bindAddress.c_str(), 1);
     }
     int result = LoadDeliverables(host, options);
-    // Menus whose start-up file names where they come back after a mode's flight set the flights
-    // up themselves: menus and flights take turns.
-    // A single mission named on the command line is set up first; the menus then show it, fly it
-    // and debrief it in turn.
+    // Menus with a flight are a session: menus and flights take turns, and the mode library a
+    // menu needs is loaded as the player goes to it. A single mission named on the command line is
+    // set up first; the menus then show it, fly it and debrief it in turn. Options that set a
+    // flight up on their own (a network game, a campaign) fly it once after the menus.
     const bool singleMission = !options.mission.missionFile.empty() || !options.mission.setupFile.empty();
-    // Instant action from the menus: its menu stores the player's choice in the options, and the
-    // mode builds a new mission from them before each flight (the debriefing can fly again).
-    const bool instantAction = options.mission.instantAction;
-    std::string afterFlight;
-    if (options.menus.run && options.flight.run && (!options.mission.Asked() || singleMission || instantAction) &&
-        !options.network.Asked())
-        afterFlight = MenuAfterFlight(options.menus, options.mode);
-    if (!afterFlight.empty()) {
+    if (options.menus.run && options.flight.run && !options.network.Asked() &&
+        (!options.mission.Asked() || singleMission || options.mission.instantAction)) {
         if (result != SIMHOST_EXIT_NORMAL) return result;
-        SimhostMissionOptions fromMenus = options.mission;
-        fromMenus.preparedByMenus = true;
+        std::string mode = options.mode;
+        SimhostModeChange modes;
+        modes.mode = &mode;
+        modes.change = [&](const std::string& wanted) { return ChangeModeLibrary(host, options, mode, wanted); };
         std::function<int()> prepare;
         if (singleMission) prepare = [&] { return PrepareMission(host, options.mission); };
         return RunMenusAndFlights(
-            host, options.menus, afterFlight,
+            host, options.menus, modes,
             [&] {
-                if (instantAction) {
-                    int built = PrepareMission(host, options.mission);
+                SimhostMissionOptions fromMenus;
+                // The mission the command line named is the one of the mode it named.
+                if (mode == options.mode) fromMenus = options.mission;
+                // Without a mode there is no mission control to set a mission up.
+                fromMenus.preparedByMenus = !mode.empty();
+                // Instant action from the menus: its menu stores the player's choice in the
+                // options, and the mode builds a new mission from them before each flight (the
+                // debriefing can fly again).
+                if (mode == kInstantActionMode) {
+                    SimhostMissionOptions instantAction;
+                    instantAction.instantAction = true;
+                    int built = PrepareMission(host, instantAction);
                     if (built != SIMHOST_EXIT_NORMAL) return built;
                 }
-                return RunFlight(host, options.flight, fromMenus, options.network, options.mode, options.verbose);
+                return RunFlight(host, options.flight, fromMenus, options.network, mode, options.verbose);
             },
             prepare);
     }

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -13,7 +14,9 @@
 #include "host/components/key_value_file.h"
 #include "host/host.h"
 #include "host/plugins/menu_code_log.h"
+#include "host/plugins/menu_session.h"
 #include "host/simhost_startup.h"
+#include "interfaces/menu_items.h"
 #include "interfaces/mnu.h"
 #include "interfaces/ter.h"
 #include "platform/win32/paths.h"
@@ -25,10 +28,75 @@ public:
     void Record(const char* event, int object, int value) override {
         // "@EXIT 2" is the menus' quit (mnuRunMenus then answers 1); "@EXIT 1" ends them to go on.
         if (std::strcmp(event, "Exit") == 0 && value == 2) quit = true;
+        // A menu's code reports its first update once the menu is up.
+        if (std::strcmp(event, "Update") == 0) ++menusUp;
         if (std::strcmp(event, "Update") == 0 || std::strcmp(event, "InputEvent") == 0) return;
         std::printf("menu code %d: %s %d\n", object, event, value);
     }
     bool quit = false;  // the player quit the menus through an item of theirs
+    int menusUp = 0;
+};
+
+bool _IsModeLibrary(const std::string& name) {
+    for (const char* mode : kModeLibraries)
+        if (KeyValueFile::EqualNoCase(name, mode)) return true;
+    return false;
+}
+
+// Where the menus go on after a change of mode: the menu the player was entering (reached from
+// the start menu) and, when the menu's code asked for the mode, the item it was clicked on.
+struct MenuResume {
+    std::string menu;
+    int item = 0;
+};
+
+// The session's side of SES: a mode asked for while the menus run is noted, and the run ends;
+// the session changes the mode between two runs. Without a session that can change modes (a run
+// of the menus alone), nothing is ever asked for.
+class MenuSession final : public MenuSessionInterface {
+public:
+    MenuSession(const std::string& startupFile, const std::string* loadedMode)
+        : m_startupFile(startupFile), m_loadedMode(loadedMode) {}
+
+    bool NeedsMode(const char* menu) override {
+        if (!m_loadedMode || !menu) return false;
+        for (const KeyValueFile::Entry& entry : KeyValueFile::ReadSectionEntries(m_startupFile.c_str(), "Simhost"))
+            if (KeyValueFile::EqualNoCase(entry.key, (std::string(menu) + "Mode").c_str()))
+                return _Ask(entry.value, menu, 0);
+        return false;
+    }
+    bool ChooseMode(const char* mode, const char* menu, int item) override {
+        if (!m_loadedMode || !mode || !menu || !*menu) return false;
+        return _Ask(mode, menu, item);
+    }
+
+    bool pending = false;
+    std::string mode;    // the mode asked for
+    MenuResume resume;   // where the menus go on once it is loaded
+
+private:
+    bool _Ask(const std::string& wanted, const char* menu, int item) {
+        // Only a mode library's name is ever loaded, whatever a file or the options say.
+        if (!_IsModeLibrary(wanted) || KeyValueFile::EqualNoCase(*m_loadedMode, wanted.c_str())) return false;
+        pending = true;
+        mode = wanted;
+        resume.menu = menu;
+        resume.item = item;
+        std::printf("mode needed: %s for %s\n", wanted.c_str(), menu);
+        return true;
+    }
+
+    std::string m_startupFile;
+    const std::string* m_loadedMode;
+};
+
+// What one run of the menus does besides running them: the session it offers the menus' code,
+// where it goes on after a change of mode, and the mode library that failed to load, which the
+// start menu names.
+struct MenuRunSession {
+    MenuSession* session = nullptr;
+    MenuResume resume;
+    std::string failedMode;
 };
 
 // The menu-code libraries of the host that a run loads and must have let go of at its end.
@@ -89,10 +157,48 @@ void _ShowFrame(Host& host, const SimhostMenusOptions& options, bool* shotWanted
 
 // The menus' screenshot key, as the flights' map binds it.
 constexpr int kScreenShotKey = 0x58;  // F12
+// A menu message of 1000 + n: the host's menu code goes into item n's menu (the demo menu code)
+// or clicks item n (the player menus' code).
+constexpr int kMenuCodeGotoBase = 1000;
+
+// The item of the current menu that leads to the menu named; 0 when none does.
+int _ItemLeadingTo(MenuManagerInterface* menus, const std::string& menu) {
+    for (int item = 1; item <= 255; ++item) {
+        void* part = nullptr;
+        if (!menus->mnuQueryItemInterface(item, MENUIF_DESTINATION_MENU, &part) || !part) continue;
+        const char* destination = static_cast<DestinationMenuInterface*>(part)->GetDestinationMenu();
+        if (destination && KeyValueFile::EqualNoCase(destination, menu.c_str())) return item;
+    }
+    return 0;
+}
+
+// The start menu's notice (the start-up file's [Simhost] ModeNotice names its item) says which
+// mode library could not be loaded.
+void _ShowFailedMode(MenuManagerInterface* menus, const SimhostMenusOptions& options, const std::string& mode) {
+    std::string startup = _StartupFile(options), notice, startMenu;
+    for (const KeyValueFile::Entry& entry : KeyValueFile::ReadSectionEntries(startup.c_str(), "Simhost"))
+        if (KeyValueFile::EqualNoCase(entry.key, "ModeNotice")) notice = entry.value;
+    for (const KeyValueFile::Entry& entry : KeyValueFile::ReadSectionEntries(startup.c_str(), "Panelworks"))
+        if (KeyValueFile::EqualNoCase(entry.key, "StartMenu")) startMenu = entry.value;
+    int number = 0;
+    for (const KeyValueFile::Entry& entry : KeyValueFile::ReadSectionEntries(startup.c_str(), startMenu.c_str()))
+        if (entry.key.size() == 11 && entry.key.compare(0, 8, "MenuItem") == 0 &&
+            KeyValueFile::EqualNoCase(entry.value, notice.c_str()))
+            number = std::atoi(entry.key.c_str() + 8);
+    void* part = nullptr;
+    if (notice.empty() || number < 1 || !menus->mnuQueryItemInterface(number, MENUIF_TEXT, &part) || !part) return;
+    const char* text = menus->mnuRequestText("MENU_MODE_NOT_LOADED");
+    std::string shown = std::string(text ? text : "Not loaded:") + " " + mode;
+    static_cast<StaticTextInterface*>(part)->SetText(shown.c_str());
+    static_cast<StaticTextInterface*>(part)->SetActive(true);
+}
 
 // One run of the menus from startMenu (empty: the start-up file's StartMenu); *quit tells whether
 // they ended as a quit (mnuRunMenus answered 1). A quit the player chose is a normal end: exit 0.
-int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startMenu, MenuScript& script, bool* quit) {
+// In a session, the menus go on where a change of mode interrupted them: from the start menu into
+// the menu the player was entering, and a click on the item the change interrupted.
+int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startMenu, MenuScript& script, bool* quit,
+              MenuRunSession* run = nullptr) {
     MenuManagerInterface* menus = nullptr;
     host.Registry().AcquireComponent("MNU", reinterpret_cast<void**>(&menus));
     if (!menus) {
@@ -101,6 +207,12 @@ int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startM
     }
     PrintingMenuCodeLog log;
     host.Register("MCL", static_cast<MenuCodeLogInterface*>(&log));
+    MenuSession alone(_StartupFile(options), nullptr);
+    MenuSession* session = run && run->session ? run->session : &alone;
+    session->pending = false;
+    host.Register("SES", static_cast<MenuSessionInterface*>(session));
+    // 0: waiting for the start menu; 1: waiting for the resumed menu; 2: nothing more to do.
+    int resumeStep = run && (!run->resume.menu.empty() || !run->failedMode.empty()) ? 0 : 2;
     HostDisplay& display = host.Display();
     HostInput& input = host.Input();
     display.onBackground = [](const char* file) { std::printf("menu background: %s\n", file); };
@@ -127,6 +239,16 @@ int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startM
             else
                 nextFrame = now;
         }
+        if (resumeStep == 0 && log.menusUp >= 1) {
+            if (!run->failedMode.empty()) _ShowFailedMode(menus, options, run->failedMode);
+            int item = run->resume.menu.empty() ? 0 : _ItemLeadingTo(menus, run->resume.menu);
+            // The start menu's code enters the item's menu as a click on it would.
+            if (item > 0) menus->mnuPostMessage(MNU_MSG_TO_MENU_CODE, kMenuCodeGotoBase + item);
+            resumeStep = item > 0 && run->resume.item > 0 ? 1 : 2;
+        } else if (resumeStep == 1 && log.menusUp >= 2) {
+            menus->mnuPostMessage(MNU_MSG_TO_MENU_CODE, kMenuCodeGotoBase + run->resume.item);
+            resumeStep = 2;
+        }
         int update = display.Frames();
         const std::vector<HostControls::Action>& actions = script.actions;
         for (; script.next < actions.size() && actions[script.next].update <= update; ++script.next)
@@ -144,6 +266,7 @@ int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startM
     input.onEvent = nullptr;
     if (ApplicationWindow* window = host.Application().Window()) window->ShowPicture(nullptr, 0, 0);
     host.Registry().ReleaseComponent("MNU", reinterpret_cast<void**>(&menus));
+    host.Unregister("SES");
     host.Unregister("MCL");
     // Every menu is gone after the run, and with it every code library it loaded.
     for (const std::string& folder : host.Modules().Folders())
@@ -209,6 +332,22 @@ int RunMenus(Host& host, const SimhostMenusOptions& options, bool* quit) {
     return result;
 }
 
+bool TakeMenusFlight(const SimhostMenusOptions& options, SimhostFlightOptions& flight) {
+    for (const KeyValueFile::Entry& entry : KeyValueFile::ReadSectionEntries(_StartupFile(options).c_str(), "Simhost")) {
+        if (!KeyValueFile::EqualNoCase(entry.key, "Flight")) continue;
+        size_t comma = entry.value.find(',');
+        if (comma == std::string::npos) return false;
+        std::string folder = KeyValueFile::Trim(entry.value.substr(0, comma));
+        std::string startup = KeyValueFile::Trim(entry.value.substr(comma + 1));
+        if (folder.empty() || startup.empty()) return false;
+        flight.run = true;
+        flight.folder = folder;
+        flight.startupFile = startup;
+        return true;
+    }
+    return false;
+}
+
 std::string MenuAfterFlight(const SimhostMenusOptions& options, const std::string& mode) {
     if (mode.empty()) return "";
     for (const KeyValueFile::Entry& entry : KeyValueFile::ReadSectionEntries(_StartupFile(options).c_str(), "Simhost"))
@@ -216,20 +355,38 @@ std::string MenuAfterFlight(const SimhostMenusOptions& options, const std::strin
     return "";
 }
 
-int RunMenusAndFlights(Host& host, const SimhostMenusOptions& options, const std::string& afterFlightMenu,
+int RunMenusAndFlights(Host& host, const SimhostMenusOptions& options, const SimhostModeChange& modes,
                        const std::function<int()>& fly, const std::function<int()>& prepare) {
     MenuScript script;
     if (!script.Read(options.inputFile)) return SIMHOST_EXIT_BAD_ARGUMENTS;
     TerrainInterface* terrain = _LoadTerrainList(host);
     std::string startMenu;
+    MenuSession session(_StartupFile(options), modes.change ? modes.mode : nullptr);
+    MenuRunSession run;
+    run.session = &session;
     int result = prepare ? prepare() : 0;
     while (result == 0) {
         bool quit = false;
-        result = _RunMenus(host, options, startMenu.c_str(), script, &quit);
+        result = _RunMenus(host, options, startMenu.c_str(), script, &quit, &run);
         if (result != 0 || quit) break;
+        run.resume = MenuResume();
+        run.failedMode.clear();
+        startMenu.clear();
+        if (session.pending) {
+            // Between two runs of the menus nothing holds the mode: it is changed, and the menus
+            // go on where the player was (or, when it failed, at the start menu, which says so).
+            if (modes.change(session.mode))
+                run.resume = session.resume;
+            else
+                run.failedMode = session.mode;
+            continue;
+        }
         result = fly();
         if (result != 0) break;
-        startMenu = afterFlightMenu;
+        // Back at the mode's own menu after its flight; a flight of no mode's (or of a mode the
+        // start-up file names no menu for) ends the session, as menus that only lead to one do.
+        startMenu = MenuAfterFlight(options, *modes.mode);
+        if (startMenu.empty()) break;
     }
     if (terrain) terrain->terFreeTerrainList();
     return result;

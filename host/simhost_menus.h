@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "host/simhost_flight.h"
 #include "host/simhost_mission.h"
 
 class Host;
@@ -26,18 +27,31 @@ int RunMenus(Host& host, const SimhostMenusOptions& options, bool* quit = nullpt
 // loaded or generated (--mission, --setup) for the screens to show, the menus run, and the list is
 // freed again. The exit code.
 int RunMenusOnMission(Host& host, const SimhostMenusOptions& options, const SimhostMissionOptions& mission);
+// Menus started without --flight fly the flight their start-up file names ([Simhost]
+// Flight=FOLDER,STARTUP), so a player who starts the menus alone reaches every mode: true when it
+// names one (flight then set to run it).
+bool TakeMenusFlight(const SimhostMenusOptions& options, SimhostFlightOptions& flight);
 // The menu the menus come back to after a flight they started, for the mode: the start-up file's
 // [Simhost] <mode>DebriefMenu (e.g. CampaignDebriefMenu). Empty when the file names none.
 std::string MenuAfterFlight(const SimhostMenusOptions& options, const std::string& mode);
+// The mode library a session runs on, and how it is changed: change(name) loads that mode in
+// place of *mode (and the libraries after it again), true when it loaded; on false the mode
+// before it is loaded again. Without change the session keeps its mode.
+struct SimhostModeChange {
+    std::string* mode = nullptr;
+    std::function<bool(const std::string&)> change;
+};
 // Menus and flights in turn, as a player goes from the menus into a flight and back: the menus
 // run from their start menu; when they end to go on (mnuRunMenus answered 0), fly() flies the
-// mission the menus set up and the menus run again from afterFlightMenu; anything else ends the
-// session. One input script feeds every run. The
-// terrain list is read for the whole session, so a campaign started in the menus finds its
-// theater. A single mission given on the command line is set up by prepare() once the list is
-// read, before the menus first run. The exit code: 0 after a quit the player chose in the menus,
-// else the menus' result, the preparation's when it fails, or the first flight that did not
-// return 0.
-int RunMenusAndFlights(Host& host, const SimhostMenusOptions& options, const std::string& afterFlightMenu,
+// mission the menus set up and the menus run again from the mode's menu after a flight (the
+// start-up file's [Simhost] <mode>DebriefMenu; a mode without one ends the session after its
+// flight); anything else ends the session. A menu that needs another mode ([Simhost] <menu>Mode, or the menu's code choosing one)
+// ends the run instead: the mode is changed and the menus go on into that menu. One input script
+// feeds every run. The terrain list is read for the whole session, so a campaign started in the
+// menus finds its theater. A single mission given on the command line is set up by prepare() once
+// the list is read, before the menus first run. The exit code: 0 after a quit the player chose in
+// the menus, else the menus' result, the preparation's when it fails, or the first flight that did
+// not return 0.
+int RunMenusAndFlights(Host& host, const SimhostMenusOptions& options, const SimhostModeChange& modes,
                        const std::function<int()>& fly, const std::function<int()>& prepare = nullptr);
 const char* MenusUsage();

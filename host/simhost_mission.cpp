@@ -1,6 +1,7 @@
 #include "host/simhost_mission.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -434,6 +435,26 @@ bool _DataFileThere(const char* option, const char* kind, const char* folder, co
     return false;
 }
 
+// Which file stands at path now (its device, inode and change time); empty when none does.
+std::string _FileVersion(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return "";
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" + std::to_string(info.st_ctim.tv_sec) +
+           "." + std::to_string(info.st_ctim.tv_nsec);
+}
+
+// The run is in the data root: a set-up file is one of the data, so an absolute path or one that
+// climbs out with .. (or through a link) to another part of the machine is never opened or quoted.
+bool _UnderDataRoot(const std::string& file) {
+    std::error_code failure;
+    std::filesystem::path root = std::filesystem::canonical(std::filesystem::current_path(), failure);
+    if (failure) return false;
+    std::filesystem::path target = std::filesystem::weakly_canonical(root / file, failure);
+    if (failure) return false;
+    std::filesystem::path inside = target.lexically_relative(root);
+    return !inside.empty() && *inside.begin() != ".." && inside != ".";
+}
+
 void _CopyText(char* out, size_t size, const std::string& text) {
     std::snprintf(out, size, "%s", text.c_str());
 }
@@ -549,16 +570,28 @@ void FinishMission(Host& host, const SimhostMissionOptions& options) {
     cpe->cmpGetCampaignResult(&result);
     if (!result) return;
     int code = result->resultCode;
+    const char* save = options.campaignSave.empty() ? kCampaignSaveName : options.campaignSave.c_str();
+    // The engine writes its save as a new file renamed over the old one, so a save that was written
+    // is a file other than the one before the turn; one that could not be (a full disk) leaves the
+    // old file, or none, in place.
+    const std::string savePath = win32::ResolvePath(WithDefaultExtension(std::string("pilots\\") + save, ".SAV").c_str());
+    const std::string before = _FileVersion(savePath);
     cpe->cmpUpdateCampaign();
     // A result other than 0 ends the career: no save goes on, so none is named.
-    const char* save = options.campaignSave.empty() ? kCampaignSaveName : options.campaignSave.c_str();
-    if (code == 0)
+    if (code != 0)
+        std::printf("campaign turn: result %d, next screen %s; the campaign is over\n", code,
+                    result->status.nextScreen);
+    else if (std::string after = _FileVersion(savePath); !after.empty() && after != before)
         std::printf("campaign turn: result %d, next screen %s; the campaign saved as %s\n", code,
                     result->status.nextScreen, save);
     else
-        std::printf("campaign turn: result %d, next screen %s; the campaign is over\n", code,
-                    result->status.nextScreen);
+        std::printf("campaign turn: result %d, next screen %s; the campaign could not be saved as %s (%s)\n", code,
+                    result->status.nextScreen, save,
+                    before.empty() ? "no save of it is on disk" : "the save of the turn before is kept");
     std::fflush(stdout);
+    std::string optionsFailure = host.Options().TakeSaveFailure();
+    if (!optionsFailure.empty())
+        std::fprintf(stderr, "simhost: the options were not saved: %s\n", optionsFailure.c_str());
 }
 
 int PrepareMission(Host& host, const SimhostMissionOptions& options) {
@@ -613,6 +646,12 @@ int PrepareMission(Host& host, const SimhostMissionOptions& options) {
         SolosortieSetup setup;
         std::string error, shownName;
         std::map<std::string, int> keyLines;
+        if (!_UnderDataRoot(options.setupFile)) {
+            std::fprintf(stderr, "simhost: --setup: %s is not under the data root %s; give a file of the data, e.g. "
+                                 "missions/Strike.setup\n",
+                         options.setupFile.c_str(), std::filesystem::current_path().string().c_str());
+            return SIMHOST_EXIT_BAD_ARGUMENTS;
+        }
         if (!ReadSolosortieSetup(options.setupFile, &setup, error, &keyLines, &shownName))
             error = error.empty() ? "cannot be read" : error;
         else

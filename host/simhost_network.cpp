@@ -299,13 +299,15 @@ bool _DogfightSetUpCame(NetworkInterface* net) {
 // The co-operative lobby's slot table, as the menus fill it, in the order the players joined:
 // the friendly side first (flights 1 and 2), each player leading a flight of his own before the
 // next takes a wing position; then the enemy side's flights 3 and 4 the same way.
+// With --coop-seats wings the players fill the places in order instead: slot k for the k-th.
 constexpr int kCoopSeats[16] = {0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15};
 
-void _SeatCoopPlayers(MissionRecord* mission, const std::vector<NetPlayerEntry>& players) {
+void _SeatCoopPlayers(MissionRecord* mission, const std::vector<NetPlayerEntry>& players, bool wings) {
     if (!mission || !mission->modeSettings) return;
     auto* session = static_cast<CoopSessionData*>(mission->modeSettings);
     std::memset(session->players, 0, sizeof session->players);
-    for (size_t k = 0; k < players.size() && k < 16; ++k) session->players[kCoopSeats[k]] = players[k].playerId;
+    for (size_t k = 0; k < players.size() && k < 16; ++k)
+        session->players[wings ? static_cast<int>(k) : kCoopSeats[k]] = players[k].playerId;
 }
 
 // The dogfight's aircraft, as the menus choose it: the named type, or the list's first.
@@ -338,7 +340,8 @@ int _Fail(NetworkInterface* net, const char* text) {
 
 const char* NetworkUsage() {
     return "       [--host NAME [--players N] | --join HOST[:PORT]] [--port PORT] [--player NAME]\n"
-           "       [--aircraft TYPE] [--password-file FILE] [--say TEXT]   (with --mode Netsortie|Netmelee and --flight)\n"
+           "       [--aircraft TYPE] [--password-file FILE] [--say TEXT] [--coop-seats leads|wings]\n"
+           "       (with --mode Netsortie|Netmelee and --flight)\n"
            "       [--bind ADDRESS|INTERFACE]   (where network games listen; loopback unless given)\n";
 }
 
@@ -347,7 +350,7 @@ int ParseNetworkArgument(int argc, const char* const* argv, int* index, SimhostN
     const std::string option = argv[*index];
     if (option != "--host" && option != "--join" && option != "--port" && option != "--player" &&
         option != "--players" && option != "--aircraft" && option != "--password-file" && option != "--say" &&
-        option != "--bind")
+        option != "--bind" && option != "--coop-seats")
         return 0;
     if (*index + 1 >= argc) {
         error = option + " needs a value";
@@ -400,6 +403,12 @@ int ParseNetworkArgument(int argc, const char* const* argv, int* index, SimhostN
         std::error_code failure;
         std::filesystem::path file = std::filesystem::absolute(value, failure);
         options.passwordFile = failure ? value : file.string();
+    } else if (option == "--coop-seats") {
+        if (value != "leads" && value != "wings") {
+            error = "--coop-seats needs leads or wings, not \"" + value + "\"";
+            return -1;
+        }
+        options.coopWings = value == "wings";
     } else if (option == "--players") {
         int players = 0;
         for (char c : value)
@@ -425,9 +434,10 @@ int ParseNetworkArgument(int argc, const char* const* argv, int* index, SimhostN
 bool CheckNetworkOptions(const SimhostNetworkOptions& options, const std::string& mode, bool flight, bool mission,
                          bool timed, std::string& error) {
     bool detail = options.port || !options.playerName.empty() || options.players || !options.aircraftType.empty() ||
-                  !options.passwordFile.empty() || !options.say.empty();
+                  !options.passwordFile.empty() || !options.say.empty() || options.coopWings;
     if (!options.Asked()) {
-        if (detail) error = "--port, --player, --players, --aircraft, --password-file and --say go with --host or --join";
+        if (detail)
+            error = "--port, --player, --players, --aircraft, --password-file, --say and --coop-seats go with --host or --join";
         return !detail;
     }
     if (!options.hostName.empty() && !options.joinAddress.empty()) {
@@ -449,6 +459,10 @@ bool CheckNetworkOptions(const SimhostNetworkOptions& options, const std::string
     }
     if (options.players && !options.Hosting()) {
         error = "--players goes with --host: the host decides when the game starts";
+        return false;
+    }
+    if (options.coopWings && (!options.Hosting() || mode != "Netsortie")) {
+        error = "--coop-seats goes with --host and --mode Netsortie: the co-operative host seats the players";
         return false;
     }
     // A joining machine that stopped on its own count would take its aircraft out of the game
@@ -617,7 +631,7 @@ int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std
         std::printf("players: %s\n", _PlayerNames(players).c_str());
         msn->msnGetMission(&mission);
         if (coop) {
-            _SeatCoopPlayers(mission, players);
+            _SeatCoopPlayers(mission, players, options.coopWings);
             msn->msnNewMission(nullptr);
         }
         net->netStartGame();
@@ -799,6 +813,7 @@ void SimhostReplicaWatch::OnEndFrame() {
         seen.lastFrame = m_frames;
         std::memcpy(seen.last, position, sizeof position);
     }
+    _NoteFormations();
     _SayOnceAllFly();
     if (m_endWithHost && !m_hostEnded && _HostEndedGame()) {
         m_hostEnded = true;
@@ -812,7 +827,47 @@ void SimhostReplicaWatch::OnEndFrame() {
     }
 }
 
+void SimhostReplicaWatch::_NoteFormations() {
+    auto* msn = static_cast<MissionControlInterface*>(m_host.Registry().Find("MSN"));
+    MissionRecord* mission = nullptr;
+    if (msn) msn->msnGetMission(&mission);
+    if (!mission || !mission->result.statusEntries) return;
+    HostObjectManager& objects = m_host.Objects();
+    const uint32_t remoteFlag = static_cast<uint32_t>(objects.objGetObjectFlag("REMOTEOBJECT"));
+    int index = 0;
+    for (ListNode* node = mission->aircraftMissions.head; node; node = node->next, ++index) {
+        const auto* flight = static_cast<const AircraftMission*>(node->item);
+        if (flight->statusEntry < 0 || flight->statusEntry >= mission->result.statusCount) continue;
+        void* found = nullptr;
+        objects.objQueryObjectInterface(mission->result.statusEntries[flight->statusEntry].formationId, OBJIF_FORMATION,
+                                        &found);
+        if (!found) continue;
+        if (m_formations.size() <= static_cast<size_t>(index)) m_formations.resize(index + 1);
+        FullestFormation& fullest = m_formations[index];
+        if (fullest.members.empty()) fullest.members = _Shown(flight->name) + "): none";
+        int ids[32];
+        int count = static_cast<FormationObjectInterface*>(found)->GetMemberIds(ids);
+        std::string members;
+        int live = 0;
+        for (int i = 0; i < count && i < 32; ++i) {
+            GameObjectInterface* member = ids[i] == -1 ? nullptr : objects.objGetObject(ids[i]);
+            if (!member) continue;
+            // A replica's owner as it was when it appeared: the owner may have left by now.
+            auto seen = m_seen.find(ids[i]);
+            members += std::string(live++ ? ", " : "") + (seen != m_seen.end() ? seen->second.owner : _OwnerName(ids[i])) + "'s";
+            if (static_cast<uint32_t>(member->GetFlags()) & remoteFlag) members += " (replica)";
+        }
+        if (live <= fullest.count) continue;
+        fullest.members = _Shown(flight->name) + "): " + members;
+        fullest.count = live;
+        fullest.frame = m_frames;
+    }
+}
+
 void SimhostReplicaWatch::PrintLastFrames() {
+    for (size_t i = 0; i < m_formations.size(); ++i)
+        std::printf("formation of flight %zu at its fullest, frame %d (%s\n", i + 1, m_formations[i].frame,
+                    m_formations[i].members.c_str());
     if (m_seen.empty()) std::printf("replicas: none in %d frames\n", m_frames);
     for (const auto& [id, seen] : m_seen) {
         std::printf("replica last seen at frame %d: %s's aircraft, x=%.1f y=%.1f altitude=%.1f m\n", seen.lastFrame,

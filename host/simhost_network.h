@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 class Host;
 
@@ -26,6 +27,9 @@ struct SimhostNetworkOptions {
     // by name); empty: the options' [MultiplayerOptions] BindAddress, else loopback (or, joining
     // a host elsewhere, the address this machine reaches it from)
     std::string bindAddress;
+    // --coop-seats wings: the co-operative host seats the players in the first flight's places in
+    // turn (lead, wingmen), then the next flight's; else each player leads a flight of his own.
+    bool coopWings = false;
     bool Asked() const { return !hostName.empty() || !joinAddress.empty(); }
     bool Hosting() const { return !hostName.empty(); }
 };
@@ -100,6 +104,8 @@ private:
     void _PrintScoreboard();
     void _SayOnceAllFly();
     bool _HostEndedGame();
+    // Each flight's formation when it held the most members so far: whose aircraft they are.
+    void _NoteFormations();
 
     Host& m_host;
     bool m_endWithHost = false;
@@ -114,4 +120,10 @@ private:
     int m_frames = 0;
     size_t m_messagesPrinted = 0;  // of the lines the host's MSG has shown
     std::map<int, Seen> m_seen;  // by local object id
+    struct FullestFormation {
+        std::string members;  // "OWNER's, OWNER's (replica), ..."
+        int count = 0;
+        int frame = 0;
+    };
+    std::vector<FullestFormation> m_formations;  // by flight index
 };

@@ -227,3 +227,24 @@ int LoadDeliverables(Host& host, const SimhostOptions& options) {
     for (const char* name : kLibrariesAfterMode) failed |= !_Load(host, name, options.verbose);
     return failed ? SIMHOST_EXIT_FAILED : SIMHOST_EXIT_NORMAL;
 }
+
+bool ChangeModeLibrary(Host& host, const SimhostOptions& options, std::string& mode, const std::string& wanted) {
+    HostModuleLoader& modules = host.Modules();
+    // Newest first, as at the end: the libraries that bind the mode's components at start go
+    // before the mode, and come back after the new one, in their start order.
+    for (auto name = kLibrariesAfterMode.rbegin(); name != kLibrariesAfterMode.rend(); ++name)
+        if (modules.IsLoaded(*name)) modules.dllUnloadModule(*name);
+    if (!mode.empty() && modules.IsLoaded(mode.c_str())) modules.dllUnloadModule(mode.c_str());
+    bool loaded = !modules.ModuleFile(wanted.c_str()).empty() && _Load(host, wanted.c_str(), options.verbose);
+    if (loaded) {
+        std::printf("mode loaded: %s\n", wanted.c_str());
+        mode = wanted;
+    } else {
+        // Said whether or not --verbose is on: the player asked for it.
+        std::fprintf(stderr, "simhost: the %s library could not be loaded\n", wanted.c_str());
+        if (!mode.empty() && !_Load(host, mode.c_str(), options.verbose)) mode.clear();
+    }
+    for (const char* name : kLibrariesAfterMode) _Load(host, name, options.verbose);
+    std::fflush(stdout);
+    return loaded;
+}

@@ -63,3 +63,8 @@ extern const std::vector<const char*> kModeLibraries;
 // (reported with --verbose); one that is present and fails to load gives SIMHOST_EXIT_FAILED,
 // and the order goes on so every failure is reported.
 int LoadDeliverables(Host& host, const SimhostOptions& options);
+// Between two runs of the menus: unloads the libraries loaded after the mode (newest first) and
+// the mode library, loads the wanted mode and the libraries after it again. True, with mode set,
+// when the wanted mode loaded; else the mode before it is loaded again (mode empty when that fails
+// too) and the failure is said on standard error.
+bool ChangeModeLibrary(Host& host, const SimhostOptions& options, std::string& mode, const std::string& wanted);

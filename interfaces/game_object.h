@@ -371,7 +371,10 @@ public:
     // The first live member after object id afterId in member order (-1: from the first); -1 when
     // none.
     virtual int FindLiveMember(int afterId) = 0;
-    virtual void unusedSlot6() {}
+    // Makes an object made elsewhere (another machine's aircraft, as its replica here) member
+    // memberIndex: in range and not a live member already, it takes the place, and 1 is
+    // answered; else nothing changes and 0 is answered.
+    virtual int AddMember(int memberIndex, int objectId) = 0;
     virtual void unusedSlot7() {}
     virtual void unusedSlot8() {}
     // The member's place in the formation or landing queue (0 first), negative when it is not a

@@ -32,6 +32,11 @@ public:
     virtual int FindBulletType(const char* name) = 0;
     // Writes the entry of index into *entry and returns it; null (and *entry null) out of range.
     virtual BulletTypeEntry* GetBulletType(int index, void** entry) = 0;
+    virtual void unusedSlot2() {}
+    virtual void unusedSlot3() {}
+    // Reads the round file again (rounds a host's files had replaced are the machine's own once
+    // more). Entries handed out before are no longer valid.
+    virtual void ReloadBulletTypes() = 0;
 };
 
 class ObjectTypeListInterface;

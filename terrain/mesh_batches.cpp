@@ -22,6 +22,12 @@ int _VertexBytes(int vertexType) {
 // Destroys the batch's mesh (when graphics is null, the engine is gone and the mesh is only
 // forgotten) and frees the arrays, which are the batch's own.
 void _DestroyBatchMesh(RenderSystemInterface* graphics, MeshBatch* batch) {
+    while (MeshBatch* fill = batch->nextFill) {
+        batch->nextFill = fill->nextFill;
+        fill->nextFill = nullptr;
+        _DestroyBatchMesh(graphics, fill);
+        FreeBlockMemory(fill);
+    }
     if (batch->mesh && graphics) {
         MeshRecord& record = batch->mesh->GetRecord()->mesh;
         record.vertices = nullptr;
@@ -40,7 +46,7 @@ void _DestroyBatchMesh(RenderSystemInterface* graphics, MeshBatch* batch) {
 void _MakeBatchMesh(RenderSystemInterface* graphics, MeshBatch* batch, int vertexCapacity, int indexCapacity) {
     batch->vertexCapacity = vertexCapacity;
     batch->indexCapacity = indexCapacity;
-    batch->dropWhenFull = 0;
+    batch->nextFill = nullptr;
     batch->clearedVertexBytes = batch->clearedIndices = 0;
     batch->vertexArray = nullptr;
     batch->indexArray = nullptr;
@@ -75,11 +81,6 @@ bool _HoldsSomething(const MeshBatch* batch) {
     return batch->record && batch->record->mesh.primitiveCount > 0 && batch->record->mesh.material;
 }
 
-void _Empty(MeshBatch* batch) {
-    MeshRecord& mesh = batch->record->mesh;
-    mesh.vertexCount = mesh.indexCount = mesh.primitiveCount = 0;
-}
-
 // Clears the arrays' bytes from where the last clearing stopped up to the ends given.
 void _ClearUpTo(MeshBatch* batch, const MeshRecord& mesh, int vertexBytes, int indices) {
     if (vertexBytes > batch->clearedVertexBytes && mesh.vertices) {
@@ -110,48 +111,78 @@ int ClampMeshCapacity(int requested, const char* what) {
     return requested < 0 ? 0 : requested;
 }
 
-void MeshBatchSet::Create(RenderSystemInterface* graphics, int count, int vertexCapacity, int indexCapacity) {
+void MeshBatchSet::Create(RenderSystemInterface* newGraphics, int count, int vertexCapacity, int indexCapacity,
+                          bool withOverlay) {
     Release(graphics);
+    graphics = newGraphics;
     vertexCapacity = ClampMeshCapacity(vertexCapacity, "render mesh vertex count");
     indexCapacity = ClampMeshCapacity(indexCapacity, "render mesh index count");
     if (count > 0 && batches.Allocate(count)) {
         for (int i = 0; i < count; ++i) _MakeBatchMesh(graphics, &batches[i], vertexCapacity, indexCapacity);
-        started = static_cast<uint8_t*>(AllocBlockMemory(count));
-        if (started) std::memset(started, 0, static_cast<size_t>(count));
+        current = static_cast<MeshBatch**>(AllocBlockMemory(count * static_cast<int>(sizeof(MeshBatch*))));
+        if (current) std::memset(current, 0, static_cast<size_t>(count) * sizeof(MeshBatch*));
     }
-    _MakeBatchMesh(graphics, &overlay, vertexCapacity, indexCapacity);
-    batchCount = started ? count : 0;
+    if (withOverlay) _MakeBatchMesh(graphics, &overlay, vertexCapacity, indexCapacity);
+    batchCount = current ? count : 0;
 }
 
 void MeshBatchSet::Begin(int newVertexType, const float newOffset[3]) {
     vertexType = newVertexType;
     std::memcpy(offset, newOffset, sizeof offset);
-    if (started) std::memset(started, 0, static_cast<size_t>(batchCount));
+    if (current) std::memset(current, 0, static_cast<size_t>(batchCount) * sizeof(MeshBatch*));
+}
+
+MeshBatch* MeshBatchSet::_NextFill(MeshBatch* full) {
+    if (!full->nextFill) {
+        auto* fill = static_cast<MeshBatch*>(AllocBlockMemory(static_cast<int>(sizeof(MeshBatch))));
+        if (!fill) return nullptr;
+        *fill = MeshBatch{};
+        _MakeBatchMesh(graphics, fill, full->vertexCapacity, full->indexCapacity);
+        if (!fill->mesh) {
+            FreeBlockMemory(fill);
+            DebugTrace("Terrain mesh batch could not take a further fill!");
+            return nullptr;
+        }
+        full->nextFill = fill;
+    }
+    _StartBatch(full->nextFill, vertexType, offset);
+    return full->nextFill;
 }
 
 void MeshBatchSet::Append(int index, DynamicMeshClass* source) {
     if (index < 0 || index >= batchCount || !source) return;
     batches.index = index;
-    MeshBatch* batch = &batches[index];
-    if (!batch->mesh) return;
-    if (!started[index]) {
+    MeshBatch* batch = current[index];
+    if (!batch) {
+        batch = &batches[index];
+        if (!batch->mesh) return;
         _StartBatch(batch, vertexType, offset);
-        started[index] = 1;
+        current[index] = batch;
     }
-    AppendToMeshBatch(batch, source);
+    if (AppendToMeshBatch(batch, source)) return;
+    // A batch that holds nothing drawable yet is not sent; a source that does not fit an empty
+    // fill never fits any.
+    if (!_HoldsSomething(batch)) return;
+    MeshBatch* next = _NextFill(batch);
+    if (!next) return;
+    batch->mesh->Queue();
+    current[index] = next;
+    AppendToMeshBatch(next, source);
 }
 
 void MeshBatchSet::End() {
-    // The render queue draws a queued mesh from its record when the scene is drawn, so the last
-    // sending keeps its content until the batch is next started (which empties it).
-    for (int i = 0; i < batchCount; ++i) {
-        MeshBatch* batch = &batches[i];
-        if (started[i] && _HoldsSomething(batch)) batch->mesh->Queue();
-    }
+    for (int i = 0; i < batchCount; ++i)
+        if (current[i] && _HoldsSomething(current[i])) current[i]->mesh->Queue();
+}
+
+int MeshBatchSet::FillCount(int index) const {
+    const MeshBatch* batch = batches.Get(index);
+    int fills = 0;
+    for (; batch && batch->mesh; batch = batch->nextFill) ++fills;
+    return fills;
 }
 
 void MeshBatchSet::BeginOverlay(const float newOffset[3]) {
-    overlay.dropWhenFull = 1;
     if (overlay.mesh) _StartBatch(&overlay, 4, newOffset);
 }
 
@@ -163,18 +194,9 @@ void MeshBatchSet::EndOverlay() {
     if (overlay.mesh && _HoldsSomething(&overlay)) overlay.mesh->Submit();
 }
 
-void MeshBatchSet::AppendToMeshBatch(MeshBatch* batch, DynamicMeshClass* source) {
+bool MeshBatchSet::AppendToMeshBatch(MeshBatch* batch, DynamicMeshClass* source) {
     const MeshRecord& s = source->GetRecord()->mesh;
-    if (!_Fits(batch, s)) {
-        if (batch->dropWhenFull) return;
-        if (_HoldsSomething(batch)) {
-            batch->mesh->Queue();
-            _Empty(batch);
-        }
-        // Sending empties the batch only when it held something; a source larger than the whole
-        // batch never fits.
-        if (!_Fits(batch, s)) return;
-    }
+    if (!_Fits(batch, s)) return false;
     MeshRecord& target = batch->record->mesh;
     target.material = s.material;
     int first = target.vertexCount;
@@ -200,24 +222,26 @@ void MeshBatchSet::AppendToMeshBatch(MeshBatch* batch, DynamicMeshClass* source)
     target.vertexCount = static_cast<uint16_t>(target.vertexCount + s.vertexCount);
     target.indexCount = static_cast<uint16_t>(target.indexCount + s.indexCount);
     target.primitiveCount = static_cast<uint16_t>(target.primitiveCount + s.primitiveCount);
+    return true;
 }
 
-void MeshBatchSet::Release(RenderSystemInterface* graphics) {
-    FreeBlockMemory(started);
-    started = nullptr;
-    _DestroyBatchMesh(graphics, &overlay);
+void MeshBatchSet::Release(RenderSystemInterface* releasing) {
+    FreeBlockMemory(current);
+    current = nullptr;
+    _DestroyBatchMesh(releasing, &overlay);
     overlay = MeshBatch{};
-    for (int i = 0; i < batches.GetCount(); ++i) _DestroyBatchMesh(graphics, &batches[i]);
+    for (int i = 0; i < batches.GetCount(); ++i) _DestroyBatchMesh(releasing, &batches[i]);
     batches.Free();
     batches.index = -1;
     batchCount = 0;
+    graphics = nullptr;
 }
 
 void MeshBatchSet::_FreeArrays() {
     _DestroyBatchMesh(nullptr, &overlay);
     for (int i = 0; i < batches.GetCount(); ++i) _DestroyBatchMesh(nullptr, &batches[i]);
-    FreeBlockMemory(started);
-    started = nullptr;
+    FreeBlockMemory(current);
+    current = nullptr;
     batches.Free();
     batchCount = 0;
 }

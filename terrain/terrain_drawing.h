@@ -128,6 +128,7 @@ public:
     uint8_t DetailFlags(int i) const { return m_detailSlotFlags.Get(i) ? m_detailSlotFlags[i] : 0; }
     const NoisePatch* Patch(int i) const { return m_noisePatches.Get(i); }
     const MeshBatchSet& Batches() const { return m_batches; }
+    const MeshBatchSet& WaterBatches() const { return m_waterBatches; }
     const TileLevelGrid& Levels() const { return m_levels; }
     float FadeOuterSq() const { return m_fadeOuterSq; }
     float FadeInnerSq() const { return m_fadeInnerSq; }
@@ -175,6 +176,8 @@ private:
 
     BlockMemoryClass<NoisePatch> m_noisePatches;
     MeshBatchSet m_batches;
+    // The water layer's own batches: the far ring's ground batches stay queued while it is drawn.
+    MeshBatchSet m_waterBatches;
 
     // Building.
     int _DetailLevelForMeshes() const;
@@ -188,7 +191,7 @@ private:
 
     // Frame.
     int _TileIndexAt(int dx, int dy) const;
-    float _SampleNormal(int sample, float normal[3]) const;
+    float _SampleNormal(int sample, int column, float normal[3]) const;
     bool _SetSphereHeight(DynamicMeshRecord* record, uint8_t* flags, int dx, int dy);
     void _TakeTileMaterials(TerrainTextureRecord** texture, DynamicMeshRecord* record, DynamicMeshClass* waterMesh,
                             int tile);

@@ -367,6 +367,7 @@ void TerrainDrawing::Release() {
     m_detailSlotFlags.Free();
     m_detailOccupancy.Free();
     m_batches.Release(m_graphics);
+    m_waterBatches.Release(m_graphics);
     m_levels.levels.Free();
     m_detailActive = 0;
     m_camera = nullptr;
@@ -378,4 +379,7 @@ void TerrainDrawing::CreateBatches() {
     if (!m_graphics) return;
     m_batches.Create(m_graphics, m_terrain.m_textureList.Count(), m_terrain.m_renderMeshVertexCount,
                      m_terrain.m_renderMeshIndexCount);
+    if (m_terrain.m_settings.waterEffect)
+        m_waterBatches.Create(m_graphics, m_terrain.m_textureList.Count(), m_terrain.m_renderMeshVertexCount,
+                              m_terrain.m_renderMeshIndexCount, false);
 }

@@ -49,7 +49,10 @@ TerrainFileReader::GridHeader TerrainFileReader::ReadGridHeader(int maximumSide,
                                                                 double* step) {
     if (!ReadU32(width) || !ReadU32(length) || !ReadF64(step)) return GridHeader::Short;
     uint32_t limit = static_cast<uint32_t>(maximumSide);
-    if (*width < 1 || *width > limit || *length < 1 || *length > limit || !std::isfinite(*step) || !(*step > 0.0))
+    // The readers work in steps of the inverse spacing: a spacing so small that its inverse is
+    // infinite turns every position into NaN or infinity.
+    if (*width < 1 || *width > limit || *length < 1 || *length > limit || !std::isfinite(*step) || !(*step > 0.0) ||
+        !std::isfinite(1.0 / *step))
         return GridHeader::Invalid;
     return GridHeader::Valid;
 }

@@ -29,8 +29,12 @@ int TerrainDrawing::_TileIndexAt(int dx, int dy) const {
     return row * tiles.width + column;
 }
 
-float TerrainDrawing::_SampleNormal(int sample, float normal[3]) const {
+float TerrainDrawing::_SampleNormal(int sample, int column, float normal[3]) const {
     const HeightField& heights = m_terrain.m_heightField;
+    // A vertex on the east edge lies one column past the field's last: it carries that column on,
+    // as the ground queries do, rather than reading the next row's first sample.
+    if (column >= heights.width) sample -= column - (heights.width - 1);
+    if (column < 0) sample -= column;
     // Ring vertices near the terrain's edges can name samples beyond the field: those stand flat,
     // at the height the point queries give outside.
     if (sample < heights.width || sample >= heights.sampleCount - heights.width) {
@@ -74,12 +78,17 @@ void TerrainDrawing::_FillRingSlot(RingSlot* slot, bool far) {
     TexCoordOrientation orient = PickTexCoordOrientation(m_terrain.m_tileField.tiles[tile].orientation);
     float lift = far ? m_terrain.m_nonTexturedMeshOffset : m_terrain.m_texturedMeshOffset;
     auto* vertices = static_cast<float*>(slot->record->mesh.vertices);
+    const HeightField& heights = m_terrain.m_heightField;
     int centre = m_terrain.m_windowCentreSample;
+    int centreColumn = heights.width > 0 && centre >= 0 ? centre % heights.width : 0;
     for (int i = 0; i < slot->record->mesh.vertexCount; ++i) {
         float* vertex = vertices + 8 * i;
         if (!far && slot->baseTexCoords) orient(vertex + 6, slot->baseTexCoords + 2 * i);
         int offset = slot->sampleOffsets ? slot->sampleOffsets[i] : 0;
-        vertex[2] = _SampleNormal(centre + offset, vertex + 3) + lift;
+        // The column as the sample offsets were made from the vertex's position.
+        int column = slot->sampleOffsets ? centreColumn + static_cast<int>(std::trunc(vertex[0] * heights.inverseSpacing))
+                                         : centreColumn;
+        vertex[2] = _SampleNormal(centre + offset, column, vertex + 3) + lift;
     }
 }
 
@@ -184,11 +193,11 @@ void TerrainDrawing::_RenderFarRing() {
 }
 
 void TerrainDrawing::_RenderWater() {
-    m_batches.Begin(2, m_windowOffset);
+    m_waterBatches.Begin(2, m_windowOffset);
     for (int i = 0; i < m_drawSlotCount; ++i) {
         const RingSlot& slot = m_ringSlots[i];
         if (slot.visible == 1 && slot.texture && slot.texture->hasWater && slot.waterMesh)
-            m_batches.Append(slot.texture->index, slot.waterMesh);
+            m_waterBatches.Append(slot.texture->index, slot.waterMesh);
     }
-    m_batches.End();
+    m_waterBatches.End();
 }

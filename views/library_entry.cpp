@@ -14,8 +14,8 @@ ENGINE_EXPORT int InitDLL(int registrationArgument, ComponentRegistryInterface* 
     return 1;
 }
 
+// Unlike the other libraries, Camwarden leaves its state word at 3 when it exits.
 ENGINE_EXPORT int ExitDLL() {
-    SetDllState(0);
     DebugTrace("Camwarden DLL Deinitialized...");
     ComponentRegistryInterface* registry = ShellRegistry();
     g_CameraManager.Exit(registry);

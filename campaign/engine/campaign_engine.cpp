@@ -270,9 +270,11 @@ void CampaignEngineClass::StartCampaign() {
     if (playerUnit) playerUnit->Activate();
     dayStart = 1;
     weatherState = 0;
+    // A campaign without the player's unit (its data empty or damaged) flies nothing: the pilot has
+    // not started one.
     PilotRecord pilot;
     std::memset(&pilot, 0, sizeof pilot);
-    if (LoadCurrentPilotRecord(&pilot)) {
+    if (playerUnit && LoadCurrentPilotRecord(&pilot)) {
         ++pilot.singlePlayer.campaignsStarted;
         SaveCurrentPilotRecord(&pilot);
     }

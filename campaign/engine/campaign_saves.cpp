@@ -71,7 +71,8 @@ bool CampaignSaveReadSetup(int file, CampaignSetup* setup) {
 bool CampaignSaveSetupBelievable(const CampaignSetup& setup) {
     return setup.year >= 1 && setup.year <= 9999 && setup.month >= 1 && setup.month <= 12 && setup.day >= 1 &&
            setup.day <= 31 && setup.missionCount >= 0 && setup.difficulty >= 0 && setup.difficulty <= 2 &&
-           setup.pace >= 0 && setup.pace <= 2;
+           setup.pace >= 0 && setup.pace <= 2 && setup.startStrengthMode >= 0 && setup.startStrengthMode <= 2 &&
+           setup.weaponSupplyMode >= 0 && setup.weaponSupplyMode <= 2;
 }
 
 // The save's last field has been read: nothing may follow it.

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "graphics/engine/render_engine.h"
+#include "graphics/engine/texture_list.h"
 
 IDirect3D8* RasterizerClass::s_direct3d = nullptr;
 int RasterizerClass::s_direct3dUses = 0;
@@ -370,6 +371,8 @@ HRESULT RasterizerClass::Restore() {
         return E_FAIL;
     }
     active = 1;
+    // The release let go of every texture; the engine's list still names them all.
+    g_TextureList.RegisterAgainOn(this);
     return hr;
 }
 

@@ -131,6 +131,8 @@ int TextureListClass::Load(const char* file, int discardImage, int mipLevels) {
         return -1;
     }
     entry->deviceTextureId = id;
+    entry->onDevice = 1;
+    entry->fromFile = 1;
     if (discardImage) {
         image->Release();
         entry->image = nullptr;
@@ -162,6 +164,7 @@ int TextureListClass::CreateFromImage(ImageClass* image, int mipLevels) {
         return -1;
     }
     entry->deviceTextureId = id;
+    entry->onDevice = 1;
     return id;
 }
 
@@ -241,6 +244,7 @@ int TextureListClass::Lock(int textureId, void** pixels) {
     // pixels again.
     DevicesUnregisterTexture(textureId);
     entry->locked = 1;
+    entry->onDevice = 0;
     if (pixels) *pixels = entry->image->GetPixels();
     return 1;
 }
@@ -249,8 +253,28 @@ void TextureListClass::Unlock(int textureId, void** pixels) {
     if (pixels) *pixels = nullptr;
     TextureEntry* entry = Get(textureId);
     if (!entry || !entry->locked) return;
-    DevicesRegisterTexture(textureId, entry->image, entry->mipLevels);
+    entry->onDevice = DevicesRegisterTexture(textureId, entry->image, entry->mipLevels) ? 1 : 0;
     entry->locked = 0;
+}
+
+int TextureListClass::RegisterAgainOn(RasterizerBaseClass* device) {
+    if (!device) return 0;
+    int lost = 0;
+    for (int i = 0; i < entries.count; ++i) {
+        TextureEntry* entry = Get(i);
+        if (!entry || !entry->onDevice) continue;
+        ImageClass* image = entry->image;
+        ImageClass* reread = nullptr;
+        if (!image && entry->fromFile) image = reread = OpenImage(entry->name);
+        bool registered = image && image->IsValid() && device->RegisterTexture(i, image, entry->mipLevels);
+        if (reread) reread->Release();
+        if (!registered) {
+            // Made from an image the caller kept, or a file gone since: the texture stays empty.
+            DebugTrace("Unable to register texture %s again after the device was restored!", entry->name);
+            ++lost;
+        }
+    }
+    return lost;
 }
 
 // ---- GFX -------------------------------------------------------------------------------------------

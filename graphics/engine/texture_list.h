@@ -5,6 +5,8 @@
 #include "core/containers.h"
 #include "interfaces/image.h"
 
+class RasterizerBaseClass;
+
 struct TextureEntry {
     SHELL_ALLOCATED
 
@@ -17,6 +19,8 @@ struct TextureEntry {
     int hasAlpha;
     int mipLevels;        // 0: a full chain
     int pitch;            // of the source image, -1 without one
+    int onDevice;         // 1 while the devices hold the entry's pixels (not for render targets)
+    int fromFile;         // 1: name is the file it was loaded from, so a discarded image can be read again
 };
 
 class TextureListClass {
@@ -36,6 +40,10 @@ public:
     void Release(int textureId);
     int Lock(int textureId, void** pixels);
     void Unlock(int textureId, void** pixels);
+    // After a device released its textures and was restored: registers on it again every entry the
+    // devices held, from the kept image or the file it was loaded from. Render targets the device
+    // remakes itself. Returns the number of entries that could not be registered again.
+    int RegisterAgainOn(RasterizerBaseClass* device);
 
     // Null for an id out of range or an empty slot.
     TextureEntry* Get(int textureId) const { return static_cast<TextureEntry*>(entries.Get(textureId)); }

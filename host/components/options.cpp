@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 
 #include "core/ini_file.h"
 #include "host/components/regular_file.h"
@@ -40,6 +41,14 @@ void HostOptions::Close() {
 
 void HostOptions::_Load() {
     delete m_document;
+    // A file that is there but cannot be read whole (a device, a folder, one past the readers' size
+    // cap) leaves an empty document: saving that would replace every option with the few keys a
+    // borrower set, so the file is marked as not to be written. A missing file is a new one.
+    m_unreadable.clear();
+    std::string path = win32::ResolvePath(m_filePath.c_str());
+    std::string reason;
+    if (std::FILE* probe = RegularFile::Open(path, &reason)) std::fclose(probe);
+    else if (access(path.c_str(), F_OK) == 0) m_unreadable = reason;
     m_document = new IniFileClass(m_filePath.c_str(), 0, 0, kOptionsExtraSpace);
     m_reloadPending = false;
 }
@@ -65,9 +74,16 @@ void HostOptions::optReturnOptions(IniFileClass** lent) { _TakeBack(lent); }
 // The operation answers nothing, so a file that could not be written (a full disk, a folder
 // gone) is reported where unreadable files are; the file as it was stays in place.
 void HostOptions::optSaveOptions(IniFileClass** lent) {
-    if (lent && *lent && *lent == m_document && !m_document->Save(nullptr))
-        RegularFile::ReportUnreadable(RegularFile::ShownPath(win32::ResolvePath(m_filePath.c_str())).c_str(),
-                                      "could not be written; the options stored before are kept");
+    if (lent && *lent && *lent == m_document) {
+        std::string shown = RegularFile::ShownPath(win32::ResolvePath(m_filePath.c_str()));
+        if (!m_unreadable.empty()) {
+            m_lastSaveFailure = shown + " " + m_unreadable + ": it was not read, so it is not written over";
+            RegularFile::ReportUnreadable(shown.c_str(), m_unreadable + "; it was not read, so it is not written over");
+        } else if (!m_document->Save(nullptr)) {
+            m_lastSaveFailure = shown + " could not be written; the options stored before are kept";
+            RegularFile::ReportUnreadable(shown.c_str(), "could not be written; the options stored before are kept");
+        }
+    }
     _TakeBack(lent);
 }
 

@@ -2,6 +2,7 @@
 // host's shell ("HOST"), so keys a borrower adds belong to the host and outlive the borrower.
 #pragma once
 #include <string>
+#include <utility>
 
 #include "interfaces/opt.h"
 
@@ -25,12 +26,17 @@ public:
     const std::string& FilePath() const { return m_filePath; }
     // How many borrowers hold the document now.
     int LentCount() const { return m_lent; }
+    // Why the last save that failed failed (the file, what kept it from being written); empty when
+    // none has. Taking it clears it.
+    std::string TakeSaveFailure() { return std::exchange(m_lastSaveFailure, std::string()); }
 
 private:
     std::string m_filePath;
     IniFileClass* m_document = nullptr;
     int m_lent = 0;
     bool m_reloadPending = false;
+    std::string m_unreadable;  // why the file that is there could not be read; empty when it was
+    std::string m_lastSaveFailure;
 
     void _Load();
     void _TakeBack(IniFileClass** lent);

@@ -11,6 +11,7 @@
 
 void HostBulletTypeList::Read(const char* roundFile) {
     m_entries.clear();
+    m_roundFile = roundFile ? roundFile : "";
     if (!roundFile || !*roundFile) return;
     IniFileClass* ini = new IniFileClass(roundFile, 0, 0, 0);
     if (!ini) return;
@@ -44,6 +45,8 @@ void HostBulletTypeList::Read(const char* roundFile) {
 }
 
 void HostBulletTypeList::ResolveIds(int classId, int groupId, ParticleEngineInterface* pts, SoundInterface* snd) {
+    m_classId = classId;
+    m_groupId = groupId;
     for (RoundType& type : m_entries) {
         type.entry.classId = classId;
         type.entry.groupId = groupId;
@@ -63,4 +66,10 @@ BulletTypeEntry* HostBulletTypeList::GetBulletType(int index, void** entry) {
     BulletTypeEntry* found = index >= 0 && index < Count() ? &m_entries[index].entry : nullptr;
     if (entry) *entry = found;
     return found;
+}
+
+void HostBulletTypeList::ReloadBulletTypes() {
+    const std::string file = m_roundFile;
+    Read(file.c_str());
+    ResolveIds(m_classId, m_groupId, nullptr, nullptr);
 }

@@ -28,8 +28,13 @@ public:
 
     int FindBulletType(const char* name) override;
     BulletTypeEntry* GetBulletType(int index, void** entry) override;
+    // The last round file read, with the last class and group ids; effects and sounds resolve
+    // again when the next flight's object system starts (PTS and SND are not held between flights).
+    void ReloadBulletTypes() override;
 
 private:
+    std::string m_roundFile;
+    int m_classId = -1, m_groupId = -1;
     struct RoundType {
         BulletTypeEntry entry;
         std::string flashEffect;

@@ -324,6 +324,13 @@ int FormationObject::FindLiveMember(int afterId) {
     return -1;
 }
 
+int FormationObject::AddMember(int memberIndex, int objectId) {
+    if (memberIndex < 0 || memberIndex >= m_memberCount || objectId == -1 || _LiveMember(memberIndex)) return 0;
+    if (!m_objects->objGetObject(objectId)) return 0;
+    m_memberIds[memberIndex] = objectId;
+    return 1;
+}
+
 int FormationObject::GetMemberPlace(int memberId) {
     if (memberId == -1) return -1;
     int place = 0;

@@ -131,6 +131,8 @@ public:
     int GetMemberIds(int* out) override;
     int GetMemberObjectId(int memberIndex) override;
     int FindLiveMember(int afterId) override;
+    // The place of a member this machine did not make; a live member keeps its place.
+    int AddMember(int memberIndex, int objectId) override;
     // The number of live members before it in member order; -1 when it is not a member.
     int GetMemberPlace(int memberId) override;
     // 0 puts every member to sleep (ASLEEP) and holds the route until 1 wakes them. Either ends

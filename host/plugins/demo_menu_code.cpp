@@ -3,7 +3,8 @@
 // MenuMessage of 1000 + n makes its next Update post MNU_MSG_GOTO_ITEM_MENU for item n. A click
 // (left button released over the item it went down on) on an item with a destination menu posts
 // the navigation: "@BACK" goes back, "@EXIT n" ends the run with n (reported as an "Exit"), any
-// other name is entered. Escape goes back as the menu's "@BACK" item does.
+// other name is entered, unless the session ("SES") loads the menu's mode first: then the menus end
+// to go on, and come back at that menu. Escape goes back as the menu's "@BACK" item does.
 // At its first Update it fills the menu's empty list fields from the menus' text table and sets
 // each slider to the low end of its track (a slider no code has set stands at the menu's left edge).
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <cstring>
 
 #include "host/plugins/menu_code_log.h"
+#include "host/plugins/menu_session.h"
 #include "interfaces/input_event.h"
 #include "interfaces/library_exports.h"
 #include "interfaces/menu_code.h"
@@ -32,6 +34,7 @@ public:
     int pendingGoto = 0;
     MenuCodeLogInterface* log = nullptr;
     MenuManagerInterface* menus = nullptr;
+    MenuSessionInterface* session = nullptr;
     bool updated = false;
 
     void _Record(const char* event, int value) {
@@ -115,6 +118,9 @@ public:
             // "@EXIT 2" quits the menus (mnuRunMenus answers 1); "@EXIT 1" ends them to go on.
             _Record("Exit", std::atoi(destination + 5));
             menus->mnuPostMessage(MNU_MSG_EXIT, std::atoi(destination + 5));
+        } else if (session && session->NeedsMode(destination)) {
+            _Record("ModeNeeded", item);
+            menus->mnuPostMessage(MNU_MSG_EXIT, 1);
         } else {
             menus->mnuPostMessage(MNU_MSG_GOTO_ITEM_MENU, item);
         }
@@ -125,6 +131,7 @@ public:
         if (g_registry) {
             AcquireComponentAs(g_registry, "MCL", &log);
             AcquireComponentAs(g_registry, "MNU", &menus);
+            AcquireComponentAs(g_registry, "SES", &session);
         }
         _Record("InitMenuCode", 0);
         return 1;
@@ -132,6 +139,7 @@ public:
     void ExitMenuCode() override {
         _Record("ExitMenuCode", 0);
         if (g_registry) {
+            ReleaseComponentAs(g_registry, "SES", &session);
             ReleaseComponentAs(g_registry, "MNU", &menus);
             ReleaseComponentAs(g_registry, "MCL", &log);
         }

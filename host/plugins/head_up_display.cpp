@@ -1,6 +1,9 @@
 // The host's HUD library: registers HUD and draws through GFX, when the graphics engine is there,
 // a line of flight data (altitude and heading of the camera) and, for the player's aircraft, its
-// speed and the target its pilot holds with the target's range.
+// speed and the target its pilot holds with the target's range. From outside the lines stand low
+// in the middle of the picture; from inside (VMG's current view) they stand on the sight glass,
+// which is centred on the line of sight: the speed above the gunsight, the rest below it, in a
+// smaller face.
 #include <cmath>
 #include <cstdio>
 
@@ -13,12 +16,19 @@
 #include "interfaces/library_exports.h"
 #include "interfaces/obj.h"
 #include "interfaces/registry.h"
+#include "interfaces/vmg.h"
 
 namespace {
 
 constexpr float kRadiansToDegrees = 57.29578f;
 // gfxDrawText: centred on the point.
 constexpr int kTextCentred = 0x11;
+// Heights of the lines, as fractions of the picture from its top: outside, and on the glass.
+struct LinePlaces {
+    float flight, speed, target;
+};
+constexpr LinePlaces kBelowThePicture = {0.9f, 0.85f, 0.8f};
+constexpr LinePlaces kOnTheGlass = {0.59f, 0.44f, 0.56f};
 
 class HeadUpDisplayClass final : public HeadUpDisplayInterface {
 public:
@@ -26,18 +36,22 @@ public:
         StrCopy(m_dataFile, dataFile, sizeof m_dataFile);
         AcquireComponentAs(ShellRegistry(), "OBJ", &m_objects);
         AcquireComponentAs(ShellRegistry(), "GFX", &m_graphics);
+        AcquireComponentAs(ShellRegistry(), "VMG", &m_views);
         if (!m_graphics) return;
         FontDesc font{};
         StrCopy(font.name, "Liberation Sans", sizeof font.name);
         font.size = 16;
         font.flags = FONT_SIZE_IN_PIXELS;
         m_fontId = m_graphics->gfxCreateFont(&font);
+        font.size = 13;
+        m_glassFontId = m_graphics->gfxCreateFont(&font);
     }
 
     void hudExit() override {
+        if (m_views) ReleaseComponentAs(ShellRegistry(), "VMG", &m_views);
         if (m_graphics) ReleaseComponentAs(ShellRegistry(), "GFX", &m_graphics);
         if (m_objects) ReleaseComponentAs(ShellRegistry(), "OBJ", &m_objects);
-        m_fontId = -1;
+        m_fontId = m_glassFontId = -1;
     }
 
     void hudSetViewPosition(const double position[3]) override {
@@ -54,22 +68,28 @@ public:
         // Headings count from +y toward +x; the second row is the view direction.
         float heading = std::atan2(m_orientation[3], m_orientation[4]) * kRadiansToDegrees;
         if (heading < 0.0f) heading += 360.0f;
+        m_onGlass = m_views && m_views->vmgIsCurrentViewInside() != 0;
+        const LinePlaces& places = m_onGlass ? kOnTheGlass : kBelowThePicture;
         char line[64];
         std::snprintf(line, sizeof line, "ALT %.0f  HDG %03d", m_position[2], static_cast<int>(heading) % 360);
-        _DrawLine(line, 0.9f);
-        _DrawPlayerLines();
+        _DrawLine(line, places.flight);
+        _DrawPlayerLines(places);
     }
 
     void hudDrawMapView() override {
         char line[64];
         std::snprintf(line, sizeof line, "X %.0f  Y %.0f", m_position[0], m_position[1]);
+        m_onGlass = false;
         _DrawLine(line, 0.95f);
     }
 
 private:
     RenderSystemInterface* m_graphics = nullptr;
     ObjectManagerInterface* m_objects = nullptr;
+    ViewManagerInterface* m_views = nullptr;
     int m_fontId = -1;
+    int m_glassFontId = -1;
+    bool m_onGlass = false;
     char m_dataFile[260] = "";
     double m_position[3] = {0.0, 0.0, 0.0};
     float m_orientation[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
@@ -81,7 +101,7 @@ private:
     }
 
     // Speed of the player's aircraft, and the target its pilot holds: name and range.
-    void _DrawPlayerLines() {
+    void _DrawPlayerLines(const LinePlaces& places) {
         int player = m_objects ? m_objects->objGetPlayerObject() : -1;
         auto* motion = _Query<ObjectMotionInterface>(player, OBJIF_MOTION);
         if (!motion) return;
@@ -90,7 +110,7 @@ private:
         float speed = std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2]);
         char line[160];
         std::snprintf(line, sizeof line, "SPD %.0f km/h", speed * 3.6f);
-        _DrawLine(line, 0.85f);
+        _DrawLine(line, places.speed);
         auto* command = _Query<ObjectCommandInterface>(player, OBJIF_COMMAND);
         int target = command ? command->GetTargetId() : -1;
         auto* targetMotion = _Query<ObjectMotionInterface>(target, OBJIF_MOTION);
@@ -103,13 +123,13 @@ private:
         double range = std::sqrt((to[0] - from[0]) * (to[0] - from[0]) + (to[1] - from[1]) * (to[1] - from[1]) +
                                  (to[2] - from[2]) * (to[2] - from[2]));
         std::snprintf(line, sizeof line, "TGT %.60s %.1f km", name && *name ? name : "?", range * 0.001);
-        _DrawLine(line, 0.8f);
+        _DrawLine(line, places.target);
     }
 
     void _DrawLine(const char* line, float y) {
         if (!m_graphics) return;
         const float green[4] = {0.2f, 1.0f, 0.2f, 1.0f};
-        m_graphics->gfxSelectFont(m_fontId);
+        m_graphics->gfxSelectFont(m_onGlass && m_glassFontId != -1 ? m_glassFontId : m_fontId);
         m_graphics->gfxBeginText();
         m_graphics->gfxSetTextColor(green);
         m_graphics->gfxDrawText(line, 0.5f, y, 0, kTextCentred);

@@ -3,7 +3,8 @@
 // "MCL" log), the components each kind of menu lists, its text table and its notice item; and the
 // library's exports, which hand out one object per menu that names the library.
 // Navigation: "@BACK" goes back, "@EXIT n" ends the menus with n, "@FLY" ends them with 1 for the
-// flight, any other name is entered with the message the kind of menu gives.
+// flight, any other name is entered with the message the kind of menu gives. A menu message of
+// 1000 + n is a click on item n (the session clicks again what a change of mode interrupted).
 #pragma once
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ini_file.h"
 #include "core/shell.h"
 #include "host/plugins/menu_code_log.h"
 #include "interfaces/input_event.h"
@@ -28,6 +30,7 @@ constexpr int kItemBack = 1;
 constexpr int kItemGoOn = 2;
 constexpr int kItemNotice = 3;
 constexpr int kEscapeKey = 0x01;
+constexpr int kClickMessageBase = 1000;
 
 class HostMenuCodeBase : public MenuCodeInterface {
 public:
@@ -45,6 +48,10 @@ public:
     void FocusChanged(int hasFocus) override { _Record("FocusChanged", hasFocus); }
     void MenuMessage(int parameter) override {
         _Record("MenuMessage", parameter);
+        if (parameter > kClickMessageBase) {
+            _Click(parameter - kClickMessageBase);
+            return;
+        }
         _ItemChanged(parameter);
     }
     int InputEvent(const InputEventRecord* event) override {
@@ -116,6 +123,19 @@ protected:
         void* part = nullptr;
         if (!m_menus || !m_menus->mnuQueryItemInterface(item, id, &part)) return nullptr;
         return static_cast<T*>(part);
+    }
+    // The name of the menu: its own file's name without the folder and the extension (the menus
+    // of these libraries live in files named after them); empty when it has none.
+    std::string _MenuName() {
+        IniFileClass* own = m_menus ? m_menus->mnuGetMenuIni(1) : nullptr;
+        const char* path = own ? own->GetName() : nullptr;
+        if (!path) return "";
+        std::string name = path;
+        size_t slash = name.find_last_of("\\/");
+        if (slash != std::string::npos) name.erase(0, slash + 1);
+        size_t dot = name.rfind('.');
+        if (dot != std::string::npos) name.erase(dot);
+        return name;
     }
     void _Notice(const std::string& text) {
         // A label made for a text item that had none stays hidden until it is shown.

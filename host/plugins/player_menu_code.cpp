@@ -15,9 +15,10 @@
 //   2 SortieMenuCode: the single-mission set-up, bound to options as the options menus are (its
 //     choices are kept for the next visit); its go-on item has the single-mission mode generate
 //     the mission from them (msnNewMission with a SolosortieSetup) and enters the mission's menu.
-//   3 NetworkMenuCode: a network game of the loaded network mode hosted under a session name, or
-//     joined at a loopback address (the names and the address bound to options as above); on
-//     into the lobby.
+//   3 NetworkMenuCode: a network game hosted under a session name, or joined at a loopback
+//     address (the names and the address bound to options as above); on into the lobby. The
+//     game the player chose (a bound GameMode: Netsortie or Netmelee) is loaded first when the
+//     session ("SES") runs on another mode.
 //   4 LobbyMenuCode: the session's players; the host's Start waits for the number of players its
 //     list names, seats them (co-operative: the order they joined), builds the mission, starts
 //     the game and ends the menus to fly; a joining player's menus end to fly once the host has
@@ -42,6 +43,7 @@
 #include "core/ini_file.h"
 #include "core/shell.h"
 #include "host/plugins/host_menu_code_base.h"
+#include "host/plugins/menu_session.h"
 #include "interfaces/aircraft_types.h"
 #include "interfaces/fmg.h"
 #include "interfaces/input_event.h"
@@ -297,6 +299,12 @@ private:
     MissionControlInterface* m_mission = nullptr;
 };
 
+std::string _Trimmed(const char* text) {
+    std::string out = text;
+    size_t first = out.find_first_not_of(' '), last = out.find_last_not_of(' ');
+    return first == std::string::npos ? "" : out.substr(first, last - first + 1);
+}
+
 // -- network games ----------------------------------------------------------------------------
 
 // The network menu's items: the player's and the session's name, the address to join, and Join.
@@ -317,10 +325,25 @@ constexpr int kJoinWaitSeconds = 10;
 constexpr int kReadyWaitSeconds = 30;
 constexpr int kSessionStarted = 2;
 constexpr int kPreparedStep = 1;
-// The co-operative slot table as the lobby fills it, in the order the players joined: the friendly
-// side first (flights 1 and 2), each player leading a flight of his own before the next takes a
-// wing position; then the enemy side's flights 3 and 4 the same way.
-constexpr int kCoopSeats[kMostPlayers] = {0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15};
+// The lobby's choices and its chat: the side (co-operative) or the aircraft (dogfight), each with
+// its label; the chat's lines, the line being written and Send.
+constexpr int kItemSide = 10;
+constexpr int kItemSideLabel = 11;
+constexpr int kItemAircraft = 12;
+constexpr int kItemAircraftLabel = 13;
+constexpr int kItemChat = 14;
+constexpr int kItemChatLine = 15;
+constexpr int kItemSend = 16;
+constexpr int kChatLineSize = 200;
+constexpr size_t kChatLinesShown = 8;
+// The co-operative slot table as the lobby fills it, side by side in the order the players joined:
+// the friendly side's flights 1 and 2 and the enemy side's flights 3 and 4, each player leading a
+// flight of his own before the next takes a wing position. A player whose side is full takes the
+// other.
+constexpr int kSideSeats[2][kMostPlayers / 2] = {{0, 4, 1, 5, 2, 6, 3, 7}, {8, 12, 9, 13, 10, 14, 11, 15}};
+// The side a player chose, in the lobby's own word of the player data blob (offset 0): 0 friendly,
+// 1 enemy.
+constexpr int kSideWordAt = 0;
 
 // A name that travels to the other machines and is shown there: letters, digits, blanks, '-', '_'
 // and '.', 1 to 63 of them, no blank at either end.
@@ -358,13 +381,23 @@ bool _IsLoopbackAddress(const std::string& text) {
 }
 
 std::vector<NetPlayerEntry> g_listedPlayers;
+std::vector<int> g_listedSides;
 int _KeepListedPlayer(const NetPlayerEntry* entry) {
-    if (entry) g_listedPlayers.push_back(*entry);
+    if (!entry) return 1;
+    g_listedPlayers.push_back(*entry);
+    // The blob came from the player's machine: only its first word is read, and only a 1 is the
+    // enemy side.
+    int side = 0;
+    const auto* blob = static_cast<const uint8_t*>(entry->info.data);
+    if (blob && entry->info.dataSize >= kSideWordAt + 4) side = WireGetU32(blob + kSideWordAt) == 1 ? 1 : 0;
+    g_listedSides.push_back(side);
     return 1;
 }
-// The players of the session in the network layer's order (the host first); names and ids only.
-std::vector<NetPlayerEntry> _SessionPlayers(NetworkInterface* net) {
+// The players of the session in the network layer's order (the host first); names and ids only,
+// and, when asked, the side each chose.
+std::vector<NetPlayerEntry> _SessionPlayers(NetworkInterface* net, std::vector<int>* sides = nullptr) {
     g_listedPlayers.clear();
+    g_listedSides.clear();
     if (net) net->netEnumPlayers(_KeepListedPlayer);
     std::vector<NetPlayerEntry> players;
     players.swap(g_listedPlayers);
@@ -372,14 +405,21 @@ std::vector<NetPlayerEntry> _SessionPlayers(NetworkInterface* net) {
         entry.info.data = nullptr;
         entry.info.dataSize = 0;
     }
+    if (sides) sides->swap(g_listedSides);
     return players;
+}
+
+std::vector<std::string> g_chatLines;
+int _KeepChatLine(const ChatLine* line) {
+    if (line) g_chatLines.emplace_back(line->text, strnlen(line->text, sizeof line->text));
+    return 1;
 }
 
 // What the network menus share: the network layer, and which network mode the mission control is.
 class NetworkMenuBase : public OptionsMenuCode {
 protected:
     std::vector<Component> _Components() override {
-        return _Before({_Slot("NET", &m_net), _Slot("MSN", &m_game)});
+        return _Before({_Slot("NET", &m_net), _Slot("MSN", &m_game), _Slot("SES", &m_session)});
     }
     bool _NetworkMode() { return m_net && m_game && m_game->msnIsNetworkMission(); }
     // The co-operative mode is known by its configuration file; the dogfight mode opens none of
@@ -399,6 +439,7 @@ protected:
 
     NetworkInterface* m_net = nullptr;
     MissionControlInterface* m_game = nullptr;
+    MenuSessionInterface* m_session = nullptr;
 };
 
 // The network menu: a game hosted under the session name, or one joined at an address; either way
@@ -407,6 +448,15 @@ class NetworkMenuCode final : public NetworkMenuBase {
 protected:
     bool _Handle(int item) override {
         if (item != kItemGoOn && item != kItemJoin) return false;
+        // The game the player chose: in a session its mode library is loaded first when another
+        // is, and the menus come back here to host or join it.
+        std::string game = _Value("GameMode");
+        if (!game.empty() && m_session && m_session->ChooseMode(game.c_str(), _MenuName().c_str(), item)) {
+            _Leaving();
+            _Record("ModeChosen", item);
+            m_menus->mnuPostMessage(MNU_MSG_EXIT, 1);
+            return true;
+        }
         if (!_NetworkMode()) {
             _Notice(_Text("NET_NO_MODE"));
             return true;
@@ -487,7 +537,11 @@ public:
         OptionsMenuCode::Update();
         if (!_NetworkMode() || m_leaving) return;
         m_net->netUpdate();
-        if (m_frames++ % 10 == 0 || m_net->netPlayerListChanged()) _ShowPlayers();
+        if (m_frames++ % 10 == 0 || m_net->netPlayerListChanged()) {
+            _PublishSide();
+            _ShowPlayers();
+        }
+        _ShowChat();
         if (m_net->netIsHost()) {
             if (m_starting && m_net->netGetPlayerCount() >= m_wanted) _StartGame();
         } else if (_SessionStarted()) {
@@ -516,7 +570,13 @@ protected:
             if (auto* label = _Item<StaticTextInterface>(kItemWaitForLabel, MENUIF_TEXT)) label->SetActive(false);
             _Notice(_Text("NET_WAITING_FOR_HOST"));
         }
+        // The co-operative game seats each player on the side he chooses; in the dogfight each
+        // flies the aircraft he chooses.
+        const bool cooperative = _Cooperative();
+        for (int item : {kItemSide, kItemSideLabel}) _SetShown(item, cooperative);
+        for (int item : {kItemAircraft, kItemAircraftLabel}) _SetShown(item, !cooperative);
         _PrepareMission();
+        _PublishSide();
         _ShowPlayers();
         _Record("Lobby", m_net->netIsHost() ? 1 : 0);
     }
@@ -526,6 +586,10 @@ protected:
             if (m_net) m_net->netLeaveAll();
             _Record("Left", 0);
             return false;
+        }
+        if (item == kItemSend) {
+            _SendChatLine();
+            return true;
         }
         if (item != kItemGoOn || !_NetworkMode() || !m_net->netIsHost()) return item == kItemGoOn;
         _Leaving();
@@ -546,8 +610,64 @@ private:
         auto* area = _Item<TextAreaInterface>(kItemPlayers, MENUIF_TEXTAREA);
         if (!area || !m_net) return;
         area->ClearText();
-        // Each text goes on a line of its own.
-        for (const NetPlayerEntry& entry : _SessionPlayers(m_net)) area->AddText(_ShownName(entry.info.name).c_str(), 2);
+        std::vector<int> sides;
+        std::vector<NetPlayerEntry> players = _SessionPlayers(m_net, &sides);
+        const bool cooperative = _Cooperative();
+        // Each text goes on a line of its own; in the co-operative game with the side chosen.
+        for (size_t k = 0; k < players.size(); ++k) {
+            std::string line = _ShownName(players[k].info.name);
+            if (cooperative) {
+                line += "  ";
+                line += _Text(sides[k] == 1 ? "NET_SIDE_ENEMY" : "NET_SIDE_FRIENDLY");
+            }
+            area->AddText(line.c_str(), 2);
+        }
+    }
+    void _SetShown(int item, bool shown) {
+        if (auto* list = _Item<ListFieldInterface>(item, MENUIF_LIST)) list->SetActive(shown);
+        if (auto* label = _Item<StaticTextInterface>(item, MENUIF_TEXT)) label->SetActive(shown);
+    }
+    // The side the player chose goes to every machine in his player data whenever it changes.
+    void _PublishSide() {
+        if (!_Cooperative() || !m_net) return;
+        int side = _Value("Side") == "1" ? 1 : 0;
+        if (side == m_publishedSide) return;
+        uint8_t blob[kPlayerDataSize] = {};
+        m_net->netGetPlayerData(blob, kPlayerDataSize);
+        WirePutU32(blob + kSideWordAt, static_cast<uint32_t>(side));
+        m_net->netSendPlayerData(blob);
+        m_publishedSide = side;
+        _Record("Side", side);
+    }
+    // The chat's new lines, as they came from the other machines: control characters and bytes
+    // above ASCII shown as '?'.
+    void _ShowChat() {
+        if (!m_net->netHasChatLines()) return;
+        g_chatLines.clear();
+        m_net->netReadChatLines(0, _KeepChatLine, 1);
+        _Record("ChatLines", static_cast<int>(g_chatLines.size()));
+        for (const std::string& line : g_chatLines) m_chat.push_back(_ShownName(line.c_str()));
+        g_chatLines.clear();
+        // The newest lines the area holds, written again whole, as the players' list is.
+        while (m_chat.size() > kChatLinesShown) m_chat.erase(m_chat.begin());
+        auto* area = _Item<TextAreaInterface>(kItemChat, MENUIF_TEXTAREA);
+        if (!area) return;
+        area->ClearText();
+        for (const std::string& line : m_chat) area->AddText(line.c_str(), 2);
+    }
+    void _SendChatLine() {
+        auto* field = _Item<EditFieldInterface>(kItemChatLine, MENUIF_EDIT);
+        if (!field || !_NetworkMode()) return;
+        char text[kNameSize] = "";
+        field->GetText(text, sizeof text);
+        // One line of plain text, at most kChatLineSize characters.
+        std::string line = _Trimmed(text).substr(0, kChatLineSize);
+        for (char& c : line)
+            if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+        if (line.empty()) return;
+        m_net->netAddChatText(line.c_str(), -1, -1);
+        field->SetText("");
+        _Record("ChatSent", static_cast<int>(line.size()));
     }
     // The mission built from the host's session data; false when it has no flights.
     bool _BuildMission() {
@@ -555,10 +675,11 @@ private:
             m_game->msnNewMission(nullptr);
         } else {
             m_game->msnNewMission(nullptr);
-            // The dogfight's player flies the first aircraft type of the list.
+            // The dogfight's player flies the aircraft he chose (the first of the list when the
+            // choice names no type).
             MissionRecord* mission = nullptr;
             m_game->msnGetMission(&mission);
-            if (mission) mission->aircraftTypeIndex = 0;
+            if (mission) mission->aircraftTypeIndex = _ChosenAircraftType();
         }
         MissionRecord* mission = nullptr;
         m_game->msnGetMission(&mission);
@@ -569,11 +690,18 @@ private:
         MissionRecord* mission = nullptr;
         m_game->msnGetMission(&mission);
         if (_Cooperative() && mission && mission->modeSettings) {
+            _PublishSide();
             auto* session = static_cast<CoopSessionData*>(mission->modeSettings);
             std::memset(session->players, 0, sizeof session->players);
-            std::vector<NetPlayerEntry> players = _SessionPlayers(m_net);
-            for (size_t k = 0; k < players.size() && k < static_cast<size_t>(kMostPlayers); ++k)
-                session->players[kCoopSeats[k]] = players[k].playerId;
+            std::vector<int> sides;
+            std::vector<NetPlayerEntry> players = _SessionPlayers(m_net, &sides);
+            int seated[2] = {0, 0};
+            for (size_t k = 0; k < players.size(); ++k) {
+                int side = sides[k];
+                if (seated[side] >= kMostPlayers / 2) side = 1 - side;
+                if (seated[side] >= kMostPlayers / 2) break;
+                session->players[kSideSeats[side][seated[side]++]] = players[k].playerId;
+            }
         }
         bool built = _BuildMission();
         m_net->netStartGame();
@@ -598,10 +726,22 @@ private:
         m_menus->mnuPostMessage(MNU_MSG_EXIT, 1);
     }
 
+    int _ChosenAircraftType() {
+        std::string chosen = _Value("DogfightAircraft");
+        ObjectTypeListInterface* list = nullptr;
+        if (m_objects) m_objects->objGetObjectTypeList(m_objects->objGetClassId("Wingframe"), &list);
+        auto* types = static_cast<AircraftTypeListInterface*>(list);
+        for (int i = 0; types && !chosen.empty() && i < types->GetTypeCount(); ++i)
+            if (const char* name = types->GetTypeName(i); name && strcasecmp(name, chosen.c_str()) == 0) return i;
+        return 0;
+    }
+
     bool m_starting = false;
     bool m_leaving = false;
     int m_wanted = 1;
     int m_frames = 0;
+    int m_publishedSide = -1;
+    std::vector<std::string> m_chat;
 };
 
 // The pilot menu's own items.
@@ -625,11 +765,6 @@ bool _IsPilotName(const char* name) {
     return true;
 }
 
-std::string _Trimmed(const char* text) {
-    std::string out = text;
-    size_t first = out.find_first_not_of(' '), last = out.find_last_not_of(' ');
-    return first == std::string::npos ? "" : out.substr(first, last - first + 1);
-}
 
 class PilotMenuCode final : public PlayerMenuCode {
 protected:

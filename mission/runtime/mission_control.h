@@ -386,6 +386,18 @@ protected:
     // The flight of the section n of "AircraftMission%03d" in a new block (type -1 until
     // resolved); null when no block could be had.
     AircraftMission* _ReadNewAircraftMission(IniFileClass* ini, int n);
+    // The in-flight map's steps, which the network modes put together in their own maps. The
+    // camera (null: nothing can be drawn), remembered for the map's projections.
+    CameraBaseClass* _BeginMapDrawing();
+    void _DrawAirfields(CameraBaseClass* camera);
+    void _DrawGrid(CameraBaseClass* camera, const CameraRecord& view);
+    void _DrawPlayerRoute(CameraBaseClass* camera, ObjectMotionInterface* player);
+    // The other flights the player may see: his side's, and the enemy's he has identified.
+    void _DrawFlightMarkers(CameraBaseClass* camera);
+    // A marker of the map's icon size at a world position, turned by heading (radians).
+    void _DrawMapMarker(CameraBaseClass* camera, const double at[3], int icon, float heading);
+    // The player's own aircraft, a friend's marker.
+    void _DrawPlayerMarker(CameraBaseClass* camera);
 
 private:
     void _ReadEventLogCapacity(IniFileClass* ini);
@@ -403,10 +415,6 @@ private:
     void _KeepNearestHostileAway();
     const MissionStatusEntry* _HostileFlightEntry(const AircraftMission* flight, int index, const AircraftMission* own);
     void _ResetTrafficControl();
-    void _DrawAirfields(CameraBaseClass* camera);
-    void _DrawGrid(CameraBaseClass* camera, const CameraRecord& view);
-    void _DrawPlayerRoute(CameraBaseClass* camera, ObjectMotionInterface* player);
-    void _DrawFlightMarkers(CameraBaseClass* camera);
     void _ReadMissionHeader(IniFileClass* ini, MissionHeader* out);
     bool _ReadWeather(IniFileClass* ini);
     void _ReadLoadoutSection(AircraftMission* flight, IniFileClass* loadouts, const char* section);

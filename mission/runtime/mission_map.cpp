@@ -47,28 +47,40 @@ void _DrawIcon(CameraBaseClass* camera, const float projected[3], int size, int 
 MapCameraState g_MapCamera;
 
 void MissionControlClass::msnDrawMap() {
+    CameraBaseClass* camera = _BeginMapDrawing();
+    if (!camera) return;
+    const CameraRecord* view = camera->GetRecord();
+    _DrawAirfields(camera);
+    if (view) _DrawGrid(camera, *view);
+    _DrawPlayerRoute(camera, _MapInterface<ObjectMotionInterface>(playerObjectId, OBJIF_MOTION));
+    _DrawFlightMarkers(camera);
+    _DrawPlayerMarker(camera);
+}
+
+CameraBaseClass* MissionControlClass::_BeginMapDrawing() {
     RenderSystemInterface* gfx = g_Mission.gfx;
     CameraBaseClass* camera = gfx ? gfx->gfxGetCamera() : nullptr;
-    if (!camera) return;
+    if (!camera) return nullptr;
     g_MapCamera.camera = camera;
     camera->GetPosition(g_MapCamera.position);
     camera->GetOrientation(g_MapCamera.orientation);
-    const CameraRecord* view = camera->GetRecord();
-    auto* player = _MapInterface<ObjectMotionInterface>(playerObjectId, OBJIF_MOTION);
+    return camera;
+}
 
-    _DrawAirfields(camera);
-    if (view) _DrawGrid(camera, *view);
-    _DrawPlayerRoute(camera, player);
-    _DrawFlightMarkers(camera);
-    if (player) {
-        double at[3];
-        float projected[3];
-        player->GetPosition(at);
-        auto* info = _MapInterface<ObjectInfoInterface>(playerObjectId, OBJIF_INFO);
-        float heading = info ? info->GetHeading() : 0.0f;
-        camera->ProjectWorld(projected, at);
-        _DrawIcon(camera, projected, map.iconSize, map.iconTextures[MAP_ICON_FRIENDLY], &heading);
-    }
+void MissionControlClass::_DrawMapMarker(CameraBaseClass* camera, const double at[3], int icon, float heading) {
+    if (icon < 0 || icon >= MAP_ICONS) return;
+    float projected[3];
+    camera->ProjectWorld(projected, at);
+    _DrawIcon(camera, projected, map.iconSize, map.iconTextures[icon], &heading);
+}
+
+void MissionControlClass::_DrawPlayerMarker(CameraBaseClass* camera) {
+    auto* player = _MapInterface<ObjectMotionInterface>(playerObjectId, OBJIF_MOTION);
+    if (!player) return;
+    double at[3];
+    player->GetPosition(at);
+    auto* info = _MapInterface<ObjectInfoInterface>(playerObjectId, OBJIF_INFO);
+    _DrawMapMarker(camera, at, MAP_ICON_FRIENDLY, info ? info->GetHeading() : 0.0f);
 }
 
 void MissionControlClass::_DrawAirfields(CameraBaseClass* camera) {

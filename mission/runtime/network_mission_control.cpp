@@ -171,6 +171,7 @@ void ReloadNetworkObjectTypes() {
     if (FileManagerInterface* files = ShellFileManager()) files->fmgClearReceivedFiles(0);
     if (g_Mission.aircraftTypes) g_Mission.aircraftTypes->LoadTypeData(-1, nullptr);
     if (g_Mission.weaponTypes) g_Mission.weaponTypes->LoadTypeData();
+    if (g_Mission.bulletTypes) g_Mission.bulletTypes->ReloadBulletTypes();
 }
 
 void NetworkMissionControlClass::ReloadObjectTypes() { ReloadNetworkObjectTypes(); }

@@ -136,6 +136,7 @@ bool SaveCurrentPilotRecord(const PilotRecord* record) {
     char path[260];
     if (!record || !loan.PilotFilePath(path, sizeof path)) return false;
     bool written = _WritePilotFile(path, record);
+    if (!written) DebugTrace("Pilot file %s could not be written; the pilot file stored before is kept!", path);
 
     TextTableInterface* texts = nullptr;
     if (ShellRegistry()) AcquireComponentAs(ShellRegistry(), "TXT", &texts);
@@ -150,7 +151,7 @@ bool SaveCurrentPilotRecord(const PilotRecord* record) {
     char section[24];  // "Pilot" and any int
     std::snprintf(section, sizeof section, "Pilot%03d", CurrentPilotNumber(loan.list));
     loan.list->SetString(section, "DisplayName", displayName);
-    loan.list->Save();
+    if (!loan.list->Save()) DebugTrace("Pilot list %s could not be written; the list stored before is kept!", loan.list->GetName());
     if (texts) ReleaseComponentAs(ShellRegistry(), "TXT", &texts);
     return written;
 }

@@ -13,6 +13,8 @@
 #include "core/strings.h"
 #include "interfaces/aircraft_types.h"
 #include "interfaces/game_object.h"
+#include "interfaces/gfx.h"
+#include "interfaces/graphics_objects.h"
 #include "interfaces/member_records.h"
 #include "interfaces/msg.h"
 #include "interfaces/obj.h"
@@ -33,6 +35,15 @@ constexpr float TWO_PI = 6.28318530717958647692f;
 constexpr float EJECTION_RESPAWN_LIMIT = 10.0f;
 
 NetmeleeMissionControlClass* g_DogfightControl = nullptr;
+
+// The aircraft the map marks, gathered by the object search's callback.
+constexpr int MOST_MAP_AIRCRAFT = 256;
+int g_MapAircraft[MOST_MAP_AIRCRAFT];
+int g_MapAircraftCount = 0;
+int _KeepMapAircraft(GameObjectInterface*, int id) {
+    if (g_MapAircraftCount < MOST_MAP_AIRCRAFT) g_MapAircraft[g_MapAircraftCount++] = id;
+    return 0;  // never taken: the search walks every aircraft
+}
 
 void _DogfightModeMessageHandler(uint32_t code, const void* data, int size, uint32_t senderPlayerId) {
     if (g_DogfightControl) g_DogfightControl->HandleModeMessage(code, data, size, senderPlayerId);
@@ -85,6 +96,8 @@ int NetmeleeMissionControlClass::Init() {
     AcquireNetwork(_DogfightModeMessageHandler);
     g_DogfightControl = this;
     msnNewMission(nullptr);
+    // A free-for-all has no wingmen, controllers or side to talk to: no radio, no speech.
+    radio.speechEnabled = 0;
     sessionFetched = 0;
     respawnCountdown = 0.0f;
     lastShownSecond = 0;
@@ -98,6 +111,37 @@ int NetmeleeMissionControlClass::Exit() {
     ReleaseNetwork();
     if (g_DogfightControl == this) g_DogfightControl = nullptr;
     return MissionControlClass::Exit();
+}
+
+void NetmeleeMissionControlClass::msnDrawMap() {
+    CameraBaseClass* camera = _BeginMapDrawing();
+    if (!camera) return;
+    void* motion = nullptr;
+    if (g_Mission.obj && playerObjectId != -1) g_Mission.obj->objQueryObjectInterface(playerObjectId, OBJIF_MOTION, &motion);
+    _DrawAirfields(camera);
+    if (const CameraRecord* view = camera->GetRecord()) _DrawGrid(camera, *view);
+    _DrawPlayerRoute(camera, static_cast<ObjectMotionInterface*>(motion));
+    if (g_Mission.obj) {
+        ObjectSearchFilter filter{};
+        filter.groupId = g_Mission.ids.aircraftGroup;
+        filter.callback = _KeepMapAircraft;
+        g_MapAircraftCount = 0;
+        g_Mission.obj->objFindObject(0, 1, &filter);
+        for (int i = 0; i < g_MapAircraftCount; ++i) {
+            int id = g_MapAircraft[i];
+            if (id == playerObjectId) continue;
+            void* other = nullptr;
+            void* info = nullptr;
+            g_Mission.obj->objQueryObjectInterface(id, OBJIF_MOTION, &other);
+            g_Mission.obj->objQueryObjectInterface(id, OBJIF_INFO, &info);
+            if (!other) continue;
+            double at[3];
+            static_cast<ObjectMotionInterface*>(other)->GetPosition(at);
+            float heading = info ? static_cast<ObjectInfoInterface*>(info)->GetHeading() : 0.0f;
+            _DrawMapMarker(camera, at, MAP_ICON_ENEMY, heading);
+        }
+    }
+    _DrawPlayerMarker(camera);
 }
 
 const char* NetmeleeMissionControlClass::GetDogfightFilePath() {

@@ -18,6 +18,9 @@ public:
     void msnBeginMission() override;
     void msnEndMission() override;
     bool msnStartMission() override;
+    // The framework's airfields, grid and route; every other aircraft in the air, whoever flies
+    // it, an enemy's marker; the player's own aircraft last.
+    void msnDrawMap() override;
     int msnCreateObject(int classId, int groupId, void* record) override;
     // Only the player's own events are logged. A burst the peers hear of but the log does not
     // take (another aircraft's, or one past a full log) answers UNLOGGED_BURST, not -1.

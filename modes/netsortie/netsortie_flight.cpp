@@ -21,7 +21,41 @@ GameObjectInterface* _LiveObject(int id) {
     return object && object->IsActive() ? object : nullptr;
 }
 
+template <class T> T* _ObjectInterface(int id, ObjectInterfaceId iid) {
+    void* out = nullptr;
+    if (g_Mission.obj && id != -1) g_Mission.obj->objQueryObjectInterface(id, iid, &out);
+    return static_cast<T*>(out);
+}
+
+// The flights (bit = flight index) whose formations took a member in the current search.
+uint32_t g_FlightsJoined = 0;
+
+// The search's callback: another machine's aircraft joins its flight's formation here, in the
+// place its creation record gave it. Never taken, so the search walks every aircraft.
+int _AttachRemoteAircraft(GameObjectInterface* candidate, int candidateId) {
+    if (!candidate || !(static_cast<uint32_t>(candidate->GetFlags()) & g_Mission.flags.remoteObject)) return 0;
+    auto* info = _ObjectInterface<ObjectInfoInterface>(candidateId, OBJIF_INFO);
+    if (!info) return 0;
+    int flight = info->GetIntValue(42);
+    if (g_NetsortieMissionControl.AttachToFlight(flight, info->GetIntValue(43), candidateId) && flight >= 0 && flight < 32)
+        g_FlightsJoined |= 1u << flight;
+    return 0;
+}
+
+// How many updates apart the search looks again for other machines' aircraft after the first.
+constexpr int LATE_REBIND_INTERVAL = 10;
+
 }  // namespace
+
+bool NetsortieMissionControlClass::AttachToFlight(int flightIndex, int memberIndex, int objectId) {
+    AircraftMission* flight = GetAircraftMission(flightIndex);
+    const MissionResult& result = mission.result;
+    if (!flight || !result.statusEntries || flight->statusEntry < 0 || flight->statusEntry >= result.statusCount)
+        return false;
+    auto* formation = _ObjectInterface<FormationObjectInterface>(result.statusEntries[flight->statusEntry].formationId,
+                                                                 OBJIF_FORMATION);
+    return formation && formation->AddMember(memberIndex, objectId) != 0;
+}
 
 bool NetsortieMissionControlClass::CreatesAircraft(int flight, int member) {
     if (flight < 0 || flight > 3 || member < 0 || member > 3) return false;
@@ -74,6 +108,7 @@ bool NetsortieMissionControlClass::msnStartMission() {
     MissionControlClass::msnStartMission();
     if (net) net->netSetPlayerObject(playerObjectId);
     rebindCountdown = 5;
+    lateRebindClock = 0;
     return true;
 }
 
@@ -101,10 +136,17 @@ int NetsortieMissionControlClass::msnUpdate(float dt) {
         if (syncCountdown == 0) SetPlayerState(PLAYER_STATE_FLYING);
     }
     if (net) net->netUpdate();
+    // A slower machine's aircraft may come into being here after the rebind: it joins its flight
+    // when it comes, or its flight's formation would never count it.
+    if (lateRebindClock > 0 && dt > 0.0f && --lateRebindClock == 0) {
+        _AttachLateRemoteAircraft();
+        lateRebindClock = LATE_REBIND_INTERVAL;
+    }
     if (rebindCountdown > 0 && dt > 0.0f) {
         --rebindCountdown;
         if (rebindCountdown == 0) {
             _RebindRemoteAircraft();
+            lateRebindClock = LATE_REBIND_INTERVAL;
             if (hostFlag) {
                 std::memset(session.players, 0, sizeof session.players);
                 uint8_t wire[COOP_SESSION_DATA_WIRE_SIZE];
@@ -139,8 +181,42 @@ void NetsortieMissionControlClass::_SyncFlightStatus() {
     }
 }
 
+uint32_t NetsortieMissionControlClass::_FindRemoteAircraft() {
+    g_FlightsJoined = 0;
+    if (g_Mission.obj) {
+        ObjectSearchFilter filter{};
+        filter.groupId = g_Mission.ids.aircraftGroup;
+        filter.callback = _AttachRemoteAircraft;
+        g_Mission.obj->objFindObject(0, 1, &filter);
+    }
+    return g_FlightsJoined;
+}
+
+void NetsortieMissionControlClass::_AttachLateRemoteAircraft() {
+    uint32_t joined = _FindRemoteAircraft();
+    MissionResult& result = mission.result;
+    int index = 0;
+    for (ListNode* node = mission.aircraftMissions.head; node && index < 32; node = node->next, ++index) {
+        const auto* flight = static_cast<const AircraftMission*>(node->item);
+        if (!(joined & (1u << index)) || !result.statusEntries || flight->statusEntry < 0 ||
+            flight->statusEntry >= result.statusCount)
+            continue;
+        MissionStatusEntry& entry = result.statusEntries[flight->statusEntry];
+        auto* formation = _ObjectInterface<FormationObjectInterface>(entry.formationId, OBJIF_FORMATION);
+        if (!formation) continue;
+        // The group keeps its state: a group held back stays held. A member lost meanwhile still
+        // counts among those the flight began with.
+        int places = formation->GetMemberIds(entry.memberIds);
+        int made = 0;
+        for (int i = 0; i < places && i < 32; ++i) made += entry.memberIds[i] != -1 ? 1 : 0;
+        entry.liveMembers = static_cast<int16_t>(formation->GetLiveMemberCount());
+        if (made > entry.initialMembers) entry.initialMembers = static_cast<int16_t>(made);
+    }
+}
+
 void NetsortieMissionControlClass::_RebindRemoteAircraft() {
-    // Each flight's formation learns the members other machines created for it.
+    // Each flight's formation takes the members other machines created for it, then counts them.
+    _FindRemoteAircraft();
     MissionResult& result = mission.result;
     for (int i = 0; i < result.statusCount && result.statusEntries; ++i) {
         MissionStatusEntry& entry = result.statusEntries[i];
@@ -156,6 +232,7 @@ void NetsortieMissionControlClass::_RebindRemoteAircraft() {
 }
 
 void NetsortieMissionControlClass::msnEndMission() {
+    lateRebindClock = 0;
     if (hostFlag && net) net->netSendModeMessage(MODE_MSG_END_FLIGHT, 0, nullptr);
     MissionControlClass::msnEndMission();
     NetmodePlayerData data = ReadPlayerData();
@@ -220,12 +297,35 @@ int NetsortieMissionControlClass::msnAddEvent(const MissionEvent* event) {
     case EVENT_OBJECT_REMOVED:
         if (event->actor == playerObjectId && playerObjectId != -1) AnnouncePlayerLoss();
         break;
-    case EVENT_WAYPOINT_REACHED: forward = false; break;  // each machine follows its own flights
+    case EVENT_WAYPOINT_REACHED:
+        forward = false;  // each machine follows its own flights
+        ReactToFlightEvent(*event);
+        break;
     default: break;
     }
     if (forward) _SendEvent(*event);
     // A burst past a full log still has a handle, so the gun does not announce it again.
     return BurstHandle(MissionControlClass::msnAddEvent(event), burstToPeers);
+}
+
+void NetsortieMissionControlClass::ReactToFlightEvent(const MissionEvent& event) {
+    if (mission.playerMember != 0 || !g_Mission.obj) return;
+    GameObjectInterface* object = g_Mission.obj->objGetObject(event.actor);
+    if (!object) return;
+    uint32_t flags = static_cast<uint32_t>(object->GetFlags());
+    if (!(flags & g_Mission.flags.air) ||
+        msnCompareAlignment(flags & g_Mission.alignment.all, playerAlignment) != ALIGNMENT_SAME_SIDE)
+        return;
+    AircraftMission* flight = GetAircraftMission(mission.playerMission);
+    const MissionResult& result = mission.result;
+    if (!flight || !result.statusEntries || flight->statusEntry < 0 || flight->statusEntry >= result.statusCount ||
+        result.statusEntries[flight->statusEntry].formationId != event.actor)
+        return;
+    // A human lead's flight is one of the computer's for the reaction: his wingmen and the
+    // controllers answer as they would to a computer lead's call, which his own machine makes.
+    mission.playerMember = -1;
+    SpeakEvent(&event);
+    mission.playerMember = 0;
 }
 
 int NetsortieMissionControlClass::msnPlaySpeechConcept(int speakerId, int otherId, int speechConcept) {

@@ -134,6 +134,7 @@ int NetsortieMissionControlClass::Init() {
     session.targetArea = -1;
     session.objectiveTarget = NO_TARGET;
     rebindCountdown = hostFlag = 0;
+    lateRebindClock = 0;
     std::memset(statusCaches, 0, sizeof statusCaches);
     std::memset(flightLeads, 0, sizeof flightLeads);
     syncCountdown = 0;
@@ -311,6 +312,10 @@ void NetsortieMissionControlClass::msnNewMission(const void* step) {
     AssignCoopNations();
     AssignPlayerPilots();
     SetupPlayerFlight();
+    // The briefing's mission paragraph and the debriefing's head line: made once per build, so a
+    // build after another (a second flight of the session) describes its own mission.
+    summaryTemplate.built = 0;
+    msnMakeMissionSummary();
 }
 
 void NetsortieMissionControlClass::ReadCoopOptions() {

@@ -28,9 +28,16 @@ public:
     // A mode message of another machine, as its sender may send it: the end of the flight only
     // from the session's host, a flight's status from the host or from that flight's human lead.
     void HandleModeMessage(uint32_t code, const void* data, int size, uint32_t senderPlayerId);
+    // A waypoint reached by the player's flight while he leads it: the radio answers it as it
+    // answers a computer-led flight's.
+    void ReactToFlightEvent(const MissionEvent& event);
     // Whether the player may report the status of the flight of that entry.
     bool MayReportFlightStatus(uint32_t senderPlayerId, int entry);
 
+    // Another machine's aircraft (its replica here) becomes member memberIndex of flight
+    // flightIndex's formation; false when there is no such flight or formation, or the place is
+    // held by a live member.
+    bool AttachToFlight(int flightIndex, int memberIndex, int objectId);
     // Whether this machine creates the aircraft of flight f, member m.
     bool CreatesAircraft(int flight, int member);
     // The one seed every peer draws each flight's placement with.
@@ -54,6 +61,7 @@ public:
 
     CoopSessionData session;
     int32_t rebindCountdown;  // updates left before the remote aircraft are attached
+    int32_t lateRebindClock;  // updates left before the next look for late ones; 0 none
     int32_t hostFlag;
     StatusCache statusCaches[4];
     // The player leading each flight (0: the computer), kept from the build: the host clears the
@@ -74,6 +82,9 @@ private:
     void _SendSessionData();
     void _CompleteCoopFlight(int index, AircraftMission* flight, bool asHost);
     void _RebindRemoteAircraft();
+    // Other machines' aircraft into their flights' formations; the flights that took one (bits).
+    uint32_t _FindRemoteAircraft();
+    void _AttachLateRemoteAircraft();
     void _SyncFlightStatus();
     void _SendEvent(const MissionEvent& event);
 };

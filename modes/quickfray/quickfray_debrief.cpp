@@ -73,6 +73,8 @@ int DebriefQuickfrayClass::InitMenuCode() {
     if (g_Mission.txt) g_Mission.txt->txtLoadTextFile(HIGH_SCORE_TEXTS);
     CreateStatsPage();
     CreateEventPage();
+    // The result and event pages are all there is: a page-9 hot spot would open an empty page.
+    HidePageItem(9);
     Update();
     return result;
 }

@@ -123,10 +123,9 @@ void PilotCockpitClass::UpdateVisuals() {
     AircraftClass* aircraft = AircraftOf(owner);
     if (!aircraft) return;
     headVisible = !crewLossHandled && owner->cameraDistanceSquared < HEAD_SHOWN_DISTANCE_SQUARED;
-    // From the player's own seat the figure would fill the cockpit view.
-    if (aircraft->IsPlayerFlown() && g_ObjectLibrary.vmg && g_ObjectLibrary.vmg->vmgIsCurrentViewInside() &&
-        aircraft->cockpitView.seatIndex == seat->seatIndex)
-        return;
+    // From the player's own seat the figure would fill the cockpit view, whoever flies the
+    // aircraft (under the AI pilot too).
+    if (aircraft->viewedFromInside && aircraft->cockpitView.seatIndex == seat->seatIndex) return;
     DrawCrewFigure(owner, figure, seatModel, seat->position, seat->seatPosition);
     if (headVisible && owner->dt > 0.0f) _TurnHead(aircraft);
     SetFigureHead(figure, headNode, headYaw, headPitch);

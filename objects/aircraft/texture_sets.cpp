@@ -64,8 +64,11 @@ bool _ReadCleanly(IniFileClass* skin) {
     for (const char* name : kSkinNumberKeys) {
         IniKey* key = section->FindKey(name);
         if (!key || !key->value || !_IsDecimalNumber(key->value)) return false;
+        // Each number must stay a float where it is used: the renderer takes a hundredfold of the
+        // glossiness as the specular power.
+        double limit = StrEqual(name, "Glossiness", 0) ? FLT_MAX / 100.0 : FLT_MAX;
         double value = ParseDecimalDouble(key->value);
-        if (value > FLT_MAX || value < -FLT_MAX) return false;
+        if (!(value <= limit && value >= -limit)) return false;
     }
     return true;
 }

@@ -262,9 +262,14 @@ Vector3* JitterVector(Vector3* out, const Vector3& base, float magnitude, float 
 }
 
 int DamageShrapnelCount(float damage) {
-    int n = static_cast<int>(damage * g_ObjectEffects.damageShrapnelFactor);
-    if (n < 0) return 0;
-    return n + 1 < g_ObjectEffects.maxDamageShrapnelCount ? n + 1 : g_ObjectEffects.maxDamageShrapnelCount;
+    // A blast's strength comes from a peer's message as it is: the count is held before it is
+    // made an int, so NaN gives none and a huge damage the most.
+    float scaled = damage * g_ObjectEffects.damageShrapnelFactor;
+    int most = g_ObjectEffects.maxDamageShrapnelCount;
+    if (!(scaled > -1.0f)) return 0;
+    if (scaled >= static_cast<float>(most)) return most;
+    int n = static_cast<int>(scaled);
+    return n + 1 < most ? n + 1 : most;
 }
 
 int RollComponentShrapnel() {

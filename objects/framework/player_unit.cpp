@@ -52,8 +52,11 @@ void PlayerUnitClass::Update(float dt) {
 }
 
 void PlayerUnitClass::UpdateVisuals(float dt) {
-    viewedFromInside = (unitState.stateFlags & UNIT_PLAYER_CONTROL) && g_ObjectLibrary.vmg &&
-                       g_ObjectLibrary.vmg->vmgIsCurrentViewInside() != 0;
+    // The person's own aircraft is seen from its cockpit whoever flies it: under the AI pilot
+    // (ForceAIPilot, the autopilot) its outside would otherwise be drawn round the eye.
+    viewedFromInside = g_ObjectLibrary.vmg && g_ObjectLibrary.vmg->vmgIsCurrentViewInside() != 0 &&
+                       ((unitState.stateFlags & UNIT_PLAYER_CONTROL) ||
+                        (g_ObjectLibrary.obj && g_ObjectLibrary.obj->objGetPlayerObject() == id));
     UnitClass::UpdateVisuals(dt);
 }
 

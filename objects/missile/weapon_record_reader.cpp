@@ -1,6 +1,7 @@
 #include "objects/missile/weapon_record_reader.h"
 
 #include <cmath>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -187,7 +188,8 @@ void _ReadRack(const RecordBytes& in, RackWeaponRecord* r) {
 
 int _Ceil(float x) {
     int whole = TruncateToInt(x);
-    return x > 0.0f && static_cast<float>(whole) != x ? whole + 1 : whole;
+    // A value past the int range is held at its largest, with nothing to round up.
+    return x > 0.0f && static_cast<float>(whole) != x && whole < INT_MAX ? whole + 1 : whole;
 }
 
 float _BombPrice(const WarheadWeaponRecord* r) {

@@ -1,6 +1,10 @@
 // The host components that lend core documents (OPT, MMG) and TXT's date, time and name formats.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/calendar.h"
@@ -68,6 +72,73 @@ TEST_F(OptionsTest, OptionsThatCannotBeStoredAreReportedAndTheStoredOnesKept) {
     EXPECT_EQ(folder->ReadFile("Options.ini"), stored);
     EXPECT_FALSE(folder->Exists("Options.BAK"));
     host->Options().optReturnOptions(&options);
+}
+
+// An options file that is there but cannot be read whole lends an empty document: a save of it
+// would replace every option with the few keys a borrower set. It is kept as it is, and why is
+// said. Rows: a pipe where the file should be, a folder, and a file past the readers' size cap
+// (sparse, so it costs no disk).
+TEST_F(OptionsTest, AnOptionsFileThatWasNotReadWholeIsNeverWrittenOver) {
+    enum Kind { kPipe, kFolder, kTooLarge };
+    struct Case {
+        Kind kind;
+        const char* reason;
+    } cases[] = {{kPipe, "is a pipe, not a file"},
+                 {kFolder, "is a folder, not a file"},
+                 {kTooLarge, "is larger than 268435456 bytes"}};
+    for (const Case& c : cases) {
+        const std::string path = folder->Path() + "/Options.ini";
+        std::filesystem::remove_all(path);
+        std::filesystem::remove(folder->Path() + "/Options.BAK");
+        if (c.kind == kPipe) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        } else if (c.kind == kFolder) {
+            std::filesystem::create_directory(path);
+        } else {
+            folder->Write("Options.ini", "[GameplayOptions]\nFlightModel=2\n");
+            std::filesystem::resize_file(path, RegularFile::kMaxFileBytes + 1);
+        }
+        host->Options().optReloadOptions();
+        g_OptionsReported.clear();
+        RegularFile::SetUnreadableReporter([](const char* name, const char* reason) {
+            g_OptionsReported = std::string(name) + ": " + reason;
+        });
+        IniFileClass* options = nullptr;
+        host->Options().optLendOptions(&options);
+        ASSERT_NE(options, nullptr) << c.reason;
+        options->SetBool("Campaign", "LoadCampaign", 1);
+        host->Options().optSaveOptions(&options);
+        RegularFile::SetUnreadableReporter(nullptr);
+        EXPECT_EQ(options, nullptr);
+        EXPECT_NE(g_OptionsReported.find(std::string(c.reason) + "; it was not read, so it is not written over"),
+                  std::string::npos)
+            << g_OptionsReported;
+        std::string failure = host->Options().TakeSaveFailure();
+        EXPECT_NE(failure.find("Options.ini " + std::string(c.reason)), std::string::npos) << failure;
+        EXPECT_EQ(host->Options().TakeSaveFailure(), "") << "taking it clears it";
+        EXPECT_FALSE(folder->Exists("Options.BAK")) << c.reason;
+        if (c.kind == kPipe) {
+            EXPECT_TRUE(std::filesystem::is_fifo(path));
+        } else if (c.kind == kFolder) {
+            EXPECT_TRUE(std::filesystem::is_directory(path));
+        } else {
+            EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(RegularFile::kMaxFileBytes + 1));
+            std::ifstream head(path, std::ios::binary);
+            std::string first;
+            std::getline(head, first);
+            EXPECT_EQ(first, "[GameplayOptions]");
+        }
+    }
+    std::filesystem::remove(folder->Path() + "/Options.ini");
+    // A file that is not there is a new one: it is written.
+    host->Options().optReloadOptions();
+    IniFileClass* options = nullptr;
+    host->Options().optLendOptions(&options);
+    ASSERT_NE(options, nullptr);
+    options->SetBool("Campaign", "LoadCampaign", 1);
+    host->Options().optSaveOptions(&options);
+    EXPECT_EQ(folder->ReadFile("Options.ini"), "[Campaign]\nLoadCampaign=TRUE\n\n");
+    EXPECT_EQ(host->Options().TakeSaveFailure(), "");
 }
 
 TEST_F(OptionsTest, KeysABorrowerAddsBelongToTheHostAndOutliveIt) {

@@ -128,4 +128,65 @@ TEST(CampaignMission, TheCampaignOptionsGoTogether) {
     }
 }
 
+// A disk that fills: every file of the run may grow to 1024 bytes only (the signal for a longer
+// write ignored, as a full disk answers with an error). The campaign's save, the pilot file and
+// the options are each larger: none is replaced by less, and each failure is said, not a save
+// that did not happen.
+TEST(CampaignMission, SavesThatFailOnAFullDiskAreSaidAndTheOldFilesKept) {
+    if (!fs::exists(fs::path(ENGINE_LIB_DIR) / "Campaign.so")) GTEST_SKIP() << "Campaign is not built";
+    TemporaryFolder folder;
+    fs::path root = fs::path(folder.Path()) / "data";
+    fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive);
+    std::ofstream(root / "Options.ini", std::ios::app) << "\n[MiscOptions]\nForceAIPilot=1\n";
+    const std::string options = TemporaryFolder::Read((root / "Options.ini").string());
+    const std::string pilot = TemporaryFolder::Read((root / "pilots" / "Demo.plt").string());
+    ASSERT_GT(options.size(), 1024u);
+    // sh counts ulimit -f in blocks of 512 bytes
+    SimhostRun run = RunSimhostWithin(kCampaignTimeLimitSeconds, "trap '' XFSZ; ulimit -f 2; D3D8_BACKEND=record",
+                                      "--data '" + root.string() +
+                                          "' --mode Campaign --campaign 'Kestrel Bay War' --service Northland"
+                                          " --unit 'Northwind Wing' --flight Flight Flight.ini --frames 120"
+                                          " --fixed-clock --verbose");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
+        EXPECT_EQ(run.output.find(report), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("campaign turn: result 0, next screen BaseScreen; the campaign could not be saved as "
+                              "Simhost (no save of it is on disk)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("the campaign saved as"), std::string::npos) << run.output;
+    size_t said = run.output.find("simhost: the options were not saved: " + root.string());
+    EXPECT_NE(said, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Options.ini could not be written; the options stored before are kept", said),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Demo.plt could not be written; the pilot file stored before is kept"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(TemporaryFolder::Read((root / "Options.ini").string()), options);
+    EXPECT_EQ(TemporaryFolder::Read((root / "pilots" / "Demo.plt").string()), pilot);
+    EXPECT_FALSE(fs::exists(root / "pilots" / "Simhost.SAV"));
+    for (const auto& item : fs::directory_iterator(root / "pilots"))
+        EXPECT_EQ(item.path().filename().string().find(".XXXXXX"), std::string::npos) << item.path();
+}
+
+// A campaign whose data file is empty has no unit for the player: nothing is flown, the run says
+// so with exit 1, and the pilot has not started a campaign.
+TEST(CampaignMission, ACampaignWithAnEmptyDataFileIsNotCountedAsStarted) {
+    if (!fs::exists(fs::path(ENGINE_LIB_DIR) / "Campaign.so")) GTEST_SKIP() << "Campaign is not built";
+    TemporaryFolder folder;
+    fs::path root = fs::path(folder.Path()) / "data";
+    fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive);
+    std::ofstream(root / "campaigns" / "BayWar" / "BayWarData.ini", std::ios::trunc).flush();
+    const std::string pilot = TemporaryFolder::Read((root / "pilots" / "Demo.plt").string());
+    SimhostRun run = RunSimhostWithin(kCampaignTimeLimitSeconds, "D3D8_BACKEND=record",
+                                      "--data '" + root.string() +
+                                          "' --mode Campaign --campaign 'Kestrel Bay War' --service Northland"
+                                          " --unit 'Northwind Wing' --flight Flight Flight.ini --frames 60"
+                                          " --fixed-clock");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("simhost: --campaign: the campaign's mission has no flights to fly"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(TemporaryFolder::Read((root / "pilots" / "Demo.plt").string()), pilot);
+}
+
 }  // namespace

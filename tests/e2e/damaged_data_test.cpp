@@ -283,6 +283,7 @@ const DamagedDataCase kCases[] = {
     {"TextTableRandom", "text/FlightText.str", RandomBytes()},
     {"OptionsHalf", "Options.ini", TruncatedTo(0.5)},
     {"OptionsFolder", "Options.ini", ReplacedByAFolder()},
+    {"OptionsDevice", "Options.ini", ReplacedByADevice()},
     // The terrain and its binary fields.
     {"HeightFieldWidth0", "Terrain/Kestrel/Kestrel.hfd", GridHeader(0, 256, 32.0)},
     {"HeightFieldSize1", "Terrain/Kestrel/Kestrel.hfd", GridHeader(1, 1, 32.0)},
@@ -302,6 +303,9 @@ const DamagedDataCase kCases[] = {
     {"TextureSetHalf", "Aircraft/Stormwing/Grey/TextureSet.ini", TruncatedTo(0.5), nullptr, "Aircraft/Stormwing/Stormwing.ini"},
     {"TextureSetNumbersNaN", "Aircraft/Stormwing/Grey/TextureSet.ini", EveryNumberSetTo("nan"), nullptr,
      "Aircraft/Stormwing/Stormwing.ini"},
+    // Floats, but a glossiness whose hundredfold (the specular power) is past a float.
+    {"TextureSetNumbersNearTheFloatLimit", "Aircraft/Stormwing/Grey/TextureSet.ini", EveryNumberSetTo("3.4e38"),
+     nullptr, "Aircraft/Stormwing/Stormwing.ini"},
     {"RoundsRandom", "HostObjects/Rounds.ini", RandomBytes()},
     // Counts typed far too large: particle slots, a table length and a summary's line count once
     // took minutes and gigabytes.

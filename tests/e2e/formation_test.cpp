@@ -175,6 +175,58 @@ TEST_F(FormationObjectTest, InANetworkMissionTheModeMakesTheMembersAndMayLeaveSo
     EXPECT_EQ(members->GetMemberObjectId(1), -1);
 }
 
+// The member another machine made joins the formation here as its replica, in its own place:
+// it counts, the group can follow it, and a place held by a live member or outside the group is
+// not given away.
+TEST_F(FormationObjectTest, AnAircraftMadeElsewhereTakesTheFreePlaceItWasMadeFor) {
+    msn.answers.Set("msnIsNetworkMission", 1);
+    msn.onCreateObject = [this](int classId, int groupId, const void* record) {
+        msn.answers.Queue("msnCreateObject", {msn.log.Count("msnCreateObject") == 1
+                                                  ? objects->objCreateObject(classId, groupId, const_cast<void*>(record))
+                                                  : -1});
+    };
+    auto flight = Flight(3, {});
+    int formation = CreateFormation(flight.get());
+    auto* members = Interface<FormationObjectInterface>(formation, OBJIF_FORMATION);
+    ASSERT_NE(members, nullptr);
+    const int lead = members->GetMemberObjectId(0);
+    ASSERT_EQ(members->GetLiveMemberCount(), 1);
+    // what the other machine's aircraft is here: an aircraft OBJ made, not the formation
+    const int elsewhere = objects->objCreateObject(objects->objGetClassId("Wingframe"),
+                                                   objects->objGetGroupId("AircraftGroup"), &flight->members[1]);
+    ASSERT_NE(elsewhere, -1);
+
+    const struct {
+        int member;
+        int object;
+        int taken;
+    } rows[] = {
+        {0, elsewhere, 0},   // the lead lives: its place stays his
+        {3, elsewhere, 0},   // beyond the group's size
+        {-1, elsewhere, 0},
+        {1, -1, 0},
+        {1, 987654, 0},      // no such object
+        {1, elsewhere, 1},
+        {1, elsewhere, 0},   // taken already, by a live member
+    };
+    for (const auto& row : rows) EXPECT_EQ(members->AddMember(row.member, row.object), row.taken) << row.member << " " << row.object;
+    int ids[32];
+    ASSERT_EQ(members->GetMemberIds(ids), 3);
+    EXPECT_EQ(ids[0], lead);
+    EXPECT_EQ(ids[1], elsewhere);
+    EXPECT_EQ(ids[2], -1);
+    EXPECT_EQ(members->GetLiveMemberCount(), 2);
+    EXPECT_EQ(members->GetMemberPlace(elsewhere), 1);
+
+    // Once the lead is gone the group follows the other machine's aircraft.
+    Interface<ObjectDamageInterface>(lead, OBJIF_DAMAGE)->SetDamageState(DamageState::DESTROYED);
+    double at[3], there[3];
+    Interface<ObjectMotionInterface>(formation, OBJIF_MOTION)->GetPosition(at);
+    Position(elsewhere, there);
+    EXPECT_EQ(at[0], there[0]);
+    EXPECT_EQ(at[1], there[1]);
+}
+
 TEST_F(FormationObjectTest, GroundMembersComeFromTheClassTheGroupFlagsName) {
     const struct {
         uint32_t flags;

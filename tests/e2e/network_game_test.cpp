@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,8 +61,8 @@ std::string _GameLines(const std::string& output) {
     std::istringstream lines(output);
     std::string line, kept;
     while (std::getline(lines, line))
-        for (const char* head :
-                 {"session ", "players:", "game started", "game ended", "aircraft:", "flight ", "player ", "replica"})
+        for (const char* head : {"session ", "players:", "game started", "game ended", "aircraft:", "flight ", "player ",
+                                 "replica", "formation "})
             if (line.rfind(head, 0) == 0) {
                 kept += line + "\n";
                 break;
@@ -98,10 +99,33 @@ struct LoopbackSocket {
 // at one time on one machine do not find each other's host.
 int _FreeDiscoveryPort() { return LoopbackSocket().port; }
 
+// The "formation of flight N at its fullest, frame F (NAME): OWNER's, OWNER's (replica) ..." lines:
+// for each flight, its live members when it had the most, by whose machine made them.
+std::vector<std::vector<std::string>> _FormationMembers(const std::string& output) {
+    std::vector<std::vector<std::string>> flights;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t at = line.find("): ");
+        if (line.rfind("formation of flight ", 0) != 0 || at == std::string::npos) continue;
+        std::string members = line.substr(at + 3);
+        std::vector<std::string> owners;
+        std::istringstream list(members);
+        std::string member;
+        while (std::getline(list, member, ',')) {
+            if (!member.empty() && member[0] == ' ') member.erase(0, 1);
+            if (member != "none") owners.push_back(member);
+        }
+        flights.push_back(owners);
+    }
+    return flights;
+}
+
 struct NetworkGameCase {
     const char* name;
     const char* mode;
     const char* hostOptions;  // more of the host's options
+    bool formationsShared;    // the other machine's aircraft join their flights' formations here
 };
 
 void PrintTo(const NetworkGameCase& c, std::ostream* out) { *out << c.name; }
@@ -185,13 +209,30 @@ TEST_P(NetworkGame, TwoMachinesEachSeeTheOthersAircraftMoveAndBothEndCleanly) {
             if (last[i].frame > appeared[i].frame && travel > 100.0) moved = true;
         }
         EXPECT_TRUE(moved) << side.run.output;
+
+        // Both players fly in the first flight, the host's player leading: on each machine that
+        // flight's formation holds this machine's aircraft and the other machine's replica; every
+        // other flight is the host's making.
+        std::vector<std::vector<std::string>> formations = _FormationMembers(side.run.output);
+        if (!c.formationsShared) continue;
+        ASSERT_EQ(formations.size(), 4u) << side.run.output;
+        const std::string self = std::string(side.hosting ? "Kite" : "Merlin") + "'s";
+        const std::string replica = std::string(side.other) + "'s (replica)";
+        // the host made the lead and members 3 and 4, the guest his own aircraft, member 2
+        const std::vector<std::string> first = side.hosting
+                                                   ? std::vector<std::string>{self, replica, self, self}
+                                                   : std::vector<std::string>{replica, self, replica, replica};
+        EXPECT_EQ(formations[0], first) << side.run.output;
+        for (size_t flight = 1; flight < formations.size(); ++flight)
+            for (const std::string& member : formations[flight])
+                EXPECT_EQ(member, side.hosting ? self : replica) << "flight " << flight + 1 << "\n" << side.run.output;
     }
 }
 
 const NetworkGameCase kGames[] = {
     // the host flies the demo jet, the guest the list's first type
-    {"Dogfight", "Netmelee", " --aircraft Stormwing"},
-    {"Cooperative", "Netsortie", ""},
+    {"Dogfight", "Netmelee", " --aircraft Stormwing", false},
+    {"Cooperative", "Netsortie", " --coop-seats wings", true},
 };
 
 // A second game hosted on a discovery port another holds could be found by nobody (a joining

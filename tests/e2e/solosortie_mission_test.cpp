@@ -187,8 +187,13 @@ TEST_F(SimhostMission, AMissionTypeOrTheaterTheDataDoesNotHaveIsRefused) {
     std::ofstream(root / "missions" / "Unknown.setup") << "; a type of no one's\nAircraftType=Gullwing\n"
                                                         << "MissionMap=Kestrel\nMissionType=CAP\n";
     std::ofstream(root / "missions" / "Nowhere.setup") << "AircraftType=stormwing\nMissionType=CAP\nMissionMap=Fenland\n";
+    // A set-up file beside the data root, not in it: neither its absolute path nor a path that
+    // climbs out of the root is opened, so its first line is never quoted.
+    const fs::path outside = root.parent_path() / "Private.setup";
+    std::ofstream(outside) << "secret words\n";
+    const std::string outsideRefused = "is not under the data root";
     struct Case {
-        const char* arguments;
+        std::string arguments;
         std::string message;
     };
     const Case cases[] = {
@@ -198,6 +203,9 @@ TEST_F(SimhostMission, AMissionTypeOrTheaterTheDataDoesNotHaveIsRefused) {
                                                "Stormwing, Tarnwing, Wainhaul, Yokebarrow)"},
         {"--setup missions/Nowhere.setup",
          (root / "missions" / "Nowhere.setup").string() + " line 3: no theater called \"Fenland\" (the terrains are KESTREL)"},
+        {"--setup '" + outside.string() + "'", "simhost: --setup: " + outside.string() + " " + outsideRefused},
+        {"--setup ../Private.setup", "simhost: --setup: ../Private.setup " + outsideRefused},
+        {"--setup missions/../../Private.setup", "simhost: --setup: missions/../../Private.setup " + outsideRefused},
     };
     for (const Case& c : cases) {
         SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=record",
@@ -206,6 +214,7 @@ TEST_F(SimhostMission, AMissionTypeOrTheaterTheDataDoesNotHaveIsRefused) {
         EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.message << "\n" << run.output;
         EXPECT_EQ(run.output.find("flight created"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("secret words"), std::string::npos) << run.output;
     }
 }
 

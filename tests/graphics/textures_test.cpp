@@ -182,6 +182,45 @@ TEST_F(TextureTest, TextureListIdsAndReferences) {
     EXPECT_EQ(gfx->gfxCreateTexture(16, 16, 1), 0);
 }
 
+// The host takes the device away (minimised, or the driver lost it) and gives it back: every
+// texture the device held is made again, a loaded one whose image was discarded read again from
+// its file; one that was never handed to the device (locked, or created and never unlocked) stays
+// without a device copy until its unlock, and a render target is remade by the device.
+TEST_F(TextureTest, TexturesTheDeviceHeldAreMadeAgainAfterTheDeviceIsReleasedAndRestored) {
+    ASSERT_TRUE(Start(SmallDeviceConfig()));
+    WriteTga("panel.tga", 4, 4);
+    WriteTga("gauge.tga", 8, 8);
+    int discarded = gfx->gfxLoadTexture("panel.tga", 1, 1);
+    int kept = gfx->gfxLoadTexture("gauge.tga", 0, 1);
+    int unlocked = gfx->gfxCreateTexture(16, 32, 1);
+    int neverUnlocked = gfx->gfxCreateTexture(16, 32, 1);
+    int locked = gfx->gfxCreateTexture(16, 32, 1);
+    void* pixels = nullptr;
+    ASSERT_EQ(gfx->gfxLockTexture(unlocked, &pixels), 1);
+    gfx->gfxUnlockTexture(unlocked, &pixels);
+    ASSERT_EQ(gfx->gfxLockTexture(locked, &pixels), 1);
+    for (int id : {discarded, kept, unlocked}) ASSERT_NE(Rasterizer()->GetDeviceTexture(id), nullptr) << id;
+
+    gfx->gfxSetDeviceActive(0);
+    for (int id : {discarded, kept, unlocked}) EXPECT_EQ(Rasterizer()->GetDeviceTexture(id), nullptr) << id;
+    ClearCalls();
+    gfx->gfxSetDeviceActive(1);
+    for (int id : {discarded, kept, unlocked})
+        EXPECT_NE(Rasterizer()->GetDeviceTexture(id), nullptr) << "texture " << id << " after the restore";
+    EXPECT_EQ(Rasterizer()->GetDeviceTexture(neverUnlocked), nullptr);
+    EXPECT_EQ(Rasterizer()->GetDeviceTexture(locked), nullptr);
+    EXPECT_EQ(CallsStartingWith("CreateTexture(").size(), 3u);
+    gfx->gfxUnlockTexture(locked, &pixels);
+    EXPECT_NE(Rasterizer()->GetDeviceTexture(locked), nullptr);
+
+    // A second release and restore makes them again as well; a file gone since leaves its entry empty.
+    std::filesystem::remove("panel.tga");
+    gfx->gfxSetDeviceActive(0);
+    gfx->gfxSetDeviceActive(1);
+    EXPECT_EQ(Rasterizer()->GetDeviceTexture(discarded), nullptr);
+    for (int id : {kept, unlocked, locked}) EXPECT_NE(Rasterizer()->GetDeviceTexture(id), nullptr) << id;
+}
+
 // The sky names its textures from the data folder the system was handed, an absolute folder
 // that begins at the root; loading one from another folder must not lose that root.
 TEST_F(TextureTest, TextureNamedFromTheRootLoadsFromAnotherFolder) {

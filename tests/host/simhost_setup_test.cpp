@@ -227,6 +227,9 @@ TEST(SimhostNetwork, WrongValuesAndCombinationsAreNamed) {
         {{"--mode", "Netmelee", "--host", "A", "--say", ""}, true, "--say needs a line of 1 to 180"},
         {{"--mode", "Netmelee", "--host", "A", "--say", std::string(181, 'o')}, true, "--say needs a line of 1 to 180"},
         {{"--mode", "Netmelee", "--host", "A", "--say", "bell\a"}, true, "none of them a control character"},
+        {{"--mode", "Netsortie", "--host", "A", "--coop-seats", "wingmen"}, true, "--coop-seats needs leads or wings"},
+        {{"--mode", "Netmelee", "--host", "A", "--coop-seats", "wings"}, true, "--coop-seats goes with --host and --mode Netsortie"},
+        {{"--mode", "Netsortie", "--join", "127.0.0.1", "--coop-seats", "wings"}, true, "--coop-seats goes with --host"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> words = c.words;

@@ -21,12 +21,15 @@
 #include "core/ini_file.h"
 #include "host/host.h"
 #include "host/plugins/menu_code_log.h"
+#include "interfaces/aircraft_types.h"
 #include "interfaces/menu_items.h"
 #include "interfaces/mmg.h"
 #include "interfaces/mission_records.h"
 #include "interfaces/mnu.h"
 #include "interfaces/msn.h"
 #include "interfaces/net.h"
+#include "interfaces/obj.h"
+#include "interfaces/object_type.h"
 #include "interfaces/opt.h"
 #include "interfaces/ter.h"
 #include "platform/win32/paths.h"
@@ -377,9 +380,11 @@ TEST_F(PlayerMenusTest, WithoutTheirModeGenerateAndHostNameTheModeTheyNeed) {
 }
 
 // A co-operative game hosted from the network menu on loopback: the lobby lists the host and the
-// player who joins from another machine (simhost --join), Start waits for him, builds the mission
-// from the session and starts the game, and the menus end to fly; the other machine builds the
-// same game from the host's session data.
+// player who joins from another machine (simhost --join); the host chooses the enemy side and
+// sends a line to the chat, which the lobby shows; Start waits for the other player, seats the
+// host leading flight 3 (the enemy side's first) and the other player on the friendly side as
+// he did not choose, builds the mission from the session and starts the game, and the menus end
+// to fly; the other machine builds the same game from the host's session data.
 TEST_F(PlayerMenusTest, AGameHostedFromTheNetworkMenuIsJoinedAndStartedFromItsLobby) {
     for (const char* library : {"DirectPlay", "Netsortie", "NetworkMenuCode", "LobbyMenuCode"})
         if (!fs::exists(fs::path(ENGINE_LIB_DIR) / (std::string(library) + ".so")))
@@ -397,13 +402,21 @@ TEST_F(PlayerMenusTest, AGameHostedFromTheNetworkMenuIsJoinedAndStartedFromItsLo
     fs::copy(kPlayerMenusData, other.Path(), fs::copy_options::recursive);
     fs::current_path(folder->Path());
     std::future<SimhostRun> joined;
-    bool lobbyShown = false;
+    bool lobbyShown = false, chatShown = false, sideShown = false;
     int result = RunMenus({{3, [&] { MoveTo(400, 390); }},
                            {6, [&] { Click(); }},
                            {12, [&] { MoveTo(480, 162); }},
                            {16, [&] { Click(); }},
                            {24, [&] {
                                 lobbyShown = Shows("Kestrel Evening") && Shows("Ada Vance");
+                                Choose(10, "Enemy (flights 3 and 4)");
+                                Type(15, "Wheels up at dawn");
+                                MoveTo(572, 372);
+                            }},
+                           {27, [&] { Click(); }},
+                           {40, [&] {
+                                chatShown = Shows("Ada Vance:Wheels up at dawn");
+                                sideShown = Shows("Ada Vance  enemy");
                                 joined = std::async(std::launch::async, [&] {
                                     return RunSimhostWithin(
                                         300, "D3D8_BACKEND=record DPLAY8_DISCOVERY_PORTS=28131-28131",
@@ -413,10 +426,13 @@ TEST_F(PlayerMenusTest, AGameHostedFromTheNetworkMenuIsJoinedAndStartedFromItsLo
                                 });
                                 MoveTo(570, 440);
                             }},
-                           {28, [&] { Click(); }}},
+                           {44, [&] { Click(); }}},
                           false);
     EXPECT_EQ(result, 0) << "the menus end to fly";
     EXPECT_TRUE(lobbyShown);
+    EXPECT_TRUE(chatShown);
+    EXPECT_TRUE(sideShown);
+    EXPECT_EQ(log.Value("ChatSent"), 17);
     EXPECT_EQ(log.Value("Hosted"), 0);
     EXPECT_EQ(log.Value("Lobby"), 1) << "entered as the host";
     EXPECT_EQ(log.Value("Fly"), 0);
@@ -428,6 +444,8 @@ TEST_F(PlayerMenusTest, AGameHostedFromTheNetworkMenuIsJoinedAndStartedFromItsLo
     msn->msnGetMission(&mission);
     ASSERT_NE(mission, nullptr);
     EXPECT_EQ(mission->aircraftMissions.count, 4);
+    EXPECT_EQ(mission->playerMission, 2) << "the host leads flight 3";
+    EXPECT_EQ(mission->playerMember, 0);
     net->netLeaveAll();
     ASSERT_TRUE(joined.valid());
     SimhostRun run = joined.get();
@@ -436,6 +454,56 @@ TEST_F(PlayerMenusTest, AGameHostedFromTheNetworkMenuIsJoinedAndStartedFromItsLo
     EXPECT_NE(run.output.find("players: Rook, Ada Vance"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("game started: "), std::string::npos) << run.output;
     host->Modules().dllUnloadModule("Netsortie");
+    host->Modules().dllUnloadModule("DirectPlay");
+}
+
+// A dogfight hosted from the network menu, its host alone: the lobby offers the aircraft the
+// player can fly instead of a side, and Start builds the player's mission with the aircraft he
+// chose.
+TEST_F(PlayerMenusTest, TheDogfightsLobbyFliesTheAircraftThePlayerChose) {
+    for (const char* library : {"DirectPlay", "Netmelee", "NetworkMenuCode", "LobbyMenuCode"})
+        if (!fs::exists(fs::path(ENGINE_LIB_DIR) / (std::string(library) + ".so")))
+            GTEST_SKIP() << library << " is not built";
+    setenv("DPLAY8_DISCOVERY_PORTS", "28134-28134", 1);
+    ASSERT_NE(host->Modules().dllLoadModule("DirectPlay"), 0);
+    unsetenv("DPLAY8_DISCOVERY_PORTS");
+    ASSERT_NE(host->Modules().dllLoadModule("Netmelee"), 0);
+    auto* msn = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
+    auto* net = static_cast<NetworkInterface*>(host->Registry().Find("NET"));
+    ASSERT_NE(msn, nullptr);
+    ASSERT_NE(net, nullptr);
+    ObjectTypeListInterface* list = nullptr;
+    host->Objects().objGetObjectTypeList(host->Objects().objGetClassId("Wingframe"), &list);
+    auto* types = static_cast<AircraftTypeListInterface*>(list);
+    ASSERT_NE(types, nullptr);
+    // Not the list's first type, which a lobby without the choice would fly.
+    const std::string chosen = std::string(types->GetTypeName(0)) == "Larkspur" ? "Stormwing" : "Larkspur";
+    fs::current_path(folder->Path());
+    std::vector<std::string> aircraft;
+    bool sideHidden = false;
+    int result = RunMenus({{3, [&] { MoveTo(400, 390); }},
+                           {6, [&] { Click(); }},
+                           {12, [&] { MoveTo(480, 162); }},
+                           {16, [&] { Click(); }},
+                           {24, [&] {
+                                aircraft = Entries(12);
+                                sideHidden = !Shows("Friendly (flights 1 and 2)");
+                                Choose(6, "1");
+                                Choose(12, chosen.c_str());
+                                MoveTo(570, 440);
+                            }},
+                           {28, [&] { Click(); }}},
+                          false);
+    EXPECT_EQ(result, 0) << "the menus end to fly";
+    EXPECT_TRUE(sideHidden);
+    EXPECT_EQ(aircraft, (std::vector<std::string>{"Larkspur", "Stormwing"}));
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    ASSERT_NE(mission, nullptr);
+    ASSERT_GE(mission->aircraftTypeIndex, 0);
+    EXPECT_EQ(types->GetTypeName(mission->aircraftTypeIndex), chosen);
+    net->netLeaveAll();
+    host->Modules().dllUnloadModule("Netmelee");
     host->Modules().dllUnloadModule("DirectPlay");
 }
 

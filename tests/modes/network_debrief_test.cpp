@@ -142,6 +142,24 @@ TEST_F(NetworkDebriefTest, AChatLineGoesToEveryPlayerAndALobbyLaunchEndsTheMenus
     EXPECT_EQ(mnu.messages.back(), std::make_pair(static_cast<int>(MNU_MSG_EXIT), 2));
 }
 
+// Leaving the network screens for the main menu: the files a host sent are dropped and the
+// weapon and round types are read again from this machine's own.
+TEST_F(NetworkDebriefTest, LeavingForTheMainMenuReloadsTheWeaponAndRoundTypes) {
+    AddPlayer(5, "Pilot One", 5);
+    FakeWeaponTypeList weapons;
+    ScreenBulletList bullets;
+    g_Mission.weaponTypes = &weapons;
+    g_Mission.bulletTypes = &bullets;
+    Open(new DebriefNetsortieClass);
+    mnu.focusPosition = 5;
+    InputEventRecord release = Button(0, 0);
+    screen->InputEvent(&release);
+    ASSERT_FALSE(mnu.messages.empty());
+    EXPECT_EQ(mnu.messages.back(), std::make_pair(static_cast<int>(MNU_MSG_JUMP_ITEM_MENU), 5));
+    EXPECT_EQ(weapons.loads, 1);
+    EXPECT_EQ(bullets.reloads, 1);
+}
+
 TEST_F(NetworkDebriefTest, TheScoreSheetListsGunsBeforeMissilesWithTheirHitRates) {
     NetmodePlayerData own{};
     own.kills = 7;

@@ -2,7 +2,9 @@
 // set-up shared through the session data, who creates which aircraft, the events and messages
 // exchanged with the peers, and the dogfight's respawn and kill scoring.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +15,13 @@
 #include "tests/mission/mission_fixture.h"
 #include "tests/support/fake_aircraft_types.h"
 #include "tests/support/fake_flt.h"
+#include "tests/support/fake_formation.h"
+#include "tests/support/fake_gfx.h"
 #include "tests/support/fake_msg.h"
 #include "tests/support/fake_net.h"
 #include "tests/support/fake_obj.h"
 #include "tests/support/fake_ter.h"
+#include "tests/support/fake_unit.h"
 #include "tests/support/fake_weapon_types.h"
 
 namespace {
@@ -29,7 +34,11 @@ constexpr uint32_t kSessionHost = 9;
 class NetworkModeTest : public MissionTest {
 protected:
     void StartPeer(const char* library, bool isHost, uint32_t playerId) {
-        WriteData("MissionControl.ini", "[MissionControl]\nMaxEventLog=64\n");
+        // The map's icons, so that a map drawn through a recording GFX tells them apart by file.
+        WriteData("MissionControl.ini",
+                  "[MissionControl]\nMaxEventLog=64\nMissionSummary=Summary.ini\n[Map]\nMapIconSize=16\nWaypointIconSize=8\n"
+                  "FriendlyIcon=Friendly.tga\nEnemyIcon=Enemy.tga\nWaypointIcon=Waypoint.tga\nIPIcon=IP.tga\n"
+                  "TargetIcon=Target.tga\n");
         StartHost(TestHostSettingsWithout({"OBJ", "TER", "SND", "MSG"}));
         ASSERT_TRUE(obj.Register(*host));
         ASSERT_TRUE(ter.Register(*host));
@@ -75,6 +84,76 @@ protected:
         return msn->msnAddEvent(&event);
     }
 
+    // The in-flight map as the flight draws it: a camera straight down over the point, north up,
+    // 50 km across; GFX goes in before the flight starts, which takes it.
+    void UseMapCamera() {
+        camera.record.viewportRight = 640;
+        camera.record.viewportBottom = 480;
+        camera.record.fieldOfView = 90.0f;
+        camera.record.aspect = 640.0f / 480.0f;
+        camera.record.farDistance = 25000.0f;
+        camera.record.nearDistance = 2500.0f;
+        const float straightDown[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};
+        std::memcpy(camera.orientation, straightDown, sizeof straightDown);
+        camera.parallel = true;
+        camera.testsScreen = true;
+        gfx.currentCamera = &camera;
+        ASSERT_TRUE(gfx.Register(*host));
+    }
+    struct MapMarker {
+        std::string icon;
+        int x, y;  // the marker's centre on the screen
+        bool operator==(const MapMarker& other) const { return icon == other.icon && x == other.x && y == other.y; }
+    };
+    // The markers (turned icons) of the map drawn with the camera over the point, in drawing order.
+    std::vector<MapMarker> DrawMap(double x, double y) {
+        camera.eye[0] = x;
+        camera.eye[1] = y;
+        camera.eye[2] = 10000.0;
+        gfx.log.Clear();
+        msn->msnDrawMap();
+        std::vector<MapMarker> markers;
+        for (const RecordedCall& call : gfx.log.Of("gfxDrawRotatedTexturePixels")) {
+            auto file = gfx.textureFiles.find(static_cast<int>(call.Int(4)));
+            markers.push_back({file == gfx.textureFiles.end() ? "(none)" : file->second,
+                               static_cast<int>(call.Int(0) + call.Int(2) / 2), static_cast<int>(call.Int(1) + call.Int(3) / 2)});
+        }
+        return markers;
+    }
+    // An aircraft in the aircraft group at (x, y), as OBJ holds it; another machine's replica
+    // carries REMOTEOBJECT and answers its flight and place (info codes 42 and 43).
+    FakeUnitObject* AddAircraft(int id, double x, double y, bool remote, int flight = 0, int member = 0) {
+        units.push_back(std::make_unique<FakeUnitObject>());
+        FakeUnitObject* unit = units.back().get();
+        unit->Register(obj, id);
+        obj.objectGroups[id] = obj.objGetGroupId("AircraftGroup");
+        unit->flags = obj.objGetObjectFlag("AIR") | (remote ? obj.objGetObjectFlag("REMOTEOBJECT") : 0);
+        unit->position[0] = x;
+        unit->position[1] = y;
+        unit->position[2] = 3000.0;
+        unit->intValues[42] = flight;
+        unit->intValues[43] = member;
+        return unit;
+    }
+
+    // A flight's formation object at (x, y), as OBJ holds it, named by the flight's status entry.
+    FakeFormationObject* AddFormation(int id, int flight, int flags, double x, double y) {
+        formations.push_back(std::make_unique<FakeFormationObject>());
+        FakeFormationObject* formation = formations.back().get();
+        formation->Register(obj, id);
+        formation->flags = flags;
+        formation->position[0] = x;
+        formation->position[1] = y;
+        MissionRecord* mission = nullptr;
+        msn->msnGetMission(&mission);
+        mission->result.statusEntries[mission->aircraftMissions.Get(flight)->statusEntry].formationId = id;
+        return formation;
+    }
+
+    FakeRenderSystem gfx;
+    FakeCamera camera{CAMERA_PARALLEL};
+    std::vector<std::unique_ptr<FakeUnitObject>> units;
+    std::vector<std::unique_ptr<FakeFormationObject>> formations;
     FakeObjectManager obj;
     FakeTerrain ter;
     FakeNetwork net;
@@ -620,6 +699,193 @@ TEST_F(NetsortieTest, AClientWithoutTheHostsRecordFailsClearlyInsteadOfBuildingI
     EXPECT_TRUE(msn->msnStartMission());
 }
 
+// Five updates into the flight, each flight's formation takes the aircraft other machines made
+// for it, in the places they were made for; this machine's own aircraft and an aircraft of no
+// flight stay out. The map then marks the other machine's flight beside the player, and an enemy
+// flight once it is identified.
+TEST_F(NetsortieTest, OtherMachinesAircraftJoinTheirFlightsAndTheMapMarksThem) {
+    StartCoop(false, 5);
+    CoopSessionData record = HostRecord();
+    record.players[0] = 5;  // this machine leads flight 1
+    record.players[4] = 9;  // the host leads flight 2
+    OfferHostRecord(record);
+    const int prepare = 1;
+    msn->msnNewMission(&prepare);
+    msn->msnNewMission(nullptr);
+    UseMapCamera();
+    ASSERT_TRUE(msn->msnStartMission());
+    msn->msnBeginMission();
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    ASSERT_EQ(mission->playerMission, 0);
+    ASSERT_GE(mission->result.statusCount, 4);
+
+    // The formations of the four flights, and the aircraft OBJ holds.
+    const uint32_t friendly = static_cast<uint32_t>(obj.objGetObjectFlag("FRIENDLY"));
+    const uint32_t enemy = static_cast<uint32_t>(obj.objGetObjectFlag("ENEMY"));
+    const double at[4][2] = {{0.0, 0.0}, {4000.0, 3000.0}, {-6000.0, 8000.0}, {90000.0, 0.0}};
+    FakeFormationObject* flights[4];
+    for (int i = 0; i < 4; ++i)
+        flights[i] = AddFormation(900 + i, i, static_cast<int>(i < 2 ? friendly : enemy), at[i][0], at[i][1]);
+    flights[0]->memberIds = {40};
+    mode->playerObjectId = 40;
+    AddAircraft(40, 0.0, 0.0, false, 0, 0);
+    AddAircraft(61, 4000.0, 3000.0, true, 1, 0);   // the host's own aircraft, leading flight 2
+    AddAircraft(62, 4050.0, 2950.0, true, 1, 1);   // his wingman, made on his machine
+    AddAircraft(63, 4100.0, 2900.0, false, 1, 2);  // made here: already flight 2's if it is
+    AddAircraft(64, -6000.0, 8000.0, true, 2, 3);
+    AddAircraft(65, 100.0, 100.0, true, 7, 0);     // of no flight
+
+    for (int update = 1; update < 5; ++update) msn->msnUpdate(0.1f);
+    EXPECT_FALSE(flights[1]->log.Has("AddMember"));
+    EXPECT_EQ(DrawMap(0.0, 0.0), (std::vector<MapMarker>{{"Friendly.tga", 320, 240}}));
+
+    msn->msnUpdate(0.1f);
+    std::vector<RecordedCall> joined = flights[1]->log.Of("AddMember");
+    ASSERT_EQ(joined.size(), 2u);
+    EXPECT_EQ(joined[0].Int(0), 0);
+    EXPECT_EQ(joined[0].Int(1), 61);
+    EXPECT_EQ(joined[1].Int(0), 1);
+    EXPECT_EQ(joined[1].Int(1), 62);
+    EXPECT_EQ(flights[2]->log.Of("AddMember").size(), 1u);
+    EXPECT_FALSE(flights[0]->log.Has("AddMember"));
+    EXPECT_FALSE(flights[3]->log.Has("AddMember"));
+    // The status entry counts them and the group is awake.
+    const MissionStatusEntry& second = mission->result.statusEntries[mission->aircraftMissions.Get(1)->statusEntry];
+    EXPECT_EQ(second.liveMembers, 2);
+    EXPECT_EQ(second.initialMembers, 2);
+    EXPECT_EQ(second.memberIds[0], 61);
+    EXPECT_EQ(second.memberIds[1], 62);
+    EXPECT_EQ(flights[1]->log.Last("SetGroupActive").Int(0), 1);
+
+    // An aircraft a slower machine makes later still joins, at the next look ten updates on;
+    // its group is not woken again.
+    AddAircraft(66, -6050.0, 8050.0, true, 2, 1);
+    const MissionStatusEntry& third = mission->result.statusEntries[mission->aircraftMissions.Get(2)->statusEntry];
+    const int began = third.initialMembers;
+    flights[2]->answers.Set("GetLiveMemberCount", 1);  // a loss meanwhile
+    for (int update = 0; update < 9; ++update) msn->msnUpdate(0.1f);
+    EXPECT_EQ(flights[2]->log.Of("AddMember").size(), 1u);
+    msn->msnUpdate(0.1f);
+    // (the place of 64 is asked for again and kept by it)
+    std::vector<RecordedCall> late = flights[2]->log.Of("AddMember");
+    ASSERT_EQ(late.size(), 3u);
+    EXPECT_EQ(late[1].Int(1), 64);
+    EXPECT_EQ(late[2].Int(0), 1);
+    EXPECT_EQ(late[2].Int(1), 66);
+    EXPECT_EQ(flights[2]->log.Of("SetGroupActive").size(), 1u);
+    EXPECT_EQ(third.memberIds[1], 66);
+    EXPECT_EQ(third.memberIds[3], 64);
+    EXPECT_EQ(third.liveMembers, 1);
+    EXPECT_EQ(third.initialMembers, began);  // the lost member still counts among those it began with
+
+    // The other machine's flight is a friend, up and right of the player in the middle; the enemy
+    // flight is not shown until identified, then up and left.
+    std::vector<MapMarker> markers = DrawMap(0.0, 0.0);
+    ASSERT_EQ(markers.size(), 2u);
+    EXPECT_EQ(markers[0].icon, "Friendly.tga");
+    EXPECT_GT(markers[0].x, 320);
+    EXPECT_LT(markers[0].y, 240);
+    EXPECT_EQ(markers[1], (MapMarker{"Friendly.tga", 320, 240}));
+    flights[2]->flags |= obj.objGetObjectFlag("IDENTIFIED");
+    markers = DrawMap(0.0, 0.0);
+    ASSERT_EQ(markers.size(), 3u);
+    EXPECT_EQ(markers[1].icon, "Enemy.tga");
+    EXPECT_LT(markers[1].x, 320);
+    EXPECT_LT(markers[1].y, markers[0].y);
+}
+
+// The build makes the mission's summary, the briefing's paragraph and the debriefing's head
+// line, from the player's flight's kind; a second build makes its own.
+TEST_F(NetsortieTest, EachBuildDescribesItsMissionInTheSummary) {
+    WriteData("Summary.ini", "[STRIKE]\nNumLines=2\nNumVariation[1]=1\nNumVariation[2]=1\n"
+                             "[ESCORT]\nNumLines=1\nNumVariation[1]=1\n");
+    folder->Write("text/MissionSummary.str", "MSN_OBJ_STRIKE_1_1 = Strike the works.\n"
+                                             "MSN_OBJ_STRIKE_2_1 = Then home at 100%.\n"
+                                             "MSN_OBJ_ESCORT_1_1 = Cover the strike.\n");
+    StartCoop(false, 5);
+    CoopSessionData record = HostRecord();
+    record.players[0] = 5;  // flight 1: the strike
+    OfferHostRecord(record);
+    const int prepare = 1;
+    msn->msnNewMission(&prepare);
+    msn->msnNewMission(nullptr);
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    EXPECT_STREQ(mission->summary, "Strike the works.  Then home at 100%.");
+
+    record.players[0] = 0;
+    record.players[4] = 5;  // flight 2 escorts it
+    OfferHostRecord(record);
+    msn->msnNewMission(nullptr);
+    EXPECT_STREQ(mission->summary, "Cover the strike.");
+}
+
+// A human lead's own flight reaching a waypoint gets the radio's call and answer a computer-led
+// flight gets (the framework leaves a lead's own flight to him): one message is heard.
+TEST_F(NetsortieTest, TheRadioAnswersAWaypointOfTheFlightThePlayerLeads) {
+    StartCoop(false, 5);
+    CoopSessionData record = HostRecord();
+    record.players[0] = 5;
+    OfferHostRecord(record);
+    const int prepare = 1;
+    msn->msnNewMission(&prepare);
+    msn->msnNewMission(nullptr);
+    EnterDataFolder();
+    folder->Write("missiondata/Speech.ini", "[Concepts]\nCallsign = Speech\\a.wav\nTower = Speech\\b.wav\nCleared = Speech\\c.wav\n");
+    std::string concepts;
+    for (int code = 1; code <= 111; ++code) {
+        char section[32];
+        std::snprintf(section, sizeof section, "[Concept%03d]\n", code);
+        concepts += std::string(section) + "TargetFragmentID=Callsign\nCallerFragmentID=Tower\nBodyFragment001=Cleared\n";
+    }
+    folder->Write("missiondata/Radio.ini", concepts);
+    host->Speech().spcLoadSpeechSystem("Speech.ini");
+    ASSERT_TRUE(msn->msnStartMission());
+    msn->msnBeginMission();
+    ASSERT_EQ(msn->msnLoadSpeechConcepts("Radio.ini"), 111);
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    // the flight, with wingmen to talk to
+    AddFormation(900, 0, obj.objGetObjectFlag("AIR") | obj.objGetObjectFlag("FRIENDLY"), 0.0, 0.0)->memberIds = {40, 41, 42, 43};
+    AircraftMission* own = mission->aircraftMissions.Get(0);
+    ASSERT_GE(own->waypointCount, 2);
+    own->waypoints[1].command = static_cast<uint16_t>(WaypointType::WAYPOINT);
+    mode->radio.reevaluateChatter = 1;
+    msn->msnUpdate(0.1f);
+    ASSERT_EQ(mode->radio.chatterAllowed, 1);
+
+    const size_t before = host->Speech().Messages().size();
+    AddEvent(EVENT_WAYPOINT_REACHED, 900, 1);
+    EXPECT_GT(host->Speech().Messages().size(), before);
+    EXPECT_EQ(mission->playerMember, 0);
+}
+
+// The player's flight reaching a waypoint under a human lead stays on this machine, as every
+// flight's route does (such events are not logged), and the lead keeps his place after the
+// radio's answer.
+TEST_F(NetsortieTest, AWaypointOfTheLeadsOwnFlightStaysOnThisMachineAndTheLeadKeepsHisPlace) {
+    StartCoop(false, 5);
+    CoopSessionData record = HostRecord();
+    record.players[0] = 5;
+    OfferHostRecord(record);
+    const int prepare = 1;
+    msn->msnNewMission(&prepare);
+    msn->msnNewMission(nullptr);
+    ASSERT_TRUE(msn->msnStartMission());
+    msn->msnBeginMission();
+    MissionRecord* mission = nullptr;
+    msn->msnGetMission(&mission);
+    AddFormation(900, 0, obj.objGetObjectFlag("AIR") | obj.objGetObjectFlag("FRIENDLY"), 0.0, 0.0);
+    net.modeMessages.clear();
+    int logged = mission->result.eventCount;
+    EXPECT_EQ(AddEvent(EVENT_WAYPOINT_REACHED, 900, 1), -1);
+    EXPECT_TRUE(net.modeMessages.empty());
+    EXPECT_EQ(mission->result.eventCount, logged);
+    EXPECT_EQ(mission->playerMember, 0);
+    EXPECT_EQ(mode->radio.speechEnabled, 1);  // the co-operative mode keeps its radio
+}
+
 namespace {
 
 class NetmeleeTest : public NetworkModeTest {
@@ -660,6 +926,34 @@ TEST_F(NetmeleeTest, TheHostSharesItsDogfightOptionsAndBuildsAFlightOfOne) {
     EXPECT_FLOAT_EQ(static_cast<float>(flight->startPosition[2]), 1000.0f);
     EXPECT_EQ(mission->playerMission, 0);
     EXPECT_EQ(mission->playerMember, 0);
+}
+
+// Every other aircraft in the air is an enemy on the dogfight's map, whoever flies it; one beyond
+// the map's edge is not drawn, and the player's own aircraft is drawn last, in the middle.
+TEST_F(NetmeleeTest, TheMapMarksEveryOtherAircraftAsAnEnemyAndThePlayerLast) {
+    StartDogfight(true);
+    EXPECT_EQ(mode->radio.speechEnabled, 0);  // no radio and no speech in a free-for-all
+    mode->mission.aircraftTypeIndex = 0;
+    UseMapCamera();
+    ASSERT_TRUE(msn->msnStartMission());
+    msn->msnBeginMission();
+    mode->playerObjectId = 70;
+    AddAircraft(70, 1000.0, 1000.0, false);
+    AddAircraft(71, 6000.0, 3000.0, true);
+    AddAircraft(72, -4000.0, -3000.0, true);
+    AddAircraft(73, 91000.0, 1000.0, true);  // 90 km east: off the map
+    std::vector<MapMarker> markers = DrawMap(1000.0, 1000.0);
+    ASSERT_EQ(markers.size(), 3u);
+    EXPECT_EQ(markers[0].icon, "Enemy.tga");
+    EXPECT_GT(markers[0].x, 320);
+    EXPECT_LT(markers[0].y, 240);
+    EXPECT_EQ(markers[1].icon, "Enemy.tga");
+    EXPECT_LT(markers[1].x, 320);
+    EXPECT_GT(markers[1].y, 240);
+    EXPECT_EQ(markers[2], (MapMarker{"Friendly.tga", 320, 240}));
+    // 5 km east and 2 km north of the player on a map 50 km across 640 pixels.
+    EXPECT_NEAR(markers[0].x, 320 + 5000.0 * 640.0 / 50000.0, 1.0);
+    EXPECT_NEAR(markers[0].y, 240 - 2000.0 * 640.0 / 50000.0, 1.0);
 }
 
 TEST_F(NetmeleeTest, ALostPlayerCountsDownAndComesBackOnTheRingAsAnEnemyToHisPeers) {

@@ -23,6 +23,7 @@ protected:
         SetMenuIni("[DebriefText]\nLeftColPosition=10,100\nRightColPosition=200,100\n");
         area = &AddItem(2, {MENUIF_TEXTAREA});
         AddItem(3, {MENUIF_TEXT});
+        pageNine = &AddItem(9, {MENUIF_HOTSPOT});
         control->mission.result.score = static_cast<int16_t>(score);
         mnu.answers.Set("mnuGetSelectedItem", 6);
         screen = new DebriefQuickfrayClass;
@@ -45,12 +46,16 @@ protected:
 
     DebriefQuickfrayClass* screen = nullptr;
     FakeMenuItem* area = nullptr;
+    FakeMenuItem* pageNine = nullptr;
 };
 
 }  // namespace
 
 TEST_F(QuickfrayDebriefTest, AQualifyingScoreIsEnteredAndTheTableIsWrittenBackOnLeaving) {
     OpenDebrief(750, 10);
+    // Two pages only: a page-9 hot spot is hidden and the page range ends before it.
+    EXPECT_FALSE(pageNine->active);
+    EXPECT_EQ(screen->LastPage, 8);
     EXPECT_EQ(screen->newPlace, 2);
     EXPECT_EQ(screen->table.GetScore(2), 750);
     EXPECT_EQ(PlacesAt(40), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));

@@ -1,5 +1,7 @@
 // The round types of the host's BulletObject class, as guns find them through OBJ; creating a round
 // records it and makes it fly.
+#include <string>
+
 #include "interfaces/host_objects.h"
 #include "tests/objects/objects_fixture.h"
 
@@ -41,6 +43,31 @@ TEST_F(ObjectsTest, BulletTypeListServesTheRoundFile) {
     EXPECT_NE(objects->objCreateObject(round->classId, round->groupId, &record), -1);
     ASSERT_EQ(objects->RoundsCreated().size(), 1u);
     EXPECT_EQ(objects->RoundsCreated()[0].shooterId, 4);
+}
+
+// Between flights the list is read again from the round file, as it now stands: a round added
+// to the file is found, with the class and group of the first reading.
+TEST_F(ObjectsTest, TheRoundListReadsItsFileAgainOnReload) {
+    int bulletClass = objects->objGetClassId("BulletObject");
+    ObjectTypeListInterface* list = nullptr;
+    objects->objGetObjectTypeList(bulletClass, &list);
+    BulletTypeListInterface* rounds = AsBulletTypeList(list);
+    ASSERT_NE(rounds, nullptr);
+    ASSERT_EQ(rounds->FindBulletType("TEST_ROUND"), -1);
+    std::string file = TemporaryFolder::Read(folder->Path() + "/HostObjects/Rounds.ini");
+    int next = 1;
+    while (file.find("[Round" + std::string(next < 10 ? "00" : "0") + std::to_string(next) + "]") != std::string::npos) ++next;
+    file += "\n[Round" + std::string(next < 10 ? "00" : "0") + std::to_string(next) + "]\nName=TEST_ROUND\nMuzzleSpeed=700\n";
+    folder->Write("HostObjects/Rounds.ini", file);
+    rounds->ReloadBulletTypes();
+    int added = rounds->FindBulletType("TEST_ROUND");
+    ASSERT_EQ(added, next - 1);
+    const BulletTypeEntry* round = rounds->GetBulletType(added, nullptr);
+    ASSERT_NE(round, nullptr);
+    EXPECT_FLOAT_EQ(round->muzzleSpeed, 700.0f);
+    EXPECT_EQ(round->classId, bulletClass);
+    EXPECT_EQ(round->groupId, objects->objGetGroupId("BulletGroup"));
+    EXPECT_EQ(rounds->FindBulletType("20mm_cannon"), 0);
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ public:
     void Add(const char* name, float mass);
     int FindBulletType(const char* name) override;
     BulletTypeEntry* GetBulletType(int index, void** entry) override;
+    int reloads = 0;
+    void ReloadBulletTypes() override { ++reloads; }
 };
 
 class ScreenTest : public MissionTest {

@@ -223,6 +223,18 @@ int FakeFormationObject::GetMemberObjectId(int memberIndex) {
     log.Record("GetMemberObjectId", memberIndex);
     return memberIndex < 0 || memberIndex >= static_cast<int>(memberIds.size()) ? -1 : memberIds[memberIndex];
 }
+int FakeFormationObject::AddMember(int memberIndex, int objectId) {
+    log.Record("AddMember", memberIndex, objectId);
+    bool free = memberIndex >= 0 && memberIndex < 32 &&
+                (static_cast<size_t>(memberIndex) >= memberIds.size() || memberIds[memberIndex] == -1);
+    int taken = answers.Next<int>("AddMember", free ? 1 : 0);
+    if (taken && memberIndex >= 0 && memberIndex < 32) {
+        if (memberIds.size() <= static_cast<size_t>(memberIndex)) memberIds.resize(memberIndex + 1, -1);
+        memberIds[memberIndex] = objectId;
+    }
+    return taken;
+}
+
 int FakeFormationObject::FindLiveMember(int afterId) {
     log.Record("FindLiveMember", afterId);
     auto it = memberIds.begin();

@@ -102,6 +102,9 @@ public:
     int GetMemberIds(int* out) override;
     int GetMemberObjectId(int memberIndex) override;
     int FindLiveMember(int afterId) override;
+    // Records the call; answers answers["AddMember"] (default: 1 when the place is free, -1 in
+    // memberIds or beyond them) and takes the member when it answers 1.
+    int AddMember(int memberIndex, int objectId) override;
     int GetMemberPlace(int memberId) override;
     void SetGroupActive(int value) override;
     int IsShownOnMap() override;

@@ -21,7 +21,11 @@ public:
     bool GetTypeEntry(int index, void** out) override;
     bool FindTypeEntry(const char*, void**) override { return false; }
     const char* GetSharedSettings() override { return nullptr; }
-    int LoadTypeData() override { return 0; }
+    int loads = 0;  // LoadTypeData calls
+    int LoadTypeData() override {
+        ++loads;
+        return 0;
+    }
     bool FindSeekerTarget(GameObjectInterface*, int, int, int*, int*) override { return false; }
     bool CanSeekerAcquire(GameObjectInterface*, int, int) override { return false; }
     WeaponRecord* MarkTypeUsed(int) override { return nullptr; }

@@ -160,11 +160,17 @@ TEST_F(TerrainFrame, WaterLayerExistsOnlyWithTheWaterEffect) {
         EXPECT_EQ(shared, water ? Drawing().SlotCount() : 0);
         EXPECT_EQ(Drawing().Ring(0)->waterMesh != nullptr, water == 1);
         Frame(4250.0, 4250.0, 5000.0);
-        // The sea's batch was last used by the water pass, with the 40-byte layout.
+        // The far ring's sea ground stays as it was queued, in the 32-byte layout; the water layer
+        // goes in batches of its own, in the 40-byte layout.
         const MeshBatch& sea = Drawing().Batches().batches[1];
-        EXPECT_EQ(sea.record->mesh.vertexType, water ? 2 : 1);
-        EXPECT_EQ(Fake(sea.mesh)->log.Count("Queue"), water ? 2 : 1);
+        EXPECT_EQ(sea.record->mesh.vertexType, 1);
+        EXPECT_EQ(Fake(sea.mesh)->log.Count("Queue"), 1);
+        EXPECT_EQ(Drawing().WaterBatches().batchCount, water ? 3 : 0);
         if (water) {
+            const MeshBatch& seaWater = Drawing().WaterBatches().batches[1];
+            EXPECT_EQ(seaWater.record->mesh.vertexType, 2);
+            EXPECT_EQ(Fake(seaWater.mesh)->log.Count("Queue"), 1);
+            EXPECT_EQ(Drawing().WaterBatches().batches[0].record, nullptr) << "grass has no water";
             EXPECT_EQ(Fake(Drawing().Ring(0)->waterMesh)->record.mesh.vertices, Drawing().Ring(0)->record->mesh.vertices);
         }
         Stop();
@@ -204,6 +210,32 @@ TEST_F(TerrainFrame, RingSamplesBeyondTheHeightFieldStandFlat) {
             EXPECT_EQ(v[5], 1.0f);
         }
     }
+}
+
+// A vertex on the east edge lies one column past the last sample: it carries the last column on,
+// as the ground queries do, with that sample's normal, never the next row's first sample.
+TEST_F(TerrainFrame, EastEdgeRingVerticesCarryTheLastColumnOfTheirOwnRow) {
+    WriteGround(500.0, 16, GrassTile, SlopedHeight);
+    Start(Settings(3000.0f, 0));
+    Frame(7750.0, 4250.0, 300.0);  // over the last column of tiles
+    const RingSlot* slot = RingAt(0, 0);
+    ASSERT_TRUE(slot->visible);
+    int edge = 0;
+    for (int i = 0; i < slot->record->mesh.vertexCount; ++i) {
+        const float* v = Vertex(slot->record, i);
+        if (v[0] != 500.0f) continue;  // x = 8000 m
+        ++edge;
+        uint32_t row = static_cast<uint32_t>((4000.0f + v[1]) / 125.0f);
+        EXPECT_EQ(v[2], static_cast<float>(SlopedHeight(63, row)) - 5.0f) << "row " << row;
+        EXPECT_NEAR(v[2] + 5.0, m_manager->terGetBaseHeight(7999.9, 4000.0 + v[1]), 0.5) << "row " << row;
+        for (int j = 0; j < slot->record->mesh.vertexCount; ++j) {
+            const float* inner = Vertex(slot->record, j);
+            if (inner[0] != 375.0f || inner[1] != v[1]) continue;  // the last sample of the same row
+            EXPECT_EQ(v[2], inner[2]);
+            for (int k = 3; k < 6; ++k) EXPECT_EQ(v[k], inner[k]) << "normal " << k - 3 << ", row " << row;
+        }
+    }
+    EXPECT_GT(edge, 1);
 }
 
 // ---- detail window ----

@@ -272,18 +272,35 @@ TEST_F(MeshBatches, FullBatchIsSentBeforeItWouldReachItsCapacity) {
     set.Begin(1, offset);
     for (int i = 0; i < 2000; ++i) set.Append(0, quad);
     set.End();
-    std::vector<RecordedCall> sent = Sent(set.batches[0]);
-    ASSERT_EQ(sent.size(), 3u);
-    EXPECT_EQ(sent[0].Int(0), 3996);  // 999 quads
-    EXPECT_EQ(sent[0].Int(1), 5994);
-    EXPECT_EQ(sent[0].Int(2), 1998);
-    EXPECT_EQ(sent[1].Int(0), 3996);
-    EXPECT_EQ(sent[2].Int(0), 8);
-    // Indices follow the batch's own vertices.
-    const MeshRecord& mesh = set.batches[0].record->mesh;
-    EXPECT_EQ(mesh.vertexCount, 8);  // the last sending stands until the batch starts again
-    EXPECT_EQ(mesh.indices[6], 4);
-    EXPECT_EQ(mesh.material, &m_grass);
+    // Each sending is a fill of its own, which keeps its content until the next pass: the render
+    // queue draws every one of them when the scene is drawn.
+    ASSERT_EQ(set.FillCount(0), 3);
+    const MeshBatch* fills[3] = {&set.batches[0], set.batches[0].nextFill, set.batches[0].nextFill->nextFill};
+    const int quads[3] = {999, 999, 2};
+    for (int i = 0; i < 3; ++i) {
+        std::vector<RecordedCall> sent = Sent(*fills[i]);
+        ASSERT_EQ(sent.size(), 1u) << i;
+        EXPECT_EQ(sent[0].Int(0), 4 * quads[i]) << i;
+        EXPECT_EQ(sent[0].Int(1), 6 * quads[i]) << i;
+        EXPECT_EQ(sent[0].Int(2), 2 * quads[i]) << i;
+        const MeshRecord& mesh = fills[i]->record->mesh;
+        EXPECT_EQ(mesh.vertexCount, 4 * quads[i]) << i;
+        EXPECT_EQ(mesh.indices[6], 4) << "indices follow the fill's own vertices";
+        EXPECT_EQ(mesh.indices[6 * quads[i] - 1], 4 * quads[i] - 1) << i;
+        EXPECT_EQ(mesh.material, &m_grass);
+    }
+    EXPECT_NE(fills[0]->mesh, fills[1]->mesh);
+    EXPECT_NE(fills[1]->vertexArray, fills[2]->vertexArray);
+
+    // The next pass starts again from the first fill and keeps the fills made.
+    set.Begin(1, offset);
+    for (int i = 0; i < 1000; ++i) set.Append(0, quad);
+    set.End();
+    EXPECT_EQ(set.FillCount(0), 3);
+    EXPECT_EQ(Sent(*fills[0]).size(), 2u);
+    EXPECT_EQ(Sent(*fills[1]).size(), 2u);
+    EXPECT_EQ(Sent(*fills[1]).back().Int(0), 4);
+    EXPECT_EQ(Sent(*fills[2]).size(), 1u);
     set.Release(&m_graphics);
 }
 

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -139,6 +140,100 @@ TEST_F(TerrainPicture, DemoTerrainSeenLevelFillsTheBottomOfThePictureAndLeavesTh
         for (int x = 0; x < kWidth; ++x) skyCovered += !IsClearGrey(pixels[static_cast<size_t>(row) * kWidth + x]);
     EXPECT_EQ(groundMissing, 0) << "pixels of the bottom quarter left at the clear colour";
     EXPECT_EQ(skyCovered, 0) << "pixels of the top quarter drawn over";
+
+    m_terrain->terExitTerrainSystem();
+    m_graphics->gfxDestroyCamera(&camera);
+    m_graphics->gfxExitGraphicsSystem();
+}
+
+
+// The demo terrain at its high detail option (horizon 60 km, detail window of 4 tiles, the water
+// effect and the noise overlay, as the flight's options give them) seen level from 3 km above the
+// map's centre, where one texture's far-ring tiles are many more than a batch holds: the ground
+// reaches the map's edge, 50 km away, in every heading, so no pixel below the edge's row keeps the
+// clear colour.
+TEST_F(TerrainPicture, DemoTerrainAtTheHighOptionReachesTheMapsEdgeInEveryHeading) {
+    DeviceConfig device{};
+    device.displayWidth = kWidth;
+    device.displayHeight = kHeight;
+    device.colourDepth = 32;
+    device.deviceWord5 = 1;  // a depth buffer
+    device.deviceWord6 = 24;
+    device.maxVertexCount = 16384;
+    device.maxIndexCount = 49152;
+    device.maxTextureCount = 64;
+    device.maxModelType = 16;
+    device.maxMeshPerScene = 512;
+    device.maxModelPerScene = 16;
+    device.maxLightPerScene = 8;
+    RenderConfig render{256, 0, 0, 2, 0};
+    ASSERT_EQ(m_graphics->gfxInitGraphicsSystem(&device, &render), 1);
+    const float grey[3] = {128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f}, white[3] = {1, 1, 1};
+    m_graphics->gfxSetBackgroundColor(grey);
+    m_graphics->gfxSetAmbientColor(white);
+    CameraBaseClass* camera = m_graphics->gfxCreateCamera(CAMERA_PERSPECTIVE);
+    ASSERT_NE(camera, nullptr);
+    CameraRecord* record = camera->GetRecord();
+    record->viewportRight = kWidth - 1;
+    record->viewportBottom = kHeight - 1;
+    record->fieldOfView = 90.0f;
+    record->aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
+    record->nearDistance = 1.0f;
+    record->farDistance = 60000.0f;
+    m_graphics->gfxSetCamera(camera);
+
+    m_terrain->terSetDataPath("Terrain");
+    m_terrain->terLoadTerrainList();
+    ASSERT_EQ(m_terrain->terSelectTerrain("Kestrel"), 1);
+    TerrainSettings settings{};
+    settings.horizonDistance = 60000.0f;
+    settings.detailLevel = 2;
+    settings.detailMeshSize = 4;
+    settings.waterEffect = 1;
+    settings.detailDistanceBlend = 1;
+    settings.noiseTexture = 1;
+    ASSERT_EQ(m_terrain->terInitTerrainSystem(&settings), 1);
+    const double centre = m_terrain->terGetTerrainWidth() / 2.0;
+    ASSERT_NEAR(centre, 50000.0, 1.0);
+    const double altitude = 3000.0;
+    const double eye[3] = {centre, centre, m_terrain->terGetGroundHeight(centre, centre) + altitude};
+    camera->SetPosition(eye);
+
+    // The map's edge, seen level from the altitude above sea level, lies this many rows below the
+    // picture's middle (the field of view is horizontal: tan 45 / aspect vertically); two rows of
+    // margin for the ground's own height there.
+    const double tangentVertical = 1.0 / record->aspect;
+    const int edgeRow = kHeight / 2 + static_cast<int>(std::ceil(eye[2] / centre / tangentVertical * (kHeight / 2.0))) + 2;
+    ASSERT_LT(edgeRow, kHeight - kHeight / 4);
+    // right, forward, up for the four headings
+    const float headings[4][9] = {{1, 0, 0, 0, 1, 0, 0, 0, 1},
+                                  {0, -1, 0, 1, 0, 0, 0, 0, 1},
+                                  {-1, 0, 0, 0, -1, 0, 0, 0, 1},
+                                  {0, 1, 0, -1, 0, 0, 0, 0, 1}};
+    for (int heading = 0; heading < 4; ++heading) {
+        camera->SetOrientation(headings[heading]);
+        ASSERT_EQ(m_graphics->gfxBeginScene(), 1);
+        m_graphics->gfxClearViewport();
+        m_terrain->terUpdateTerrain();
+        m_graphics->gfxSetupScene();
+        m_graphics->gfxApplyLights();
+        m_terrain->terRenderTerrain();
+        m_graphics->gfxRenderScene();
+        m_graphics->gfxRenderQueuedObjects();
+        m_graphics->gfxResetRenderLists();
+        m_graphics->gfxEndScene();
+        m_graphics->gfxPresent();
+        std::vector<uint32_t> pixels = PresentedFrame();
+        ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth) * kHeight);
+        int groundMissing = 0, skyCovered = 0;
+        for (int row = edgeRow; row < kHeight; ++row)
+            for (int x = 0; x < kWidth; ++x) groundMissing += IsClearGrey(pixels[static_cast<size_t>(row) * kWidth + x]);
+        for (int row = 0; row < kHeight / 2 - 2; ++row)
+            for (int x = 0; x < kWidth; ++x) skyCovered += !IsClearGrey(pixels[static_cast<size_t>(row) * kWidth + x]);
+        EXPECT_EQ(groundMissing, 0) << "heading " << heading << ": pixels below row " << edgeRow
+                                    << " left at the clear colour";
+        EXPECT_EQ(skyCovered, 0) << "heading " << heading << ": pixels above the horizon drawn over";
+    }
 
     m_terrain->terExitTerrainSystem();
     m_graphics->gfxDestroyCamera(&camera);

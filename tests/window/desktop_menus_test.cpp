@@ -185,4 +185,70 @@ TEST(DesktopMenusTest, TheMousePointerIsAWhiteArrowOnEveryMenu) {
     }
 }
 
+// A player's session in the window, scripted, one simhost from start to end: at the main menu
+// (no mode loaded), Single mission loads the single-mission mode, Generate sets a mission up and
+// it is flown from the mission's menu; its debriefing, the mission's menu and Main menu lead back;
+// Instant action loads its mode in place of the other and is flown; its debriefing's Main menu
+// leads back; Campaign loads the campaign's mode and a new campaign is started; its base's Main
+// menu leads back, and Quit ends the session. Each change of mode unloads the libraries that bind
+// the mode's components and the mode, newest first, and loads them again in their start order.
+TEST(DesktopMenusTest, EveryModeFromTheMainMenuInOneSession) {
+    REQUIRE_MENUS_DISPLAY();
+    TemporaryFolder folder;
+    // The campaign's save and the options go into a copy of the data.
+    std::filesystem::copy(std::string(ENGINE_SOURCE_DIR) + "/data", folder.Path() + "/data",
+                          std::filesystem::copy_options::recursive);
+    folder.Write("data/Session.txt",
+                 "5 MOUSE 420 220\n10 CLICK\n"                           // Single mission
+                 "40 MOUSE 545 450\n45 CLICK\n"                          // Generate
+                 "70 MOUSE 560 450\n75 CLICK\n"                          // the mission's Fly
+                 "100 MOUSE 570 412\n105 CLICK\n"                        // the debriefing's Done
+                 "130 MOUSE 30 412\n135 CLICK\n"                         // the mission's Main menu
+                 "160 MOUSE 420 265\n165 CLICK\n"                        // Instant action
+                 "190 MOUSE 590 450\n195 CLICK\n"                        // its Fly
+                 "220 MOUSE 40 415\n225 CLICK\n"                         // its debriefing's Main menu
+                 "250 MOUSE 200 218\n255 CLICK\n"                        // Campaign
+                 "280 MOUSE 220 166\n285 CLICK\n"                        // New campaign
+                 "310 MOUSE 555 447\n315 CLICK\n"                        // Start
+                 "340 MOUSE 40 447\n345 CLICK\n"                         // the base's Main menu
+                 "370 MOUSE 190 310\n375 CLICK\n");                      // Quit
+    SimhostRun run = RunSimhostWithin(600, "D3D8_BACKEND=record",
+                                      "--data " + folder.Path() +
+                                          "/data --verbose --window --menus 'Menus\\Startup' --input Session.txt"
+                                          " --frames 60 --fixed-clock");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("running headless"), std::string::npos) << run.output;
+    const char* inOrder[] = {"mode needed: Solosortie for SortieMenu",
+                             "MSN: Solosortie MissionControl DLL Initialized",
+                             "VMG: Camwarden DLL Initialized",
+                             "FLT: Skyloop DLL Initialized",
+                             "Generated ",
+                             "mission from the menus: ",
+                             "mission result ",
+                             "mode needed: Quickfray for QuickfrayMenu",
+                             "FLT: Skyloop DLL Deinitialized",
+                             "ENV: Weatherworks DLL Deinitialized",
+                             "VMG: Camwarden DLL Deinitialized",
+                             "MSN: Solosortie MissionControl DLL Deinitialized",
+                             "MSN: Quickfray MissionControl DLL Initialized",
+                             "VMG: Camwarden DLL Initialized",
+                             "ENV: Weatherworks DLL Initialized",
+                             "FLT: Skyloop DLL Initialized",
+                             "mission generated: ",
+                             "mission result ",
+                             "mode needed: Campaign for CampaignMenu",
+                             "MSN: Quickfray MissionControl DLL Deinitialized",
+                             "Started ",
+                             "Exit 2",
+                             "menus ended: 1"};
+    size_t at = 0;
+    for (const char* line : inOrder) {
+        size_t found = run.output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << run.output;
+        at = found + 1;
+    }
+    EXPECT_EQ(run.output.find("still loaded"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("could not be loaded"), std::string::npos) << run.output;
+}
+
 }  // namespace

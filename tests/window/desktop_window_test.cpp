@@ -306,6 +306,38 @@ TEST_F(DemoMissionPicture, TheCockpitViewShowsTheInstrumentPanel) {
     EXPECT_EQ(Count(0, 0, 400, 640, 480, panel), 0) << "the chase view shows no panel";
 }
 
+// The demo mission as the demo flies it (the player's jet under its AI pilot), from the cockpit,
+// its start view: the sight glass is a combiner low in contrast, centred on the gunsight
+// (x 269-372, y 185-295 of 640 x 480), through which the sky above the horizon and the ground
+// below it are seen; neither the pilot's figure nor the jet's own outside covers it. The head-up
+// display's green lines stand on it.
+TEST(DemoCockpitPicture, TheHorizonIsSeenThroughTheSightGlass) {
+    TemporaryFolder folder;
+    std::filesystem::copy(std::string(ENGINE_SOURCE_DIR) + "/data", folder.Path() + "/data",
+                          std::filesystem::copy_options::recursive);
+    folder.Write("data/shot.ctl", "58 SCREEN_SHOT\n");
+    SimhostRun run = RunSimhost("--data " + folder.Path() +
+                                "/data --mode Solosortie --mission Demo --flight Flight Flight.ini --frames 64"
+                                " --fixed-clock --controls shot.ctl --screenshots " + folder.Path());
+    int width = 0, height = 0;
+    std::vector<DWORD> shot = ReadBmpPixels(folder.Path() + "/Shot001.bmp", &width, &height);
+    ASSERT_EQ(width * height, 640 * 480) << run.output;
+    int sky = 0, ground = 0, dark = 0, lines = 0, all = 0;
+    for (int y = 188; y < 292; ++y)
+        for (int x = 272; x < 369; ++x, ++all) {
+            DWORD pixel = shot[static_cast<size_t>(y) * 640 + x];
+            int red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
+            sky += blue > red + 25 && blue > green;
+            ground += red > blue && green > blue && std::max(red, green) >= 80;
+            dark += std::max({red, green, blue}) < 80;
+            lines += green > 200 && red < 140 && blue < 140;
+        }
+    EXPECT_GT(sky * 10, all) << sky << " of " << all << " pixels of sky";
+    EXPECT_GT(ground * 10, all) << ground << " of " << all << " pixels of ground";
+    EXPECT_LT(dark * 50, all) << dark << " of " << all << " dark pixels";
+    EXPECT_GT(lines, 100) << lines << " pixels of the head-up display's lines";
+}
+
 TEST(DesktopWindowTest, SimhostRefusesABadWindowSize) {
     SimhostRun run = RunSimhost("--window 10x10000000");
     EXPECT_EQ(run.exitCode, 2);

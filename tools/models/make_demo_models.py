@@ -231,7 +231,11 @@ def stormwing_cockpit():
                              ("RwrScreen", 0.09, -0.37, "screen")]:
         nodes += gauge(name, x, z, kind, 0.11 if kind == "screen" else 0.09)
     nodes += drums("AltitudeDrum", -0.01, -0.2, 4)
-    nodes.append(Node("HudGlass", "Coaming", (-0.07, 0.6, 0.0), (0.07, 0.61, 0.14), HUD_GLASS))
+    # The head-up display: its unit low on the coaming and the combiner above it, a small glass
+    # centred on the line of sight (the eye is 12 cm above the coaming), the sight on it and the
+    # view ahead through it.
+    nodes.append(Node("HudUnit", "Coaming", (-0.045, 0.58, 0.0), (0.045, 0.66, 0.03), PANEL))
+    nodes.append(Node("HudGlass", "Coaming", (-0.055, 0.6, 0.04), (0.055, 0.61, 0.16), HUD_GLASS))
     nodes.append(Node("Throttle", "Panel", (-0.38, 0.1, -0.42), (-0.34, 0.16, -0.3), DIAL, pivot=(-0.36, 0.13, -0.42)))
     return nodes
 
