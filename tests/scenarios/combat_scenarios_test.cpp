@@ -177,16 +177,16 @@ const Scenario kScenarios[] = {
      },
      "one missile in the whole merge, the Stormwing's, and it strikes: the Tarnwings launch none, so no missile "
      "is ever decoyed or missed"},
-    {"CarrierRecovery", "CarrierRecovery", "Solosortie", 7200,
+    {"CarrierRecovery", "CarrierRecovery", "Solosortie", 10800,
      {
          {"the player's Stormwing starts on the carrier's deck", {"player at frame 1: ", " altitude=19."}},
          {"the carrier steams into the wind", {"unit at end: Seahull#", " Seawarden, ", ", heading 90, speed 15 m/s"}},
          {"the Stormwing survives its launch, its circuit and its recovery", {"group 0: air, 1 of 1 members left"}},
-         {"the Stormwing ends the flight caught on the deck", {"player at frame 7200: ", " altitude=19."}},
+         {"the Stormwing ends the flight caught on the deck", {"player at frame 10800: ", " altitude=19."}},
      },
-     "the mission places a carrier-based flight at the carrier's middle, not on a catapult: the Stormwing is "
-     "never launched and is destroyed in the sea after 9 s, when the moving ship has left it behind; simhost "
-     "prints no hook's catch of a wire"},
+     "the Stormwing is launched and flies its circuit, but its approach flies to the touchdown waypoint's "
+     "fixed point, not to the moving carrier's deck: at 158 s it flies into the sea where the ship was at the "
+     "start, 3 km astern of it; simhost prints no hook's catch of a wire"},
     {"GroundWar", "GroundWar", "Solosortie", 1800,
      {
          {"the column drives its route north", {"unit at end: Landmover#", " Ironwood, ", "heading 0, speed 8 m/s"}},
@@ -196,7 +196,7 @@ const Scenario kScenarios[] = {
          {"the column meets the enemy armour and fires", {"ROUNDS_FIRED by "}},
          {"the column's tanks all survive", {"group 1: ground, 3 of 3 members left"}},
      },
-     "tanks in reach of enemy tanks hold their fire: no round is fired in the whole flight, as the defended "
+     "tanks 360 m from enemy tanks hold their fire: no round is fired in the whole flight, as the defended "
      "strike's ground groups hold theirs"},
 };
 
