@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -698,6 +699,7 @@ void SimhostMissionWatch::OnEndFrame() {
     double position[3];
     bool placed = _PlayerPosition(position);
     if (afterFrame) afterFrame();
+    if (printEventLog) _NoteUnits();
     if (!placed) return;
     if (!m_havePosition) {
         std::printf("player at frame %d: x=%.1f y=%.1f altitude=%.1f m\n", m_frames, position[0], position[1], position[2]);
@@ -718,6 +720,59 @@ void SimhostMissionWatch::PrintLastFrame() {
     _PrintResult();
     if (printEventLog) _PrintEventLog();
     std::fflush(stdout);
+}
+
+// Where the ground units and ships are, each with the way it points and moves and how far it is
+// from the nearest unit of its own group: a column or a line that keeps station keeps that
+// distance near its formation's spacing. Distances are to 10 m, headings to the degree (north 0,
+// east 90), so that the record reads as positions do on a map. Noted at each frame's end, as the
+// objects are gone once the flight has ended.
+void SimhostMissionWatch::_NoteUnits() {
+    m_unitLines.clear();
+    struct Unit {
+        std::string line, name;
+        double position[3];
+    };
+    std::vector<Unit> units;
+    for (const char* className : {"Landmover", "Seahull", "Landfix"})
+        for (int id : m_host.Objects().LiveObjectsOfClass(className)) {
+            void* motion = nullptr;
+            m_host.Objects().objQueryObjectInterface(id, OBJIF_MOTION, &motion);
+            if (!motion) continue;
+            auto* moving = static_cast<ObjectMotionInterface*>(motion);
+            Unit unit;
+            moving->GetPosition(unit.position);
+            float forward[3] = {0.0f, 1.0f, 0.0f}, velocity[3] = {0.0f, 0.0f, 0.0f};
+            moving->GetForwardVector(forward);
+            moving->GetVelocity(velocity);
+            double heading = std::atan2(forward[0], forward[1]) * 180.0 / 3.14159265358979;
+            int degrees = static_cast<int>(std::lround(heading + 360.0)) % 360;
+            // the unit's own name, its group's: the type's name is shared by both sides' units
+            void* info = nullptr;
+            m_host.Objects().objQueryObjectInterface(id, OBJIF_INFO, &info);
+            const char* own = info ? static_cast<ObjectInfoInterface*>(info)->GetName() : nullptr;
+            unit.name = own && own[0] ? own : "?";
+            const char* name = unit.name.c_str();
+            char line[200];
+            std::snprintf(line, sizeof line, "unit at end: %s#%d %s, x=%.0f y=%.0f, heading %d, speed %.0f m/s", className,
+                          id, name, unit.position[0], unit.position[1], degrees,
+                          std::hypot(velocity[0], velocity[1], velocity[2]));
+            unit.line = line;
+            units.push_back(unit);
+        }
+    for (const Unit& unit : units) {
+        double nearest = -1.0;
+        for (const Unit& other : units) {
+            if (&other == &unit || other.name != unit.name) continue;
+            double distance = std::hypot(other.position[0] - unit.position[0], other.position[1] - unit.position[1]);
+            if (nearest < 0.0 || distance < nearest) nearest = distance;
+        }
+        if (nearest < 0.0)
+            m_unitLines.push_back(unit.line + ", alone in its group");
+        else
+            m_unitLines.push_back(unit.line + ", its group's nearest " + std::to_string(std::lround(nearest / 10.0) * 10) +
+                                  " m away");
+    }
 }
 
 // The mission's event log as the debriefing's event page lists it, and each group's end state.
@@ -763,6 +818,7 @@ void SimhostMissionWatch::_PrintEventLog() {
                     entry < result->aircraftMissionCount ? "air" : "ground", status.liveMembers,
                     status.initialMembers, status.status, status.rating);
     }
+    for (const std::string& line : m_unitLines) std::printf("%s\n", line.c_str());
     // What the flight made besides: rounds, missiles, decoys, wreckage and wrecks.
     for (const auto& [name, count] : m_host.Objects().ObjectsMadeByClass())
         std::printf("objects made: %d %s\n", count, name.c_str());

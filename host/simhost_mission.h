@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "interfaces/mission_records.h"
 
@@ -86,6 +87,7 @@ private:
     void _PrintResult();
     void _PrintEventLog();
     void _PrintGroundFire(const MissionRecord& mission, const MissionResult& result);
+    void _NoteUnits();
     bool _PlayerPosition(double out[3]);
 
     Host& m_host;
@@ -94,6 +96,7 @@ private:
     int m_lastFrame = 0;
     double m_lastPosition[3] = {0.0, 0.0, 0.0};
     int m_playerId = -1;
+    std::vector<std::string> m_unitLines;  // the ground units and ships as the last frame left them
 };
 
 // The mode that builds its own mission when nothing else is asked (instantAction).

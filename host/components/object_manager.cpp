@@ -296,6 +296,16 @@ std::map<std::string, int> HostObjectManager::ObjectsMadeByClass() const {
     return made;
 }
 
+std::vector<int> HostObjectManager::LiveObjectsOfClass(const std::string& className) const {
+    std::vector<int> live;
+    for (const auto& [id, entry] : m_objects) {
+        auto found = m_classes.find(entry.classId);
+        if (!entry.deleted && entry.object && found != m_classes.end() && found->second.name == className)
+            live.push_back(id);
+    }
+    return live;
+}
+
 float HostObjectManager::_Gravity() { return m_env ? m_env->envGetGravity() : 9.81f; }
 
 GameObjectInterface* HostObjectManager::FirstObjectOnSegment(const double from[3], const double to[3], int shooterId,

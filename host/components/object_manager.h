@@ -57,6 +57,8 @@ public:
     const std::vector<BulletCreateRecord>& RoundsCreated() const { return m_rounds; }
     // How many objects each class has made since the object system started, by class name.
     std::map<std::string, int> ObjectsMadeByClass() const;
+    // The live objects of a class, in the order they were made (ids ascending).
+    std::vector<int> LiveObjectsOfClass(const std::string& className) const;
     HostBulletTypeList& BulletTypes() { return m_bulletTypes; }
 
     void objInitObjectSystem() override;

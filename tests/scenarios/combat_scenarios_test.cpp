@@ -53,7 +53,7 @@ void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.nam
 // What a flight's run records of itself: the lines simhost prints of the mission, its flights,
 // its events, its groups, its result and its radio (neither paths nor diagnostics).
 std::string _Record(const std::string& output) {
-    static const char* const kHeads[] = {"mission ", "flight ", "event", "group ", "objects made: ", "fire from the ground: ", "player at frame ",
+    static const char* const kHeads[] = {"mission ", "flight ", "event", "group ", "objects made: ", "unit at end: ", "fire from the ground: ", "player at frame ",
                                          "radio at ",    "radio: ", "player: "};
     std::istringstream lines(output);
     std::string line, record;
@@ -177,6 +177,27 @@ const Scenario kScenarios[] = {
      },
      "one missile in the whole merge, the Stormwing's, decoyed: the Tarnwings launch none and fire one round, "
      "so nobody is shot down, ejects or leaves wreckage"},
+    {"CarrierRecovery", "CarrierRecovery", "Solosortie", 10800,
+     {
+         {"the player's Stormwing starts on the carrier's deck", {"player at frame 1: ", " altitude=19."}},
+         {"the carrier steams into the wind", {"unit at end: Seahull#", " Seawarden, ", ", heading 90, speed 15 m/s"}},
+         {"the Stormwing survives its launch, its circuit and its recovery", {"group 0: air, 1 of 1 members left"}},
+         {"the Stormwing ends the flight caught on the deck", {"player at frame 10800: ", " altitude=19."}},
+     },
+     "the Stormwing is launched and flies its circuit, but its approach flies to the touchdown waypoint's "
+     "fixed point, not to the moving carrier's deck: at 158 s it flies into the sea where the ship was at the "
+     "start, 3 km astern of it; simhost prints no hook's catch of a wire"},
+    {"GroundWar", "GroundWar", "Solosortie", 1800,
+     {
+         {"the column drives its route north", {"unit at end: Landmover#", " Ironwood, ", "heading 0, speed 8 m/s"}},
+         {"the column's tanks keep station 30 m apart", {"unit at end: Landmover#", " Ironwood, ", "its group's nearest 30 m away"}},
+         {"the boats sail their route south, keeping station 800 m apart",
+          {"unit at end: Seahull#", " Gannet, ", "heading 180, speed 8 m/s, its group's nearest 800 m away"}},
+         {"the column meets the enemy armour and fires", {"ROUNDS_FIRED by "}},
+         {"the column's tanks all survive", {"group 1: ground, 3 of 3 members left"}},
+     },
+     "tanks 360 m from enemy tanks hold their fire: no round is fired in the whole flight, as the defended "
+     "strike's ground groups hold theirs"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, CombatScenario, testing::ValuesIn(kScenarios),
