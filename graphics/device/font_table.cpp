@@ -54,10 +54,16 @@ void RasterizerClass::_FlushFonts() {
 
 int RasterizerClass::CreateFont(const FontDesc* desc) {
     if (!desc || !device) return -1;
-    int pixels = (desc->flags & FONT_SIZE_IN_PIXELS)
-                     ? desc->size
-                     : static_cast<int>(static_cast<float>(presentParameters.BackBufferHeight) *
-                                        static_cast<float>(desc->size) / kReferenceScreenHeight);
+    // A size from a data file may be anything: a scaled height is held within what an int holds
+    // before it becomes one, and a font taller than the largest texture side is refused.
+    constexpr float kTallestScaledFont = 16777216.0f;
+    float scaled = static_cast<float>(presentParameters.BackBufferHeight) * static_cast<float>(desc->size) /
+                   kReferenceScreenHeight;
+    if (!(scaled > -kTallestScaledFont)) scaled = -kTallestScaledFont;
+    if (scaled > kTallestScaledFont) scaled = kTallestScaledFont;
+    int pixels = (desc->flags & FONT_SIZE_IN_PIXELS) ? desc->size : static_cast<int>(scaled);
+    const int tallest = static_cast<int>(capabilities.largestTextureSide);
+    if (tallest > 0 && (pixels > tallest || pixels < -tallest)) return -1;
     int style = (desc->flags & (2 | 4)) ? 1 : 0;
     if (desc->flags & FONT_ITALIC) style += 2;
     for (int i = 0; i < fonts.count; ++i) {
