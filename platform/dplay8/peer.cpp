@@ -49,34 +49,6 @@ constexpr int kGoodbyeWaitMs = 1500;
 
 std::once_flag g_enetStarted;
 
-// A bounded reader over bytes that came from outside.
-struct Reader {
-    const uint8_t* at;
-    size_t left;
-    bool ok = true;
-    uint32_t U32() {
-        if (left < 4) {
-            ok = false;
-            return 0;
-        }
-        uint32_t value = at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24);
-        at += 4;
-        left -= 4;
-        return value;
-    }
-    std::vector<uint8_t> Bytes(uint32_t count) {
-        if (count > left) {
-            ok = false;
-            return {};
-        }
-        std::vector<uint8_t> bytes(at, at + count);
-        at += count;
-        left -= count;
-        return bytes;
-    }
-    std::vector<uint8_t> Sized() { return Bytes(U32()); }
-};
-
 struct Writer {
     std::vector<uint8_t> bytes;
     explicit Writer(uint8_t op) { bytes.push_back(op); }
@@ -823,7 +795,7 @@ void DirectPlay8Peer::State::ServiceNet() {
 
 void DirectPlay8Peer::State::OnHostPacket(ENetPeer* from, const uint8_t* data, size_t size) {
     if (size < 1) return;
-    Reader read{data + 1, size - 1};
+    WireReader read{data + 1, size - 1};
     uint32_t fromId = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(from->data));
     if (data[0] == OP_REJOIN && fromId == 0) return OnRejoin(from, data + 1, size - 1);
     if (data[0] == OP_JOIN && fromId == 0) {
@@ -991,7 +963,7 @@ void DirectPlay8Peer::State::OnHostDisconnect(ENetPeer* from) {
 
 void DirectPlay8Peer::State::OnClientPacket(const uint8_t* data, size_t size) {
     if (size < 1) return;
-    Reader read{data + 1, size - 1};
+    WireReader read{data + 1, size - 1};
     switch (data[0]) {
     case OP_CHALLENGE: {
         std::vector<uint8_t> bytes = read.Bytes(16);
@@ -1245,7 +1217,7 @@ void DirectPlay8Peer::State::TakeOverHost() {
     strangers.clear();
     // what this peer sent while it still waited for a host leaves now, from the host
     for (const std::vector<uint8_t>& packet : ownSends) {
-        Reader read{packet.data() + 1, packet.size() - 1};
+        WireReader read{packet.data() + 1, packet.size() - 1};
         uint32_t target = read.U32();
         uint32_t flags = read.U32();
         if (read.ok) Deliver(localId, target, flags, read.at, read.left);
@@ -1455,7 +1427,7 @@ void DirectPlay8Peer::State::ServiceEnumeration() {
         ENetAddress from{};
         int got = enet_socket_receive(enumSocket, &from, &buffer, 1);
         if (got <= 0) break;
-        Reader read{datagram.data(), static_cast<size_t>(got)};
+        WireReader read{datagram.data(), static_cast<size_t>(got)};
         std::vector<uint8_t> magic = read.Bytes(4);
         if (!read.ok || std::memcmp(magic.data(), kAnswer, 4) != 0) continue;
         uint32_t port = read.U32();

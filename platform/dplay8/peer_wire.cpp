@@ -1,46 +1,8 @@
 #include "platform/dplay8/peer_wire.h"
 
-#include <cstring>
-
 namespace dplay8 {
 
 namespace {
-
-struct WireReader {
-    const uint8_t* at;
-    size_t left;
-    bool ok = true;
-    uint32_t U32() {
-        if (left < 4) {
-            ok = false;
-            return 0;
-        }
-        uint32_t value = at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24);
-        at += 4;
-        left -= 4;
-        return value;
-    }
-    void Raw(void* out, size_t count) {
-        if (count > left) {
-            ok = false;
-            return;
-        }
-        std::memcpy(out, at, count);
-        at += count;
-        left -= count;
-    }
-    std::vector<uint8_t> Sized() {
-        uint32_t count = U32();
-        if (!ok || count > left) {
-            ok = false;
-            return {};
-        }
-        std::vector<uint8_t> bytes(at, at + count);
-        at += count;
-        left -= count;
-        return bytes;
-    }
-};
 
 bool _ReadEntry(WireReader& read, PeerEntry* out) {
     out->id = read.U32();

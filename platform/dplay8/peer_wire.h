@@ -5,10 +5,50 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace dplay8 {
+
+// A bounded reader over bytes that came from another machine: a read past the end reads nothing,
+// clears ok and leaves the rest unread.
+struct WireReader {
+    const uint8_t* at;
+    size_t left;
+    bool ok = true;
+    uint32_t U32() {
+        if (left < 4) {
+            ok = false;
+            return 0;
+        }
+        uint32_t value = at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24);
+        at += 4;
+        left -= 4;
+        return value;
+    }
+    void Raw(void* out, size_t count) {
+        if (count > left) {
+            ok = false;
+            return;
+        }
+        std::memcpy(out, at, count);
+        at += count;
+        left -= count;
+    }
+    std::vector<uint8_t> Bytes(uint32_t count) {
+        if (!ok || count > left) {
+            ok = false;
+            return {};
+        }
+        std::vector<uint8_t> bytes(at, at + count);
+        at += count;
+        left -= count;
+        return bytes;
+    }
+    // A count, then that many bytes.
+    std::vector<uint8_t> Sized() { return Bytes(U32()); }
+};
 
 using PeerDigest = std::array<uint8_t, 32>;
 
