@@ -365,9 +365,10 @@ std::string _ShownName(const char* name) {
     return shown;
 }
 
-// "ADDRESS[:PORT]" on the loopback network (the transport binds to loopback only), the port 1024
-// to 65535; false when the text is anything else.
-bool _IsLoopbackAddress(const std::string& text) {
+// "HOST[:PORT]": a numeric IPv4 address or a host name (letters, digits, '-' and '.', as DNS
+// allows), the port 1024 to 65535; false when the text is anything else. Where a game may be
+// joined from is the network layer's bind setting, not the menu's.
+bool _IsJoinableAddress(const std::string& text) {
     std::string host = text;
     size_t colon = text.find(':');
     if (colon != std::string::npos) {
@@ -378,7 +379,10 @@ bool _IsLoopbackAddress(const std::string& text) {
         host = text.substr(0, colon);
     }
     in_addr parsed{};
-    return !host.empty() && inet_pton(AF_INET, host.c_str(), &parsed) == 1 && (ntohl(parsed.s_addr) >> 24) == 127;
+    if (inet_pton(AF_INET, host.c_str(), &parsed) == 1) return true;
+    if (host.empty() || host.size() > 253 || host.front() == '-' || host.front() == '.') return false;
+    return host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.") ==
+           std::string::npos;
 }
 
 std::vector<NetPlayerEntry> g_listedPlayers;
@@ -500,7 +504,7 @@ private:
     }
     bool _Join() {
         std::string address = _Value("JoinAddress");
-        if (!_IsLoopbackAddress(address)) {
+        if (!_IsJoinableAddress(address)) {
             _Notice(_Text("NET_BAD_ADDRESS"));
             return false;
         }
