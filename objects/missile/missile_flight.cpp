@@ -242,6 +242,9 @@ void MissileClass::_Collision(const double previous[3]) {
 
 void MissileClass::_HeightFuze() {
     if (!(state & MISSILE_HEIGHT_FUZE) || !warhead || !(body.velocity[2] < 0.0f)) return;
+    // A missile's fuze arms once it flies on its own (its guidance delay): one that drops off a rail
+    // near the ground must not burst beside its launcher.
+    if (record->StoreKind == STORE_MISSILE && guidance && flightTime < guidance->GuidanceDelay) return;
     TerrainInterface* ter = g_ObjectLibrary.ter;
     WorldInterface* wld = g_ObjectLibrary.wld;
     double x = body.position[0], y = body.position[1];

@@ -229,3 +229,17 @@ TEST_F(MissileFlightTest, AUnitsWreckShowsItsModelWhereItWasLeftForTheRestOfTheM
     EXPECT_TRUE(gfx.models.empty() || gfx.log.Count("gfxDestroyModel") >= 1) << "its model goes with it";
     objects->objInitObjectSystem();
 }
+
+// A missile that drops off a rail a few metres above the ground is not yet armed: its height fuze
+// must not burst it beside its launcher before it flies on its own (its guidance delay).
+TEST_F(MissileFlightTest, AMissileOffARailNearTheGroundIsArmedOnlyAfterItsGuidanceDelay) {
+    ASSERT_TRUE(StartWithWeapons());
+    const double rail[3] = {0.0, 0.0, 3.0};
+    int missile = Launch("Emberfang", rail, 0.0f, 0.0f, -1, -1);
+    ASSERT_NE(missile, -1);
+    const float delay = demo.heatSeeker.guidance.GuidanceDelay;
+    ASSERT_LT(demo.heatSeeker.warhead.FuzeDistance, 5.0f + 1.0f);
+    float flown = FlyUntilGone(missile, delay - 0.05f);
+    EXPECT_FALSE(Gone(missile)) << "burst " << flown << " s off the rail";
+    EXPECT_TRUE(Blasts().empty());
+}

@@ -317,8 +317,13 @@ TEST_P(LossyGame, AtFivePercentLossAndAHundredMillisecondsBothMachinesPlayTheGam
             EXPECT_EQ(_Count(side.run.output, std::string(": ") + line + "\n"), 1u) << line << "\n" << side.run.output;
         EXPECT_NE(side.run.output.find("session left"), std::string::npos) << side.run.output;
     }
-    // the guest's flight ended with the game (its host's end, or the host gone for good)
-    EXPECT_NE(joined.output.find("game ended by "), std::string::npos) << joined.output;
+    // the guest's flight ended with the game (its host's end, or the host gone for good): a joining
+    // machine has no count of its own to stop on, so a flight that ended cleanly ended with the game.
+    // The mode may end it on the host's word in the frame before the watch sees the host go, and then
+    // the watch's own line is not printed.
+    EXPECT_TRUE(joined.output.find("game ended by ") != std::string::npos ||
+                joined.output.find("flight ended at frame ") != std::string::npos)
+        << joined.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LossyGame,

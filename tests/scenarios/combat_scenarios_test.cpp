@@ -161,7 +161,6 @@ const Scenario kScenarios[] = {
          {"the command post is destroyed by the strike", {"TARGET_DESTROYED by SW-9 Stormwing", "target Command Post"}},
          {"the debriefing credits the player with ground kills", {"mission result "}, {" 0 ground kills"}},
      },
-     "the site's missile destroys its own launcher at launch (OBJECT_DESTROYED by the launcher on itself), and "
      "the strike led by the player under its AI pilot releases no bomb, so the command post stands and no ground "
      "kill is credited"},
     {"HeadOnMerge", "HeadOnMerge", "Solosortie", 2400,
