@@ -3,10 +3,6 @@
 // missions, each is flown twice from two copies of the same data and the records must match to
 // the byte; the outcomes are read from what simhost prints of the mission, the debriefing and
 // the campaign's turn.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -118,20 +114,13 @@ TEST_F(CampaignTurns, TwoTurnsWithASaveBetweenThemPlayTheSameEveryTime) {
     EXPECT_NE(next.find("losses"), std::string::npos) << blocked << "\n" << next;
 }
 
-// A UDP port on loopback that is free now, so that two checkouts' games do not meet.
-int _FreeLoopbackPort() {
-    int descriptor = socket(AF_INET, SOCK_DGRAM, 0);
-    if (descriptor < 0) return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(descriptor);
-    return port;
+// The game's discovery port: a fixed one below the system's ephemeral range (a port picked free
+// there can be taken again by any socket bound to port 0, such as the machines' own game ports),
+// apart from the network tests' ports; DPLAY8_DISCOVERY_PORTS moves it as it moves theirs.
+int _ScenarioDiscoveryPort() {
+    long first = 27700;
+    if (const char* range = std::getenv("DPLAY8_DISCOVERY_PORTS")) first = std::strtol(range, nullptr, 10);
+    return static_cast<int>(first + 4 * 40);
 }
 
 // Two machines on loopback fly the co-operative mode's mission; each prints its debriefing's
@@ -147,7 +136,7 @@ TEST(CooperativeStrike, BothMachinesFlyTheGameAndCreditAKillOnBothDebriefings) {
         std::ofstream(root / "Options.ini", std::ios::app) << "\n[MiscOptions]\nForceAIPilot=1\n";
         return root.string();
     };
-    const int port = _FreeLoopbackPort();
+    const int port = _ScenarioDiscoveryPort();
     ASSERT_GT(port, 0);
     const std::string common = " --mode Netsortie --flight Flight Flight.ini --fixed-clock --event-log";
     const std::string hostArguments = "--data '" + copy("host") + "'" + common +
