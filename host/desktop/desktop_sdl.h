@@ -44,8 +44,8 @@ struct DesktopSdl {
     decltype(&::SDL_UpdateWindowSurface) UpdateWindowSurface;
 
     // SDL_LoadWAV is a macro over these two.
-    SDL_AudioSpec* LoadWAV(const char* file, SDL_AudioSpec* spec, Uint8** data, Uint32* bytes) const {
-        return LoadWAV_RW(RWFromFile(file, "rb"), 1, spec, data, bytes);
+    SDL_AudioSpec* LoadWAV(const char* file, SDL_AudioSpec* format, Uint8** data, Uint32* bytes) const {
+        return LoadWAV_RW(RWFromFile(file, "rb"), 1, format, data, bytes);
     }
 };
 

@@ -121,10 +121,10 @@ HostDesktopSound::Samples HostDesktopSound::_Load(const std::string& file) {
     // A file that cannot be played is remembered as such, so it is reported once.
     Samples samples;
     std::string path = win32::ResolvePath(file.c_str());
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec loaded{};
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (file.empty() || !_LoadSdl() || !m_sdl->LoadWAV(path.c_str(), &spec, &data, &bytes)) {
+    if (file.empty() || !_LoadSdl() || !m_sdl->LoadWAV(path.c_str(), &loaded, &data, &bytes)) {
         if (m_verbose)
             std::fprintf(stderr, "simhost: sound %s cannot be played (%s); it stays silent\n", file.c_str(),
                          file.empty() ? "no file" : (m_sdl ? m_sdl->GetError() : DesktopSdlError()));
@@ -132,7 +132,7 @@ HostDesktopSound::Samples HostDesktopSound::_Load(const std::string& file) {
         return samples;
     }
     SDL_AudioCVT convert;
-    if (m_sdl->BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, m_rate) < 0) {
+    if (m_sdl->BuildAudioCVT(&convert, loaded.format, loaded.channels, loaded.freq, AUDIO_F32SYS, 1, m_rate) < 0) {
         if (m_verbose)
             std::fprintf(stderr, "simhost: sound %s is in a format that cannot be played (%s)\n", file.c_str(),
                          m_sdl->GetError());

@@ -32,10 +32,10 @@ protected:
 };
 
 TEST_F(ModelTextures, ClampsTheSetsSpecularLevel) {
-    WriteModel("SPEC.LOD", "lod node Body material 0 box 2 2 2 materials MAT.INI Plain");
-    WriteText("SPEC.INI", "[LOD001]\nFilename=SPEC.LOD\nDistance=100\n"
+    WriteModel("SHINE.LOD", "lod node Body material 0 box 2 2 2 materials MAT.INI Plain");
+    WriteText("SHINE.INI", "[LOD001]\nFilename=SHINE.LOD\nDistance=100\n"
                           "[TextureSet001]\nSpecular=1.5\nGlossiness=0.6\n[TextureSet002]\nSpecular=-0.2\n");
-    int type = Load("SPEC");
+    int type = Load("SHINE");
     ASSERT_GE(type, 0);
     ModelClass* shiny = gfx->gfxCreateModelWithTextureSet(type, 0, nullptr);
     ModelClass* matt = gfx->gfxCreateModelWithTextureSet(type, 1, nullptr);
