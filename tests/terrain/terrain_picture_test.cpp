@@ -61,6 +61,39 @@ protected:
         m_folder.reset();
     }
 
+    // The device of the picture (a depth buffer, room for the given vertices and indices), a grey
+    // background under white ambient light, and a level 90-degree camera reaching far metres.
+    void StartGraphics(int vertexCount, int indexCount, float far, CameraBaseClass** out) {
+        DeviceConfig device{};
+        device.displayWidth = kWidth;
+        device.displayHeight = kHeight;
+        device.colourDepth = 32;
+        device.deviceWord5 = 1;  // a depth buffer
+        device.deviceWord6 = 24;
+        device.maxVertexCount = vertexCount;
+        device.maxIndexCount = indexCount;
+        device.maxTextureCount = 64;
+        device.maxModelType = 16;
+        device.maxMeshPerScene = 512;
+        device.maxModelPerScene = 16;
+        device.maxLightPerScene = 8;
+        RenderConfig render{256, 0, 0, 2, 0};
+        ASSERT_EQ(m_graphics->gfxInitGraphicsSystem(&device, &render), 1);
+        const float grey[3] = {128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f}, white[3] = {1, 1, 1};
+        m_graphics->gfxSetBackgroundColor(grey);
+        m_graphics->gfxSetAmbientColor(white);
+        CameraBaseClass* camera = m_graphics->gfxCreateCamera(CAMERA_PERSPECTIVE);
+        ASSERT_NE(camera, nullptr);
+        CameraRecord* record = camera->GetRecord();
+        record->viewportRight = kWidth - 1;
+        record->viewportBottom = kHeight - 1;
+        record->fieldOfView = 90.0f;
+        record->aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
+        record->nearDistance = 1.0f;
+        record->farDistance = far;
+        *out = camera;
+    }
+
     // The frame the library presented, as its screenshot (of the front buffer) writes it.
     std::vector<uint32_t> PresentedFrame() {
         const std::string file = m_folder->Path() + "/Frame.bmp";
@@ -77,33 +110,8 @@ protected:
 };
 
 TEST_F(TerrainPicture, DemoTerrainSeenLevelFillsTheBottomOfThePictureAndLeavesTheTopClear) {
-    DeviceConfig device{};
-    device.displayWidth = kWidth;
-    device.displayHeight = kHeight;
-    device.colourDepth = 32;
-    device.deviceWord5 = 1;  // a depth buffer
-    device.deviceWord6 = 24;
-    device.maxVertexCount = 4096;
-    device.maxIndexCount = 8192;
-    device.maxTextureCount = 64;
-    device.maxModelType = 16;
-    device.maxMeshPerScene = 512;
-    device.maxModelPerScene = 16;
-    device.maxLightPerScene = 8;
-    RenderConfig render{256, 0, 0, 2, 0};
-    ASSERT_EQ(m_graphics->gfxInitGraphicsSystem(&device, &render), 1);
-    const float grey[3] = {128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f}, white[3] = {1, 1, 1};
-    m_graphics->gfxSetBackgroundColor(grey);
-    m_graphics->gfxSetAmbientColor(white);
-    CameraBaseClass* camera = m_graphics->gfxCreateCamera(CAMERA_PERSPECTIVE);
-    ASSERT_NE(camera, nullptr);
-    CameraRecord* record = camera->GetRecord();
-    record->viewportRight = kWidth - 1;
-    record->viewportBottom = kHeight - 1;
-    record->fieldOfView = 90.0f;
-    record->aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
-    record->nearDistance = 1.0f;
-    record->farDistance = 12000.0f;
+    CameraBaseClass* camera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartGraphics(4096, 8192, 12000.0f, &camera));
     const float north[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     camera->SetOrientation(north);
     m_graphics->gfxSetCamera(camera);
@@ -153,33 +161,9 @@ TEST_F(TerrainPicture, DemoTerrainSeenLevelFillsTheBottomOfThePictureAndLeavesTh
 // reaches the map's edge, 50 km away, in every heading, so no pixel below the edge's row keeps the
 // clear colour.
 TEST_F(TerrainPicture, DemoTerrainAtTheHighOptionReachesTheMapsEdgeInEveryHeading) {
-    DeviceConfig device{};
-    device.displayWidth = kWidth;
-    device.displayHeight = kHeight;
-    device.colourDepth = 32;
-    device.deviceWord5 = 1;  // a depth buffer
-    device.deviceWord6 = 24;
-    device.maxVertexCount = 16384;
-    device.maxIndexCount = 49152;
-    device.maxTextureCount = 64;
-    device.maxModelType = 16;
-    device.maxMeshPerScene = 512;
-    device.maxModelPerScene = 16;
-    device.maxLightPerScene = 8;
-    RenderConfig render{256, 0, 0, 2, 0};
-    ASSERT_EQ(m_graphics->gfxInitGraphicsSystem(&device, &render), 1);
-    const float grey[3] = {128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f}, white[3] = {1, 1, 1};
-    m_graphics->gfxSetBackgroundColor(grey);
-    m_graphics->gfxSetAmbientColor(white);
-    CameraBaseClass* camera = m_graphics->gfxCreateCamera(CAMERA_PERSPECTIVE);
-    ASSERT_NE(camera, nullptr);
+    CameraBaseClass* camera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartGraphics(16384, 49152, 60000.0f, &camera));
     CameraRecord* record = camera->GetRecord();
-    record->viewportRight = kWidth - 1;
-    record->viewportBottom = kHeight - 1;
-    record->fieldOfView = 90.0f;
-    record->aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
-    record->nearDistance = 1.0f;
-    record->farDistance = 60000.0f;
     m_graphics->gfxSetCamera(camera);
 
     m_terrain->terSetDataPath("Terrain");
