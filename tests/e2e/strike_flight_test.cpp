@@ -208,3 +208,39 @@ TEST_F(StrikeFlightTest, TheLeadFliesItsReleaseRunToTheObjectiveAndTheFlightDrop
     std::printf("the near gun wrecked at t=%.1f s\n", wreckedAt * STRIKE_FRAME_SECONDS);
     EXPECT_EQ(Logged(EVENT_OBJECT_DESTROYED, strike[0], nearGun), STRIKE_BOMB);
 }
+
+// An aircraft shot down while its bomb falls is handed back and its memory freed; the bomb's
+// stores were hung on it while it was being made, before it had an id. The bomb must see that
+// its aircraft is gone and fall on to the ground without touching it (the sanitizer build reads
+// the freed aircraft otherwise).
+TEST_F(StrikeFlightTest, ABombFallsOnWhenTheAircraftThatDroppedItIsGone) {
+    folder->Write("missions/Strike.MSN", STRIKE_MISSION);
+    ASSERT_TRUE(msn->msnLoadMission("Strike"));
+    StartFlight();
+    msn->msnGetMissionResult(&result);
+    ASSERT_NE(result, nullptr);
+    const int lead = result->statusEntries[1].memberIds[0];
+    int bomb = -1, frame = 0;
+    for (; frame < 75 * 60 && bomb == -1; ++frame) {
+        FlightFrame(STRIKE_FRAME_SECONDS, frame == 0);
+        TrackFallingStores();
+        for (const auto& [id, first] : released)
+            if (first.carrier == lead) bomb = id;
+    }
+    ASSERT_NE(bomb, -1) << "the lead released no bomb";
+    objects->objGetObject(lead)->SetInactive(1);
+    FlightFrame(STRIKE_FRAME_SECONDS, false);
+    ASSERT_EQ(objects->objGetObject(lead), nullptr) << "the lead was not handed back";
+    auto* launch = Interface<MissileLaunchInterface>(bomb, OBJIF_MISSILE_LAUNCH);
+    ASSERT_NE(launch, nullptr) << "the bomb went with its aircraft";
+    double before[3];
+    Position(bomb, before);
+    for (int step = 0; step < 60; ++step) FlightFrame(STRIKE_FRAME_SECONDS, false);
+    ASSERT_NE(objects->objGetObject(bomb), nullptr) << "the bomb struck within a second of its release";
+    EXPECT_EQ(Interface<MissileLaunchInterface>(bomb, OBJIF_MISSILE_LAUNCH)->GetLauncherId(), -1);
+    double after[3];
+    Position(bomb, after);
+    EXPECT_LT(after[2], before[2] - 4.9) << "the bomb stopped falling when its aircraft went";
+    for (int step = 0; step < 30 * 60 && objects->objGetObject(bomb); ++step) FlightFrame(STRIKE_FRAME_SECONDS, false);
+    EXPECT_EQ(objects->objGetObject(bomb), nullptr) << "the bomb never struck the ground";
+}
