@@ -47,6 +47,13 @@ protected:
     void SetUp() override {
         CopyDemoData({"Wingframe.ini", "Options.ini", "HostObjects", "Aircraft", "missiondata", "pilots", "text",
                       "Dartbody.ini", "Weapons", "Landfix.ini", "Ground"});
+        // The demo's options have the AI pilot keep the player's aircraft.
+        if (!ForceAIPilot()) {
+            std::string options = folder->ReadFile("Options.ini");
+            const size_t at = options.find("ForceAIPilot=1");
+            ASSERT_NE(at, std::string::npos);
+            folder->Write("Options.ini", options.replace(at, 14, "ForceAIPilot=0"));
+        }
         StartFakeHost(STRIKE_THROTTLE_ID);
         if (HasFatalFailure()) return;
         for (const char* library : {"Wingframe", "Dartbody", "Landfix"})
@@ -54,6 +61,7 @@ protected:
         LoadTestMissionMode();
     }
     void TearDown() override { StopFakeHost(); }
+    virtual bool ForceAIPilot() { return true; }
 
     // Where each store that left its aircraft was last seen in flight; where it was first seen,
     // with its velocity then, and the aircraft it left with that aircraft's position and velocity.
@@ -244,3 +252,44 @@ TEST_F(StrikeFlightTest, ABombFallsOnWhenTheAircraftThatDroppedItIsGone) {
     for (int step = 0; step < 30 * 60 && objects->objGetObject(bomb); ++step) FlightFrame(STRIKE_FRAME_SECONDS, false);
     EXPECT_EQ(objects->objGetObject(bomb), nullptr) << "the bomb never struck the ground";
 }
+
+// The strike with the player as the lead's wingman. Under ForceAIPilot his own pilot flies his
+// aircraft the whole flight, and it drops its bomb with the flight on the lead's order as any
+// member does; flown by the person (who here touches nothing) it drops only on his own trigger.
+class PlayerWingmanStrikeTest : public StrikeFlightTest, public testing::WithParamInterface<bool> {
+protected:
+    bool ForceAIPilot() override { return GetParam(); }
+};
+
+TEST_P(PlayerWingmanStrikeTest, ThePlayersAircraftDropsOnTheLeadsOrderOnlyWhenItsOwnPilotFliesIt) {
+    std::string mission = STRIKE_MISSION;
+    const std::string comet = "PlayerMissionID=1\nPlayerPositionID=1";
+    mission.replace(mission.find(comet), comet.size(), "PlayerMissionID=2\nPlayerPositionID=2");
+    folder->Write("missions/Strike.MSN", mission);
+    ASSERT_TRUE(msn->msnLoadMission("Strike"));
+    StartFlight();
+    msn->msnGetMissionResult(&result);
+    ASSERT_NE(result, nullptr);
+    const int lead = result->statusEntries[1].memberIds[0], wingman = result->statusEntries[1].memberIds[1];
+    ASSERT_EQ(msn->msnGetPlayerObjectId(), wingman);
+    for (int frame = 0; frame < 75 * 60 && Logged(EVENT_WEAPON_RELEASED, lead, -1) == -2; ++frame)
+        FlightFrame(STRIKE_FRAME_SECONDS, frame == 0);
+    ASSERT_EQ(Logged(EVENT_WEAPON_RELEASED, lead, -1), STRIKE_BOMB) << "the lead released no bomb";
+    for (int frame = 0; frame < 60; ++frame) FlightFrame(STRIKE_FRAME_SECONDS, false);
+    float leadAt = -1.0f, playerAt = -1.0f;
+    for (int i = 0; i < result->eventCount; ++i) {
+        const MissionEvent& event = result->events[i];
+        if (event.type != EVENT_WEAPON_RELEASED) continue;
+        if (event.actor == lead) leadAt = event.time;
+        if (event.actor == wingman) playerAt = event.time;
+    }
+    if (GetParam()) {
+        EXPECT_EQ(Logged(EVENT_WEAPON_RELEASED, wingman, -1), STRIKE_BOMB) << "the player's aircraft released no bomb";
+        EXPECT_EQ(playerAt, leadAt) << "the player's aircraft did not drop with its lead";
+    } else {
+        EXPECT_EQ(playerAt, -1.0f) << "the person's aircraft dropped on the lead's order";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PilotOrPerson, PlayerWingmanStrikeTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "ForceAIPilot" : "Person"; });
