@@ -699,7 +699,10 @@ void SimhostMissionWatch::OnEndFrame() {
     double position[3];
     bool placed = _PlayerPosition(position);
     if (afterFrame) afterFrame();
-    if (printEventLog) _NoteUnits();
+    if (printEventLog) {
+        _NoteUnits();
+        _NoteDetections();
+    }
     if (!placed) return;
     if (!m_havePosition) {
         std::printf("player at frame %d: x=%.1f y=%.1f altitude=%.1f m\n", m_frames, position[0], position[1], position[2]);
@@ -775,6 +778,17 @@ void SimhostMissionWatch::_NoteUnits() {
     }
 }
 
+// The frame at which the other side's sensors (a search radar, a lookout) first found each
+// aircraft: the mission's log keeps no sightings, the aircraft keeps the mark it was given.
+void SimhostMissionWatch::_NoteDetections() {
+    ObjectManagerInterface& objects = m_host.Objects();
+    const int detected = objects.objGetObjectFlag("DETECTED");
+    for (int id : m_host.Objects().LiveObjectsOfClass("Wingframe")) {
+        GameObjectInterface* aircraft = objects.objGetObject(id);
+        if (aircraft && (aircraft->GetFlags() & detected) && !m_detectedAt.count(id)) m_detectedAt[id] = m_frames;
+    }
+}
+
 // The mission's event log as the debriefing's event page lists it, and each group's end state.
 void SimhostMissionWatch::_PrintEventLog() {
     static const char* const kEventNames[] = {"ROUNDS_FIRED",     "WEAPON_RELEASED", "GUN_HIT_OBJECT",
@@ -819,6 +833,7 @@ void SimhostMissionWatch::_PrintEventLog() {
                     status.initialMembers, status.status, status.rating);
     }
     for (const std::string& line : m_unitLines) std::printf("%s\n", line.c_str());
+    for (const auto& [id, frame] : m_detectedAt) std::printf("detected: %s at frame %d\n", objectName(id).c_str(), frame);
     // What the flight made besides: rounds, missiles, decoys, wreckage and wrecks.
     for (const auto& [name, count] : m_host.Objects().ObjectsMadeByClass())
         std::printf("objects made: %d %s\n", count, name.c_str());

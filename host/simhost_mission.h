@@ -88,6 +88,7 @@ private:
     void _PrintEventLog();
     void _PrintGroundFire(const MissionRecord& mission, const MissionResult& result);
     void _NoteUnits();
+    void _NoteDetections();
     bool _PlayerPosition(double out[3]);
 
     Host& m_host;
@@ -97,6 +98,7 @@ private:
     double m_lastPosition[3] = {0.0, 0.0, 0.0};
     int m_playerId = -1;
     std::vector<std::string> m_unitLines;  // the ground units and ships as the last frame left them
+    std::map<int, int> m_detectedAt;       // each aircraft the other side's sensors found: the frame they did
 };
 
 // The mode that builds its own mission when nothing else is asked (instantAction).

@@ -20,6 +20,14 @@ ObjectCommandInterface* _CommandOfMember(GameObjectInterface* member) {
     return static_cast<ObjectCommandInterface*>(found);
 }
 
+// The player's aircraft under its autopilot: its own pilot flies it, not the person.
+bool _AutopilotEngaged(GameObjectInterface* member) {
+    void* found = nullptr;
+    if (member) member->QueryObjectInterface(OBJIF_INFO, &found);
+    constexpr int AUTOPILOT_ENGAGED = 29;
+    return found && static_cast<ObjectInfoInterface*>(found)->GetIntValue(AUTOPILOT_ENGAGED) == 1;
+}
+
 bool _PositionOf(GameObjectInterface* object, double out[3]) {
     void* found = nullptr;
     if (object) object->QueryObjectInterface(OBJIF_MOTION, &found);
@@ -31,8 +39,8 @@ bool _PositionOf(GameObjectInterface* object, double out[3]) {
 }  // namespace
 
 AircraftFormation::AircraftFormation(AircraftMission* flight, ObjectManagerInterface* objects,
-                                     MissionControlInterface* mission)
-    : FormationObject(flight, objects, mission), m_flight(flight), m_sides(mission) {
+                                     MissionControlInterface* mission, bool pilotFliesPlayer)
+    : FormationObject(flight, objects, mission), m_flight(flight), m_sides(mission), m_pilotFliesPlayer(pilotFliesPlayer) {
     int start = flight->startWaypoint;
     m_waypointIndex = start <= GetWaypointCount() ? start : GetWaypointCount();
 }
@@ -158,12 +166,20 @@ int AircraftFormation::SendCommand(int code, int argument, void* data) {
     case 12: {
         // The lead's release run has come to its release point: the flight drops together, each
         // member pulling its release trigger on the store its pilot selected. The player's
-        // aircraft releases only when the person (or his own pilot) pulls its trigger.
+        // aircraft releases only when the person pulls its trigger, unless its own pilot flies it.
         const int player = m_objects->objGetPlayerObject();
         for (int i = 0; i < MemberCount(); ++i) {
             GameObjectInterface* member = LiveMember(i);
-            if (!member || member->GetId() == player) continue;
-            if (ObjectCommandInterface* command = _CommandOfMember(member)) command->SendCommand(12, -1, nullptr);
+            if (!member) continue;
+            const bool isPlayer = member->GetId() == player;
+            if (isPlayer && !m_pilotFliesPlayer && !_AutopilotEngaged(member)) continue;
+            ObjectCommandInterface* command = _CommandOfMember(member);
+            if (!command) continue;
+            // The player's pilot flies the route's attack as route flight and has selected no
+            // bombs: they are selected as the flight drops.
+            constexpr int SELECT_BOMBS = 8;
+            if (isPlayer) command->SendCommand(SELECT_BOMBS, -1, nullptr);
+            command->SendCommand(12, -1, nullptr);
         }
         return 1;
     }

@@ -10,7 +10,10 @@ public:
     enum RouteTask { TASK_FREE = 0, TASK_ROUTE = 1, TASK_AIR_SWEEP = 2, TASK_ROUTE_ATTACK = 3, TASK_GROUND_ATTACK = 5,
                      TASK_TAXI = 9, TASK_TAKEOFF = 10, TASK_APPROACH = 13, TASK_LAND = 14 };
 
-    AircraftFormation(AircraftMission* flight, ObjectManagerInterface* objects, MissionControlInterface* mission);
+    // pilotFliesPlayer: the player's aircraft is flown by its own pilot for the whole flight
+    // (the ForceAIPilot option), so it drops with its flight as any other member.
+    AircraftFormation(AircraftMission* flight, ObjectManagerInterface* objects, MissionControlInterface* mission,
+                      bool pilotFliesPlayer = false);
 
     // The flight's objective when it names a placed target, else -1.
     int GetObjectiveTarget() override;
@@ -28,6 +31,7 @@ private:
     AircraftMission* m_flight;
     // Who is hostile to whom, for the targets the flight hands out.
     MissionControlInterface* m_sides;
+    bool m_pilotFliesPlayer;
 
     ObjectCreateRecord* _MemberRecord(int index) override { return &m_flight->members[index]; }
     GameObjectInterface** _MemberLeader(int index) override { return &m_flight->members[index].leader; }

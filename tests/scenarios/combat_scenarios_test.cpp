@@ -53,7 +53,7 @@ void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.nam
 // What a flight's run records of itself: the lines simhost prints of the mission, its flights,
 // its events, its groups, its result and its radio (neither paths nor diagnostics).
 std::string _Record(const std::string& output) {
-    static const char* const kHeads[] = {"mission ", "flight ", "event", "group ", "objects made: ", "unit at end: ", "fire from the ground: ", "player at frame ",
+    static const char* const kHeads[] = {"mission ", "flight ", "event", "group ", "objects made: ", "unit at end: ", "detected: ", "fire from the ground: ", "player at frame ",
                                          "radio at ",    "radio: ", "player: "};
     std::istringstream lines(output);
     std::string line, record;
@@ -151,18 +151,22 @@ TEST_P(CombatScenario, FliesToItsOutcomeTheSameEveryTime) {
 }
 
 const Scenario kScenarios[] = {
-    {"DefendedStrike", "DefendedStrike", "Solosortie", 2400,
+    {"DefendedStrike", "DefendedStrike", "Solosortie", 1900,
      {
+         {"the camp's sensors detect the strike", {"detected: SW-9 Stormwing#"}},
          {"the site's missile launcher fires at the strike", {"WEAPON_RELEASED by ", "Launcher#", "on SW-9 Stormwing"}},
          {"the site's launcher outlives its own missile's launch", {"group 3: ground, 1 of 1 members left"}},
          {"the flak gun fires", {"ROUNDS_FIRED by Hailstorm Twin Cannon"}},
          {"the flak's rounds burst in the air", {"fire from the ground: "}, {" 0 air bursts"}},
-         {"the strike's lead, the player, releases its bombs", {"mission result "}, {" 0 weapons released"}},
+         {"a bomb leaves the strike", {"WEAPON_RELEASED by SW-9 Stormwing#", " on -, weapon 2, "}},
+         {"the player, the lead's wingman, drops with his lead", {"mission result "}, {" 0 weapons released"}},
          {"the command post is destroyed by the strike", {"TARGET_DESTROYED by SW-9 Stormwing", "target Command Post"}},
          {"the debriefing credits the player with ground kills", {"mission result "}, {" 0 ground kills"}},
      },
-     "the strike led by the player under its AI pilot releases no bomb, so the command post stands and no ground "
-     "kill is credited"},
+     "the flight drops together at the release point its lead reckons for a level fall without drag from the height "
+     "it holds, but the lead sinks several metres a second at the release as its run holds a height that follows it "
+     "down, the rack pushes the bomb down and drag slows it: the bombs strike 200 to 300 m short of the command "
+     "post, beyond the bomb's 30 m blast reach, so it stands, no fire starts and no ground kill is credited"},
     {"HeadOnMerge", "HeadOnMerge", "Solosortie", 2400,
      {
          {"a Stormwing launches a missile at a Tarnwing", {"WEAPON_RELEASED by SW-9 Stormwing", "on TW-5 Tarnwing"}},
