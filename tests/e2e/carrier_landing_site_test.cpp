@@ -1,9 +1,11 @@
 // Where a flight's pilots land: the landing site its formation names to them (the flight command
 // the AI pilot's approach, final and roll-out ask). A carrier-based flight names the ship of its
 // carrier group, so its pilots follow the moving deck; any other flight names none and lands on
-// the airfield of its landing waypoints. Real Wingframe aircraft, the real Landfix and Seahull
-// carriers of the demo data and the host's formations, started from a mission file by the test
-// mode's mission control.
+// the airfield of its landing waypoints; a pilot on the final approach to a moving deck lands on
+// it and his hook catches a wire. Real Wingframe aircraft, the real Landfix and Seahull carriers
+// of the demo data and the host's formations, started from a mission file by the test mode's
+// mission control.
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "interfaces/mission_records.h"
 #include "interfaces/msn.h"
 #include "interfaces/obj.h"
+#include "interfaces/surface_objects.h"
 #include "tests/support/fake_flight_host.h"
 
 namespace {
@@ -130,4 +133,47 @@ TEST_F(CarrierLandingSiteTest, AFlightWhoseCarrierIsGoneNamesNoSite) {
     objects->objDeleteObject(Ship(1));
     EXPECT_EQ(LandingSite(0, &site), 0);
     EXPECT_EQ(site, -1);
+}
+
+// A Stormwing on the final approach 2.5 km astern of a carrier steaming north, on the deck's line
+// (9 degrees left of the ship's course) and its glide path, while its touchdown waypoint lies 6 km
+// further south, where the ship never was. Its pilot flies to the moving deck, leading the ship
+// by its run while he closes on the deck, touches down on the deck and its hook catches a wire.
+TEST_F(CarrierLandingSiteTest, AJetOnFinalLandsOnTheMovingDeckAndCatchesAWire) {
+    // The approach point 3 km astern on the deck's line, 200 m up; the touchdown point 3 km
+    // further: the glide path's length.
+    const std::string flight =
+        "[AircraftMission001]\nAircraftType=Stormwing\nName=Tern\nMissionType=TRAINING\nLoadout=None\n"
+        "Alignment=FRIENDLY\nSize=1\nFormationType=Flight\nCarrierBased=TRUE\nPosition=-2113,12450,170\n"
+        "Heading=351\nSpeed=85\nPilotTrainingStandard=EXCELLENT\n"
+        "Waypoint[01].Position=-2190,12950,170\nWaypoint[01].Command=WAYPOINT\n"
+        "Waypoint[02].Position=-2035,11956,200\nWaypoint[02].Command=APPROACH\n"
+        "Waypoint[03].Position=-2035,8956,0\nWaypoint[03].Command=LAND_TOUCHDOWN\n";
+    Fly(DeckHeader() + flight + DeckCarrier(1, "Seawarden", -2500, 15000));
+    if (HasFatalFailure()) return;
+    const int jet = result->statusEntries[0].memberIds[0], ship = Ship(1);
+    auto* pilot = Interface<ObjectCommandInterface>(jet, OBJIF_COMMAND);
+    auto* info = Interface<ObjectInfoInterface>(jet, OBJIF_INFO);
+    ASSERT_NE(pilot, nullptr);
+    ASSERT_NE(info, nullptr);
+    pilot->HandleOrder(14, 0);  // land
+
+    int caught = -1, frame = 0;
+    for (; frame < 60 * 60 && caught < 0; ++frame) {
+        FlightFrame(1.0f / 60.0f, frame == 0);
+        caught = info->GetIntValue(46);
+    }
+    ASSERT_GE(caught, 1) << "no wire caught in " << frame << " frames";
+    for (int more = 0; more < 480; ++more) FlightFrame(1.0f / 60.0f, false);
+    // Held on the deck 8 s later (the wire takes half the speed over the ship's each second): over
+    // it, on its 18 m high flight deck, moving with the ship.
+    double at[3];
+    Position(jet, at);
+    EXPECT_NE(Interface<FlightDeckInterface>(ship, OBJIF_FLIGHT_DECK)->IsOnDeck(at[0], at[1]), 0);
+    EXPECT_GT(at[2], 18.0);
+    EXPECT_LT(at[2], 21.0);
+    float own[3], ships[3];
+    Interface<ObjectMotionInterface>(jet, OBJIF_MOTION)->GetVelocity(own);
+    Interface<ObjectMotionInterface>(ship, OBJIF_MOTION)->GetVelocity(ships);
+    EXPECT_LT(std::hypot(own[0] - ships[0], own[1] - ships[1]), 2.0f);
 }
