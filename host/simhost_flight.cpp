@@ -214,7 +214,8 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMiss
         watch->printEventLog = mission.eventLog;
     }
     if (network.Asked()) {
-        replicas.emplace(host, joining, mode == "Netmelee", network.say, joining ? options.frames : 0);
+        // Both network modes' debriefings list every player with his kills, losses and score.
+        replicas.emplace(host, joining, mode == "Netmelee" || mode == "Netsortie", network.say, joining ? options.frames : 0);
         watch->afterFrame = [&replicas] { replicas->OnEndFrame(); };
     }
     int result = flight->fltRunFlight(options.folder.c_str(), options.startupFile.c_str());
