@@ -225,7 +225,9 @@ TEST_F(CooperativeStrike, BothMachinesFlyTheGameAndCreditAKillOnBothDebriefings)
             GTEST_SKIP() << library << " is not built";
     const int port = _ScenarioDiscoveryPort();
     ASSERT_GT(port, 0);
-    constexpr int kFrames = 600;
+    // Ten seconds show both machines fly one game; the strike reaches its objective about 115 s in,
+    // so the kill is looked for over 140 s.
+    const int kFrames = _BlockedOutcomesChecked() ? 8400 : 600;
     auto flown = std::async(std::launch::async, [&] { return Fly("first", port, kFrames); });
     CoopGame again = Fly("second", port + 1, kFrames);
     CoopGame game = flown.get();
@@ -253,9 +255,9 @@ TEST_F(CooperativeStrike, BothMachinesFlyTheGameAndCreditAKillOnBothDebriefings)
     EXPECT_EQ(_GameFlights(hostSetUp), _GameFlights(guestSetUp)) << "the two machines built two missions";
 
     const char* blocked =
-        "in the co-operative strike nobody scores a kill: the game starts each flight a minute before its "
-        "initial point, and in 150 s the strike releases no bomb over its target and the intercepts engage "
-        "nobody; the missile site's three launches at the escort neither hit nor are logged on the escort's machine";
+        "nobody is killed in the co-operative strike: each flight starts a minute before its initial point, "
+        "the strike some 115 s from its objective (Corvid Field), and in 150 s it releases no bomb there, the "
+        "intercepts fire at nobody, and the three missiles Redscar's site launches at the escort strike nothing";
     if (!_BlockedOutcomesChecked()) GTEST_SKIP() << "flown on both machines; not checked yet: " << blocked;
     const std::string credited = _CreditedKills(hostRecord);
     EXPECT_FALSE(credited.empty()) << "no player's kill on the host's debriefing: " << blocked << "\n" << hostRecord;
