@@ -147,7 +147,7 @@ std::string _GameFlights(const std::string& setUp) {
     while (std::getline(lines, line)) {
         if (line.rfind("flight created: ", 0) != 0) continue;
         size_t count = line.find(", "), kind = line.find(" aircraft, ");
-        if (count != std::string::npos && kind != std::string::npos) line.erase(count, kind + 10 - count);
+        if (count != std::string::npos && kind != std::string::npos) line.erase(count + 2, kind + 11 - (count + 2));
         size_t own = line.find(" (the player's)");
         if (own != std::string::npos) line.erase(own);
         flights += line + "\n";
