@@ -594,11 +594,12 @@ void CampaignEngineClass::LoadCampaignData(const char* campaignName) {
     _FreeRecordArrays();
     cmpSelectCampaign(campaignName);
     char dataFile[CAMPAIGN_TEXT] = "";
-    definition.campaignName[0] = definition.campaignMap[0] = '\0';
+    definition.campaignName[0] = definition.campaignMap[0] = definition.dataFile[0] = '\0';
     if (mainIni) {
         mainIni->GetString("CampaignData", "DataFile", "", dataFile, sizeof dataFile, 0);
         mainIni->GetString("CampaignData", "CampaignName", "", definition.campaignName, CAMPAIGN_TEXT, 0);
         mainIni->GetString("CampaignData", "CampaignMap", "", definition.campaignMap, CAMPAIGN_TEXT, 0);
+        StrCopy(definition.dataFile, dataFile, sizeof definition.dataFile);
     }
     targetDatabase.Load(definition.campaignMap);
     nations.Load();
