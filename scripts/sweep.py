@@ -282,7 +282,7 @@ def main():
 
 
 def _run_all(selected, total, simhost, options):
-    counts = {"hang": 0, "sanitizer": 0, "no reason": 0, "unlisted rewrite": 0}
+    counts = {"hang": 0, "exit": 0, "sanitizer": 0, "no reason": 0, "unlisted rewrite": 0}
     exits = {}
     failed = 0
     started = time.monotonic()
@@ -309,11 +309,11 @@ def _run_all(selected, total, simhost, options):
             if done % 200 == 0:
                 print("sweep: %d of %d cases run, %d failed, %.0f s" % (done, len(selected), failed,
                                                                       time.monotonic() - started), flush=True)
-    print("sweep: %d cases (%d in all) in %.0f s; exits %s; %d hangs, %d sanitizer reports, %d refusals without a "
-          "reason, %d unlisted rewrites" % (len(selected), total, time.monotonic() - started,
-                                            ", ".join("%d: %d" % kv for kv in sorted(exits.items())),
-                                            counts["hang"], counts["sanitizer"], counts["no reason"],
-                                            counts["unlisted rewrite"]))
+    print("sweep: %d cases (%d in all) in %.0f s; exits %s; %d hangs, %d other exits, %d sanitizer reports, %d "
+          "refusals without a reason, %d unlisted rewrites" % (len(selected), total, time.monotonic() - started,
+                                                              ", ".join("%d: %d" % kv for kv in sorted(exits.items())),
+                                                              counts["hang"], counts["exit"], counts["sanitizer"],
+                                                              counts["no reason"], counts["unlisted rewrite"]))
     return 1 if failed else 0
 
 
