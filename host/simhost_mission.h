@@ -11,6 +11,7 @@
 #include "interfaces/mission_records.h"
 
 class Host;
+struct WorldBlastRecord;
 
 struct SimhostMissionOptions {
     std::string missionFile;  // --mission: a mission of the missions folder, by plain name
@@ -88,7 +89,12 @@ private:
     void _PrintEventLog();
     void _PrintGroundFire(const MissionRecord& mission, const MissionResult& result);
     void _NoteUnits();
+    void _NoteAirBurst(const WorldBlastRecord& blast);
     bool _PlayerPosition(double out[3]);
+
+    // Air bursts name their round type past every weapon type index.
+    static constexpr int kAirBurstWeaponBase = 65535;
+    static constexpr double kFlakNearMetres = 2000.0;
 
     Host& m_host;
     int m_frames = 0;
@@ -97,6 +103,8 @@ private:
     double m_lastPosition[3] = {0.0, 0.0, 0.0};
     int m_playerId = -1;
     std::vector<std::string> m_unitLines;  // the ground units and ships as the last frame left them
+    int m_flakAtPlayersFlight = 0;         // air bursts that went off nearest the player's flight
+    double m_flakClosest = -1.0;           // metres from an air burst to the player's flight, -1 none yet
 };
 
 // The mode that builds its own mission when nothing else is asked (instantAction).
