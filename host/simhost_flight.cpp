@@ -13,6 +13,7 @@
 #include "host/simhost_startup.h"
 #include "interfaces/flt.h"
 #include "interfaces/ter.h"
+#include "platform/win32/calendar.h"
 #include "platform/win32/paths.h"
 
 namespace {
@@ -20,6 +21,8 @@ namespace {
 // The flight reads its controls from its third frame on, so the control update that draws frame
 // n is update n - 2.
 constexpr int kFramesBeforeControls = 2;
+// The calendar of a fixed-clock run, unless CALENDAR_TIME names another: the first second of 1970.
+constexpr const char* kFixedCalendarSeconds = "0";
 // The folder under the data root that holds one folder per terrain.
 constexpr const char* kTerrainFolder = "Terrain";
 
@@ -144,9 +147,15 @@ int ParseFlightArgument(int argc, const char* const* argv, int* index, SimhostFl
 void ApplyFlightSettings(const SimhostFlightOptions& options, HostSettings& settings) {
     if (!options.fixedClock) return;
     settings.scriptedClock = true;
-    // The calendar clock stands still too: what the system seeds from the time of day (a new
-    // mission's draws) comes out the same in every run, unless the caller names its own instant.
-    setenv("FIXED_CALENDAR_TIME", "0", 0);
+    // A fixed clock fixes the calendar too: a new mission or campaign seeds the shared generator
+    // from the calendar's seconds, so the same run must read the same seconds. One the caller
+    // pinned stays.
+    const char* given = std::getenv(win32::kCalendarTimeVariable);
+    if (win32::ParseCalendarSeconds(given) >= 0) return;
+    if (given)
+        std::fprintf(stderr, "simhost: %s=%s is no whole number of seconds; the fixed clock pins the calendar at %s\n",
+                     win32::kCalendarTimeVariable, given, kFixedCalendarSeconds);
+    setenv(win32::kCalendarTimeVariable, kFixedCalendarSeconds, 1);
 }
 
 int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMissionOptions& mission,

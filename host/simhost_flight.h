@@ -14,7 +14,7 @@ struct SimhostFlightOptions {
     std::string startupFile;  // relative to the flight folder
     int frames = 0;           // > 0: EXIT_FLIGHT is pressed so that the flight draws this many frames
     float seconds = 0.0f;     // > 0: EXIT_FLIGHT is pressed once this much frame time has passed
-    bool fixedClock = false;  // every frame lasts the fixed step
+    bool fixedClock = false;  // every frame lasts the fixed step, and the calendar stands still
     std::string controlsFile; // a control script (host/components/controls.h)
     std::string terrain;      // selected before the flight
     std::string screenShots;  // the folder screenshots go to (absolute once parsed)

@@ -688,9 +688,56 @@ int PrepareMission(Host& host, const SimhostMissionOptions& options) {
 
 SimhostMissionWatch::SimhostMissionWatch(Host& host) : m_host(host) {
     host.Objects().SetEndFrameObserver([this] { OnEndFrame(); });
+    host.World().onSetOff = [this](const WorldBlastRecord& blast) { _NoteAirBurst(blast); };
 }
 
-SimhostMissionWatch::~SimhostMissionWatch() { m_host.Objects().SetEndFrameObserver(nullptr); }
+SimhostMissionWatch::~SimhostMissionWatch() {
+    m_host.World().onSetOff = nullptr;
+    m_host.Objects().SetEndFrameObserver(nullptr);
+}
+
+// A flak gun's log entry names no target, so an air burst counts against the aircraft it went off
+// nearest to, when that one is within kFlakNearMetres: the burst was aimed at it (its scatter and
+// lead are a few hundred metres at the guns' ranges).
+void SimhostMissionWatch::_NoteAirBurst(const WorldBlastRecord& blast) {
+    if (blast.weaponId < kAirBurstWeaponBase) return;
+    auto* msn = static_cast<MissionControlInterface*>(m_host.Registry().Find("MSN"));
+    MissionRecord* mission = nullptr;
+    MissionResult* result = nullptr;
+    if (msn) {
+        msn->msnGetMission(&mission);
+        msn->msnGetMissionResult(&result);
+    }
+    if (!mission || !result || !result->statusEntries) return;
+    HostObjectManager& objects = m_host.Objects();
+    double nearest = -1.0, nearestOfPlayers = -1.0;
+    bool playersNearest = false;
+    const int flights = std::min<int>(result->aircraftMissionCount, result->statusCount);
+    int index = 0;
+    for (ListNode* node = mission->aircraftMissions.head; node && index < flights; node = node->next, ++index) {
+        const auto* flight = static_cast<const AircraftMission*>(node->item);
+        if (flight->statusEntry < 0 || flight->statusEntry >= result->statusCount) continue;
+        const MissionStatusEntry& entry = result->statusEntries[flight->statusEntry];
+        for (int member = 0; member < entry.initialMembers && member < 32; ++member) {
+            void* motion = nullptr;
+            if (entry.memberIds[member] != -1) objects.objQueryObjectInterface(entry.memberIds[member], OBJIF_MOTION, &motion);
+            if (!motion) continue;
+            double at[3];
+            static_cast<ObjectMotionInterface*>(motion)->GetPosition(at);
+            double distance = std::sqrt((at[0] - blast.position[0]) * (at[0] - blast.position[0]) +
+                                        (at[1] - blast.position[1]) * (at[1] - blast.position[1]) +
+                                        (at[2] - blast.position[2]) * (at[2] - blast.position[2]));
+            const bool players = index == mission->playerMission;
+            if (players && (nearestOfPlayers < 0.0 || distance < nearestOfPlayers)) nearestOfPlayers = distance;
+            if (nearest < 0.0 || distance < nearest) {
+                nearest = distance;
+                playersNearest = players;
+            }
+        }
+    }
+    if (nearestOfPlayers >= 0.0 && (m_flakClosest < 0.0 || nearestOfPlayers < m_flakClosest)) m_flakClosest = nearestOfPlayers;
+    if (playersNearest && nearest <= kFlakNearMetres) ++m_flakAtPlayersFlight;
+}
 
 bool SimhostMissionWatch::_PlayerPosition(double out[3]) {
     HostObjectManager& objects = m_host.Objects();
@@ -977,10 +1024,14 @@ void SimhostMissionWatch::_PrintGroundFire(const MissionRecord& mission, const M
     // Air bursts name their round type past every weapon type index.
     int airBursts = 0;
     for (const WorldBlastRecord& blast : m_host.World().Blasts())
-        if (blast.weaponId >= 65535) ++airBursts;
+        if (blast.weaponId >= kAirBurstWeaponBase) ++airBursts;
     std::printf("fire from the ground: %d bursts of gunfire (%d rounds), %d air bursts of flak, %d missiles launched "
                 "(%d at the player's flight)\n",
                 bursts, rounds, airBursts, launches, atPlayerFlight);
+    std::printf("flak at the player's flight: %d air bursts went off nearest its aircraft, within %.0f m",
+                m_flakAtPlayersFlight, kFlakNearMetres);
+    if (m_flakClosest >= 0.0) std::printf(" (the closest %.0f m)", m_flakClosest);
+    std::printf("\n");
 }
 
 void SimhostMissionWatch::_PrintFlights() {

@@ -11,6 +11,7 @@
 #include "interfaces/mission_records.h"
 
 class Host;
+struct WorldBlastRecord;
 
 struct SimhostMissionOptions {
     std::string missionFile;  // --mission: a mission of the missions folder, by plain name
@@ -90,7 +91,12 @@ private:
     void _NoteUnits();
     void _NoteDetections();
     void _NoteDeck();
+    void _NoteAirBurst(const WorldBlastRecord& blast);
     bool _PlayerPosition(double out[3]);
+
+    // Air bursts name their round type past every weapon type index.
+    static constexpr int kAirBurstWeaponBase = 65535;
+    static constexpr double kFlakNearMetres = 2000.0;
 
     Host& m_host;
     int m_frames = 0;
@@ -108,6 +114,8 @@ private:
     };
     std::vector<DeckEvent> m_deckEvents;
     std::map<int, std::pair<int, int>> m_deckHolds;  // aircraft id: the catapult and wire it held last frame
+    int m_flakAtPlayersFlight = 0;         // air bursts that went off nearest the player's flight
+    double m_flakClosest = -1.0;           // metres from an air burst to the player's flight, -1 none yet
 };
 
 // The mode that builds its own mission when nothing else is asked (instantAction).

@@ -4,7 +4,6 @@
 #include "campaign/engine/campaign_engine.h"
 
 #include <cstring>
-#include <ctime>
 
 #include "campaign/forces/campaign_force.h"
 #include "campaign/forces/strategic_node.h"
@@ -19,6 +18,7 @@
 #include "mission/runtime/pilot_file.h"
 #include "mission/screens/mission_screens.h"
 #include "mission/world/mission_globals.h"
+#include "platform/win32/calendar.h"
 
 CampaignEngineClass* g_CampaignEngine = nullptr;
 CampaignSetup* g_CampaignSetup = nullptr;
@@ -223,7 +223,7 @@ void CampaignEngineClass::FreeTurnCaches() {
 
 void CampaignEngineClass::StartCampaign() {
     RandomNumberInterface* random = ShellRandom();
-    if (random) random->rndSetSeed(static_cast<unsigned int>(std::time(nullptr)));
+    if (random) random->rndSetSeed(static_cast<unsigned int>(win32::CalendarSeconds()));
     campaignDate = definition.startDate;
     missionCount = 0;
     playerUnitMissionType = -1;
@@ -297,7 +297,7 @@ void CampaignEngineClass::StartCampaign() {
 
 void CampaignEngineClass::ResumeCampaign() {
     RandomNumberInterface* random = ShellRandom();
-    if (random) random->rndSetSeed(static_cast<unsigned int>(std::time(nullptr)));
+    if (random) random->rndSetSeed(static_cast<unsigned int>(win32::CalendarSeconds()));
     _FindPlayerUnit();
     playerNation = nations.FindNation(setup.serviceName);
     result.status.campaignFolder = selectedFolder;

@@ -238,6 +238,7 @@ void HostWorld::wldApplyBlast(const WorldBlastRecord* blast) {
 // Every placed object whose bounding sphere the blast's reach touches takes the explosion; its
 // components decide the damage by their own distance to the point.
 void HostWorld::_SetOff(const WorldBlastRecord& blast) {
+    if (onSetOff) onSetOff(blast);
     _ShowBlast(blast);
     if (!(blast.blastEnergy > 0.0f) || !(blast.blastReach > 0.0f)) return;
     // First the objects within reach (asking where they are changes nothing), then the explosion

@@ -7,6 +7,7 @@
 // goes off, and is kept for inspection.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
 
     // Inspection for tests and the demo.
     const std::vector<WorldBlastRecord>& Blasts() const { return m_blasts; }
+    // Told of each blast as it goes off (after its delay), before it does damage; empty: nobody.
+    std::function<void(const WorldBlastRecord&)> onSetOff;
     // The objects placed in a cell.
     std::vector<GameObjectInterface*> ObjectsIn(int cell) const;
     // The cell a position falls into.

@@ -20,7 +20,7 @@
 #include "mission/world/mission_globals.h"
 #include "mission/world/object_names.h"
 #include "mission/world/target_world.h"
-#include "platform/win32/calendar_clock.h"
+#include "platform/win32/calendar.h"
 
 namespace {
 
@@ -200,7 +200,7 @@ void MissionControlClass::msnNewMission(const void*) {
     mission.aircraftTypeIndex = -1;
     mission.playerFacFlight = mission.sideFacFlight = -1;
     RandomNumberInterface* random = ShellRandom();
-    if (random) random->rndSetSeed(win32::CalendarSeconds());
+    if (random) random->rndSetSeed(static_cast<unsigned int>(win32::CalendarSeconds()));
     g_ChoiceList.Clear();
     callsignSet = -1;
     summaryTemplate.built = 0;

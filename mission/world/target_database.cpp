@@ -653,7 +653,10 @@ int TargetDatabaseClass::ApplyBlastDamage(int areaId, const double point[3], flo
     const BlastDamageRow& row = g_Mission.blastDamage[(damageClass >= 0 && damageClass < BLAST_DAMAGE_CLASSES) ? damageClass : 0];
     AirfieldClass* airfield = area->airfield;
     TargetClass* runway = airfield ? airfield->runwayTarget : nullptr;
-    if (row.runwayFactor > 0.0f && runway && airfield->IsOnRunway(p[0], p[1])) {
+    // A runway is flat: a blast over it reaches it only from within its own reach of the surface
+    // (a flak burst thousands of metres up must not crater it).
+    const bool reachesRunway = runway && p[2] - runway->height <= std::sqrt(radiusSquared);
+    if (row.runwayFactor > 0.0f && runway && reachesRunway && airfield->IsOnRunway(p[0], p[1])) {
         TargetID runwayId = MakeTargetID(index, runway->index);
         _LogTargetEvent(EVENT_TARGET_DAMAGED, runwayId, sourceA, sourceB, area->centre);
         if (runway->type && runway->damage < 100) {

@@ -24,7 +24,7 @@
 #include "interfaces/weapon_types.h"
 #include "mission/world/mission_globals.h"
 #include "modes/netmelee/netmelee_debrief.h"
-#include "platform/win32/calendar_clock.h"
+#include "platform/win32/calendar.h"
 
 NetmeleeMissionControlClass g_NetmeleeMissionControl;
 
@@ -202,13 +202,13 @@ void NetmeleeMissionControlClass::msnNewMission(const void* argument) {
     header.missionKind = 3;
     mission.modeSettings = &session;
     MissionControlClass::msnNewMission(argument);
-    // The framework seeds the shared generator from the clock's seconds, and every player builds
+    // The framework seeds the shared generator from the calendar's seconds, and every player builds
     // his mission in the second the host starts the game: players of one type would start, and
     // come back, at one point of the ring with one heading, into each other. Each machine's own
     // draws differ by its player id.
     if (net && InSession())
         if (RandomNumberInterface* random = ShellRandom())
-            random->rndSetSeed(win32::CalendarSeconds() ^ (net->netGetLocalPlayerId() * 0x9E3779B9u));
+            random->rndSetSeed(static_cast<unsigned int>(win32::CalendarSeconds()) ^ (net->netGetLocalPlayerId() * 0x9E3779B9u));
     PushFolder();
     SetTerrainDataFolder();
     session.received = 0;

@@ -83,8 +83,8 @@ const MissionCase kMissions[] = {
     {"DemoMission", "--mission Demo", "mission loaded: CAP for STORMWING over KESTREL, 1962-06-15 10:30, 2 flights",
      {"flight created: COMET, 2 aircraft, friendly, CAP (the player's)", "flight created: EMBER, 2 aircraft, enemy, CAP"},
      "friendly, CAP (the player's)", 3000.0, 5},
-    // The mode draws the strike afresh each run (its generator is seeded from the clock): the
-    // player's flight is the one sure flight, and its start may be on the ground or in the air.
+    // The mode draws the strike from the calendar, which the fixed clock pins (the same strike
+    // every run, see below); the player's flight is the one flight every strike has.
     {"GeneratedStrike", "--setup missions/Strike.setup", "mission generated: STRIKE for Stormwing over Kestrel, 1962-", {},
      "friendly, STRIKE (the player's)", 1.0, 0},
 };
@@ -294,6 +294,68 @@ TEST_F(SimhostMission, AGeneratedCloseSupportMissionsGroundUnitsLoadTheirModels)
     EXPECT_GT(groundGroups, 0) << run.output;
     EXPECT_EQ(run.output.find("Unable to load new model"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("unable to read LOD data"), std::string::npos) << run.output;
+}
+
+// The lines that say what was generated: the mission and its flights.
+std::string _GeneratedLines(const std::string& output) {
+    std::istringstream lines(output);
+    std::string line, kept;
+    while (std::getline(lines, line))
+        if (line.rfind("mission generated: ", 0) == 0 || line.rfind("flight created: ", 0) == 0) kept += line + "\n";
+    return kept;
+}
+
+// A new mission is drawn from the calendar's seconds, so each run of the menus gets another one;
+// the fixed clock pins the calendar, so two fresh copies of the data fly the same strike, and
+// another calendar draws another strike from the same data.
+TEST_F(SimhostMission, UnderTheFixedClockEveryFreshCopyGeneratesTheSameStrike) {
+    if (!fs::exists(fs::path(ENGINE_LIB_DIR) / "Solosortie.so")) GTEST_SKIP() << "Solosortie is not built";
+    TemporaryFolder otherFolder;
+    fs::path other = fs::path(otherFolder.Path()) / "data";
+    fs::copy(root, other, fs::copy_options::recursive);
+    auto generate = [](const fs::path& data, const std::string& calendar) {
+        SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "env -u CALENDAR_TIME " + calendar,
+                                          "--data '" + data.string() +
+                                              "' --no-drawing --mode Solosortie --setup missions/Strike.setup"
+                                              " --flight Flight Flight.ini --frames 2 --fixed-clock");
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return _GeneratedLines(run.output);
+    };
+    const std::string first = generate(root, "");
+    ASSERT_EQ(first.rfind("mission generated: STRIKE for Stormwing over Kestrel, ", 0), 0u) << first;
+    EXPECT_NE(first.find("flight created: "), std::string::npos) << first;
+    EXPECT_EQ(generate(other, ""), first);
+    EXPECT_NE(generate(other, "CALENDAR_TIME=86400"), first);
+}
+
+// The generated strike cruises to its target at the generator's normal height, 4.5 km, above
+// the reach of the light gun pits; the heavy flak battery of the target area reaches it, and its
+// shells burst around the strike flight's aircraft (each air burst is counted against the
+// aircraft it went off nearest to). 100 s of the fixed clock bring the flight within range.
+TEST_F(SimhostMission, TheTargetsAirDefencesFireAtTheGeneratedStrikeFlight) {
+    if (!fs::exists(fs::path(ENGINE_LIB_DIR) / "Solosortie.so")) GTEST_SKIP() << "Solosortie is not built";
+    SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "env -u CALENDAR_TIME",
+                                      "--data '" + root.string() +
+                                          "' --no-drawing --mode Solosortie --setup missions/Strike.setup"
+                                          " --flight Flight Flight.ini --frames 6000 --fixed-clock --event-log");
+    std::printf("%s", _MissionLines(run.output).c_str());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    size_t line = run.output.find("fire from the ground: ");
+    ASSERT_NE(line, std::string::npos) << run.output;
+    int bursts = 0, rounds = 0, airBursts = 0;
+    ASSERT_EQ(std::sscanf(run.output.c_str() + line, "fire from the ground: %d bursts of gunfire (%d rounds), %d air bursts",
+                          &bursts, &rounds, &airBursts),
+              3)
+        << run.output;
+    EXPECT_GE(bursts, 1) << run.output;
+    line = run.output.find("flak at the player's flight: ");
+    ASSERT_NE(line, std::string::npos) << run.output;
+    int atStrike = 0;
+    ASSERT_EQ(std::sscanf(run.output.c_str() + line, "flak at the player's flight: %d air bursts", &atStrike), 1)
+        << run.output;
+    EXPECT_GE(atStrike, 1) << run.output;
+    EXPECT_LE(atStrike, airBursts) << run.output;
+    EXPECT_NE(run.output.find("friendly, STRIKE (the player's)"), std::string::npos) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Missions, SolosortieMission, testing::ValuesIn(kMissions),

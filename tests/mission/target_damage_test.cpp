@@ -181,6 +181,27 @@ TEST_F(TargetWorldTest, DestroyingBlastsLogTheTargetAndARunwayAlwaysLogsItsDamag
     EXPECT_EQ(Control()->events[0].second, MakeTargetID(KESTREL_FIELD, 1));
 }
 
+// A runway is flat: a blast over it reaches it from within its reach of the surface only, so a
+// flak burst high over the field neither logs nor does runway damage.
+TEST_F(TargetWorldTest, ABlastOverARunwayReachesItOnlyFromWithinItsReachOfTheSurface) {
+    LoadTheater();
+    TargetAreaClass* field = World().GetTargetArea(KESTREL_FIELD);
+    TargetClass* runway = field->airfield->runwayTarget;
+    struct Case {
+        double above;  // metres over the runway's surface, reach 20 m
+        bool damaged;
+    } cases[] = {{1.0, true}, {19.5, true}, {20.5, false}, {3000.0, false}};
+    for (const Case& c : cases) {
+        Control()->events.clear();
+        runway->damage = 0;
+        const double point[3] = {field->centre[0] + 500.0, field->centre[1], runway->height + c.above};
+        host->Random().Script({0.5});
+        World().ApplyBlastDamage(KESTREL_FIELD, point, 1e3f, 400.0f, 7, 8, 0);
+        EXPECT_EQ(Control()->events.size(), c.damaged ? 1u : 0u) << c.above;
+        EXPECT_EQ(runway->damage > 0, c.damaged) << c.above;
+    }
+}
+
 TEST_F(TargetWorldTest, LookupsOfDeadOrMissingTargetsAnswerNeutrally) {
     LoadTheater();
     double out[3] = {1, 1, 1};

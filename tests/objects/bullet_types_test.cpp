@@ -43,8 +43,12 @@ TEST_F(ObjectsTest, BulletTypeListServesTheRoundFile) {
     EXPECT_FLOAT_EQ(flak->burstTimePerMetre, 0.0012f);
     EXPECT_EQ(flak->burstEffect, -1) << "no particles registered";
     EXPECT_EQ(flak->burstSound, -1);
+    // So does the heavy flak gun's shell.
+    const BulletTypeEntry* heavy = rounds->GetBulletType(rounds->FindBulletType("HEAVY_FLAK"), nullptr);
+    ASSERT_NE(heavy, nullptr);
+    EXPECT_EQ(heavy->burstFlags, static_cast<uint32_t>(BULLET_AIR_BURST));
     entry = reinterpret_cast<void*>(1);
-    EXPECT_EQ(rounds->GetBulletType(4, &entry), nullptr);
+    EXPECT_EQ(rounds->GetBulletType(5, &entry), nullptr);  // one past the file's last round
     EXPECT_EQ(entry, nullptr);
 
     BulletCreateRecord record{};

@@ -24,11 +24,13 @@ TEST_F(DemoGroundTest, EveryTypeLoadsWithItsRoleAndSensors) {
         int role;
         uint32_t typeFlags;
         uint32_t detectFlags;
+        bool drawn = true;  // the generator may choose it by its role; else only a target names it
     };
     const Expected types[] = {
         {"Tank", LANDFIX_ROLE_TANK, GROUND_TYPE_GUN | GROUND_TYPE_MOVING, 3u | DETECT_VISUAL_SENSOR},
         {"Truck", LANDFIX_ROLE_TRANSPORT, GROUND_TYPE_MOVING, 0u},
         {"FlakGun", LANDFIX_ROLE_STATIC_AAA, GROUND_TYPE_GUN, 1u | DETECT_VISUAL_SENSOR},
+        {"HeavyFlak", LANDFIX_ROLE_STATIC_AAA, GROUND_TYPE_GUN, 1u | DETECT_VISUAL_SENSOR, false},
         {"SamLauncher", LANDFIX_ROLE_STATIC_SAM, GROUND_TYPE_MISSILE,
          1u | DETECT_RADAR | DETECT_TRACK_RADAR | DETECT_BACKUP_OPTICS | DETECT_DATA_LINK | DETECT_VISUAL_SENSOR},
         {"SamRadar", LANDFIX_ROLE_SAM_RADAR, GROUND_TYPE_RADAR,
@@ -46,7 +48,8 @@ TEST_F(DemoGroundTest, EveryTypeLoadsWithItsRoleAndSensors) {
         ASSERT_NE(type, nullptr);
         EXPECT_EQ(type->missionData.role, expected.role);
         EXPECT_STREQ(type->missionData.nationName, "Allied");
-        EXPECT_GE(type->missionData.availability, 1);
+        if (expected.drawn) EXPECT_GE(type->missionData.availability, 1);
+        else EXPECT_EQ(type->missionData.availability, 0);
         EXPECT_EQ(type->typeFlags, expected.typeFlags);
         EXPECT_EQ(type->detectSystem.flags, expected.detectFlags);
         EXPECT_GT(type->detectSystem.maxVisibleDistance, 0.0f);
@@ -55,7 +58,7 @@ TEST_F(DemoGroundTest, EveryTypeLoadsWithItsRoleAndSensors) {
 }
 
 TEST_F(DemoGroundTest, UnitsOfEveryTypeRunAFewSecondsInPlace) {
-    const char* fixed[] = {"FlakGun", "SamLauncher", "SamRadar"};
+    const char* fixed[] = {"FlakGun", "HeavyFlak", "SamLauncher", "SamRadar"};
     const char* vehicles[] = {"Tank", "Truck"};
     std::vector<int> ids;
     double x = 0.0;

@@ -2,7 +2,7 @@
 """Writes the demo models into data/: the demo aircraft (the fighters Stormwing, Tarnwing and
 Larkspur, the utility transports Wainhaul and Yokebarrow) with three or two levels of detail,
 shadows, paint-scheme textures and numbered decals, and the ground models
-(runway, SAM launcher, SAM radar, hangar, truck, tank, flak gun, patrol craft, carrier), the two cockpits with every instrument node their
+(runway, SAM launcher, SAM radar, hangar, truck, tank, flak gun, heavy flak gun, patrol craft, carrier), the two cockpits with every instrument node their
 cockpit files name and their gunsight pictures, the two seats and the pilot figure, the demo terrain's target models
 (demo_targets.py), the afterburner glow and the aircraft lights' flare. Shapes are boxes placed from the aircraft's own
 component extents; pictures are drawn here. Usage: make_demo_models.py MODEL_TOOL [DATA_FOLDER]."""
@@ -422,13 +422,22 @@ def aircraft(tool, work, data, name, nodes, levels, shadow_nodes, schemes):
 # The ground type list loads each type's model by the type's name from the list's own folder, so
 # a ground type's model lives in a folder of its name beside the type's data file. Models that no
 # ground type uses stay under Models.
-GROUND_TYPES = {"Tank", "Truck", "FlakGun", "SamLauncher", "SamRadar", "PatrolBoat", "Carrier"}
+GROUND_TYPES = {"Tank", "Truck", "FlakGun", "HeavyFlak", "SamLauncher", "SamRadar", "PatrolBoat", "Carrier"}
 
 
 def ground(tool, work, data, name, text):
     folder = os.path.join(data, "Ground" if name in GROUND_TYPES else "Models", name)
     os.makedirs(folder, exist_ok=True)
     run(tool, work, name, text, os.path.join(folder, name + ".LOD"))
+
+
+def heavy_flak_text(materials):
+    # A cross-shaped carriage, a shielded cradle and one long barrel.
+    return ("lod node Mount material %d box 5 1 0.6 at 0 0 0.3\n" % OLIVE +
+            "node Outriggers parent Mount material %d at 0 0 0 box 1 5 0.5 at 0 0 0.25\n" % OLIVE +
+            "node Turret parent Mount material %d at 0 0 0.6 box 2.4 2.4 1.6 at 0 0 0.8\n" % OLIVE +
+            "node Barrels parent Turret material %d at 0 0.4 1.6 box 0.35 6 0.35 at 0 3 0\n" % DARK +
+            materials)
 
 
 def turn_keys(axis, degrees_per_key):
@@ -499,6 +508,7 @@ def main():
                "node Turret parent Mount material %d at 0 0 0.8 box 1.4 1.4 0.9 at 0 0 0.45\n" % OLIVE +
                "node Barrels parent Turret material %d at 0 0.3 0.7 box 0.6 2.6 0.2 at 0 1.3 0\n" % DARK +
                materials)
+        ground(tool, work, data, "HeavyFlak", heavy_flak_text(materials))
         ground(tool, work, data, "PatrolBoat",
                "lod node Hull material %d box 7 40 6 at 0 0 1\n" % CONCRETE +
                "node Bridge parent Hull material %d at 0 2 4 box 5 10 3 at 0 0 1.5\n" % CONCRETE +

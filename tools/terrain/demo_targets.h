@@ -299,6 +299,18 @@ ArmorType=1
 StartDetectChance=100
 StartIdentifiedChance=80
 MaxVisibleDist=9000
+
+; A heavy gun battery's emplacement: its gun (the ground type HeavyFlak) reaches the height a
+; strike cruises at, which the light gun pits do not.
+[TargetType022]
+Name=FlakBattery
+FullName=Heavy Flak Battery
+TargetType=AAA
+UseLandfix=TRUE
+LandfixType=HeavyFlak
+TargetValue=30
+StartDetectChance=60
+StartIdentifiedChance=30
 )";
 
 inline constexpr const char* kDemoTargetAreas = R"(; The places of Kestrel Bay. An airfield's targets after its runway are given in the runway's frame
@@ -483,6 +495,8 @@ Target[008].Type=GunPit
 Target[008].Offset=-300,600
 Target[009].Type=Windsock
 Target[009].Offset=-100,800
+Target[010].Type=FlakBattery
+Target[010].Offset=600,-500
 
 ; Ashmoor Field, the enemy's airfield nearest the front in the east.
 [TargetArea010]
@@ -509,6 +523,8 @@ Target[006].Type=GunPit
 Target[006].Offset=250,700
 Target[007].Type=Windsock
 Target[007].Offset=-90,600
+Target[008].Type=FlakBattery
+Target[008].Offset=-500,400
 
 ; The enemy's harbour in the northern bay; its ships sail down the coast to Gullwick.
 [TargetArea011]
@@ -533,6 +549,8 @@ Target[006].Type=GunPit
 Target[006].Offset=200,300
 Target[007].Type=GunPit
 Target[007].Offset=200,-400
+Target[008].Type=FlakBattery
+Target[008].Offset=-100,450
 
 [TargetArea012]
 Name=Gullwick
@@ -547,6 +565,8 @@ Target[002].Offset=150,100
 Target[002].Heading=45
 Target[003].Type=GunPit
 Target[003].Offset=-100,200
+Target[004].Type=FlakBattery
+Target[004].Offset=-250,-200
 
 ; The enemy's missile site behind the front.
 [TargetArea013]
@@ -569,6 +589,8 @@ Target[006].Type=GunPit
 Target[006].Offset=200,0
 Target[007].Type=GunPit
 Target[007].Offset=-200,0
+Target[008].Type=FlakBattery
+Target[008].Offset=0,300
 
 ; The enemy army's camp facing Thornbury across the front.
 [TargetArea014]
@@ -591,6 +613,8 @@ Target[006].Type=GunPit
 Target[006].Offset=0,350
 Target[007].Type=GunPit
 Target[007].Offset=0,-350
+Target[008].Type=FlakBattery
+Target[008].Offset=-400,0
 
 ; The enemy's industry, supplying the front by road.
 [TargetArea015]
@@ -615,6 +639,8 @@ Target[006].Type=GunPit
 Target[006].Offset=-450,0
 Target[007].Type=GunPit
 Target[007].Offset=450,0
+Target[008].Type=FlakBattery
+Target[008].Offset=0,500
 
 ; A friendly fishing port; coasters sail to it from Harrowgate.
 [TargetArea016]
