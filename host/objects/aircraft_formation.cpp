@@ -208,10 +208,14 @@ int AircraftFormation::SendCommand(int code, int argument, void* data) {
         return _HandOutTarget(argument, m_objects->objGetObjectFlag("GROUND"), GROUND_HAND_OUT_REACH);
     }
     case 53: return 1;
-    case 69:
-        // Flights land on the airfield of their landing waypoints: no ship is named.
-        if (data) *static_cast<int*>(data) = -1;
-        return 0;
+    case 69: {
+        // The landing site: a carrier-based flight's is its carrier, whose deck the pilots follow
+        // as it steams on; other flights land on the airfield of their landing waypoints, and
+        // no site is named for them.
+        int ship = (m_flight->flags & GROUP_CARRIER_BASED) ? _CarrierShip() : -1;
+        if (data) *static_cast<int*>(data) = ship;
+        return ship != -1 ? 1 : 0;
+    }
     case 73: {
         // The member ahead in the landing queue, which must be landing before this one turns in.
         int index = _MemberIndexOf(argument);
@@ -224,6 +228,54 @@ int AircraftFormation::SendCommand(int code, int argument, void* data) {
     }
     default: return 0;
     }
+}
+
+// The flight's carrier is the carrier group nearest to where the flight starts from the deck
+// (its first taxi or take-off point when it starts on the ground) or lands on it (its last
+// touchdown point when it starts in the air), as the mission plans it; the ship is that group's
+// first live member with a flight deck.
+int AircraftFormation::_CarrierShip() {
+    MissionRecord* mission = nullptr;
+    MissionResult* result = nullptr;
+    if (m_sides) {
+        m_sides->msnGetMission(&mission);
+        m_sides->msnGetMissionResult(&result);
+    }
+    if (!mission || !result || !result->statusEntries) return -1;
+    const double* point = m_flight->startPosition;
+    const int count = GetWaypointCount();
+    const bool onGround = (m_flight->flags & GROUP_START_ON_GROUND) != 0;
+    for (int k = 0; k < count; ++k) {
+        const int i = onGround ? k : count - 1 - k;
+        auto type = static_cast<WaypointType>(m_flight->waypoints[i].command);
+        bool base = onGround ? type == WaypointType::TAXI || type == WaypointType::TAKEOFF
+                             : type == WaypointType::LAND_TOUCHDOWN;
+        if (base) {
+            point = m_flight->waypoints[i].position;
+            break;
+        }
+    }
+    const GroundMission* carrier = nullptr;
+    double best = 0.0;
+    for (ListNode* node = mission->groundMissions.head; node; node = node->next) {
+        const auto* group = static_cast<const GroundMission*>(node->item);
+        if (!(group->flags & GROUP_CARRIER)) continue;
+        double d[3] = {group->startPosition[0] - point[0], group->startPosition[1] - point[1],
+                       group->startPosition[2] - point[2]};
+        double distance = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        if (!carrier || distance < best) {
+            carrier = group;
+            best = distance;
+        }
+    }
+    if (!carrier || carrier->statusEntry < 0 || carrier->statusEntry >= result->statusCount) return -1;
+    const MissionStatusEntry& entry = result->statusEntries[carrier->statusEntry];
+    for (int i = 0; i < entry.initialMembers && i < 32; ++i) {
+        GameObjectInterface* ship = entry.memberIds[i] == -1 ? nullptr : m_objects->objGetObject(entry.memberIds[i]);
+        void* deck = nullptr;
+        if (ship && ship->IsActive() && ship->QueryObjectInterface(OBJIF_FLIGHT_DECK, &deck) && deck) return entry.memberIds[i];
+    }
+    return -1;
 }
 
 int AircraftFormation::_HandOutTarget(int nearId, int kindFlag, double reach) {

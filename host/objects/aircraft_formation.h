@@ -46,6 +46,8 @@ private:
     // Clears the first member not cleared yet for take-off (command 30).
     void _ClearNextForTakeoff();
     int _MemberIndexOf(int objectId);
+    // The object id of the ship a carrier-based flight operates from, -1 when it has none (left).
+    int _CarrierShip();
     // The nearest active hostile object with the kind flag (AIR or GROUND) within reach of the
     // object nearId that no live member has as its target; -1 when none.
     int _HandOutTarget(int nearId, int kindFlag, double reach);

@@ -46,6 +46,9 @@ struct Scenario {
     // flights are still flown twice and must match; its outcomes are checked only with
     // ENGINE_SCENARIOS_BLOCKED=1 in the environment (and then fail, saying what did not come).
     const char* blockedBy = nullptr;
+    // Whether the flight is drawn, through the recording backend; one whose outcomes need no
+    // picture and no draw call flies undrawn (--no-drawing), at a fraction of the cost.
+    bool drawn = true;
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
@@ -53,8 +56,10 @@ void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.nam
 // What a flight's run records of itself: the lines simhost prints of the mission, its flights,
 // its events, its groups, its result and its radio (neither paths nor diagnostics).
 std::string _Record(const std::string& output) {
-    static const char* const kHeads[] = {"mission ", "flight ", "event", "group ", "objects made: ", "unit at end: ", "detected: ", "fire from the ground: ", "player at frame ",
-                                         "radio at ",    "radio: ", "player: "};
+    static const char* const kHeads[] = {"mission ",      "flight ",        "event",       "group ",
+                                         "objects made: ", "unit at end: ",  "detected: ",  "deck: ",
+                                         "fire from the ground: ", "player at frame ", "radio at ", "radio: ",
+                                         "player: "};
     std::istringstream lines(output);
     std::string line, record;
     while (std::getline(lines, line))
@@ -100,10 +105,10 @@ protected:
         return root.string();
     }
     SimhostRun Fly(const Scenario& scenario, const std::string& root) {
-        return RunSimhostWithin(kScenarioTimeLimitSeconds, "D3D8_BACKEND=record",
+        return RunSimhostWithin(kScenarioTimeLimitSeconds, scenario.drawn ? "D3D8_BACKEND=record" : "D3D8_BACKEND=discard",
                                 "--data '" + root + "' --mode " + scenario.mode + " --mission " + scenario.mission +
                                     " --flight Flight Flight.ini --frames " + std::to_string(scenario.frames) +
-                                    " --fixed-clock --event-log");
+                                    " --fixed-clock --event-log" + (scenario.drawn ? "" : " --no-drawing"));
     }
 };
 
@@ -187,16 +192,17 @@ const Scenario kScenarios[] = {
      },
      "one missile in the whole merge, the Stormwing's, decoyed: the Tarnwings launch none and fire one round, "
      "so nobody is shot down, ejects or leaves wreckage"},
-    {"CarrierRecovery", "CarrierRecovery", "Solosortie", 10800,
+    {"CarrierRecovery", "CarrierRecovery", "Solosortie", 11600,
      {
          {"the player's Stormwing starts on the carrier's deck", {"player at frame 1: ", " altitude=19."}},
-         {"the carrier steams into the wind", {"unit at end: Seahull#", " Seawarden, ", ", heading 90, speed 15 m/s"}},
+         {"a catapult of the carrier launches the Stormwing", {"deck: SW-9 Stormwing#", " launched by ", "'s catapult "}},
+         {"the carrier steams into the wind", {"unit at end: Seahull#", " Seawarden, ", ", heading 0, speed 15 m/s"}},
+         {"the Stormwing's hook catches a wire of the carrier's deck",
+          {"deck: SW-9 Stormwing#", "'s hook caught wire ", " of "}, {" of ?#"}},
          {"the Stormwing survives its launch, its circuit and its recovery", {"group 0: air, 1 of 1 members left"}},
-         {"the Stormwing ends the flight caught on the deck", {"player at frame 10800: ", " altitude=19."}},
+         {"the Stormwing ends the flight on the deck", {"player at frame 11600: ", " altitude=19."}},
      },
-     "the Stormwing is launched and flies its circuit, but its approach flies to the touchdown waypoint's "
-     "fixed point, not to the moving carrier's deck: at 158 s it flies into the sea where the ship was at the "
-     "start, 3 km astern of it; simhost prints no hook's catch of a wire"},
+     nullptr, false},
     {"GroundWar", "GroundWar", "Solosortie", 1800,
      {
          {"the column drives its route north", {"unit at end: Landmover#", " Ironwood, ", "heading 0, speed 8 m/s"}},
