@@ -982,9 +982,9 @@ void SimhostMissionWatch::_PrintResult() {
     int member = mission->playerMember >= 0 && mission->playerMember < 32 ? mission->playerMember : 0;
     const MemberResult& player = result->members[member];
     std::printf("mission result %d, score %d; the player: %d rounds fired, %d weapons released, %d hits, "
-                "%d air kills, %d ground kills\n",
+                "%d air kills, %d ground kills, %d targets destroyed\n",
                 result->resultCode, result->score, rounds, released, hits, dogfight ? dogfightKills : player.airKills,
-                player.groundKills);
+                player.groundKills, player.targetKills);
     if (!dogfight) _PrintGroundFire(*mission, *result);
 }
 

@@ -167,11 +167,18 @@ const Scenario kScenarios[] = {
          {"the player, the lead's wingman, drops with his lead", {"mission result "}, {" 0 weapons released"}},
          {"the command post is destroyed by the strike", {"TARGET_DESTROYED by SW-9 Stormwing", "target Command Post"}},
          {"the debriefing credits the player with ground kills", {"mission result "}, {" 0 ground kills"}},
+         {"the player's score carries the bonus of his kills",
+          {"mission result "}, {" score 0;", " score 1000;", " score 2000;"}},
      },
-     "the flight drops together at the release point its lead reckons for a level fall without drag from the height "
-     "it holds, but the lead sinks several metres a second at the release as its run holds a height that follows it "
-     "down, the rack pushes the bomb down and drag slows it: the bombs strike 200 to 300 m short of the command "
-     "post, beyond the bomb's 30 m blast reach, so it stands, no fire starts and no ground kill is credited"},
+     "the flight drops together where its lead reckons the fall of a bomb without drag and without the aircraft's "
+     "climb or sink, from the height its run holds; but that height swings: the lead's height hold rises and sinks "
+     "up to 10 m/s on the run, each new think re-taking the lower height, and it sinks 7 m/s at the release from "
+     "794 m; drag slows the bomb from 198 to 178 m/s. The lead's bomb strikes 278 m short of the command post, the "
+     "player's, 60 m to the east on his wing, 91 m short; the 12 by 10 m bunker takes nothing from a burst more "
+     "than about 8 m from its walls (14 m for the player's stronger bombs): it stands, no fire starts, nothing is "
+     "credited. Each aircraft releases one bomb, though its loadout lists three. Even on target, the command post is a target "
+     "kill of whoever destroys it: the player, 60 m off the lead's line, is credited ground kills only for a gun, "
+     "launcher or radar his own bombs wreck"},
     {"HeadOnMerge", "HeadOnMerge", "Solosortie", 2400,
      {
          {"a Stormwing launches a missile at a Tarnwing", {"WEAPON_RELEASED by SW-9 Stormwing", "on TW-5 Tarnwing"}},
