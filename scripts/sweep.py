@@ -233,7 +233,12 @@ def run_case(case, simhost, limit):
         faults.append("hang" if process.returncode in (124, 137) else "exit %d" % process.returncode)
     if any(report in output for report in SANITIZER_REPORTS):
         faults.append("sanitizer")
-    if process.returncode in (1, 2):
+    # A menu file's damaged position or size moves an item of the debriefing from under the run's
+    # scripted clicks: after the flight the menus then end as the clicks lead them (result 1), which
+    # is no fault of the reader, and not taken for a refusal without a reason.
+    after = output[output.find("simhost: the flight ended"):] if "simhost: the flight ended" in output else ""
+    missed = case["run"] == "menus" and process.returncode == 1 and "menus ended: 1" in after
+    if process.returncode in (1, 2) and not missed:
         name = os.path.basename(case["file"]).lower()
         stem = os.path.splitext(name)[0]
         if name not in output.lower() and (stem + ".") not in output.lower():

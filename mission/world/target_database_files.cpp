@@ -19,6 +19,7 @@ namespace {
 
 constexpr float FILE_DEGREES_TO_RADIANS = 0.017453292f;
 constexpr int READ_SPARE_SPACE = 61440;
+constexpr double MOST_AREA_COORDINATE = 1e7;  // metres: ten thousand kilometres
 constexpr int WRITE_SPARE_SPACE = 0x100000;
 
 void _TargetKey(char* out, int size, int number, const char* field) {
@@ -154,6 +155,15 @@ void TargetDatabaseClass::_ReadTargetArea(TargetAreaClass* area, IniFileClass* i
     area->value = 0;
     ini->GetString(section, "Name", "", area->name, sizeof area->name, 0);
     IniReadDouble2(area->centre, ini, section, "Position");
+    // A theater is some hundred kilometres across; a place beyond any map (1e30) would turn every
+    // distance to it into a number no int holds.
+    for (double& coordinate : area->centre)
+        if (!(coordinate >= -MOST_AREA_COORDINATE && coordinate <= MOST_AREA_COORDINATE)) {
+            const double used = std::isnan(coordinate) ? 0.0 : std::copysign(MOST_AREA_COORDINATE, coordinate);
+            DebugTrace("Key Position in section %s of %s holds %g, outside %g..%g: %g used!", section, ini->GetName(),
+                       coordinate, -MOST_AREA_COORDINATE, MOST_AREA_COORDINATE, used);
+            coordinate = used;
+        }
     area->radius = ini->GetFloat(section, "Radius", 0.0f);
     area->activeYear = ini->GetInt(section, "ActiveYear", 0);
     area->location = ini->GetInt(section, "Location", 0) - 1;

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr float RPM_TO_RADIANS_PER_SECOND = 0.10471976f;
+constexpr float MOST_RPM_PERCENT = 300.0f;
 constexpr float FUEL_PER_ENERGY = 0.000028315777f;
 const char* const ROW_NAMES[JET_POWER_ROWS] = {"Idle", "Cruise", "Mil", "Max", "FullAB"};
 
@@ -104,7 +105,9 @@ bool _ReadPowerRows(AirframeReadContext& context, const char* section, JetEngine
         std::snprintf(key, sizeof key, "%sThrottle", ROW_NAMES[row]);
         data->rowThrottle[row] = ini->GetFloat(section, key, 0.0f);
         std::snprintf(key, sizeof key, "%sRPM", ROW_NAMES[row]);
-        data->rowRPM[row] = ini->GetFloat(section, key, 0.0f);
+        // Percent of the rated speed; no engine turns three times its rating, and the engine's
+        // sound level (a hundredth of a percent in 16 bits) holds up to that.
+        data->rowRPM[row] = ini->GetFloat(section, key, 0.0f, 0.0f, MOST_RPM_PERCENT);
         std::snprintf(key, sizeof key, "%sNozzle", ROW_NAMES[row]);
         data->rowNozzle[row] = ini->GetFloat(section, key, 0.0f);
     }

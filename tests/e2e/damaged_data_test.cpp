@@ -421,6 +421,12 @@ const DamagedDataCase kCases[] = {
     // the AI's target scores and the camera's sectors then turned into ints.
     {"AircraftDragBeyondInt", "Aircraft/Larkspur/LarkspurData.ini", EveryKeySetTo("CD0", "2147483648"), nullptr, "",
      kMissionArguments},
+    // An engine's idle speed of 2^31 percent overflowed its sound level; a target area a 1e30 m
+    // away overflowed its distance in kilometres.
+    {"AircraftIdleSpeedBeyondInt", "Aircraft/Stormwing/StormwingData.ini", EveryKeySetTo("IdleRPM", "2147483648"),
+     nullptr, "", kMissionArguments},
+    {"TargetAreaFarAway", "Terrain/Kestrel/KestrelTargets.ini", EveryKeySetTo("Position", "-1e30,-1e30"), nullptr, "",
+     kMissionArguments},
 };
 
 class DamagedData : public testing::TestWithParam<DamagedDataCase> {
