@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <set>
 #include <map>
 #include <string>
 #include <vector>
@@ -88,6 +89,8 @@ private:
     void _PrintEventLog();
     void _PrintGroundFire(const MissionRecord& mission, const MissionResult& result);
     void _NoteUnits();
+    void _NoteAirCombat();
+    std::string _ObjectName(int id);
     bool _PlayerPosition(double out[3]);
 
     Host& m_host;
@@ -97,6 +100,11 @@ private:
     double m_lastPosition[3] = {0.0, 0.0, 0.0};
     int m_playerId = -1;
     std::vector<std::string> m_unitLines;  // the ground units and ships as the last frame left them
+    // The air combat as it went: each aircraft's first radar lock on each contact, and the first
+    // decoy each aircraft dropped on a missile's warning, in the order they came.
+    std::vector<std::string> m_airCombatLines;
+    std::set<std::pair<int, int>> m_locks;
+    std::set<int> m_decoysSeen, m_warned;
 };
 
 // The mode that builds its own mission when nothing else is asked (instantAction).

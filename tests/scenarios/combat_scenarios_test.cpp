@@ -1,5 +1,6 @@
 // Whole combat missions flown by the built simhost with every library that is built, headless on
-// the fixed clock with the recording Direct3D backend, the player's aircraft under its AI pilot.
+// the fixed clock with the discarding Direct3D backend (no scenario checks a picture or a draw call),
+// the player's aircraft under its AI pilot.
 // Each scenario's outcome is read from what the system itself records and simhost prints after
 // the flight: the mission's event log, each group's end state, the result and score the
 // debriefing shows and the radio log. Each scenario is flown twice, from two copies of the same
@@ -54,6 +55,7 @@ void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.nam
 // its events, its groups, its result and its radio (neither paths nor diagnostics).
 std::string _Record(const std::string& output) {
     static const char* const kHeads[] = {"mission ", "flight ", "event", "group ", "objects made: ", "unit at end: ", "fire from the ground: ", "player at frame ",
+                                         "radar lock: ", "missile warning: ",
                                          "radio at ",    "radio: ", "player: "};
     std::istringstream lines(output);
     std::string line, record;
@@ -100,7 +102,7 @@ protected:
         return root.string();
     }
     SimhostRun Fly(const Scenario& scenario, const std::string& root) {
-        return RunSimhostWithin(kScenarioTimeLimitSeconds, "D3D8_BACKEND=record",
+        return RunSimhostWithin(kScenarioTimeLimitSeconds, "D3D8_BACKEND=discard",
                                 "--data '" + root + "' --mode " + scenario.mode + " --mission " + scenario.mission +
                                     " --flight Flight Flight.ini --frames " + std::to_string(scenario.frames) +
                                     " --fixed-clock --event-log");
@@ -163,19 +165,21 @@ const Scenario kScenarios[] = {
      },
      "the strike led by the player under its AI pilot releases no bomb, so the command post stands and no ground "
      "kill is credited"},
-    {"HeadOnMerge", "HeadOnMerge", "Solosortie", 2400,
+    {"HeadOnMerge", "HeadOnMerge", "Solosortie", 2000,
      {
+         {"a Stormwing's radar locks on a Tarnwing", {"radar lock: SW-9 Stormwing#", " on TW-5 Tarnwing#"}},
+         {"a Tarnwing's radar locks on a Stormwing", {"radar lock: TW-5 Tarnwing#", " on SW-9 Stormwing#"}},
          {"a Stormwing launches a missile at a Tarnwing", {"WEAPON_RELEASED by SW-9 Stormwing", "on TW-5 Tarnwing"}},
          {"a Tarnwing launches a missile at a Stormwing", {"WEAPON_RELEASED by TW-5 Tarnwing", "on SW-9 Stormwing"}},
+         {"a Tarnwing is warned of a missile at it", {"missile warning: TW-5 Tarnwing#"}},
+         {"a Stormwing is warned of a missile at it", {"missile warning: SW-9 Stormwing#"}},
          {"decoys are dropped", {"objects made: ", " CounterMeasureObject"}},
          {"at least one missile is decoyed or misses", {"WEAPON_RELEASED by ", " on "}, {}, {"WEAPON_IMPACT by "}},
          {"guns are fired", {"ROUNDS_FIRED by "}},
          {"a kill is logged", {"OBJECT_DESTROYED by ", " on TW-5 Tarnwing"}},
          {"a pilot ejects", {"EJECTED by "}},
          {"wreckage falls", {"objects made: ", " DebrisObject"}},
-     },
-     "one missile in the whole merge, the Stormwing's, decoyed: the Tarnwings launch none and fire one round, "
-     "so nobody is shot down, ejects or leaves wreckage"},
+     }},
     {"CarrierRecovery", "CarrierRecovery", "Solosortie", 10800,
      {
          {"the player's Stormwing starts on the carrier's deck", {"player at frame 1: ", " altitude=19."}},
