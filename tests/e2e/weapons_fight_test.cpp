@@ -571,3 +571,24 @@ TEST_F(WeaponsRangeTest, TheBanditsGunPassFromBehindHitsThePlayersAircraft) {
     EXPECT_GT(fired, 0);
     EXPECT_TRUE(objects->RoundsCreated().size() > 0 && objects->RoundsCreated().front().shooterId == bandit);
 }
+
+// Each side's fighter goes to an air fight with its own nation's missiles, two radar missiles and
+// two heat seekers (a flight's loadout keeps only the stores its nation makes or is sold), and
+// its heat seekers are rear-aspect stores: the weapon selection of that category takes them.
+TEST_F(WeaponsRangeTest, EachSidesFighterCarriesItsOwnRadarMissilesAndRearAspectHeatSeekers) {
+    Fly({{"Stormwing", "AirToAir", {12000.0, 4000.0, 5000.0}, 0.0f, 220.0f, true},
+         {"Tarnwing", "AirToAir", {12000.0, 20000.0, 5000.0}, 180.0f, 220.0f, false}});
+    if (HasFatalFailure()) return;
+    Frame();
+    for (int id : ids) {
+        SCOPED_TRACE(id == player ? "the Stormwing" : "the Tarnwing");
+        auto* info = Interface<ObjectInfoInterface>(id, OBJIF_INFO);
+        auto* command = Interface<ObjectCommandInterface>(id, OBJIF_COMMAND);
+        ASSERT_NE(info, nullptr);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(info->GetIntValue(25), 2);  // radar-guided stores aboard
+        EXPECT_EQ(info->GetIntValue(24), 2);  // infrared-guided stores aboard
+        EXPECT_EQ(command->SendCommand(5, -1, nullptr), 1);  // the rear-aspect infrared missiles are selected
+        EXPECT_EQ(command->SendCommand(6, -1, nullptr), 0);  // and no all-aspect one is aboard
+    }
+}
