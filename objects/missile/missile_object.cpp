@@ -188,6 +188,7 @@ void MissileClass::SetAttached(int value) {
     attached = value;
     if (value || !launcher) return;
     launcherId = launcher->GetId();
+    if (launcherObjectId == -1) launcherObjectId = launcherId;
     const ObjectFlagMasks& masks = g_ObjectLibrary.flags;
     int launcherFlags = launcher->GetFlags();
     if (launcherFlags & masks.remoteObject) {
