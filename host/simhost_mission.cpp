@@ -848,11 +848,7 @@ void SimhostMissionWatch::_PrintEventLog() {
         msn->msnGetMissionResult(&result);
     }
     if (!mission || !result) return;
-    auto objectName = [&](int id) {
-        char name[64] = "";
-        if (id == -1 || !msn->msnGetObjectName(id, name, sizeof name) || !name[0]) std::snprintf(name, sizeof name, "?");
-        return std::string(name) + "#" + std::to_string(id);
-    };
+    auto objectName = [&](int id) { return _ObjectName(id); };
     const int events = result->events ? std::min<int>(result->eventCount, result->eventCapacity) : 0;
     std::printf("event log: %d entries\n", events);
     for (int i = 0; i < events; ++i) {
