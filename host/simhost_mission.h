@@ -91,6 +91,8 @@ private:
     void _NoteUnits();
     void _NoteAirCombat();
     std::string _ObjectName(int id);
+    void _NoteDetections();
+    void _NoteDeck();
     bool _PlayerPosition(double out[3]);
 
     Host& m_host;
@@ -105,6 +107,15 @@ private:
     std::vector<std::string> m_airCombatLines;
     std::set<std::pair<int, int>> m_locks;
     std::set<int> m_decoysSeen, m_warned;
+    std::map<int, int> m_detectedAt;       // each aircraft the other side's sensors found: the frame they did
+    // What happened on the carriers' decks, in order: a catapult launching an aircraft, a hook
+    // catching a wire. Ids and frames; named when printed.
+    struct DeckEvent {
+        int frame, aircraft, ship, number;
+        bool launch;
+    };
+    std::vector<DeckEvent> m_deckEvents;
+    std::map<int, std::pair<int, int>> m_deckHolds;  // aircraft id: the catapult and wire it held last frame
 };
 
 // The mode that builds its own mission when nothing else is asked (instantAction).

@@ -1,6 +1,5 @@
 // Whole combat missions flown by the built simhost with every library that is built, headless on
-// the fixed clock with the discarding Direct3D backend (no scenario checks a picture or a draw call),
-// the player's aircraft under its AI pilot.
+// the fixed clock with the recording Direct3D backend, the player's aircraft under its AI pilot.
 // Each scenario's outcome is read from what the system itself records and simhost prints after
 // the flight: the mission's event log, each group's end state, the result and score the
 // debriefing shows and the radio log. Each scenario is flown twice, from two copies of the same
@@ -47,6 +46,9 @@ struct Scenario {
     // flights are still flown twice and must match; its outcomes are checked only with
     // ENGINE_SCENARIOS_BLOCKED=1 in the environment (and then fail, saying what did not come).
     const char* blockedBy = nullptr;
+    // Whether the flight is drawn, through the recording backend; one whose outcomes need no
+    // picture and no draw call flies undrawn (--no-drawing), at a fraction of the cost.
+    bool drawn = true;
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
@@ -54,9 +56,11 @@ void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.nam
 // What a flight's run records of itself: the lines simhost prints of the mission, its flights,
 // its events, its groups, its result and its radio (neither paths nor diagnostics).
 std::string _Record(const std::string& output) {
-    static const char* const kHeads[] = {"mission ", "flight ", "event", "group ", "objects made: ", "unit at end: ", "fire from the ground: ", "player at frame ",
+    static const char* const kHeads[] = {"mission ",      "flight ",        "event",       "group ",
+                                         "objects made: ", "unit at end: ",  "detected: ",  "deck: ",
                                          "radar lock: ", "missile warning: ",
-                                         "radio at ",    "radio: ", "player: "};
+                                         "fire from the ground: ", "player at frame ", "radio at ", "radio: ",
+                                         "player: "};
     std::istringstream lines(output);
     std::string line, record;
     while (std::getline(lines, line))
@@ -102,10 +106,10 @@ protected:
         return root.string();
     }
     SimhostRun Fly(const Scenario& scenario, const std::string& root) {
-        return RunSimhostWithin(kScenarioTimeLimitSeconds, "D3D8_BACKEND=discard",
+        return RunSimhostWithin(kScenarioTimeLimitSeconds, scenario.drawn ? "D3D8_BACKEND=record" : "D3D8_BACKEND=discard",
                                 "--data '" + root + "' --mode " + scenario.mode + " --mission " + scenario.mission +
                                     " --flight Flight Flight.ini --frames " + std::to_string(scenario.frames) +
-                                    " --fixed-clock --event-log");
+                                    " --fixed-clock --event-log" + (scenario.drawn ? "" : " --no-drawing"));
     }
 };
 
@@ -153,18 +157,22 @@ TEST_P(CombatScenario, FliesToItsOutcomeTheSameEveryTime) {
 }
 
 const Scenario kScenarios[] = {
-    {"DefendedStrike", "DefendedStrike", "Solosortie", 2400,
+    {"DefendedStrike", "DefendedStrike", "Solosortie", 1900,
      {
+         {"the camp's sensors detect the strike", {"detected: SW-9 Stormwing#"}},
          {"the site's missile launcher fires at the strike", {"WEAPON_RELEASED by ", "Launcher#", "on SW-9 Stormwing"}},
          {"the site's launcher outlives its own missile's launch", {"group 3: ground, 1 of 1 members left"}},
          {"the flak gun fires", {"ROUNDS_FIRED by Hailstorm Twin Cannon"}},
          {"the flak's rounds burst in the air", {"fire from the ground: "}, {" 0 air bursts"}},
-         {"the strike's lead, the player, releases its bombs", {"mission result "}, {" 0 weapons released"}},
+         {"a bomb leaves the strike", {"WEAPON_RELEASED by SW-9 Stormwing#", " on -, weapon 2, "}},
+         {"the player, the lead's wingman, drops with his lead", {"mission result "}, {" 0 weapons released"}},
          {"the command post is destroyed by the strike", {"TARGET_DESTROYED by SW-9 Stormwing", "target Command Post"}},
          {"the debriefing credits the player with ground kills", {"mission result "}, {" 0 ground kills"}},
      },
-     "the strike led by the player under its AI pilot releases no bomb, so the command post stands and no ground "
-     "kill is credited"},
+     "the flight drops together at the release point its lead reckons for a level fall without drag from the height "
+     "it holds, but the lead sinks several metres a second at the release as its run holds a height that follows it "
+     "down, the rack pushes the bomb down and drag slows it: the bombs strike 200 to 300 m short of the command "
+     "post, beyond the bomb's 30 m blast reach, so it stands, no fire starts and no ground kill is credited"},
     {"HeadOnMerge", "HeadOnMerge", "Solosortie", 2000,
      {
          {"a Stormwing's radar locks on a Tarnwing", {"radar lock: SW-9 Stormwing#", " on TW-5 Tarnwing#"}},
@@ -179,17 +187,19 @@ const Scenario kScenarios[] = {
          {"a kill is logged", {"OBJECT_DESTROYED by ", " on TW-5 Tarnwing"}},
          {"a pilot ejects", {"EJECTED by "}},
          {"wreckage falls", {"objects made: ", " DebrisObject"}},
-     }},
-    {"CarrierRecovery", "CarrierRecovery", "Solosortie", 10800,
+     },
+     nullptr, false},
+    {"CarrierRecovery", "CarrierRecovery", "Solosortie", 11600,
      {
          {"the player's Stormwing starts on the carrier's deck", {"player at frame 1: ", " altitude=19."}},
-         {"the carrier steams into the wind", {"unit at end: Seahull#", " Seawarden, ", ", heading 90, speed 15 m/s"}},
+         {"a catapult of the carrier launches the Stormwing", {"deck: SW-9 Stormwing#", " launched by ", "'s catapult "}},
+         {"the carrier steams into the wind", {"unit at end: Seahull#", " Seawarden, ", ", heading 0, speed 15 m/s"}},
+         {"the Stormwing's hook catches a wire of the carrier's deck",
+          {"deck: SW-9 Stormwing#", "'s hook caught wire ", " of "}, {" of ?#"}},
          {"the Stormwing survives its launch, its circuit and its recovery", {"group 0: air, 1 of 1 members left"}},
-         {"the Stormwing ends the flight caught on the deck", {"player at frame 10800: ", " altitude=19."}},
+         {"the Stormwing ends the flight on the deck", {"player at frame 11600: ", " altitude=19."}},
      },
-     "the Stormwing is launched and flies its circuit, but its approach flies to the touchdown waypoint's "
-     "fixed point, not to the moving carrier's deck: at 158 s it flies into the sea where the ship was at the "
-     "start, 3 km astern of it; simhost prints no hook's catch of a wire"},
+     nullptr, false},
     {"GroundWar", "GroundWar", "Solosortie", 1800,
      {
          {"the column drives its route north", {"unit at end: Landmover#", " Ironwood, ", "heading 0, speed 8 m/s"}},
