@@ -759,6 +759,7 @@ void SimhostMissionWatch::OnEndFrame() {
     if (afterFrame) afterFrame();
     if (printEventLog) {
         _NoteUnits();
+        _NoteAirCombat();
         _NoteDetections();
         _NoteDeck();
     }
@@ -837,6 +838,62 @@ void SimhostMissionWatch::_NoteUnits() {
     }
 }
 
+std::string SimhostMissionWatch::_ObjectName(int id) {
+    auto* msn = static_cast<MissionControlInterface*>(m_host.Registry().Find("MSN"));
+    char name[64] = "";
+    if (id == -1 || !msn || !msn->msnGetObjectName(id, name, sizeof name) || !name[0]) std::snprintf(name, sizeof name, "?");
+    return std::string(name) + "#" + std::to_string(id);
+}
+
+// What the aircraft themselves show of the fight: a radar that holds a lock (its track state 3,
+// what a warning receiver and a radar missile act on), and a warned aircraft: its dispenser
+// drops a decoy only while a missile reports itself inbound, so a new decoy names the aircraft
+// it left (the nearest, within 100 m of where the decoy is at the frame's end).
+void SimhostMissionWatch::_NoteAirCombat() {
+    HostObjectManager& objects = m_host.Objects();
+    auto* msn = static_cast<MissionControlInterface*>(m_host.Registry().Find("MSN"));
+    const float seconds = msn ? msn->msnGetMissionTime() : 0.0f;
+    const std::vector<int> aircraft = objects.LiveObjectsOfClass("Wingframe");
+    for (int id : aircraft) {
+        void* found = nullptr;
+        objects.objQueryObjectInterface(id, OBJIF_SIGNATURE, &found);
+        if (!found) continue;
+        auto* signature = static_cast<ObjectSignatureInterface*>(found);
+        if (signature->GetRadarMode() != 3) continue;
+        int contact = signature->GetRadarTargetId();
+        if (contact == -1 || !m_locks.insert({id, contact}).second) continue;
+        char line[200];
+        std::snprintf(line, sizeof line, "radar lock: %s on %s at %.2f s", _ObjectName(id).c_str(), _ObjectName(contact).c_str(),
+                      seconds);
+        m_airCombatLines.push_back(line);
+    }
+    auto positionOf = [&](int id, double out[3]) {
+        void* motion = nullptr;
+        objects.objQueryObjectInterface(id, OBJIF_MOTION, &motion);
+        if (!motion) return false;
+        static_cast<ObjectMotionInterface*>(motion)->GetPosition(out);
+        return true;
+    };
+    for (int decoy : objects.LiveObjectsOfClass("CounterMeasureObject")) {
+        if (!m_decoysSeen.insert(decoy).second) continue;
+        double at[3];
+        if (!positionOf(decoy, at)) continue;
+        int nearest = -1;
+        double best = 100.0;
+        for (int id : aircraft) {
+            double position[3];
+            if (!positionOf(id, position)) continue;
+            double distance = std::hypot(position[0] - at[0], position[1] - at[1], position[2] - at[2]);
+            if (distance < best) best = distance, nearest = id;
+        }
+        if (nearest == -1 || !m_warned.insert(nearest).second) continue;
+        char line[200];
+        std::snprintf(line, sizeof line, "missile warning: %s drops its first decoy at %.2f s", _ObjectName(nearest).c_str(),
+                      seconds);
+        m_airCombatLines.push_back(line);
+    }
+}
+
 // The frame at which the other side's sensors (a search radar, a lookout) first found each
 // aircraft: the mission's log keeps no sightings, the aircraft keeps the mark it was given.
 void SimhostMissionWatch::_NoteDetections() {
@@ -909,11 +966,7 @@ void SimhostMissionWatch::_PrintEventLog() {
         msn->msnGetMissionResult(&result);
     }
     if (!mission || !result) return;
-    auto objectName = [&](int id) {
-        char name[64] = "";
-        if (id == -1 || !msn->msnGetObjectName(id, name, sizeof name) || !name[0]) std::snprintf(name, sizeof name, "?");
-        return std::string(name) + "#" + std::to_string(id);
-    };
+    auto objectName = [&](int id) { return _ObjectName(id); };
     const int events = result->events ? std::min<int>(result->eventCount, result->eventCapacity) : 0;
     std::printf("event log: %d entries\n", events);
     for (int i = 0; i < events; ++i) {
@@ -939,6 +992,7 @@ void SimhostMissionWatch::_PrintEventLog() {
                     status.initialMembers, status.status, status.rating);
     }
     for (const std::string& line : m_unitLines) std::printf("%s\n", line.c_str());
+    for (const std::string& line : m_airCombatLines) std::printf("%s\n", line.c_str());
     for (const auto& [id, frame] : m_detectedAt) std::printf("detected: %s at frame %d\n", objectName(id).c_str(), frame);
     for (const DeckEvent& deck : m_deckEvents) {
         if (deck.launch)

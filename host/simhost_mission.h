@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <set>
 #include <map>
 #include <string>
 #include <vector>
@@ -89,6 +90,8 @@ private:
     void _PrintEventLog();
     void _PrintGroundFire(const MissionRecord& mission, const MissionResult& result);
     void _NoteUnits();
+    void _NoteAirCombat();
+    std::string _ObjectName(int id);
     void _NoteDetections();
     void _NoteDeck();
     void _NoteAirBurst(const WorldBlastRecord& blast);
@@ -105,6 +108,11 @@ private:
     double m_lastPosition[3] = {0.0, 0.0, 0.0};
     int m_playerId = -1;
     std::vector<std::string> m_unitLines;  // the ground units and ships as the last frame left them
+    // The air combat as it went: each aircraft's first radar lock on each contact, and the first
+    // decoy each aircraft dropped on a missile's warning, in the order they came.
+    std::vector<std::string> m_airCombatLines;
+    std::set<std::pair<int, int>> m_locks;
+    std::set<int> m_decoysSeen, m_warned;
     std::map<int, int> m_detectedAt;       // each aircraft the other side's sensors found: the frame they did
     // What happened on the carriers' decks, in order: a catapult launching an aircraft, a hook
     // catching a wire. Ids and frames; named when printed.

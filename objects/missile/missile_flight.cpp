@@ -67,6 +67,9 @@ bool MissileClass::_LauncherKnown() {
 
 void MissileClass::_WatchLauncher() {
     if (!launcher) return;
+    // A store hung on a station while its aircraft was being built was given its launcher before
+    // the aircraft had an id: the carrier holds it and lives, so its id is taken now.
+    if (launcherObjectId == -1 && attached) launcherObjectId = launcher->GetId();
     bool known = _LauncherKnown();
     if (known && (!active || launcher->IsActive() || (launcher->GetFlags() & g_ObjectLibrary.flags.asleep))) return;
     launcher = nullptr;

@@ -571,3 +571,64 @@ TEST_F(WeaponsRangeTest, TheBanditsGunPassFromBehindHitsThePlayersAircraft) {
     EXPECT_GT(fired, 0);
     EXPECT_TRUE(objects->RoundsCreated().size() > 0 && objects->RoundsCreated().front().shooterId == bandit);
 }
+
+// Each side's fighter goes to an air fight with its own nation's missiles, two radar missiles and
+// two heat seekers (a flight's loadout keeps only the stores its nation makes or is sold), and
+// its heat seekers are rear-aspect stores: the weapon selection of that category takes them.
+TEST_F(WeaponsRangeTest, EachSidesFighterCarriesItsOwnRadarMissilesAndRearAspectHeatSeekers) {
+    Fly({{"Stormwing", "AirToAir", {12000.0, 4000.0, 5000.0}, 0.0f, 220.0f, true},
+         {"Tarnwing", "AirToAir", {12000.0, 20000.0, 5000.0}, 180.0f, 220.0f, false}});
+    if (HasFatalFailure()) return;
+    Frame();
+    for (int id : ids) {
+        SCOPED_TRACE(id == player ? "the Stormwing" : "the Tarnwing");
+        auto* info = Interface<ObjectInfoInterface>(id, OBJIF_INFO);
+        auto* command = Interface<ObjectCommandInterface>(id, OBJIF_COMMAND);
+        ASSERT_NE(info, nullptr);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(info->GetIntValue(25), 2);  // radar-guided stores aboard
+        EXPECT_EQ(info->GetIntValue(24), 2);  // infrared-guided stores aboard
+        EXPECT_EQ(command->SendCommand(5, -1, nullptr), 1);  // the rear-aspect infrared missiles are selected
+        EXPECT_EQ(command->SendCommand(6, -1, nullptr), 0);  // and no all-aspect one is aboard
+    }
+}
+
+// A missile outlives the aircraft that launched it: the aircraft is handed back to the object
+// manager in the same walk of the objects, after the missile's own update (as one that flies into
+// the ground removes itself), so by the missile's next update the aircraft is gone. Its stores
+// were made while it was being built, before it had an id to be asked for by: the missile must
+// still know it by its id and let it go without touching it.
+TEST_F(WeaponsRangeTest, AMissileLetsItsLauncherGoWhenTheLauncherIsRemoved) {
+    Fly({{"Stormwing", "AirToAir", {12000, 0, 5000}, 0, 220, true},
+         {"Larkspur", "None", {12000, 6000, 5000}, 0, 120, false}});
+    if (HasFatalFailure()) return;
+    const int target = ids[1];
+    for (int frame = 0; frame < 40; ++frame) {
+        if (frame == 5) {
+            EXPECT_NE(controls->TriggerControl("NEXT_AIR_WEAPON"), -1);
+            EXPECT_NE(controls->TriggerControl("NEAREST_AIR_TARGET"), -1);
+        }
+        if (frame == 10) {
+            EXPECT_NE(controls->TriggerControl("RELEASE_WEAPON"), -1);
+        }
+        Frame();
+    }
+    ASSERT_EQ(Logged(EVENT_WEAPON_RELEASED, player, target), SKYLANCE);
+    int missile = -1;
+    for (int id : Stores())
+        if (!Interface<MissileLaunchInterface>(id, OBJIF_MISSILE_LAUNCH)->IsAttached()) missile = id;
+    ASSERT_NE(missile, -1);
+    ASSERT_LT(missile, player) << "the store was made before its aircraft had an id";
+    objects->SetUpdateObserver([&](int updated) {
+        if (updated == missile) objects->objDeleteObject(player);
+    });
+    Frame();
+    objects->SetUpdateObserver(nullptr);
+    ASSERT_EQ(objects->objGetObject(player), nullptr) << "the aircraft was handed back in that walk";
+    for (int frame = 0; frame < 30; ++frame) Frame();
+    auto* launch = Interface<MissileLaunchInterface>(missile, OBJIF_MISSILE_LAUNCH);
+    ASSERT_NE(launch, nullptr) << "the missile flies on";
+    EXPECT_EQ(launch->GetLauncherId(), -1);
+    EXPECT_EQ(Interface<MissileGuidanceInterface>(missile, OBJIF_MISSILE_GUIDANCE)->GetTargetId(), target)
+        << "its own seeker still holds the bandit";
+}

@@ -101,13 +101,14 @@ TEST_F(WeaponDataTest, PricesFollowTheRulesOfEachKind) {
 TEST_F(WeaponDataTest, LookupsIgnoreCaseAndRefuseWhatIsNotThere) {
     ASSERT_TRUE(StartWithWeapons());
     WeaponTypeListInterface* list = Weapons();
-    ASSERT_EQ(list->GetTypeCount(), 6);
+    const int written = static_cast<int>(demo.Records().size());
+    ASSERT_EQ(list->GetTypeCount(), written);
     EXPECT_EQ(list->FindType("emberFANG"), 1);
     EXPECT_EQ(list->FindType(""), -1);
     EXPECT_EQ(list->FindType(nullptr), -1);
     EXPECT_STREQ(list->GetTypeName(2), "Clodhopper");
     EXPECT_STREQ(list->GetTypeFullName(0), "Skylance active radar missile");
-    EXPECT_EQ(list->GetTypeName(6), nullptr);
+    EXPECT_EQ(list->GetTypeName(written), nullptr);
     void* entry = &entry;
     EXPECT_FALSE(list->GetTypeEntry(-1, &entry));
     EXPECT_EQ(entry, nullptr);
@@ -246,7 +247,7 @@ TEST_F(WeaponDataTest, ReloadingAfterAMissionRebuildsTheListFromTheFile) {
     std::strcpy(demo.bomb.Name, "Thudlump");
     WriteWeapons({});
     Weapons()->LoadTypeData();
-    EXPECT_EQ(Weapons()->GetTypeCount(), 6);
+    EXPECT_EQ(Weapons()->GetTypeCount(), static_cast<int>(demo.Records().size()));
     EXPECT_EQ(Weapons()->FindType("Clodhopper"), -1);
     EXPECT_EQ(Weapons()->FindType("Thudlump"), 2);
     objects->objInitObjectSystem();

@@ -58,6 +58,7 @@ void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.nam
 std::string _Record(const std::string& output) {
     static const char* const kHeads[] = {"mission ",      "flight ",        "event",       "group ",
                                          "objects made: ", "unit at end: ",  "detected: ",  "deck: ",
+                                         "radar lock: ", "missile warning: ",
                                          "fire from the ground: ", "player at frame ", "radio at ", "radio: ",
                                          "player: "};
     std::istringstream lines(output);
@@ -179,10 +180,14 @@ const Scenario kScenarios[] = {
      "credited. Each aircraft releases one bomb, though its loadout lists three. Even on target, the command post is a target "
      "kill of whoever destroys it: the player, 60 m off the lead's line, is credited ground kills only for a gun, "
      "launcher or radar his own bombs wreck"},
-    {"HeadOnMerge", "HeadOnMerge", "Solosortie", 2400,
+    {"HeadOnMerge", "HeadOnMerge", "Solosortie", 2000,
      {
+         {"a Stormwing's radar locks on a Tarnwing", {"radar lock: SW-9 Stormwing#", " on TW-5 Tarnwing#"}},
+         {"a Tarnwing's radar locks on a Stormwing", {"radar lock: TW-5 Tarnwing#", " on SW-9 Stormwing#"}},
          {"a Stormwing launches a missile at a Tarnwing", {"WEAPON_RELEASED by SW-9 Stormwing", "on TW-5 Tarnwing"}},
          {"a Tarnwing launches a missile at a Stormwing", {"WEAPON_RELEASED by TW-5 Tarnwing", "on SW-9 Stormwing"}},
+         {"a Tarnwing is warned of a missile at it", {"missile warning: TW-5 Tarnwing#"}},
+         {"a Stormwing is warned of a missile at it", {"missile warning: SW-9 Stormwing#"}},
          {"decoys are dropped", {"objects made: ", " CounterMeasureObject"}},
          {"at least one missile is decoyed or misses", {"WEAPON_RELEASED by ", " on "}, {}, {"WEAPON_IMPACT by "}},
          {"guns are fired", {"ROUNDS_FIRED by "}},
@@ -190,8 +195,7 @@ const Scenario kScenarios[] = {
          {"a pilot ejects", {"EJECTED by "}},
          {"wreckage falls", {"objects made: ", " DebrisObject"}},
      },
-     "one missile in the whole merge, the Stormwing's, decoyed: the Tarnwings launch none and fire one round, "
-     "so nobody is shot down, ejects or leaves wreckage"},
+     nullptr, false},
     {"CarrierRecovery", "CarrierRecovery", "Solosortie", 11600,
      {
          {"the player's Stormwing starts on the carrier's deck", {"player at frame 1: ", " altitude=19."}},

@@ -13,6 +13,9 @@ constexpr uint32_t CLASS_BOMB = 1u << 0, CLASS_ROCKET = 1u << 5, CLASS_INFRARED 
                    CLASS_ROCKET_POD = 1u << 15, CLASS_FUEL_TANK = 1u << 23;
 constexpr uint32_t DEMO_ATTACHMENTS = 0x5;
 constexpr uint32_t ON_RAIL = 0x20;
+// A missile whose launch is held to its envelope: a pilot fires it only at a target between its
+// minimum and maximum range, and an infrared one so marked is a rear-aspect store to the AI.
+constexpr uint32_t RANGE_CHECKED = 0x400;
 // The selection categories of a store.
 constexpr uint32_t AIR_TO_AIR = 0x1, AIR_TO_GROUND = 0x2;
 constexpr uint32_t SEEKER_NARROW_REAR_ASPECT = 0x100;
@@ -31,10 +34,21 @@ void _Body(WeaponRecord& r, float mass, float width, float length, float carried
     std::snprintf(r.NationName, sizeof r.NationName, "%s", "Northland");
 }
 
+// A copy of a store under another name, made by another nation from the given year.
+MissileWeaponRecord _MadeBy(const MissileWeaponRecord& original, const char* name, const char* fullName,
+                            const char* nation, int firstYear) {
+    MissileWeaponRecord copy = original;
+    std::snprintf(copy.Name, sizeof copy.Name, "%s", name);
+    std::snprintf(copy.FullName, sizeof copy.FullName, "%s", fullName);
+    std::snprintf(copy.NationName, sizeof copy.NationName, "%s", nation);
+    copy.FirstServiceYear = static_cast<int16_t>(firstYear);
+    return copy;
+}
+
 }  // namespace
 
 std::vector<const WeaponRecord*> DemoWeaponSet::Records() const {
-    return {&radarMissile, &heatSeeker, &bomb, &rocket, &rocketPod, &dropTank};
+    return {&radarMissile, &heatSeeker, &bomb, &rocket, &rocketPod, &dropTank, &southRadarMissile, &southHeatSeeker};
 }
 
 DemoWeaponSet MakeDemoWeapons() {
@@ -79,7 +93,7 @@ DemoWeaponSet MakeDemoWeapons() {
     MissileWeaponRecord& heat = set.heatSeeker = MakeMissileRecord("Emberfang", "Emberfang infrared missile");
     _Body(heat, 88.0f, 0.13f, 2.9f, 0.025f, 0.007f);
     heat.WeaponClassBit = CLASS_INFRARED;
-    heat.StoreFlags = ON_RAIL | AIR_TO_AIR;
+    heat.StoreFlags = ON_RAIL | RANGE_CHECKED | AIR_TO_AIR;
     heat.StabilityFactor = -0.4f;
     heat.DampingFactor = -0.05f;
     std::snprintf(heat.EffectClassName, sizeof heat.EffectClassName, "%s", "AirWarhead");
@@ -161,5 +175,10 @@ DemoWeaponSet MakeDemoWeapons() {
     _Body(tank, 1290.0f, 0.75f, 5.2f, 0.12f, 0.06f);
     tank.WeaponClassBit = CLASS_FUEL_TANK;
     tank.FuelCapacity = 1120.0f;
+
+    // Southland's missiles answer Northland's: the same bodies, motors, seekers and heads, made at
+    // home and in service from 1962 with the Tarnwing that carries them.
+    set.southRadarMissile = _MadeBy(radar, "Briarlance", "Briarlance active radar missile", "Southland", 1962);
+    set.southHeatSeeker = _MadeBy(heat, "Cindersting", "Cindersting infrared missile", "Southland", 1962);
     return set;
 }

@@ -13,6 +13,10 @@ struct DemoWeaponSet {
     MissileWeaponRecord rocket;        // "Hailpip": 70 mm unguided rocket
     PodWeaponRecord rocketPod;         // "Hailstone": pod of 19 rockets
     FuelTankWeaponRecord dropTank;     // "DropTank1400": 1400 litre drop tank
+    // Southland's own pair: the loadouts of a nation take only its own stores (or those exported
+    // to its side), so the Tarnwing carries these, of the same class as Northland's pair.
+    MissileWeaponRecord southRadarMissile;  // "Briarlance": active radar, medium range
+    MissileWeaponRecord southHeatSeeker;    // "Cindersting": infrared, rear aspect, short range
 
     std::vector<const WeaponRecord*> Records() const;
 };
