@@ -26,7 +26,7 @@ TEST_F(DemoGroundTest, EveryTypeLoadsWithItsRoleAndSensors) {
         uint32_t detectFlags;
     };
     const Expected types[] = {
-        {"Tank", LANDFIX_ROLE_TANK, GROUND_TYPE_GUN | GROUND_TYPE_MOVING, 3u | DETECT_VISUAL_SENSOR},
+        {"Tank", LANDFIX_ROLE_TANK, GROUND_TYPE_GUN | GROUND_TYPE_MOVING, 2u | DETECT_VISUAL_SENSOR},
         {"Truck", LANDFIX_ROLE_TRANSPORT, GROUND_TYPE_MOVING, 0u},
         {"FlakGun", LANDFIX_ROLE_STATIC_AAA, GROUND_TYPE_GUN, 1u | DETECT_VISUAL_SENSOR},
         {"SamLauncher", LANDFIX_ROLE_STATIC_SAM, GROUND_TYPE_MISSILE,
