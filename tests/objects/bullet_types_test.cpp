@@ -43,8 +43,16 @@ TEST_F(ObjectsTest, BulletTypeListServesTheRoundFile) {
     EXPECT_FLOAT_EQ(flak->burstTimePerMetre, 0.0012f);
     EXPECT_EQ(flak->burstEffect, -1) << "no particles registered";
     EXPECT_EQ(flak->burstSound, -1);
+    // The file's rounds are Round001 upwards: the index after its last names none.
+    const std::string file = TemporaryFolder::Read(folder->Path() + "/HostObjects/Rounds.ini");
+    int sections = 0;
+    while (file.find("[Round" + std::string(sections + 1 < 10 ? "00" : "0") + std::to_string(sections + 1) + "]") !=
+           std::string::npos)
+        ++sections;
+    ASSERT_GT(sections, 0);
+    EXPECT_NE(rounds->GetBulletType(sections - 1, nullptr), nullptr);
     entry = reinterpret_cast<void*>(1);
-    EXPECT_EQ(rounds->GetBulletType(4, &entry), nullptr);
+    EXPECT_EQ(rounds->GetBulletType(sections, &entry), nullptr);
     EXPECT_EQ(entry, nullptr);
 
     BulletCreateRecord record{};

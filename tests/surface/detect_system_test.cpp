@@ -166,7 +166,9 @@ TEST_F(DetectSystemTest, TheSightSeesTheTopOfAVehicleStandingOnTheGroundUnlessTh
     vehicle->topHeight = 2.3;
     vehicle->visualSize = 5000.0f;
     for (const Case& c : cases) {
-        world.sight = [&c](const double* from, const double* to) { return !c.hill && from[2] > 0.0 && to[2] > 0.0; };
+        world.sight = [hill = c.hill](const double* from, const double* to) {
+            return !hill && from[2] > 0.0 && to[2] > 0.0;
+        };
         detect.Init(&state, &detectData);
         detect.SetMode(DETECT_VISUAL);
         detect.VisualSearch();
