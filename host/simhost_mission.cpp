@@ -26,6 +26,7 @@
 #include "interfaces/game_object.h"
 #include "interfaces/msn.h"
 #include "interfaces/object_type.h"
+#include "interfaces/surface_objects.h"
 #include "interfaces/ter.h"
 #include "platform/win32/paths.h"
 
@@ -699,7 +700,11 @@ void SimhostMissionWatch::OnEndFrame() {
     double position[3];
     bool placed = _PlayerPosition(position);
     if (afterFrame) afterFrame();
-    if (printEventLog) _NoteUnits();
+    if (printEventLog) {
+        _NoteUnits();
+        _NoteDetections();
+        _NoteDeck();
+    }
     if (!placed) return;
     if (!m_havePosition) {
         std::printf("player at frame %d: x=%.1f y=%.1f altitude=%.1f m\n", m_frames, position[0], position[1], position[2]);
@@ -775,6 +780,64 @@ void SimhostMissionWatch::_NoteUnits() {
     }
 }
 
+// The frame at which the other side's sensors (a search radar, a lookout) first found each
+// aircraft: the mission's log keeps no sightings, the aircraft keeps the mark it was given.
+void SimhostMissionWatch::_NoteDetections() {
+    ObjectManagerInterface& objects = m_host.Objects();
+    const int detected = objects.objGetObjectFlag("DETECTED");
+    for (int id : m_host.Objects().LiveObjectsOfClass("Wingframe")) {
+        GameObjectInterface* aircraft = objects.objGetObject(id);
+        if (aircraft && (aircraft->GetFlags() & detected) && !m_detectedAt.count(id)) m_detectedAt[id] = m_frames;
+    }
+}
+
+// Launches and arrested landings on the carriers' decks, as they happen: an aircraft whose pilot
+// stands on a catapult that the ship has set launching, and an aircraft whose hook holds one of
+// the ship's wires (the ship under it). Each is noted once, when it begins.
+void SimhostMissionWatch::_NoteDeck() {
+    HostObjectManager& objects = m_host.Objects();
+    std::vector<int> ships;
+    for (int id : objects.LiveObjectsOfClass("Seahull")) {
+        void* deck = nullptr;
+        objects.objQueryObjectInterface(id, OBJIF_FLIGHT_DECK, &deck);
+        if (deck) ships.push_back(id);
+    }
+    if (ships.empty()) return;
+    for (int id : objects.LiveObjectsOfClass("Wingframe")) {
+        void* info = nullptr;
+        objects.objQueryObjectInterface(id, OBJIF_INFO, &info);
+        if (!info) continue;
+        const int catapult = static_cast<ObjectInfoInterface*>(info)->GetIntValue(45);
+        const int wire = static_cast<ObjectInfoInterface*>(info)->GetIntValue(46);
+        auto held = m_deckHolds.emplace(id, std::make_pair(-1, -1)).first;
+        if (catapult >= 0 && catapult != held->second.first) {
+            for (int ship : ships) {
+                void* command = nullptr;
+                objects.objQueryObjectInterface(ship, OBJIF_COMMAND, &command);
+                DeckRequest request = {};
+                request.value = catapult;
+                if (command && static_cast<ObjectCommandInterface*>(command)->SendCommand(DECK_GET_CATAPULT_PHASE, -1, &request) == 2) {
+                    m_deckEvents.push_back({m_frames, id, ship, catapult, true});
+                    held->second.first = catapult;
+                    break;
+                }
+            }
+        } else if (catapult < 0) {
+            held->second.first = -1;
+        }
+        if (wire >= 0 && wire != held->second.second) {
+            double position[3] = {0.0, 0.0, 0.0};
+            void* motion = nullptr;
+            objects.objQueryObjectInterface(id, OBJIF_MOTION, &motion);
+            if (motion) static_cast<ObjectMotionInterface*>(motion)->GetPosition(position);
+            GameObjectInterface* under = nullptr;
+            if (m_host.World().wldIsOverSurfaceObject(position[0], position[1])) m_host.World().wldGetSurfaceObject(&under);
+            m_deckEvents.push_back({m_frames, id, under ? under->GetId() : -1, wire, false});
+        }
+        held->second.second = wire;
+    }
+}
+
 // The mission's event log as the debriefing's event page lists it, and each group's end state.
 void SimhostMissionWatch::_PrintEventLog() {
     static const char* const kEventNames[] = {"ROUNDS_FIRED",     "WEAPON_RELEASED", "GUN_HIT_OBJECT",
@@ -819,6 +882,15 @@ void SimhostMissionWatch::_PrintEventLog() {
                     status.initialMembers, status.status, status.rating);
     }
     for (const std::string& line : m_unitLines) std::printf("%s\n", line.c_str());
+    for (const auto& [id, frame] : m_detectedAt) std::printf("detected: %s at frame %d\n", objectName(id).c_str(), frame);
+    for (const DeckEvent& deck : m_deckEvents) {
+        if (deck.launch)
+            std::printf("deck: %s launched by %s's catapult %d at frame %d\n", objectName(deck.aircraft).c_str(),
+                        objectName(deck.ship).c_str(), deck.number, deck.frame);
+        else
+            std::printf("deck: %s's hook caught wire %d of %s at frame %d\n", objectName(deck.aircraft).c_str(),
+                        deck.number, objectName(deck.ship).c_str(), deck.frame);
+    }
     // What the flight made besides: rounds, missiles, decoys, wreckage and wrecks.
     for (const auto& [name, count] : m_host.Objects().ObjectsMadeByClass())
         std::printf("objects made: %d %s\n", count, name.c_str());

@@ -88,6 +88,8 @@ private:
     void _PrintEventLog();
     void _PrintGroundFire(const MissionRecord& mission, const MissionResult& result);
     void _NoteUnits();
+    void _NoteDetections();
+    void _NoteDeck();
     bool _PlayerPosition(double out[3]);
 
     Host& m_host;
@@ -97,6 +99,15 @@ private:
     double m_lastPosition[3] = {0.0, 0.0, 0.0};
     int m_playerId = -1;
     std::vector<std::string> m_unitLines;  // the ground units and ships as the last frame left them
+    std::map<int, int> m_detectedAt;       // each aircraft the other side's sensors found: the frame they did
+    // What happened on the carriers' decks, in order: a catapult launching an aircraft, a hook
+    // catching a wire. Ids and frames; named when printed.
+    struct DeckEvent {
+        int frame, aircraft, ship, number;
+        bool launch;
+    };
+    std::vector<DeckEvent> m_deckEvents;
+    std::map<int, std::pair<int, int>> m_deckHolds;  // aircraft id: the catapult and wire it held last frame
 };
 
 // The mode that builds its own mission when nothing else is asked (instantAction).

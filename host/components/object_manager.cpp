@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/ini_file.h"
 #include "host/components/component_helpers.h"
 #include "host/components/module_loader.h"
 #include "host/objects/aircraft_formation.h"
@@ -16,6 +17,7 @@
 #include "interfaces/gfx.h"
 #include "interfaces/msn.h"
 #include "interfaces/object_type.h"
+#include "interfaces/opt.h"
 #include "interfaces/pts.h"
 #include "interfaces/registry.h"
 #include "interfaces/snd.h"
@@ -165,6 +167,7 @@ void HostObjectManager::objInitObjectSystem() {
     _Acquire("ENV", reinterpret_cast<void**>(&m_env));
     _Acquire("CTL", reinterpret_cast<void**>(&m_ctl));
     _Acquire("MSN", reinterpret_cast<void**>(&m_msn));
+    m_pilotFliesPlayer = _OptionForceAIPilot();
     m_bulletTypes.Read(m_roundFile.c_str());
     m_bulletTypes.ResolveIds(BULLET_CLASS_ID, objGetGroupId("BulletGroup"), m_pts, m_snd);
     m_rounds.clear();
@@ -173,6 +176,18 @@ void HostObjectManager::objInitObjectSystem() {
     m_frameOpen = false;
     m_soundsDue = false;
     for (int id : m_libraryOrder) m_classes[id].factory->BeginMission();
+}
+
+bool HostObjectManager::_OptionForceAIPilot() {
+    OptionsInterface* opt = nullptr;
+    _Acquire("OPT", reinterpret_cast<void**>(&opt));
+    if (!opt) return false;
+    IniFileClass* options = nullptr;
+    opt->optLendOptions(&options);
+    bool force = options && options->GetBool("MiscOptions", "ForceAIPilot", 0) != 0;
+    opt->optReturnOptions(&options);
+    _Release("OPT", reinterpret_cast<void**>(&opt));
+    return force;
 }
 
 void HostObjectManager::objExitObjectSystem() {
@@ -248,7 +263,7 @@ int HostObjectManager::objCreateObject(int classId, int groupId, void* createDat
     case FORMATION_CLASS:
         if (!createData) return -1;
         if (classId == AIRCRAFT_FORMATION_CLASS)
-            formation = new AircraftFormation(static_cast<AircraftMission*>(createData), this, m_msn);
+            formation = new AircraftFormation(static_cast<AircraftMission*>(createData), this, m_msn, m_pilotFliesPlayer);
         else
             formation = new GroundFormation(static_cast<GroundMission*>(createData), this, m_msn);
         object = formation;

@@ -136,6 +136,7 @@ private:
     bool _Candidates(const ObjectSearchFilter* filter, std::vector<int>& ids);
 
     ComponentRegistryInterface* m_registry;
+    bool m_pilotFliesPlayer = false;
     HostModuleLoader* m_modules;
     std::map<int, ObjectClass> m_classes;
     std::map<int, int> m_madeByClass;
@@ -195,5 +196,7 @@ private:
     static bool _IsNearestFirst(const ObjectSearchFilter* filter);
     int _FindNearestFirst(std::vector<int> ids, int startId, int direction, ObjectSearchFilter* filter);
     void _Acquire(const char* code, void** variable);
+    // The ForceAIPilot option: the player's own pilot flies his aircraft for the whole flight.
+    bool _OptionForceAIPilot();
     void _Release(const char* code, void** variable);
 };

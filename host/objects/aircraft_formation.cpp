@@ -20,6 +20,14 @@ ObjectCommandInterface* _CommandOfMember(GameObjectInterface* member) {
     return static_cast<ObjectCommandInterface*>(found);
 }
 
+// The player's aircraft under its autopilot: its own pilot flies it, not the person.
+bool _AutopilotEngaged(GameObjectInterface* member) {
+    void* found = nullptr;
+    if (member) member->QueryObjectInterface(OBJIF_INFO, &found);
+    constexpr int AUTOPILOT_ENGAGED = 29;
+    return found && static_cast<ObjectInfoInterface*>(found)->GetIntValue(AUTOPILOT_ENGAGED) == 1;
+}
+
 bool _PositionOf(GameObjectInterface* object, double out[3]) {
     void* found = nullptr;
     if (object) object->QueryObjectInterface(OBJIF_MOTION, &found);
@@ -31,8 +39,8 @@ bool _PositionOf(GameObjectInterface* object, double out[3]) {
 }  // namespace
 
 AircraftFormation::AircraftFormation(AircraftMission* flight, ObjectManagerInterface* objects,
-                                     MissionControlInterface* mission)
-    : FormationObject(flight, objects, mission), m_flight(flight), m_sides(mission) {
+                                     MissionControlInterface* mission, bool pilotFliesPlayer)
+    : FormationObject(flight, objects, mission), m_flight(flight), m_sides(mission), m_pilotFliesPlayer(pilotFliesPlayer) {
     int start = flight->startWaypoint;
     m_waypointIndex = start <= GetWaypointCount() ? start : GetWaypointCount();
 }
@@ -158,12 +166,20 @@ int AircraftFormation::SendCommand(int code, int argument, void* data) {
     case 12: {
         // The lead's release run has come to its release point: the flight drops together, each
         // member pulling its release trigger on the store its pilot selected. The player's
-        // aircraft releases only when the person (or his own pilot) pulls its trigger.
+        // aircraft releases only when the person pulls its trigger, unless its own pilot flies it.
         const int player = m_objects->objGetPlayerObject();
         for (int i = 0; i < MemberCount(); ++i) {
             GameObjectInterface* member = LiveMember(i);
-            if (!member || member->GetId() == player) continue;
-            if (ObjectCommandInterface* command = _CommandOfMember(member)) command->SendCommand(12, -1, nullptr);
+            if (!member) continue;
+            const bool isPlayer = member->GetId() == player;
+            if (isPlayer && !m_pilotFliesPlayer && !_AutopilotEngaged(member)) continue;
+            ObjectCommandInterface* command = _CommandOfMember(member);
+            if (!command) continue;
+            // The player's pilot flies the route's attack as route flight and has selected no
+            // bombs: they are selected as the flight drops.
+            constexpr int SELECT_BOMBS = 8;
+            if (isPlayer) command->SendCommand(SELECT_BOMBS, -1, nullptr);
+            command->SendCommand(12, -1, nullptr);
         }
         return 1;
     }
@@ -192,10 +208,14 @@ int AircraftFormation::SendCommand(int code, int argument, void* data) {
         return _HandOutTarget(argument, m_objects->objGetObjectFlag("GROUND"), GROUND_HAND_OUT_REACH);
     }
     case 53: return 1;
-    case 69:
-        // Flights land on the airfield of their landing waypoints: no ship is named.
-        if (data) *static_cast<int*>(data) = -1;
-        return 0;
+    case 69: {
+        // The landing site: a carrier-based flight's is its carrier, whose deck the pilots follow
+        // as it steams on; other flights land on the airfield of their landing waypoints, and
+        // no site is named for them.
+        int ship = (m_flight->flags & GROUP_CARRIER_BASED) ? _CarrierShip() : -1;
+        if (data) *static_cast<int*>(data) = ship;
+        return ship != -1 ? 1 : 0;
+    }
     case 73: {
         // The member ahead in the landing queue, which must be landing before this one turns in.
         int index = _MemberIndexOf(argument);
@@ -208,6 +228,54 @@ int AircraftFormation::SendCommand(int code, int argument, void* data) {
     }
     default: return 0;
     }
+}
+
+// The flight's carrier is the carrier group nearest to where the flight starts from the deck
+// (its first taxi or take-off point when it starts on the ground) or lands on it (its last
+// touchdown point when it starts in the air), as the mission plans it; the ship is that group's
+// first live member with a flight deck.
+int AircraftFormation::_CarrierShip() {
+    MissionRecord* mission = nullptr;
+    MissionResult* result = nullptr;
+    if (m_sides) {
+        m_sides->msnGetMission(&mission);
+        m_sides->msnGetMissionResult(&result);
+    }
+    if (!mission || !result || !result->statusEntries) return -1;
+    const double* point = m_flight->startPosition;
+    const int count = GetWaypointCount();
+    const bool onGround = (m_flight->flags & GROUP_START_ON_GROUND) != 0;
+    for (int k = 0; k < count; ++k) {
+        const int i = onGround ? k : count - 1 - k;
+        auto type = static_cast<WaypointType>(m_flight->waypoints[i].command);
+        bool base = onGround ? type == WaypointType::TAXI || type == WaypointType::TAKEOFF
+                             : type == WaypointType::LAND_TOUCHDOWN;
+        if (base) {
+            point = m_flight->waypoints[i].position;
+            break;
+        }
+    }
+    const GroundMission* carrier = nullptr;
+    double best = 0.0;
+    for (ListNode* node = mission->groundMissions.head; node; node = node->next) {
+        const auto* group = static_cast<const GroundMission*>(node->item);
+        if (!(group->flags & GROUP_CARRIER)) continue;
+        double d[3] = {group->startPosition[0] - point[0], group->startPosition[1] - point[1],
+                       group->startPosition[2] - point[2]};
+        double distance = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        if (!carrier || distance < best) {
+            carrier = group;
+            best = distance;
+        }
+    }
+    if (!carrier || carrier->statusEntry < 0 || carrier->statusEntry >= result->statusCount) return -1;
+    const MissionStatusEntry& entry = result->statusEntries[carrier->statusEntry];
+    for (int i = 0; i < entry.initialMembers && i < 32; ++i) {
+        GameObjectInterface* ship = entry.memberIds[i] == -1 ? nullptr : m_objects->objGetObject(entry.memberIds[i]);
+        void* deck = nullptr;
+        if (ship && ship->IsActive() && ship->QueryObjectInterface(OBJIF_FLIGHT_DECK, &deck) && deck) return entry.memberIds[i];
+    }
+    return -1;
 }
 
 int AircraftFormation::_HandOutTarget(int nearId, int kindFlag, double reach) {

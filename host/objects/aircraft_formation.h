@@ -10,7 +10,10 @@ public:
     enum RouteTask { TASK_FREE = 0, TASK_ROUTE = 1, TASK_AIR_SWEEP = 2, TASK_ROUTE_ATTACK = 3, TASK_GROUND_ATTACK = 5,
                      TASK_TAXI = 9, TASK_TAKEOFF = 10, TASK_APPROACH = 13, TASK_LAND = 14 };
 
-    AircraftFormation(AircraftMission* flight, ObjectManagerInterface* objects, MissionControlInterface* mission);
+    // pilotFliesPlayer: the player's aircraft is flown by its own pilot for the whole flight
+    // (the ForceAIPilot option), so it drops with its flight as any other member.
+    AircraftFormation(AircraftMission* flight, ObjectManagerInterface* objects, MissionControlInterface* mission,
+                      bool pilotFliesPlayer = false);
 
     // The flight's objective when it names a placed target, else -1.
     int GetObjectiveTarget() override;
@@ -28,6 +31,7 @@ private:
     AircraftMission* m_flight;
     // Who is hostile to whom, for the targets the flight hands out.
     MissionControlInterface* m_sides;
+    bool m_pilotFliesPlayer;
 
     ObjectCreateRecord* _MemberRecord(int index) override { return &m_flight->members[index]; }
     GameObjectInterface** _MemberLeader(int index) override { return &m_flight->members[index].leader; }
@@ -42,6 +46,8 @@ private:
     // Clears the first member not cleared yet for take-off (command 30).
     void _ClearNextForTakeoff();
     int _MemberIndexOf(int objectId);
+    // The object id of the ship a carrier-based flight operates from, -1 when it has none (left).
+    int _CarrierShip();
     // The nearest active hostile object with the kind flag (AIR or GROUND) within reach of the
     // object nearId that no live member has as its target; -1 when none.
     int _HandOutTarget(int nearId, int kindFlag, double reach);

@@ -18,6 +18,7 @@
 #include "objects/aircraft/gunsight.h"
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/engines.h"
+#include "objects/aircraft/landing_gear.h"
 #include "objects/framework/object_library.h"
 
 namespace {
@@ -79,6 +80,21 @@ int AircraftClass::GetIntValue(int code) {
         int stores = 0;
         for (const Loadout& entry : loadout) stores += entry.weaponType != -1 ? entry.quantity : 0;
         return stores;
+    }
+    // The deck's two holds on a carrier's aircraft, for whoever watches a carrier's deck: the
+    // catapult its pilot stands on to be launched, and the arresting wire its hook has caught
+    // (-1 for none).
+    case 45: return pilot.state == AI_CATAPULT ? pilot.deckSlot : -1;
+    case 46: {
+        for (int c = 0; c < components.count; ++c) {
+            auto* component = static_cast<ObjectComponentClass*>(components.data[c]);
+            for (int i = 0; i < component->systems.count; ++i) {
+                auto* system = static_cast<ObjectSystemClass*>(component->systems.data[i]);
+                if (system->data && system->data->systemType == SYSTEM_ARRESTER_HOOK)
+                    return static_cast<ArresterHookClass*>(system)->cable;
+            }
+        }
+        return -1;
     }
     case 29: return (unitState.stateFlags & UNIT_AUTOPILOT) ? 1 : 0;
     case 30: return (flightFlags & FLIGHT_AUTOPILOT) ? 1 : 0;

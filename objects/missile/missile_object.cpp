@@ -188,6 +188,9 @@ void MissileClass::SetAttached(int value) {
     attached = value;
     if (value || !launcher) return;
     launcherId = launcher->GetId();
+    // Stores hung on an aircraft while it is being made learn no id from it: the one it has at the
+    // release lets a falling store see that its aircraft has gone (and never touch it after).
+    if (launcherObjectId == -1) launcherObjectId = launcherId;
     const ObjectFlagMasks& masks = g_ObjectLibrary.flags;
     int launcherFlags = launcher->GetFlags();
     if (launcherFlags & masks.remoteObject) {

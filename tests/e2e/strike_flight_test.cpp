@@ -47,6 +47,13 @@ protected:
     void SetUp() override {
         CopyDemoData({"Wingframe.ini", "Options.ini", "HostObjects", "Aircraft", "missiondata", "pilots", "text",
                       "Dartbody.ini", "Weapons", "Landfix.ini", "Ground"});
+        // The demo's options have the AI pilot keep the player's aircraft.
+        if (!ForceAIPilot()) {
+            std::string options = folder->ReadFile("Options.ini");
+            const size_t at = options.find("ForceAIPilot=1");
+            ASSERT_NE(at, std::string::npos);
+            folder->Write("Options.ini", options.replace(at, 14, "ForceAIPilot=0"));
+        }
         StartFakeHost(STRIKE_THROTTLE_ID);
         if (HasFatalFailure()) return;
         for (const char* library : {"Wingframe", "Dartbody", "Landfix"})
@@ -54,6 +61,7 @@ protected:
         LoadTestMissionMode();
     }
     void TearDown() override { StopFakeHost(); }
+    virtual bool ForceAIPilot() { return true; }
 
     // Where each store that left its aircraft was last seen in flight; where it was first seen,
     // with its velocity then, and the aircraft it left with that aircraft's position and velocity.
@@ -208,3 +216,80 @@ TEST_F(StrikeFlightTest, TheLeadFliesItsReleaseRunToTheObjectiveAndTheFlightDrop
     std::printf("the near gun wrecked at t=%.1f s\n", wreckedAt * STRIKE_FRAME_SECONDS);
     EXPECT_EQ(Logged(EVENT_OBJECT_DESTROYED, strike[0], nearGun), STRIKE_BOMB);
 }
+
+// An aircraft shot down while its bomb falls is handed back and its memory freed; the bomb's
+// stores were hung on it while it was being made, before it had an id. The bomb must see that
+// its aircraft is gone and fall on to the ground without touching it (the sanitizer build reads
+// the freed aircraft otherwise).
+TEST_F(StrikeFlightTest, ABombFallsOnWhenTheAircraftThatDroppedItIsGone) {
+    folder->Write("missions/Strike.MSN", STRIKE_MISSION);
+    ASSERT_TRUE(msn->msnLoadMission("Strike"));
+    StartFlight();
+    msn->msnGetMissionResult(&result);
+    ASSERT_NE(result, nullptr);
+    const int lead = result->statusEntries[1].memberIds[0];
+    int bomb = -1, frame = 0;
+    for (; frame < 75 * 60 && bomb == -1; ++frame) {
+        FlightFrame(STRIKE_FRAME_SECONDS, frame == 0);
+        TrackFallingStores();
+        for (const auto& [id, first] : released)
+            if (first.carrier == lead) bomb = id;
+    }
+    ASSERT_NE(bomb, -1) << "the lead released no bomb";
+    objects->objGetObject(lead)->SetInactive(1);
+    FlightFrame(STRIKE_FRAME_SECONDS, false);
+    ASSERT_EQ(objects->objGetObject(lead), nullptr) << "the lead was not handed back";
+    auto* launch = Interface<MissileLaunchInterface>(bomb, OBJIF_MISSILE_LAUNCH);
+    ASSERT_NE(launch, nullptr) << "the bomb went with its aircraft";
+    double before[3];
+    Position(bomb, before);
+    for (int step = 0; step < 60; ++step) FlightFrame(STRIKE_FRAME_SECONDS, false);
+    ASSERT_NE(objects->objGetObject(bomb), nullptr) << "the bomb struck within a second of its release";
+    EXPECT_EQ(Interface<MissileLaunchInterface>(bomb, OBJIF_MISSILE_LAUNCH)->GetLauncherId(), -1);
+    double after[3];
+    Position(bomb, after);
+    EXPECT_LT(after[2], before[2] - 4.9) << "the bomb stopped falling when its aircraft went";
+    for (int step = 0; step < 30 * 60 && objects->objGetObject(bomb); ++step) FlightFrame(STRIKE_FRAME_SECONDS, false);
+    EXPECT_EQ(objects->objGetObject(bomb), nullptr) << "the bomb never struck the ground";
+}
+
+// The strike with the player as the lead's wingman. Under ForceAIPilot his own pilot flies his
+// aircraft the whole flight, and it drops its bomb with the flight on the lead's order as any
+// member does; flown by the person (who here touches nothing) it drops only on his own trigger.
+class PlayerWingmanStrikeTest : public StrikeFlightTest, public testing::WithParamInterface<bool> {
+protected:
+    bool ForceAIPilot() override { return GetParam(); }
+};
+
+TEST_P(PlayerWingmanStrikeTest, ThePlayersAircraftDropsOnTheLeadsOrderOnlyWhenItsOwnPilotFliesIt) {
+    std::string mission = STRIKE_MISSION;
+    const std::string comet = "PlayerMissionID=1\nPlayerPositionID=1";
+    mission.replace(mission.find(comet), comet.size(), "PlayerMissionID=2\nPlayerPositionID=2");
+    folder->Write("missions/Strike.MSN", mission);
+    ASSERT_TRUE(msn->msnLoadMission("Strike"));
+    StartFlight();
+    msn->msnGetMissionResult(&result);
+    ASSERT_NE(result, nullptr);
+    const int lead = result->statusEntries[1].memberIds[0], wingman = result->statusEntries[1].memberIds[1];
+    ASSERT_EQ(msn->msnGetPlayerObjectId(), wingman);
+    for (int frame = 0; frame < 75 * 60 && Logged(EVENT_WEAPON_RELEASED, lead, -1) == -2; ++frame)
+        FlightFrame(STRIKE_FRAME_SECONDS, frame == 0);
+    ASSERT_EQ(Logged(EVENT_WEAPON_RELEASED, lead, -1), STRIKE_BOMB) << "the lead released no bomb";
+    for (int frame = 0; frame < 60; ++frame) FlightFrame(STRIKE_FRAME_SECONDS, false);
+    float leadAt = -1.0f, playerAt = -1.0f;
+    for (int i = 0; i < result->eventCount; ++i) {
+        const MissionEvent& event = result->events[i];
+        if (event.type != EVENT_WEAPON_RELEASED) continue;
+        if (event.actor == lead) leadAt = event.time;
+        if (event.actor == wingman) playerAt = event.time;
+    }
+    if (GetParam()) {
+        EXPECT_EQ(Logged(EVENT_WEAPON_RELEASED, wingman, -1), STRIKE_BOMB) << "the player's aircraft released no bomb";
+        EXPECT_EQ(playerAt, leadAt) << "the player's aircraft did not drop with its lead";
+    } else {
+        EXPECT_EQ(playerAt, -1.0f) << "the person's aircraft dropped on the lead's order";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PilotOrPerson, PlayerWingmanStrikeTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "ForceAIPilot" : "Person"; });

@@ -122,16 +122,23 @@ TEST_F(CarrierDeckTest, AHookCatchesTheWireItCrossesAndLetsGoOfACarrierTheHostRe
     std::vector<ObjectSystemClass*> hooks = Systems(jet, SYSTEM_ARRESTER_HOOK);
     ASSERT_EQ(hooks.size(), 1u);
     auto* hook = static_cast<ArresterHookClass*>(hooks[0]);
+    // What the jet answers whoever watches the deck (code 46): the wire its hook holds.
+    auto* info = Interface<ObjectInfoInterface>(jet, OBJIF_INFO);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetIntValue(46), -1) << "hook up: no wire";
     AircraftObject(jet)->flightFlags |= FLIGHT_HOOK_DOWN;
     hook->position = 1.0f;
     Fly(0.01f, 0.01f);
     EXPECT_EQ(hook->surfaceObject, objects->objGetObject(carrier));
+    EXPECT_EQ(hook->cable, 3);
+    EXPECT_EQ(info->GetIntValue(46), 3);
 
     objects->objDeleteObject(carrier);
     Fly(0.02f, 0.01f);
     EXPECT_EQ(objects->objGetObject(carrier), nullptr);
     EXPECT_EQ(hook->surfaceObject, nullptr);
     EXPECT_EQ(hook->cable, -1);
+    EXPECT_EQ(info->GetIntValue(46), -1);
 }
 
 // The carrier comes first, so the host frees it before the jet's update in the walk that finds it

@@ -46,6 +46,9 @@ struct Scenario {
     // flights are still flown twice and must match; its outcomes are checked only with
     // ENGINE_SCENARIOS_BLOCKED=1 in the environment (and then fail, saying what did not come).
     const char* blockedBy = nullptr;
+    // Whether the flight is drawn, through the recording backend; one whose outcomes need no
+    // picture and no draw call flies undrawn (--no-drawing), at a fraction of the cost.
+    bool drawn = true;
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
@@ -53,8 +56,10 @@ void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.nam
 // What a flight's run records of itself: the lines simhost prints of the mission, its flights,
 // its events, its groups, its result and its radio (neither paths nor diagnostics).
 std::string _Record(const std::string& output) {
-    static const char* const kHeads[] = {"mission ", "flight ", "event", "group ", "objects made: ", "unit at end: ", "fire from the ground: ", "player at frame ",
-                                         "radio at ",    "radio: ", "player: "};
+    static const char* const kHeads[] = {"mission ",      "flight ",        "event",       "group ",
+                                         "objects made: ", "unit at end: ",  "detected: ",  "deck: ",
+                                         "fire from the ground: ", "player at frame ", "radio at ", "radio: ",
+                                         "player: "};
     std::istringstream lines(output);
     std::string line, record;
     while (std::getline(lines, line))
@@ -100,10 +105,10 @@ protected:
         return root.string();
     }
     SimhostRun Fly(const Scenario& scenario, const std::string& root) {
-        return RunSimhostWithin(kScenarioTimeLimitSeconds, "D3D8_BACKEND=record",
+        return RunSimhostWithin(kScenarioTimeLimitSeconds, scenario.drawn ? "D3D8_BACKEND=record" : "D3D8_BACKEND=discard",
                                 "--data '" + root + "' --mode " + scenario.mode + " --mission " + scenario.mission +
                                     " --flight Flight Flight.ini --frames " + std::to_string(scenario.frames) +
-                                    " --fixed-clock --event-log");
+                                    " --fixed-clock --event-log" + (scenario.drawn ? "" : " --no-drawing"));
     }
 };
 
@@ -151,18 +156,22 @@ TEST_P(CombatScenario, FliesToItsOutcomeTheSameEveryTime) {
 }
 
 const Scenario kScenarios[] = {
-    {"DefendedStrike", "DefendedStrike", "Solosortie", 2400,
+    {"DefendedStrike", "DefendedStrike", "Solosortie", 1900,
      {
+         {"the camp's sensors detect the strike", {"detected: SW-9 Stormwing#"}},
          {"the site's missile launcher fires at the strike", {"WEAPON_RELEASED by ", "Launcher#", "on SW-9 Stormwing"}},
          {"the site's launcher outlives its own missile's launch", {"group 3: ground, 1 of 1 members left"}},
          {"the flak gun fires", {"ROUNDS_FIRED by Hailstorm Twin Cannon"}},
          {"the flak's rounds burst in the air", {"fire from the ground: "}, {" 0 air bursts"}},
-         {"the strike's lead, the player, releases its bombs", {"mission result "}, {" 0 weapons released"}},
+         {"a bomb leaves the strike", {"WEAPON_RELEASED by SW-9 Stormwing#", " on -, weapon 2, "}},
+         {"the player, the lead's wingman, drops with his lead", {"mission result "}, {" 0 weapons released"}},
          {"the command post is destroyed by the strike", {"TARGET_DESTROYED by SW-9 Stormwing", "target Command Post"}},
          {"the debriefing credits the player with ground kills", {"mission result "}, {" 0 ground kills"}},
      },
-     "the strike led by the player under its AI pilot releases no bomb, so the command post stands and no ground "
-     "kill is credited"},
+     "the flight drops together at the release point its lead reckons for a level fall without drag from the height "
+     "it holds, but the lead sinks several metres a second at the release as its run holds a height that follows it "
+     "down, the rack pushes the bomb down and drag slows it: the bombs strike 200 to 300 m short of the command "
+     "post, beyond the bomb's 30 m blast reach, so it stands, no fire starts and no ground kill is credited"},
     {"HeadOnMerge", "HeadOnMerge", "Solosortie", 2400,
      {
          {"a Stormwing launches a missile at a Tarnwing", {"WEAPON_RELEASED by SW-9 Stormwing", "on TW-5 Tarnwing"}},
@@ -176,19 +185,20 @@ const Scenario kScenarios[] = {
      },
      "one missile in the whole merge, the Stormwing's, decoyed: the Tarnwings launch none and fire one round, "
      "so nobody is shot down, ejects or leaves wreckage"},
-    {"CarrierRecovery", "CarrierRecovery", "Solosortie", 10800,
+    {"CarrierRecovery", "CarrierRecovery", "Solosortie", 11600,
      {
          {"the player's Stormwing starts on the carrier's deck", {"player at frame 1: ", " altitude=19."}},
-         {"the carrier steams into the wind", {"unit at end: Seahull#", " Seawarden, ", ", heading 90, speed 15 m/s"}},
+         {"a catapult of the carrier launches the Stormwing", {"deck: SW-9 Stormwing#", " launched by ", "'s catapult "}},
+         {"the carrier steams into the wind", {"unit at end: Seahull#", " Seawarden, ", ", heading 0, speed 15 m/s"}},
+         {"the Stormwing's hook catches a wire of the carrier's deck",
+          {"deck: SW-9 Stormwing#", "'s hook caught wire ", " of "}, {" of ?#"}},
          {"the Stormwing survives its launch, its circuit and its recovery", {"group 0: air, 1 of 1 members left"}},
-         {"the Stormwing ends the flight caught on the deck", {"player at frame 10800: ", " altitude=19."}},
+         {"the Stormwing ends the flight on the deck", {"player at frame 11600: ", " altitude=19."}},
      },
-     "the Stormwing is launched and flies its circuit, but its approach flies to the touchdown waypoint's "
-     "fixed point, not to the moving carrier's deck: at 158 s it flies into the sea where the ship was at the "
-     "start, 3 km astern of it; simhost prints no hook's catch of a wire"},
+     nullptr, false},
     // The ground war is flown twice over: to 8 s, while the column is still on the first leg of
     // its route, and to 16 s, once the route's attack order has brought it into contact. The two
-    // flights are the same up to the first one's end.
+    // flights are the same up to the first one's end. Neither checks a picture: both fly undrawn.
     {"GroundWarMarch", "GroundWar", "Solosortie", 480,
      {
          {"the column drives its route north", {"unit at end: Landmover#", " Ironwood, ", "heading 0, speed 8 m/s"}},
@@ -197,7 +207,8 @@ const Scenario kScenarios[] = {
          {"the boats sail their route south, keeping station 800 m apart",
           {"unit at end: Seahull#", " Gannet, ", "heading 180, speed 8 m/s, its group's nearest 800 m away"}},
          {"the column holds its fire on the march", {"event log: 0 entries"}},
-     }},
+     },
+     nullptr, false},
     {"GroundWar", "GroundWar", "Solosortie", 960,
      {
          {"the column meets the enemy armour and fires its main guns",
@@ -209,7 +220,8 @@ const Scenario kScenarios[] = {
          {"the column's tanks all survive", {"group 1: ground, 3 of 3 members left"}},
          {"the boats still sail south keeping station 800 m apart",
           {"unit at end: Seahull#", " Gannet, ", "heading 180, speed 8 m/s, its group's nearest 800 m away"}},
-     }},
+     },
+     nullptr, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, CombatScenario, testing::ValuesIn(kScenarios),

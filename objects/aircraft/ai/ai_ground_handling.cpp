@@ -283,8 +283,12 @@ void AircraftAIClass::FlyFinal() {
             ObjectMotionInterface* motion = AIMotionOf(object);
             if (command && AIInterfaceOf<FlightDeckInterface>(object, OBJIF_FLIGHT_DECK)) {
                 ship = true;
-                float t = unitRecord->speed > 1.0f ? s / unitRecord->speed : 0.0f;
                 command->SendCommand(19, -1, landing);
+                // The lead is the ship's run while the aircraft flies to its deck: timed by the
+                // distance to the deck, not to the touchdown waypoint, which the ship has long left
+                // (or never reached) on its course into the wind.
+                float deck = std::sqrt(_HorizontalDistanceSquaredTo(landing));
+                float t = unitRecord->speed > 1.0f ? deck / unitRecord->speed : 0.0f;
                 if (motion) {
                     float velocity[3];
                     motion->GetVelocity(velocity);
