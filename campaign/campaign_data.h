@@ -164,6 +164,7 @@ struct StrategicNodeData {
 struct CampaignDefinition {
     char campaignName[CAMPAIGN_TEXT];
     char campaignMap[CAMPAIGN_TEXT];
+    char dataFile[CAMPAIGN_TEXT];  // the main INI's DataFile, named when its data builds nothing
     CalendarDate startDate;
     int32_t startDateDeviation;
     int32_t forceWithInitiative;  // force index, -1 none

@@ -142,7 +142,11 @@ int ParseFlightArgument(int argc, const char* const* argv, int* index, SimhostFl
 }
 
 void ApplyFlightSettings(const SimhostFlightOptions& options, HostSettings& settings) {
-    if (options.fixedClock) settings.scriptedClock = true;
+    if (!options.fixedClock) return;
+    settings.scriptedClock = true;
+    // The calendar clock stands still too: what the system seeds from the time of day (a new
+    // mission's draws) comes out the same in every run, unless the caller names its own instant.
+    setenv("FIXED_CALENDAR_TIME", "0", 0);
 }
 
 int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMissionOptions& mission,
@@ -210,7 +214,8 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMiss
         watch->printEventLog = mission.eventLog;
     }
     if (network.Asked()) {
-        replicas.emplace(host, joining, mode == "Netmelee", network.say, joining ? options.frames : 0);
+        // Both network modes' debriefings list every player with his kills, losses and score.
+        replicas.emplace(host, joining, mode == "Netmelee" || mode == "Netsortie", network.say, joining ? options.frames : 0);
         watch->afterFrame = [&replicas] { replicas->OnEndFrame(); };
     }
     int result = flight->fltRunFlight(options.folder.c_str(), options.startupFile.c_str());

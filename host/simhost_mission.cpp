@@ -562,6 +562,14 @@ int _StartCampaign(Host& host, const SimhostMissionOptions& options) {
     return SIMHOST_EXIT_NORMAL;
 }
 
+// What the campaign could not save (its save, the pilot's file) is said whatever the verbosity:
+// the player would otherwise believe the career kept.
+void _SayCampaignSaveFailures(CampaignEngineInterface* cpe) {
+    CampaignStatus* status = nullptr;
+    if (cpe) cpe->cmpGetCampaignStatus(&status);
+    if (status && status->saveFailure[0]) std::fprintf(stderr, "simhost: not saved: %s\n", status->saveFailure);
+}
+
 }  // namespace
 
 void FinishMission(Host& host, const SimhostMissionOptions& options) {
@@ -591,6 +599,7 @@ void FinishMission(Host& host, const SimhostMissionOptions& options) {
                     result->status.nextScreen, save,
                     before.empty() ? "no save of it is on disk" : "the save of the turn before is kept");
     std::fflush(stdout);
+    _SayCampaignSaveFailures(cpe);
     std::string optionsFailure = host.Options().TakeSaveFailure();
     if (!optionsFailure.empty())
         std::fprintf(stderr, "simhost: the options were not saved: %s\n", optionsFailure.c_str());
@@ -611,6 +620,7 @@ int PrepareMission(Host& host, const SimhostMissionOptions& options) {
     if (!options.Asked()) return SIMHOST_EXIT_NORMAL;
     if (options.Campaign()) {
         int started = _StartCampaign(host, options);
+        _SayCampaignSaveFailures(static_cast<CampaignEngineInterface*>(host.Registry().Find("CPE")));
         if (started != SIMHOST_EXIT_NORMAL) return started;
         auto* msn = static_cast<MissionControlInterface*>(host.Registry().Find("MSN"));
         MissionRecord* mission = nullptr;

@@ -880,7 +880,7 @@ void SimhostReplicaWatch::PrintLastFrames() {
     std::fflush(stdout);
 }
 
-// The dogfight debriefing's player list: kills, losses and score of every player of the session
+// The network debriefing's player list: kills, losses and score of every player of the session
 // as this machine last heard them.
 void SimhostReplicaWatch::_PrintScoreboard() {
     NetworkInterface* net = _Net(m_host);

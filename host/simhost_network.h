@@ -78,7 +78,7 @@ void LeaveNetworkGame(Host& host, const SimhostNetworkOptions& options);
 // nobody else is left).
 class SimhostReplicaWatch {
 public:
-    // scores: the mode keeps each player's kills, losses and score (the dogfight), printed at the end.
+    // scores: the mode keeps each player's kills, losses and score (both network modes do), printed at the end.
     // say: a chat line to send once every other player flies ("" none).
     // hostFrames: on a joining machine, the frames it flies on as the game's host should its host
     // leave (--frames); 0: as the game's host it flies until it is left alone in the game.

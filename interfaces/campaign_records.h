@@ -28,6 +28,9 @@ struct CampaignStatus {
     char nextScreen[260];
     char nextMovie[260];
     char text[4096];             // the formatted campaign text
+    // What of the turn could not be saved (the campaign's save, the pilot's file), each with the
+    // file and the copy kept, "; " between them; empty when every save of the turn was written.
+    char saveFailure[1024];
 };
 
 // The evaluation of a campaign flight (cmpGetCampaignResult).

@@ -22,6 +22,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -119,66 +120,128 @@ def case_name(case):
     return "%s:%s:%s:%s" % (case["file"], case["section"], case["key"], case["value"])
 
 
-def snapshot(root):
-    entries = {}
+def _entry(path):
+    """What a file of the copy is: a link's mark, or its size, change time, inode and (lazily) hash."""
+    if os.path.islink(path):
+        return ("link",)
+    info = os.stat(path)
+    return (info.st_size, info.st_mtime_ns, info.st_ino)
+
+
+def _hash(path):
+    if os.path.islink(path):
+        return "link"
+    with open(path, "rb") as file:
+        return hashlib.sha1(file.read()).hexdigest()
+
+
+def _walk(root):
     for folder, folders, files in os.walk(root):
         for name in files + [f for f in folders if os.path.islink(os.path.join(folder, f))]:
             path = os.path.join(folder, name)
-            relative = os.path.relpath(path, root).replace(os.sep, "/")
-            if os.path.islink(path):
-                entries[relative] = "link"
+            yield os.path.relpath(path, root).replace(os.sep, "/"), path
+
+
+class Workspace:
+    """One copy of data/ per worker, made once and put back after each case: only the damaged file
+    and whatever a run wrote are copied again, so a case costs the run and a walk of the copy's
+    entries, not a copy and two hashes of every file."""
+
+    def __init__(self):
+        self.work = tempfile.mkdtemp(prefix="sweep-")
+        self.root = os.path.join(self.work, "data")
+        shutil.copytree(DATA, self.root, symlinks=True)
+        self.entries = {relative: _entry(path) for relative, path in _walk(self.root)}
+
+    def changed(self, damaged):
+        """Paths whose content differs from the copy before the run (the damaged file as damaged)."""
+        seen = set()
+        out = []
+        for relative, path in _walk(self.root):
+            seen.add(relative)
+            if relative == damaged[0]:
+                if _hash(path) != damaged[1]:
+                    out.append(relative)
+            elif self.entries.get(relative) != _entry(path):
+                original = os.path.join(DATA, relative)
+                if relative not in self.entries or _hash(path) != _hash(original):
+                    out.append(relative)
+        out += [relative for relative in self.entries if relative not in seen]
+        return sorted(set(out))
+
+    def restore(self, paths):
+        for relative in paths:
+            target = os.path.join(self.root, relative)
+            original = os.path.join(DATA, relative)
+            if os.path.lexists(target) and not os.path.isdir(target) or os.path.islink(target):
+                os.unlink(target)
+            elif os.path.isdir(target):
+                shutil.rmtree(target)
+            if os.path.lexists(original):
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                shutil.copy2(original, target, follow_symlinks=False)
+                self.entries[relative] = _entry(target)
             else:
-                with open(path, "rb") as file:
-                    entries[relative] = hashlib.sha1(file.read()).hexdigest()
-    return entries
+                self.entries.pop(relative, None)
+
+    def remove(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+_workspaces = threading.local()
+_all_workspaces = []
+
+
+def _workspace():
+    if not hasattr(_workspaces, "it"):
+        _workspaces.it = Workspace()
+        _all_workspaces.append(_workspaces.it)
+    return _workspaces.it
 
 
 def run_case(case, simhost, limit):
-    work = tempfile.mkdtemp(prefix="sweep-")
-    try:
-        root = os.path.join(work, "data")
-        shutil.copytree(DATA, root, symlinks=True)
-        path = os.path.join(root, case["file"])
-        with open(path, encoding="latin-1", newline="") as file:
-            lines = file.read().split("\n")
-        if case["line"] is None:
-            for index, _, _ in list(numeric_keys_of(lines)):
-                lines[index] = damaged_line(lines[index], case["value"])
-        elif case["value"] == "date-year":
-            line = lines[case["line"]]
-            key, old = line.split("=", 1)
-            parts = old.strip().split("/")
-            parts[-1] = DATE_YEAR
-            lines[case["line"]] = key + "=" + "/".join(parts)
-        else:
-            lines[case["line"]] = damaged_line(lines[case["line"]], case["value"])
-        with open(path, "w", encoding="latin-1", newline="") as file:
-            file.write("\n".join(lines))
-        before = snapshot(root)
-        environment = dict(os.environ, D3D8_BACKEND="record")
-        command = "timeout -k 5 %d '%s' --data '%s' %s 2>&1" % (limit, simhost, root, RUNS[case["run"]])
-        started = time.monotonic()
-        process = subprocess.run(command, shell=True, env=environment, stdout=subprocess.PIPE)
-        seconds = time.monotonic() - started
-        output = process.stdout.decode("latin-1")
-        after = snapshot(root)
-        faults = []
-        if process.returncode not in (0, 1, 2):
-            faults.append("hang" if process.returncode in (124, 137) else "exit %d" % process.returncode)
-        if any(report in output for report in SANITIZER_REPORTS):
-            faults.append("sanitizer")
-        if process.returncode in (1, 2):
-            name = os.path.basename(case["file"]).lower()
-            stem = os.path.splitext(name)[0]
-            if name not in output.lower() and (stem + ".") not in output.lower():
-                faults.append("no reason")
-        changed = [p for p in sorted(set(before) | set(after)) if before.get(p) != after.get(p)]
-        unlisted = [p for p in changed if not any(re.search(r, p.lower()) for r in REWRITABLE)]
-        if unlisted:
-            faults.append("unlisted rewrite: " + ", ".join(unlisted))
-        return case, process.returncode, seconds, faults, output, changed
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+    space = _workspace()
+    root = space.root
+    relative = case["file"].replace(os.sep, "/")
+    path = os.path.join(root, case["file"])
+    with open(path, encoding="latin-1", newline="") as file:
+        lines = file.read().split("\n")
+    if case["line"] is None:
+        for index, _, _ in list(numeric_keys_of(lines)):
+            lines[index] = damaged_line(lines[index], case["value"])
+    elif case["value"] == "date-year":
+        line = lines[case["line"]]
+        key, old = line.split("=", 1)
+        parts = old.strip().split("/")
+        parts[-1] = DATE_YEAR
+        lines[case["line"]] = key + "=" + "/".join(parts)
+    else:
+        lines[case["line"]] = damaged_line(lines[case["line"]], case["value"])
+    with open(path, "w", encoding="latin-1", newline="") as file:
+        file.write("\n".join(lines))
+    damaged = (relative, _hash(path))
+    environment = dict(os.environ, D3D8_BACKEND="record")
+    command = "timeout -k 5 %d '%s' --data '%s' %s 2>&1" % (limit, simhost, root, RUNS[case["run"]])
+    started = time.monotonic()
+    process = subprocess.run(command, shell=True, env=environment, stdout=subprocess.PIPE)
+    seconds = time.monotonic() - started
+    output = process.stdout.decode("latin-1")
+    changed = space.changed(damaged)
+    space.restore(sorted(set(changed) | {relative}))
+    faults = []
+    if process.returncode not in (0, 1, 2):
+        faults.append("hang" if process.returncode in (124, 137) else "exit %d" % process.returncode)
+    if any(report in output for report in SANITIZER_REPORTS):
+        faults.append("sanitizer")
+    if process.returncode in (1, 2):
+        name = os.path.basename(case["file"]).lower()
+        stem = os.path.splitext(name)[0]
+        if name not in output.lower() and (stem + ".") not in output.lower():
+            faults.append("no reason")
+    unlisted = [p for p in changed if not any(re.search(r, p.lower()) for r in REWRITABLE)]
+    if unlisted:
+        faults.append("unlisted rewrite: " + ", ".join(unlisted))
+    return case, process.returncode, seconds, faults, output, changed
 
 
 def main():
@@ -211,8 +274,15 @@ def main():
     if not os.access(simhost, os.X_OK):
         print("sweep: %s is not built" % simhost)
         return 2
+    try:
+        return _run_all(selected, total, simhost, options)
+    finally:
+        for space in _all_workspaces:
+            space.remove()
 
-    counts = {"hang": 0, "sanitizer": 0, "no reason": 0, "unlisted rewrite": 0}
+
+def _run_all(selected, total, simhost, options):
+    counts = {"hang": 0, "exit": 0, "sanitizer": 0, "no reason": 0, "unlisted rewrite": 0}
     exits = {}
     failed = 0
     started = time.monotonic()
@@ -239,11 +309,11 @@ def main():
             if done % 200 == 0:
                 print("sweep: %d of %d cases run, %d failed, %.0f s" % (done, len(selected), failed,
                                                                       time.monotonic() - started), flush=True)
-    print("sweep: %d cases (%d in all) in %.0f s; exits %s; %d hangs, %d sanitizer reports, %d refusals without a "
-          "reason, %d unlisted rewrites" % (len(selected), total, time.monotonic() - started,
-                                            ", ".join("%d: %d" % kv for kv in sorted(exits.items())),
-                                            counts["hang"], counts["sanitizer"], counts["no reason"],
-                                            counts["unlisted rewrite"]))
+    print("sweep: %d cases (%d in all) in %.0f s; exits %s; %d hangs, %d other exits, %d sanitizer reports, %d "
+          "refusals without a reason, %d unlisted rewrites" % (len(selected), total, time.monotonic() - started,
+                                                              ", ".join("%d: %d" % kv for kv in sorted(exits.items())),
+                                                              counts["hang"], counts["exit"], counts["sanitizer"],
+                                                              counts["no reason"], counts["unlisted rewrite"]))
     return 1 if failed else 0
 
 

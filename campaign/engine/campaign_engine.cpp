@@ -276,7 +276,9 @@ void CampaignEngineClass::StartCampaign() {
     std::memset(&pilot, 0, sizeof pilot);
     if (playerUnit && LoadCurrentPilotRecord(&pilot)) {
         ++pilot.singlePlayer.campaignsStarted;
-        SaveCurrentPilotRecord(&pilot);
+        std::string failure;
+        SaveCurrentPilotRecord(&pilot, &failure);
+        if (!failure.empty()) NoteSaveFailure(failure);
     }
 
     ReadServiceUnitScreens();

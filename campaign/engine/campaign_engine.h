@@ -4,6 +4,8 @@
 // state, and builds each mission of the player's unit.
 #pragma once
 
+#include <string>
+
 #include "campaign/campaign_data.h"
 #include "core/calendar.h"
 #include "core/containers.h"
@@ -68,6 +70,8 @@ public:
     void BuildForces();
     void BeginTurn();
     void StoreCampaignOptions();
+    // Adds what could not be saved to the status the menus and the host show the player.
+    void NoteSaveFailure(const std::string& text);
     // The text file (looked up in the campaign's folder, then the campaign root) with its #
     // codes filled in, into the status text.
     void FormatCampaignText(const char* file, const CalendarDate* date);

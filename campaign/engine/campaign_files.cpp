@@ -21,6 +21,15 @@
 
 namespace {
 
+// Bounds of the campaign data's numbers: far above any war's, and low enough that the turn's sums
+// and products of them stay within an int (a supply rate times a rating, counts times a price).
+constexpr int kMostUnits = 1000;       // aircraft, pilots or vehicles of one unit; a force's index
+constexpr int kMostAmount = 1000000;   // supply, morale, stocks of a weapon, missions of a war
+constexpr int kMostRate = 10000;       // supply and mission rates
+constexpr int kMostDays = 36500;       // times and deviations in days
+constexpr float kMostFunds = 1e9f;     // a mercenary unit's funds
+
+
 SelectionRule CampaignFilesSelectionRule(IniFileClass* ini, const char* section, const char* key) {
     static const char* const names[] = {"ANY", "PRIMARY", "FIXED", "NEVER", "NONE"};
     static const SelectionRule rules[] = {SELECTION_ANY, SELECTION_PRIMARY, SELECTION_FIXED, SELECTION_NEVER,
@@ -300,7 +309,7 @@ int CampaignEngineClass::cmpGetUnitStartDate(int nationId, int unitNumber) {
     char number[16];
     std::snprintf(number, sizeof number, "Unit%03d", unitNumber);
     StrAppend(section, number, sizeof section);
-    return mainIni->GetInt(section, "StartDate", 0);
+    return mainIni->GetInt(section, "StartDate", 0, 0, 99991231);
 }
 
 void CampaignEngineClass::cmpGetUnitDescFile(int nationId, int unitNumber, char* buffer, int size) {
@@ -360,8 +369,8 @@ bool CampaignEngineClass::GetServiceUnitIds(int nationId, const char* unitName, 
         char name[CAMPAIGN_TEXT] = "";
         mainIni->GetString(section, "UnitName", "", name, sizeof name, 0);
         if (!StrEqual(name, unitName, 0)) continue;
-        if (forceIndex) *forceIndex = mainIni->GetInt(section, "ForceID", 0) - 1;
-        if (unitIndex) *unitIndex = mainIni->GetInt(section, "UnitID", 0) - 1;
+        if (forceIndex) *forceIndex = mainIni->GetInt(section, "ForceID", 0, 0, kMostUnits) - 1;
+        if (unitIndex) *unitIndex = mainIni->GetInt(section, "UnitID", 0, 0, kMostUnits) - 1;
         return true;
     }
     return false;
@@ -399,22 +408,22 @@ void CampaignFilesReadForce(MissionControlClass* control, IniFileClass* ini, con
             force->airOffensives.data[n].secondary = CampaignFilesKindMask(ini, section, key);
         }
     }
-    force->startGroundOffensive = ini->GetInt(section, "StartGroundOffensive", 0) - 1;
-    force->startInterdiction = ini->GetInt(section, "StartInterdiction", 0) - 1;
-    force->morale = ini->GetInt(section, "Morale", 0);
-    force->supply = ini->GetInt(section, "Supply", 0);
-    force->normalSupplyRate = ini->GetInt(section, "NormalSupplyRate", 0);
-    force->offensiveSupplyRate = ini->GetInt(section, "OffensiveSupplyRate", 0);
-    force->defensiveSupplyRate = ini->GetInt(section, "DefensiveSupplyRate", 0);
-    force->supplyForOffensive = ini->GetInt(section, "SupplyForOffensive", 0);
-    force->aircraftReplacementTime = ini->GetInt(section, "AircraftReplacementTime", 0);
-    force->aircraftReplacement = ini->GetInt(section, "AircraftReplacement", 0);
-    force->groundUnitReplacementTime = ini->GetInt(section, "GroundUnitReplacementTime", 0);
-    force->groundUnitReplacement = ini->GetInt(section, "GroundUnitReplacement", 0);
-    force->weaponResupplyTime = ini->GetInt(section, "WeaponResupplyTime", 0);
+    force->startGroundOffensive = ini->GetInt(section, "StartGroundOffensive", 0, 0, kMostDays) - 1;
+    force->startInterdiction = ini->GetInt(section, "StartInterdiction", 0, 0, kMostDays) - 1;
+    force->morale = ini->GetInt(section, "Morale", 0, -kMostAmount, kMostAmount);
+    force->supply = ini->GetInt(section, "Supply", 0, -kMostAmount, kMostAmount);
+    force->normalSupplyRate = ini->GetInt(section, "NormalSupplyRate", 0, -kMostRate, kMostRate);
+    force->offensiveSupplyRate = ini->GetInt(section, "OffensiveSupplyRate", 0, -kMostRate, kMostRate);
+    force->defensiveSupplyRate = ini->GetInt(section, "DefensiveSupplyRate", 0, -kMostRate, kMostRate);
+    force->supplyForOffensive = ini->GetInt(section, "SupplyForOffensive", 0, -kMostAmount, kMostAmount);
+    force->aircraftReplacementTime = ini->GetInt(section, "AircraftReplacementTime", 0, 0, kMostDays);
+    force->aircraftReplacement = ini->GetInt(section, "AircraftReplacement", 0, 0, kMostUnits);
+    force->groundUnitReplacementTime = ini->GetInt(section, "GroundUnitReplacementTime", 0, 0, kMostDays);
+    force->groundUnitReplacement = ini->GetInt(section, "GroundUnitReplacement", 0, 0, kMostUnits);
+    force->weaponResupplyTime = ini->GetInt(section, "WeaponResupplyTime", 0, 0, kMostDays);
     force->randomTransportType = CampaignFilesSelectionRule(ini, section, "RandomTransportType");
     force->randomFACType = CampaignFilesSelectionRule(ini, section, "RandomFACType");
-    force->startAirDefenseLevel = ini->GetInt(section, "StartAirDefenseLevel", 2);
+    force->startAirDefenseLevel = ini->GetInt(section, "StartAirDefenseLevel", 2, 0, kMostUnits);
 }
 
 void CampaignFilesReadUnit(MissionControlClass* control, IniFileClass* ini, const char* section, UnitData* unit) {
@@ -434,10 +443,10 @@ void CampaignFilesReadUnit(MissionControlClass* control, IniFileClass* ini, cons
         IniReadDate(&unit->retireDate, ini, section, "RetireDate");
         unit->retired = unit->retireDate.IsAfter(unit->startDate) ? 1 : 0;
     }
-    unit->experience = ini->GetInt(section, "Experience", 0);
-    unit->morale = ini->GetInt(section, "Morale", 0);
-    unit->supply = ini->GetInt(section, "Supply", 0);
-    unit->intelligence = ini->GetInt(section, "Intelligence", 0);
+    unit->experience = ini->GetInt(section, "Experience", 0, -kMostAmount, kMostAmount);
+    unit->morale = ini->GetInt(section, "Morale", 0, -kMostAmount, kMostAmount);
+    unit->supply = ini->GetInt(section, "Supply", 0, -kMostAmount, kMostAmount);
+    unit->intelligence = ini->GetInt(section, "Intelligence", 0, -kMostAmount, kMostAmount);
     unit->upgradeType = CampaignFilesSelectionRule(ini, section, "UpgradeType");
     for (int i = 0; i < 8; ++i) {
         unit->upgradeDates[i] = CalendarDate(0, 1, 1);
@@ -471,10 +480,10 @@ void CampaignFilesReadAirUnit(MissionControlClass* control, IniFileClass* ini, c
         StrCopy(air->unit.unitName, name ? name : "", sizeof air->unit.unitName);
     }
     ini->GetString(section, "DefaultTexture", "", air->defaultTexture, sizeof air->defaultTexture, 0);
-    air->unit.maxCount = ini->GetInt(section, "MaxAircraft", 0);
-    air->unit.startCount = ini->GetInt(section, "StartAircraft", air->unit.maxCount);
-    air->maxPilots = ini->GetInt(section, "MaxPilots", 0);
-    air->startPilots = ini->GetInt(section, "StartPilots", air->maxPilots);
+    air->unit.maxCount = ini->GetInt(section, "MaxAircraft", 0, 0, kMostUnits);
+    air->unit.startCount = ini->GetInt(section, "StartAircraft", air->unit.maxCount, 0, kMostUnits);
+    air->maxPilots = ini->GetInt(section, "MaxPilots", 0, 0, kMostUnits);
+    air->startPilots = ini->GetInt(section, "StartPilots", air->maxPilots, 0, kMostUnits);
     for (int type = 0; type < CAMPAIGN_MISSION_TYPES; ++type) {
         char key[64];
         std::snprintf(key, sizeof key, "%s[%s]", "MissionChance", MISSION_TYPE_NAMES[type]);
@@ -501,7 +510,7 @@ void CampaignFilesReadAirUnit(MissionControlClass* control, IniFileClass* ini, c
         int type = g_Mission.weaponTypes && !StrIsEmpty(weapon) ? g_Mission.weaponTypes->FindType(weapon) : -1;
         if (type < 0) continue;
         std::snprintf(key, sizeof key, "Supply[%03d].Quantity", n + 1);
-        int quantity = ini->GetInt(section, key, 0);
+        int quantity = ini->GetInt(section, key, 0, 0, kMostAmount);
         if (quantity <= 0) continue;
         air->supplies[next].weaponType = type;
         air->supplies[next].quantity = quantity;
@@ -511,10 +520,11 @@ void CampaignFilesReadAirUnit(MissionControlClass* control, IniFileClass* ini, c
     air->playerOnly = static_cast<uint16_t>(ini->GetBool(section, "PlayerOnly", 0) != 0);
     air->baseMoveChance = static_cast<uint16_t>(ini->GetInt(section, "BaseMoveChance", 100));
     air->carrierBased = static_cast<uint16_t>(ini->GetBool(section, "CarrierBased", 0) != 0);
-    air->carrierNumber = air->carrierBased ? ini->GetInt(section, "CarrierNumber", 0) : -1;
-    air->startingFunds = air->mercenaryUnit ? ini->GetFloat(section, "StartingFunds", 0.0f) : 0.0f;
-    air->startNumber = ini->GetInt(section, "StartNumber", -1);
-    float rate = ini->GetFloat(section, "MissionRate", 1.0f);
+    air->carrierNumber = air->carrierBased ? ini->GetInt(section, "CarrierNumber", 0, 0, kMostUnits) : -1;
+    air->startingFunds =
+        air->mercenaryUnit ? ini->GetFloat(section, "StartingFunds", 0.0f, -kMostFunds, kMostFunds) : 0.0f;
+    air->startNumber = ini->GetInt(section, "StartNumber", -1, -1, kMostAmount);
+    float rate = ini->GetFloat(section, "MissionRate", 1.0f, -kMostRate, kMostRate);
     // A rate of 0 or less would make the interval infinite or negative; such a squadron flies at
     // the normal rate.
     air->missionInterval = rate > 0.0f ? 1.0f / rate : 1.0f;
@@ -524,8 +534,8 @@ void CampaignFilesReadGroundUnit(MissionControlClass* control, IniFileClass* ini
                                  GroundUnitData* unit) {
     CampaignFilesReadUnit(control, ini, section, &unit->unit);
     unit->groundType = CampaignFilesGroundType(ini, section, "LandfixType");
-    unit->unit.maxCount = ini->GetInt(section, "MaxObjects", 0);
-    unit->unit.startCount = ini->GetInt(section, "StartObjects", unit->unit.maxCount);
+    unit->unit.maxCount = ini->GetInt(section, "MaxObjects", 0, 0, kMostUnits);
+    unit->unit.startCount = ini->GetInt(section, "StartObjects", unit->unit.maxCount, 0, kMostUnits);
     if (unit->unit.upgradeType == SELECTION_FIXED)
         CampaignFilesReadUpgrades(ini, section, &unit->unit, CampaignFilesGroundType, nullptr);
 }
@@ -534,7 +544,7 @@ void CampaignFilesReadCarrierUnit(MissionControlClass* control, IniFileClass* in
                                   CarrierUnitData* carrier) {
     CampaignFilesReadUnit(control, ini, section, &carrier->unit);
     carrier->carrierType = CampaignFilesGroundType(ini, section, "CarrierType");
-    carrier->carrierNumber = ini->GetInt(section, "CarrierNumber", 0);
+    carrier->carrierNumber = ini->GetInt(section, "CarrierNumber", 0, 0, kMostUnits);
     carrier->numSquadron = static_cast<uint16_t>(ini->GetInt(section, "NumSquadron", 0));
     char size[32] = "";
     ini->GetString(section, "BaseSize", "", size, sizeof size, 0);
@@ -594,11 +604,12 @@ void CampaignEngineClass::LoadCampaignData(const char* campaignName) {
     _FreeRecordArrays();
     cmpSelectCampaign(campaignName);
     char dataFile[CAMPAIGN_TEXT] = "";
-    definition.campaignName[0] = definition.campaignMap[0] = '\0';
+    definition.campaignName[0] = definition.campaignMap[0] = definition.dataFile[0] = '\0';
     if (mainIni) {
         mainIni->GetString("CampaignData", "DataFile", "", dataFile, sizeof dataFile, 0);
         mainIni->GetString("CampaignData", "CampaignName", "", definition.campaignName, CAMPAIGN_TEXT, 0);
         mainIni->GetString("CampaignData", "CampaignMap", "", definition.campaignMap, CAMPAIGN_TEXT, 0);
+        StrCopy(definition.dataFile, dataFile, sizeof definition.dataFile);
     }
     targetDatabase.Load(definition.campaignMap);
     nations.Load();
@@ -613,13 +624,14 @@ void CampaignEngineClass::LoadCampaignData(const char* campaignName) {
         const char* data = "CampaignData";
         definition.startDate = CalendarDate(0, 1, 1);
         IniReadDate(&definition.startDate, ini, data, "StartDate");
-        definition.startDateDeviation = ini->GetInt(data, "StartDateDeviation", 0);
-        definition.forceWithInitiative = ini->GetInt(data, "ForceWithInitiative", 0) - 1;
-        definition.maxMissions = ini->GetInt(data, "MaxMissions", 0);
-        definition.normalMissionRate = ini->GetFloat(data, "NormalMissionRate", 0.0f);
-        definition.normalMissionRateDeviation = ini->GetFloat(data, "NormalMissionRateDeviation", 0.0f);
-        definition.offensiveMissionRate = ini->GetFloat(data, "OffensiveMissionRate", 0.0f);
-        definition.offensiveMissionRateDeviation = ini->GetFloat(data, "OffensiveMissionRateDeviation", 0.0f);
+        definition.startDateDeviation = ini->GetInt(data, "StartDateDeviation", 0, -kMostDays, kMostDays);
+        definition.forceWithInitiative = ini->GetInt(data, "ForceWithInitiative", 0, 0, kMostUnits) - 1;
+        definition.maxMissions = ini->GetInt(data, "MaxMissions", 0, 0, kMostAmount);
+        definition.normalMissionRate = ini->GetFloat(data, "NormalMissionRate", 0.0f, -kMostRate, kMostRate);
+        definition.normalMissionRateDeviation = ini->GetFloat(data, "NormalMissionRateDeviation", 0.0f, -kMostRate, kMostRate);
+        definition.offensiveMissionRate = ini->GetFloat(data, "OffensiveMissionRate", 0.0f, -kMostRate, kMostRate);
+        definition.offensiveMissionRateDeviation =
+            ini->GetFloat(data, "OffensiveMissionRateDeviation", 0.0f, -kMostRate, kMostRate);
         for (int i = 0; i < CAMPAIGN_SCREEN_TEXTS; ++i)
             ini->GetString(data, kCampaignScreenKeys[i], "", definition.screens[i], CAMPAIGN_TEXT, 0);
         CampaignFilesReadKind(this, ini, "Force%03d", &definition.forces, CampaignFilesReadForce);

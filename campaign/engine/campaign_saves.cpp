@@ -139,7 +139,17 @@ void CampaignEngineClass::cmpSaveCampaign(const char* fileName) {
         }
     }
     PopFolder();
-    if (!saved) DebugTrace("CampaignEngine::cmpSaveCampaign ...the save %s could not be written; the old one is kept", name);
+    if (!saved) {
+        DebugTrace("CampaignEngine::cmpSaveCampaign ...the save %s could not be written; the old one is kept", name);
+        NoteSaveFailure(std::string("Campaign save ") + name + " could not be written; the save stored before is kept");
+    }
+}
+
+void CampaignEngineClass::NoteSaveFailure(const std::string& text) {
+    char* failure = result.status.saveFailure;
+    const size_t size = sizeof result.status.saveFailure;
+    const size_t length = strnlen(failure, size);
+    std::snprintf(failure + length, size - length, "%s%s", length ? "; " : "", text.c_str());
 }
 
 // 1 when every byte of the save was written.

@@ -212,6 +212,13 @@ void CampaignEngineClass::cmpCreateNextMission() {
     if (menus) menus->mnuSetDefaultMenu("BaseScreen");
     msnSetNextMenuName("BaseScreen");
     if (menus) ReleaseComponentAs(ShellRegistry(), "MNU", &menus);
+    // The campaign's data decides which units fly: a mission without the player's flight comes
+    // from that file (its forces, units or rates), so it is the file to look at.
+    if (!player)
+        DebugTrace("CampaignEngine::cmpCreateNextMission ...no flight for the player's unit %s; the campaign's data "
+                   "file %s gives it none (%d flights in all)",
+                   playerUnit && playerUnit->GetData() ? playerUnit->GetData()->unitName : "(none)",
+                   StrIsEmpty(definition.dataFile) ? "(none named)" : definition.dataFile, mission.aircraftMissions.count);
 }
 
 CampaignResult** CampaignEngineClass::cmpGetCampaignResult(CampaignResult** out) {
@@ -347,7 +354,9 @@ void CampaignEngineClass::cmpUpdateCampaign() {
             std::memset(&pilot, 0, sizeof pilot);
             if (LoadCurrentPilotRecord(&pilot)) {
                 ++pilot.singlePlayer.campaignsWon;
-                SaveCurrentPilotRecord(&pilot);
+                std::string failure;
+                SaveCurrentPilotRecord(&pilot, &failure);
+                if (!failure.empty()) NoteSaveFailure(failure);
             }
         }
         char name[CAMPAIGN_TEXT];

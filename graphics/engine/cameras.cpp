@@ -239,6 +239,11 @@ void SceneCameraClass::_AddFootprintSectors() {
         return;
     }
     const double heading = std::atan2(headingX, headingY);
+    // A camera carried to NaN by what it follows faces no sector in particular: all are marked.
+    if (!std::isfinite(heading + lowest + highest)) {
+        for (int32_t& flag : sectorFlags) flag = 1;
+        return;
+    }
     const double sectorWidth = kHalfTurnInRadians / 4.0;
     const int first = static_cast<int>(std::floor((heading + lowest) / sectorWidth));
     const int last = static_cast<int>(std::floor((heading + highest) / sectorWidth));

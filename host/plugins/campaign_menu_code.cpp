@@ -448,6 +448,10 @@ protected:
         if (m_mission) m_mission->msnGetMission(&mission);
         _Record("Flights", mission ? mission->aircraftMissions.count : 0);
         _ShowNextMission(mission);
+        // A save of the turn that failed (a full disk) is said where the player looks next.
+        CampaignStatus* status = nullptr;
+        if (m_campaign) m_campaign->cmpGetCampaignStatus(&status);
+        if (status && status->saveFailure[0]) _Notice(_Format("CAMPAIGN_NOT_SAVED", status->saveFailure));
     }
 
 private:

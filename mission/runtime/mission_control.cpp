@@ -1,7 +1,6 @@
 #include "mission/runtime/mission_control.h"
 
 #include <cstring>
-#include <ctime>
 
 #include "core/ini_file.h"
 #include "core/strings.h"
@@ -21,6 +20,7 @@
 #include "mission/world/mission_globals.h"
 #include "mission/world/object_names.h"
 #include "mission/world/target_world.h"
+#include "platform/win32/calendar_clock.h"
 
 namespace {
 
@@ -200,7 +200,7 @@ void MissionControlClass::msnNewMission(const void*) {
     mission.aircraftTypeIndex = -1;
     mission.playerFacFlight = mission.sideFacFlight = -1;
     RandomNumberInterface* random = ShellRandom();
-    if (random) random->rndSetSeed(static_cast<unsigned int>(std::time(nullptr)));
+    if (random) random->rndSetSeed(win32::CalendarSeconds());
     g_ChoiceList.Clear();
     callsignSet = -1;
     summaryTemplate.built = 0;

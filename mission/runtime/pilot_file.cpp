@@ -131,12 +131,18 @@ bool LoadCurrentPilotRecord(PilotRecord* out) {
     return got == PILOT_RECORD_SIZE && !longer;
 }
 
-bool SaveCurrentPilotRecord(const PilotRecord* record) {
+bool SaveCurrentPilotRecord(const PilotRecord* record, std::string* failure) {
     PilotListLoan loan;
     char path[260];
     if (!record || !loan.PilotFilePath(path, sizeof path)) return false;
+    auto fail = [failure](const std::string& text) {
+        DebugTrace("%s!", text.c_str());
+        if (!failure) return;
+        if (!failure->empty()) *failure += "; ";
+        *failure += text;
+    };
     bool written = _WritePilotFile(path, record);
-    if (!written) DebugTrace("Pilot file %s could not be written; the pilot file stored before is kept!", path);
+    if (!written) fail(std::string("Pilot file ") + path + " could not be written; the pilot file stored before is kept");
 
     TextTableInterface* texts = nullptr;
     if (ShellRegistry()) AcquireComponentAs(ShellRegistry(), "TXT", &texts);
@@ -151,7 +157,8 @@ bool SaveCurrentPilotRecord(const PilotRecord* record) {
     char section[24];  // "Pilot" and any int
     std::snprintf(section, sizeof section, "Pilot%03d", CurrentPilotNumber(loan.list));
     loan.list->SetString(section, "DisplayName", displayName);
-    if (!loan.list->Save()) DebugTrace("Pilot list %s could not be written; the list stored before is kept!", loan.list->GetName());
+    if (!loan.list->Save())
+        fail(std::string("Pilot list ") + loan.list->GetName() + " could not be written; the list stored before is kept");
     if (texts) ReleaseComponentAs(ShellRegistry(), "TXT", &texts);
     return written;
 }

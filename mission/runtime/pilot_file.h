@@ -2,6 +2,8 @@
 // calls: each operation borrows the pilot list from MMG, works and gives it back.
 #pragma once
 
+#include <string>
+
 #include "mission/world/pilot_record.h"
 
 class IniFileClass;
@@ -12,8 +14,9 @@ struct PilotRosterRecord;
 bool LoadCurrentPilotRecord(PilotRecord* out);
 // Writes the record over the current pilot's file (through a temporary file, so a failed write
 // never leaves half a record) and renews the pilot's display name in the list. Nothing is
-// written, and false returned, when no pilot section is current.
-bool SaveCurrentPilotRecord(const PilotRecord* record);
+// written, and false returned, when no pilot section is current. A pilot file or list that could
+// not be written is said in *failure (when given), for the player.
+bool SaveCurrentPilotRecord(const PilotRecord* record, std::string* failure = nullptr);
 // Adds the whole seconds of a flight to a pilot's flight time (hours held at their largest).
 void AddFlightTime(PilotStatistics& stats, float seconds);
 // The current pilot's names (each cut to size) and rank; untouched when there is no file.

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "core/folders.h"
 #include "core/ini_file.h"
@@ -25,6 +24,7 @@
 #include "interfaces/weapon_types.h"
 #include "mission/world/mission_globals.h"
 #include "modes/netmelee/netmelee_debrief.h"
+#include "platform/win32/calendar_clock.h"
 
 NetmeleeMissionControlClass g_NetmeleeMissionControl;
 
@@ -208,7 +208,7 @@ void NetmeleeMissionControlClass::msnNewMission(const void* argument) {
     // draws differ by its player id.
     if (net && InSession())
         if (RandomNumberInterface* random = ShellRandom())
-            random->rndSetSeed(static_cast<unsigned int>(std::time(nullptr)) ^ (net->netGetLocalPlayerId() * 0x9E3779B9u));
+            random->rndSetSeed(win32::CalendarSeconds() ^ (net->netGetLocalPlayerId() * 0x9E3779B9u));
     PushFolder();
     SetTerrainDataFolder();
     session.received = 0;

@@ -26,8 +26,13 @@ namespace {
 constexpr const char* AIRCRAFT_DATA_SECTION = "AircraftData";
 constexpr int MAXIMUM_COLLISION_POINTS = 8;
 
+// Dimensionless aerodynamic coefficients of any airframe stay within a few units; a value far
+// beyond makes one frame's force reverse the motion it resists, and the flight runs away to
+// infinity and NaN. The bound is far above any real airframe's.
+constexpr float MAXIMUM_COEFFICIENT = 100.0f;
+
 float _Coefficient(IniFileClass* ini, const char* section, const char* key, float scale) {
-    return ini->GetFloat(section, key, 0.0f) * scale;
+    return ini->GetFloat(section, key, 0.0f, -MAXIMUM_COEFFICIENT, MAXIMUM_COEFFICIENT) * scale;
 }
 
 void _InitTables(AeroCoefficients* aero) {

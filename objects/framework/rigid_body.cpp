@@ -13,7 +13,8 @@ void _SetRow(float* m, int row, const Vector3& v) {
     m[3 * row + 1] = v.y;
     m[3 * row + 2] = v.z;
 }
-float _Clamp(float v, float limit) { return v < -limit ? -limit : (v > limit ? limit : v); }
+// A rate or acceleration that is no number (a moment of NaN) is none.
+float _Clamp(float v, float limit) { return std::isnan(v) ? 0.0f : (v < -limit ? -limit : (v > limit ? limit : v)); }
 
 }  // namespace
 
@@ -100,6 +101,17 @@ void RigidBodyClass::Step(float dt, float maximumAngularAcceleration) {
 
     BodyToWorld(acceleration, force);
     for (float& a : acceleration) a *= inverseMass;
+    // Nothing that moves here outpulls a thousand g; a force beyond (a damaged data file's drag or
+    // lift) would reverse the motion it resists each step and run it away to infinity and NaN. A
+    // force that is no number moves nothing.
+    double pull = 0.0;
+    for (float a : acceleration) pull += static_cast<double>(a) * a;
+    if (!std::isfinite(pull)) {
+        std::memset(acceleration, 0, sizeof acceleration);
+    } else if (pull > MAXIMUM_ACCELERATION * MAXIMUM_ACCELERATION) {
+        const float scale = static_cast<float>(MAXIMUM_ACCELERATION / std::sqrt(pull));
+        for (float& a : acceleration) a *= scale;
+    }
 
     const float* M = moment;
     const float* w = angularVelocity;

@@ -5,6 +5,7 @@
 #pragma once
 
 constexpr float MAXIMUM_ANGULAR_ACCELERATION = 12.566371f;  // 4 pi rad/s², the unit's step
+constexpr float MAXIMUM_ACCELERATION = 9806.65f;            // m/s², a thousand g
 
 class RigidBodyClass {
 public:

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "core/strings.h"
 #include "interfaces/gfx.h"
@@ -46,6 +47,12 @@ bool _FromOwner(int type) {
 }
 
 int _Int(const uint8_t* at) { return static_cast<int>(WireGetU32(at)); }
+
+bool _AllFinite(std::initializer_list<float> values) {
+    for (float value : values)
+        if (!std::isfinite(value)) return false;
+    return true;
+}
 
 // A replica's machine may name only its own objects as the shooter: credit for another player's
 // object is not its to give.
@@ -723,12 +730,15 @@ void UnitClass::ReceiveNetMessage(int type, const void* data, int size, int send
             from[i] = WireGetF32(bytes + 4 + 4 * i);
             to[i] = WireGetF32(bytes + 16 + 4 * i);
         }
+        // A hit of no size or at no place (a peer's NaN or infinity) damages nothing.
+        if (!_AllFinite({WireGetF32(bytes), from[0], from[1], from[2], to[0], to[1], to[2]})) break;
         ApplyHit(from, to, WireGetF32(bytes), _ShooterOf(ReadNetObjectRef(bytes + 32), senderPlayerId), _Int(bytes + 28));
         break;
     }
     case MESSAGE_EXPLOSION: {
         float point[3];
         for (int i = 0; i < 3; ++i) point[i] = WireGetF32(bytes + 8 + 4 * i);
+        if (!_AllFinite({WireGetF32(bytes), WireGetF32(bytes + 4), point[0], point[1], point[2]})) break;
         ApplyBlast(point, WireGetF32(bytes), WireGetF32(bytes + 4), _ShooterOf(ReadNetObjectRef(bytes + 28), senderPlayerId),
                    _Int(bytes + 20));
         break;

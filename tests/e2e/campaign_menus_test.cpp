@@ -374,6 +374,38 @@ TEST_F(CampaignMenusTest, TheCampaignsBriefingAndBaseShowItsMission) {
     EXPECT_GT(statusX, 100);
 }
 
+// A turn whose save cannot be written (here its file's name is taken by a folder, as a full disk
+// would refuse it) is said on the base's notice line, naming the save; the turn goes on.
+TEST_F(CampaignMenusTest, TheBaseSaysATurnWhoseSaveCouldNotBeWritten) {
+    StartNorthwindCampaign();
+    ASSERT_FALSE(HasFatalFailure());
+    fs::create_directories(PilotFile("Blocked.SAV"));
+    cpe->cmpSetSaveName("Blocked");
+    CampaignResult* result = nullptr;
+    cpe->cmpGetCampaignResult(&result);
+    cpe->cmpUpdateCampaign();
+    cpe->cmpCreateNextMission();
+    bool notice = false, nextMission = false;
+    RunMenus("BaseScreen", {{4, [&] {
+                                 notice = Shows("Not saved: Campaign save Blocked.SAV could not be written; the save "
+                                                "stored before is kept");
+                                 nextMission = Shows("Your next mission: ");
+                             }}});
+    EXPECT_TRUE(notice);
+    EXPECT_TRUE(nextMission);
+    EXPECT_TRUE(fs::is_directory(PilotFile("Blocked.SAV")));
+
+    // Once a turn saves again, the base says nothing of it.
+    cpe->cmpSetSaveName("Open");
+    cpe->cmpGetCampaignResult(&result);
+    cpe->cmpUpdateCampaign();
+    cpe->cmpCreateNextMission();
+    bool noticeAgain = true;
+    RunMenus("BaseScreen", {{4, [&] { noticeAgain = Shows("Not saved: "); }}});
+    EXPECT_FALSE(noticeAgain);
+    EXPECT_TRUE(fs::exists(PilotFile("Open.SAV")));
+}
+
 // The base has the mission control build the mission's summary, which the briefing shows under its
 // mission heading; the planning map lays its icons and the route over the map, both see-through
 // round their shapes.

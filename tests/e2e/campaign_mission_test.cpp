@@ -146,7 +146,7 @@ TEST(CampaignMission, SavesThatFailOnAFullDiskAreSaidAndTheOldFilesKept) {
                                       "--data '" + root.string() +
                                           "' --mode Campaign --campaign 'Kestrel Bay War' --service Northland"
                                           " --unit 'Northwind Wing' --flight Flight Flight.ini --frames 120"
-                                          " --fixed-clock --verbose");
+                                          " --fixed-clock");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
         EXPECT_EQ(run.output.find(report), std::string::npos) << run.output;
@@ -160,7 +160,15 @@ TEST(CampaignMission, SavesThatFailOnAFullDiskAreSaidAndTheOldFilesKept) {
     EXPECT_NE(run.output.find("Options.ini could not be written; the options stored before are kept", said),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("Demo.plt could not be written; the pilot file stored before is kept"), std::string::npos)
+    // Said without --verbose: the pilot file at the campaign's start, the campaign's save at its turn.
+    size_t pilotSaid = run.output.find("simhost: not saved: Pilot file ");
+    ASSERT_NE(pilotSaid, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Demo.plt could not be written; the pilot file stored before is kept", pilotSaid),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("simhost: not saved: Campaign save Simhost.SAV could not be written; the save stored "
+                              "before is kept"),
+              std::string::npos)
         << run.output;
     EXPECT_EQ(TemporaryFolder::Read((root / "Options.ini").string()), options);
     EXPECT_EQ(TemporaryFolder::Read((root / "pilots" / "Demo.plt").string()), pilot);

@@ -55,6 +55,9 @@ constexpr const char* kMissionArguments =
 bool _IsRewritable(const std::string& path) {
     fs::path file(path);
     std::string extension = file.extension().string(), stem = file.stem().string();
+    // The pilot's career, which a campaign's turn keeps: the list, its backup, the file, the save.
+    if (file.parent_path() == "pilots")
+        return extension == ".ini" || extension == ".BAK" || extension == ".plt" || extension == ".SAV";
     if (extension != ".ini" && extension != ".BAK") return false;
     std::vector<std::string> parts;
     for (const fs::path& part : file.parent_path()) parts.push_back(part.string());
@@ -408,6 +411,16 @@ const DamagedDataCase kCases[] = {
      "its data file's mission rates never move its date on", "", kCampaignArguments},
     {"CampaignNationNameWithConversions", "missiondata/Nations.ini", ANationNamedWithConversions("Ev%s%s%s%s%n%dil"),
      "(it has Odd Wing)", "", kOddServiceArguments},
+    // A squadron of 2^31 pilots was hired one by one for ever; a supply rate of 2^31 overflowed
+    // the turn's product of rate and rating.
+    {"CampaignPilotsBeyondInt", "campaigns/BayWar/BayWarData.ini", EveryKeySetTo("MaxPilots", "2147483648"), nullptr,
+     "", kCampaignArguments},
+    {"CampaignSupplyRateBeyondInt", "campaigns/BayWar/BayWarData.ini", EveryKeySetTo("NormalSupplyRate", "2147483648"),
+     nullptr, "", kCampaignArguments},
+    // A drag coefficient of 2^31 reversed the aircraft's motion each frame until it was NaN, which
+    // the AI's target scores and the camera's sectors then turned into ints.
+    {"AircraftDragBeyondInt", "Aircraft/Larkspur/LarkspurData.ini", EveryKeySetTo("CD0", "2147483648"), nullptr, "",
+     kMissionArguments},
 };
 
 class DamagedData : public testing::TestWithParam<DamagedDataCase> {

@@ -1,6 +1,7 @@
 // Object messages between the copies of a unit: a replica takes the owner's news only from the
 // owner's machine and only when the payload holds what it reads; it forwards its own hits.
 #include <cstring>
+#include <limits>
 
 #include "interfaces/wire_format.h"
 #include "objects/framework/object_messages.h"
@@ -76,6 +77,41 @@ TEST_F(NetMessageTest, ReplicaForwardsItsHitToTheOwnerInBodyAxes) {
     EXPECT_EQ(WireGetU32(message.data.data() + 28), 9u);
     // The replica itself is untouched until the owner says so.
     EXPECT_TRUE(WingThere());
+}
+
+// The owner takes a replica's hit or blast only when its numbers are numbers: a peer's NaN or
+// infinite strength or place damages nothing.
+TEST_F(NetMessageTest, OwnerTakesNoHitOrBlastOfNumbersThatAreNotNumbers) {
+    const int owned = CreateUnit(TANK_TYPE, 100.0, 0.0, 1000.0, objects->objGetObjectFlag("NETOBJECT"));
+    ASSERT_NE(owned, -1);
+    auto* ownedNetwork = Interface<ObjectNetworkInterface>(owned, OBJIF_NETWORK);
+    auto* damage = Interface<ObjectDamageInterface>(owned, OBJIF_DAMAGE);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        int code;
+        int at;  // the byte of the number made damaged
+        float value;
+    };
+    const Case cases[] = {
+        {"a blast of NaN strength", 7, 0, nan},   {"a blast of infinite reach", 7, 4, inf},
+        {"a blast at no place", 7, 8, nan},       {"a hit of infinite energy", 6, 0, inf},
+        {"a hit from no place", 6, 4, nan},       {"a hit to no place", 6, 24, -inf},
+    };
+    for (const Case& c : cases) {
+        uint8_t payload[40] = {};
+        WirePutF32(payload, 5000.0f);
+        WirePutF32(payload + 4, 400.0f);  // a blast's reach squared; a hit's start 400 m ahead
+        WirePutF32(payload + c.at, c.value);
+        ownedNetwork->ReceiveNetMessage(c.code, payload, c.code == 7 ? 36 : 40, OWNER_PLAYER);
+        EXPECT_EQ(damage->GetDamageState(), DamageState::NONE) << c.what;
+    }
+    // The same blast with numbers in them, at the unit's centre, does damage.
+    uint8_t payload[36] = {};
+    WirePutF32(payload, 5000.0f);
+    WirePutF32(payload + 4, 400.0f);
+    ownedNetwork->ReceiveNetMessage(7, payload, sizeof payload, OWNER_PLAYER);
+    EXPECT_NE(damage->GetDamageState(), DamageState::NONE);
 }
 
 TEST(StatePacking, UnitFloatsAndAnglesFillSixteenBitsRoundedAwayFromZero) {

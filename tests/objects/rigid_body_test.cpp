@@ -57,6 +57,27 @@ TEST(RigidBody, StepNumbers) {
     for (const Case& c : cases) EXPECT_NEAR(c.value(), c.expected, c.tolerance) << c.what;
 }
 
+// A force far beyond anything real (a damaged data file's drag) pulls at a thousand g at most, and
+// a force or moment that is no number moves and turns nothing; the step stays finite.
+TEST(RigidBody, AForceBeyondAThousandGOrNoNumberAtAllIsBounded) {
+    const float none[3] = {0, 0, 0};
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float huge[3] = {0, -1e30f, 0}, endless[3] = {inf, 0, 0}, notANumber[3] = {0, 0, nan};
+    RigidBodyClass pulled = _StepOnce(2.0f, huge, none, none, 0.1f);
+    EXPECT_NEAR(pulled.velocity[1], -980.665, 1e-3);
+    EXPECT_EQ(pulled.velocity[0], 0.0f);
+    for (const float* force : {endless, notANumber}) {
+        RigidBodyClass still = _StepOnce(2.0f, force, none, none, 0.1f);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(still.velocity[i], 0.0f) << i;
+            EXPECT_EQ(still.position[i], 0.0) << i;
+        }
+    }
+    RigidBodyClass unturned = _StepOnce(2.0f, none, notANumber, none, 0.1f);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(unturned.angularVelocity[i], 0.0f) << i;
+    for (float value : unturned.orientation) EXPECT_TRUE(std::isfinite(value));
+}
+
 TEST(RigidBody, StepWithoutTimeChangesNothing) {
     RigidBodyClass body;
     body.force[2] = 5.0f;

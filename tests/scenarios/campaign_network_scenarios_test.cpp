@@ -4,6 +4,7 @@
 // the byte; the outcomes are read from what simhost prints of the mission, the debriefing and
 // the campaign's turn.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +30,8 @@ constexpr int kTurnTimeLimitSeconds = 600;
 // What a run records of itself: the mission, its flights, events, groups, result and the turn.
 std::string _TurnRecord(const std::string& output) {
     static const char* const kHeads[] = {"mission ", "flight ", "event", "group ", "objects made: ", "player at frame ",
-                                         "player: ", "campaign turn: ", "flight ended at frame ", "players: ", "unit at end: "};
+                                         "player: ", "campaign turn: ", "flight ended at frame ", "players: ", "unit at end: ",
+                                         "scoreboard: "};
     std::istringstream lines(output);
     std::string line, record;
     while (std::getline(lines, line))
@@ -114,56 +116,153 @@ TEST_F(CampaignTurns, TwoTurnsWithASaveBetweenThemPlayTheSameEveryTime) {
     EXPECT_NE(next.find("losses"), std::string::npos) << blocked << "\n" << next;
 }
 
-// The game's discovery port: a fixed one below the system's ephemeral range (a port picked free
+// The game's discovery ports: fixed ones below the system's ephemeral range (a port picked free
 // there can be taken again by any socket bound to port 0, such as the machines' own game ports),
-// apart from the network tests' ports; DPLAY8_DISCOVERY_PORTS moves it as it moves theirs.
+// apart from the network tests' ports; DPLAY8_DISCOVERY_PORTS moves them as it moves theirs. The
+// game is flown twice at once, on two ports.
 int _ScenarioDiscoveryPort() {
     long first = 27700;
     if (const char* range = std::getenv("DPLAY8_DISCOVERY_PORTS")) first = std::strtol(range, nullptr, 10);
     return static_cast<int>(first + 4 * 40);
 }
 
-// Two machines on loopback fly the co-operative mode's mission; each prints its debriefing's
-// record of the game.
-TEST(CooperativeStrike, BothMachinesFlyTheGameAndCreditAKillOnBothDebriefings) {
+// The lines of a record that the game's set-up decides before anybody flies: the players, the
+// mission's flights and where this machine's player starts. Everything after them depends on
+// when the other machine's packets arrive, which no clock of the game's own fixes.
+std::string _GameSetUp(const std::string& output) {
+    static const char* const kHeads[] = {"players: ", "game started: ", "flight created: ", "player at frame 1: "};
+    std::istringstream lines(output);
+    std::string line, setUp;
+    while (std::getline(lines, line))
+        for (const char* head : kHeads)
+            if (line.rfind(head, 0) == 0) setUp += line + "\n";
+    return setUp;
+}
+
+// The mission's flights as every machine of the game must build them: names, sides and kinds
+// (without how many of each this machine makes, or which is its player's).
+std::string _GameFlights(const std::string& setUp) {
+    std::istringstream lines(setUp);
+    std::string line, flights;
+    while (std::getline(lines, line)) {
+        if (line.rfind("flight created: ", 0) != 0) continue;
+        size_t count = line.find(", "), kind = line.find(" aircraft, ");
+        if (count != std::string::npos && kind != std::string::npos) line.erase(count + 2, kind + 11 - (count + 2));
+        size_t own = line.find(" (the player's)");
+        if (own != std::string::npos) line.erase(own);
+        flights += line + "\n";
+    }
+    return flights;
+}
+
+// The players the debriefing's player list credits with kills, as "NAME N kills; ..." in the
+// order of their names (each machine lists its own player first).
+std::string _CreditedKills(const std::string& record) {
+    std::istringstream lines(record);
+    std::string line;
+    std::vector<std::string> credited;
+    while (std::getline(lines, line)) {
+        if (line.rfind("scoreboard: ", 0) != 0) continue;
+        std::istringstream players(line.substr(12));
+        std::string player;
+        while (std::getline(players, player, ';')) {
+            if (!player.empty() && player[0] == ' ') player.erase(0, 1);
+            size_t kills = player.find(" kills, ");
+            if (kills == std::string::npos || player.find(" 0 kills, ") != std::string::npos) continue;
+            credited.push_back(player.substr(0, kills + 6));
+        }
+    }
+    std::sort(credited.begin(), credited.end());
+    std::string text;
+    for (const std::string& player : credited) text += (text.empty() ? "" : "; ") + player;
+    return text;
+}
+
+struct CoopGame {
+    SimhostRun host, guest;
+};
+
+// Two machines on loopback fly the co-operative strike of tests/data/scenarios/CooperativeStrike.ini,
+// which the host takes as its [CoopMission]; each prints its debriefing's record of the game.
+class CooperativeStrike : public testing::Test {
+protected:
+    TemporaryFolder folder;
+
+    std::string DataCopy(const std::string& name) {
+        fs::path root = fs::path(folder.Path()) / name;
+        fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive);
+        // The scenario's set-up in place of the demo's: a section read twice would be the first.
+        std::istringstream options(TemporaryFolder::Read((root / "Options.ini").string()));
+        std::string line, kept;
+        bool coop = false;
+        while (std::getline(options, line)) {
+            if (!line.empty() && line[0] == '[') coop = line.rfind("[CoopMission]", 0) == 0;
+            if (!coop) kept += line + "\n";
+        }
+        kept += "\n[MiscOptions]\nForceAIPilot=1\n\n";
+        kept += TemporaryFolder::Read(
+            (fs::path(ENGINE_SOURCE_DIR) / "tests" / "data" / "scenarios" / "CooperativeStrike.ini").string());
+        std::ofstream(root / "Options.ini", std::ios::trunc) << kept;
+        return root.string();
+    }
+    CoopGame Fly(const std::string& name, int port, int frames) {
+        const std::string common = " --mode Netsortie --flight Flight Flight.ini --fixed-clock --event-log --no-drawing";
+        const std::string hostArguments = "--data '" + DataCopy(name + "-host") + "'" + common + " --frames " +
+                                          std::to_string(frames) + " --host Strike --player Kite --players 2 --port " +
+                                          std::to_string(port);
+        const std::string joinArguments = "--data '" + DataCopy(name + "-guest") + "'" + common +
+                                          " --join 127.0.0.1:" + std::to_string(port) + " --player Merlin";
+        auto hosted = std::async(std::launch::async,
+                                 [&] { return RunSimhostWithin(kTurnTimeLimitSeconds, "", hostArguments); });
+        SimhostRun guest = RunSimhostWithin(kTurnTimeLimitSeconds, "", joinArguments);
+        return {hosted.get(), guest};
+    }
+};
+
+TEST_F(CooperativeStrike, BothMachinesFlyTheGameAndCreditAKillOnBothDebriefings) {
     for (const char* library : {"Netsortie", "DirectPlay", "Wingframe", "Skyloop"})
         if (!fs::exists(fs::path(ENGINE_LIB_DIR) / (std::string(library) + ".so")))
             GTEST_SKIP() << library << " is not built";
-    TemporaryFolder folder;
-    auto copy = [&](const char* name) {
-        fs::path root = fs::path(folder.Path()) / name;
-        fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive);
-        std::ofstream(root / "Options.ini", std::ios::app) << "\n[MiscOptions]\nForceAIPilot=1\n";
-        return root.string();
-    };
     const int port = _ScenarioDiscoveryPort();
     ASSERT_GT(port, 0);
-    const std::string common = " --mode Netsortie --flight Flight Flight.ini --fixed-clock --event-log";
-    const std::string hostArguments = "--data '" + copy("host") + "'" + common +
-                                      " --frames 600 --host Strike --player Kite --players 2 --port " +
-                                      std::to_string(port);
-    const std::string joinArguments =
-        "--data '" + copy("guest") + "'" + common + " --join 127.0.0.1:" + std::to_string(port) + " --player Merlin";
-    auto hosted = std::async(std::launch::async, [&] {
-        return RunSimhostWithin(kTurnTimeLimitSeconds, "D3D8_BACKEND=record", hostArguments);
-    });
-    SimhostRun guest = RunSimhostWithin(kTurnTimeLimitSeconds, "D3D8_BACKEND=record", joinArguments);
-    SimhostRun host = hosted.get();
-    const std::string hostRecord = _TurnRecord(host.output), guestRecord = _TurnRecord(guest.output);
+    // Ten seconds show both machines fly one game; the strike reaches its objective about 115 s in,
+    // so the kill is looked for over 140 s.
+    const int kFrames = _BlockedOutcomesChecked() ? 8400 : 600;
+    auto flown = std::async(std::launch::async, [&] { return Fly("first", port, kFrames); });
+    CoopGame again = Fly("second", port + 1, kFrames);
+    CoopGame game = flown.get();
+    const std::string hostRecord = _TurnRecord(game.host.output), guestRecord = _TurnRecord(game.guest.output);
     std::printf("-- host\n%s-- guest\n%s", hostRecord.c_str(), guestRecord.c_str());
-    _ExpectCleanRun(host);
-    _ExpectCleanRun(guest);
+    for (const SimhostRun* run : {&game.host, &game.guest, &again.host, &again.guest}) _ExpectCleanRun(*run);
     for (const std::string* record : {&hostRecord, &guestRecord}) {
         EXPECT_NE(record->find("event log: "), std::string::npos) << *record;
         EXPECT_NE(record->find("flight ended at frame "), std::string::npos) << *record;
+        // the debriefing's player list, as each machine last heard it, holds both players
+        const size_t list = record->find("scoreboard: ");
+        ASSERT_NE(list, std::string::npos) << *record;
+        const std::string players = record->substr(list, record->find('\n', list) - list);
+        for (const char* player : {" Kite ", " Merlin "}) EXPECT_NE(players.find(player), std::string::npos) << players;
     }
+    // The game's seeds come from its set-up, never from the clock: flown twice, each machine
+    // builds the same mission and starts at the same point to the byte, and both machines build
+    // one mission between them.
+    const std::string hostSetUp = _GameSetUp(game.host.output), guestSetUp = _GameSetUp(game.guest.output);
+    EXPECT_NE(hostSetUp.find("flight created: "), std::string::npos) << game.host.output;
+    EXPECT_NE(hostSetUp.find("player at frame 1: "), std::string::npos) << game.host.output;
+    EXPECT_NE(guestSetUp.find("player at frame 1: "), std::string::npos) << game.guest.output;
+    EXPECT_EQ(hostSetUp, _GameSetUp(again.host.output)) << "the host built another game the second time";
+    EXPECT_EQ(guestSetUp, _GameSetUp(again.guest.output)) << "the guest built another game the second time";
+    EXPECT_EQ(_GameFlights(hostSetUp), _GameFlights(guestSetUp)) << "the two machines built two missions";
 
     const char* blocked =
-        "a network game builds its own mission, so the defended strike cannot be flown across machines, and "
-        "in the co-operative mode's own strike no kill is made in the ten seconds flown: there is none to credit";
+        "nobody is killed in the co-operative strike: each flight starts a minute before its initial point, "
+        "the strike some 115 s from its objective (Corvid Field), and in 150 s it releases no bomb there, the "
+        "intercepts fire at nobody, and the three missiles Redscar's site launches at the escort strike nothing";
     if (!_BlockedOutcomesChecked()) GTEST_SKIP() << "flown on both machines; not checked yet: " << blocked;
-    for (const std::string* record : {&hostRecord, &guestRecord})
-        EXPECT_NE(record->find("OBJECT_DESTROYED by "), std::string::npos) << blocked << "\n" << *record;
+    const std::string credited = _CreditedKills(hostRecord);
+    EXPECT_FALSE(credited.empty()) << "no player's kill on the host's debriefing: " << blocked << "\n" << hostRecord;
+    EXPECT_EQ(credited, _CreditedKills(guestRecord))
+        << "the two machines' debriefings credit different kills\n-- host\n" << hostRecord << "-- guest\n" << guestRecord;
 }
 
 }  // namespace

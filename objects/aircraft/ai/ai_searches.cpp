@@ -56,14 +56,17 @@ int _ScoreNearestAir(GameObjectInterface* candidate, int candidateId) {
     for (int i = 0; i < 3; ++i) offset[i] = static_cast<float>(p[i] - context.position[i]);
     float d2 = AIQuery::Dot(offset, offset);
     float visualRange = signature->GetVisualRange();
-    if (d2 > visualRange * visualRange) return 0;
+    // Nothing is seen at no place: an object whose motion ran away to NaN scores nothing.
+    if (!(d2 <= visualRange * visualRange)) return 0;
     if (AIQuery::IsAtLeast(AIQuery::DamageOf(candidate), DamageState::DISABLED)) return 0;
     float length = std::sqrt(d2);
     if (length > 1.1920929e-7f)
         for (float& component : offset) component /= length;
     float ahead[3] = {100.0f * context.forward[0], 100.0f * context.forward[1], 100.0f * context.forward[2]};
     // 100 x the cosine off the nose, plus 100 minus (distance / 4000 m)^2, each part truncated.
-    int score = static_cast<int>(AIQuery::Dot(offset, ahead)) - static_cast<int>(d2 * INVERSE_SCORING_RANGE_SQUARED - 100.0f);
+    const float facing = AIQuery::Dot(offset, ahead);
+    if (!std::isfinite(facing)) return 0;
+    int score = static_cast<int>(facing) - static_cast<int>(std::fmin(d2 * INVERSE_SCORING_RANGE_SQUARED - 100.0f, 1e9f));
     if (score <= context.bestScore) return 0;
     WorldInterface* wld = g_ObjectLibrary.wld;
     if (wld && !wld->wldHasLineOfSight(p, context.position, 1)) return 0;
