@@ -7,14 +7,13 @@ GroundFormation::GroundFormation(GroundMission* group, ObjectManagerInterface* o
 
 void GroundFormation::_MemberClass(int* classId, int* groupId) {
     const char* className = "Landfix";
-    const char* groupName = "LandfixGroup";
-    if (m_ground->flags & GROUP_SEAHULL) {
+    if (m_ground->flags & GROUP_SEAHULL)
         className = "Seahull";
-        groupName = "SeahullGroup";
-    } else if (m_ground->flags & GROUP_MOBILE_OBJECT) {
+    else if (m_ground->flags & GROUP_MOBILE_OBJECT)
         className = "Landmover";
-        groupName = "LandmoverGroup";
-    }
     *classId = m_objects->objGetClassId(className);
-    *groupId = m_objects->objGetGroupId(groupName);
+    // Every search for ground objects (a unit's sight and radar, an aircraft's ground radar and
+    // attack search, a missile's seeker) names "LandfixGroup": vehicles and ships are ground
+    // objects there too, or nothing could ever find a column or a ship.
+    *groupId = m_objects->objGetGroupId("LandfixGroup");
 }

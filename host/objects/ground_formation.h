@@ -1,6 +1,6 @@
 // "GroundFormation": the formation of one ground group, made from its GroundMission. Its members
-// are ships ("Seahull" in "SeahullGroup") for a naval group, vehicles ("Landmover" in
-// "LandmoverGroup") for a mobile one, else fixed units ("Landfix" in "LandfixGroup"). The state it
+// are ships ("Seahull") for a naval group, vehicles ("Landmover") for a mobile one, else fixed
+// units ("Landfix"), all in "LandfixGroup", the group that ground searches look in. The state it
 // reports to its units is the command of the current waypoint, so they follow the route's orders.
 #pragma once
 #include "host/objects/formation_object.h"

@@ -227,16 +227,16 @@ TEST_F(FormationObjectTest, AnAircraftMadeElsewhereTakesTheFreePlaceItWasMadeFor
     EXPECT_EQ(at[1], there[1]);
 }
 
-TEST_F(FormationObjectTest, GroundMembersComeFromTheClassTheGroupFlagsName) {
+TEST_F(FormationObjectTest, GroundMembersComeFromTheClassTheGroupFlagsNameAndAllStandInTheGroundGroup) {
     const struct {
         uint32_t flags;
         const char* className;
         const char* groupName;
     } rows[] = {
         {0, "Landfix", "LandfixGroup"},
-        {GROUP_MOBILE_OBJECT, "Landmover", "LandmoverGroup"},
-        {GROUP_SEAHULL | GROUP_CARRIER, "Seahull", "SeahullGroup"},
-        {GROUP_SEAHULL | GROUP_MOBILE_OBJECT, "Seahull", "SeahullGroup"},
+        {GROUP_MOBILE_OBJECT, "Landmover", "LandfixGroup"},
+        {GROUP_SEAHULL | GROUP_CARRIER, "Seahull", "LandfixGroup"},
+        {GROUP_SEAHULL | GROUP_MOBILE_OBJECT, "Seahull", "LandfixGroup"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.className);

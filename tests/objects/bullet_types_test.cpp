@@ -47,8 +47,16 @@ TEST_F(ObjectsTest, BulletTypeListServesTheRoundFile) {
     const BulletTypeEntry* heavy = rounds->GetBulletType(rounds->FindBulletType("HEAVY_FLAK"), nullptr);
     ASSERT_NE(heavy, nullptr);
     EXPECT_EQ(heavy->burstFlags, static_cast<uint32_t>(BULLET_AIR_BURST));
+    // The file's rounds are Round001 upwards: the index after its last names none.
+    const std::string file = TemporaryFolder::Read(folder->Path() + "/HostObjects/Rounds.ini");
+    int sections = 0;
+    while (file.find("[Round" + std::string(sections + 1 < 10 ? "00" : "0") + std::to_string(sections + 1) + "]") !=
+           std::string::npos)
+        ++sections;
+    ASSERT_GT(sections, 0);
+    EXPECT_NE(rounds->GetBulletType(sections - 1, nullptr), nullptr);
     entry = reinterpret_cast<void*>(1);
-    EXPECT_EQ(rounds->GetBulletType(5, &entry), nullptr);  // one past the file's last round
+    EXPECT_EQ(rounds->GetBulletType(sections, &entry), nullptr);
     EXPECT_EQ(entry, nullptr);
 
     BulletCreateRecord record{};

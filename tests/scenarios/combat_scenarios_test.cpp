@@ -207,17 +207,32 @@ const Scenario kScenarios[] = {
          {"the Stormwing ends the flight on the deck", {"player at frame 11600: ", " altitude=19."}},
      },
      nullptr, false},
-    {"GroundWar", "GroundWar", "Solosortie", 1800,
+    // The ground war is flown twice over: to 8 s, while the column is still on the first leg of
+    // its route, and to 16 s, once the route's attack order has brought it into contact. The two
+    // flights are the same up to the first one's end. Neither checks a picture: both fly undrawn.
+    {"GroundWarMarch", "GroundWar", "Solosortie", 480,
      {
          {"the column drives its route north", {"unit at end: Landmover#", " Ironwood, ", "heading 0, speed 8 m/s"}},
-         {"the column's tanks keep station 30 m apart", {"unit at end: Landmover#", " Ironwood, ", "its group's nearest 30 m away"}},
+         {"the column's tanks keep station 30 m apart",
+          {"unit at end: Landmover#", " Ironwood, ", "its group's nearest 30 m away"}},
          {"the boats sail their route south, keeping station 800 m apart",
           {"unit at end: Seahull#", " Gannet, ", "heading 180, speed 8 m/s, its group's nearest 800 m away"}},
-         {"the column meets the enemy armour and fires", {"ROUNDS_FIRED by "}},
-         {"the column's tanks all survive", {"group 1: ground, 3 of 3 members left"}},
+         {"the column holds its fire on the march", {"event log: 0 entries"}},
      },
-     "tanks 360 m from enemy tanks hold their fire: no round is fired in the whole flight, as the defended "
-     "strike's ground groups hold theirs"},
+     nullptr, false},
+    {"GroundWar", "GroundWar", "Solosortie", 960,
+     {
+         {"the column meets the enemy armour and fires its main guns",
+          {"ROUNDS_FIRED by Warden Battle Tank#", "weapon 4, "}},
+         {"and its machine guns", {"ROUNDS_FIRED by Warden Battle Tank#", "weapon 1, "}},
+         {"the column has stopped to fire", {"unit at end: Landmover#", " Ironwood, ", "speed 0 m/s"}},
+         {"the enemy armour on its march holds its fire and drives on",
+          {"unit at end: Landmover#", " Rustgate, ", "heading 180, speed 4 m/s"}},
+         {"the column's tanks all survive", {"group 1: ground, 3 of 3 members left"}},
+         {"the boats still sail south keeping station 800 m apart",
+          {"unit at end: Seahull#", " Gannet, ", "heading 180, speed 8 m/s, its group's nearest 800 m away"}},
+     },
+     nullptr, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, CombatScenario, testing::ValuesIn(kScenarios),

@@ -23,6 +23,7 @@ public:
     int active = 1;
     int flags = 0;
     double position[3] = {0.0, 0.0, 0.0};
+    double topHeight = 0.0;  // the top of the unit above its position
     float heading = 0.0f;
     DamageState damage = DamageState::NONE;
     int invulnerable = 0;
@@ -95,7 +96,10 @@ public:
     int SetInvulnerable(int on) override;
 
     double* GetTargetPosition(double out[3]) override;
-    void GetTopPosition(double out[3]) override { GetTargetPosition(out); }
+    void GetTopPosition(double out[3]) override {
+        GetTargetPosition(out);
+        if (out) out[2] += topHeight;
+    }
     double* GetHeatSourcePosition(double out[3], const double*) override { return GetTargetPosition(out); }
     double* GetReflectorPosition(double out[3], const double*) override { return GetTargetPosition(out); }
     float GetVisualSize() override { return visualSize; }

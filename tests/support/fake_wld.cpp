@@ -48,6 +48,7 @@ int FakeWorld::wldFindCollision(const double* position, const double* previousPo
 
 int FakeWorld::wldHasLineOfSight(const double* from, const double* to, int flag) {
     log.Record("wldHasLineOfSight", from, to, flag);
+    if (sight) return sight(from, to);
     return answers.Next<int>("wldHasLineOfSight", 1);
 }
 

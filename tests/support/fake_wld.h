@@ -1,7 +1,9 @@
 // Recording WLD: a flat world whose surface height and base height are configurable answers
 // ("wldGetSurfaceHeight", "wldGetBaseHeight", default 0), whose normal points straight up, and
-// which keeps a copy of every blast. Placing an object gives it cell 0.
+// which keeps a copy of every blast. Placing an object gives it cell 0. Line of sight answers
+// "wldHasLineOfSight" (default 1), or the rule `sight` when a test gives one.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "interfaces/wld.h"
@@ -13,6 +15,7 @@ public:
     CallAnswers answers;
     std::vector<WorldBlastRecord> blasts;
     GameObjectInterface* surfaceObject = nullptr;
+    std::function<int(const double* from, const double* to)> sight;
 
     bool Register(Host& host) { return RegisterFakeAs<WorldInterface>(host, "WLD", this); }
 

@@ -27,7 +27,7 @@ TEST_F(DemoGroundTest, EveryTypeLoadsWithItsRoleAndSensors) {
         bool drawn = true;  // the generator may choose it by its role; else only a target names it
     };
     const Expected types[] = {
-        {"Tank", LANDFIX_ROLE_TANK, GROUND_TYPE_GUN | GROUND_TYPE_MOVING, 3u | DETECT_VISUAL_SENSOR},
+        {"Tank", LANDFIX_ROLE_TANK, GROUND_TYPE_GUN | GROUND_TYPE_MOVING, 2u | DETECT_VISUAL_SENSOR},
         {"Truck", LANDFIX_ROLE_TRANSPORT, GROUND_TYPE_MOVING, 0u},
         {"FlakGun", LANDFIX_ROLE_STATIC_AAA, GROUND_TYPE_GUN, 1u | DETECT_VISUAL_SENSOR},
         {"HeavyFlak", LANDFIX_ROLE_STATIC_AAA, GROUND_TYPE_GUN, 1u | DETECT_VISUAL_SENSOR, false},

@@ -152,6 +152,31 @@ TEST_F(DetectSystemTest, WithoutNightSightTheDarkHalvesTheSightRange) {
     }
 }
 
+TEST_F(DetectSystemTest, TheSightSeesTheTopOfAVehicleStandingOnTheGroundUnlessTheGroundBetweenHidesIt) {
+    // Flat ground at height 0 that, as the terrain does, counts a point on it as beneath it; a
+    // hill between the two hides everything.
+    struct Case {
+        const char* name;
+        bool hill;
+        bool seen;
+    } cases[] = {{"OpenGround", false, true}, {"HillBetween", true, false}};
+    detectData.flags = 0x2 | DETECT_VISUAL_SENSOR;
+    detectData.viewportPosition[2] = 2.4f;
+    FakeUnitObject* vehicle = AddObject(0.0, 500.0, 0.0, TEST_FLAG_GROUND);
+    vehicle->topHeight = 2.3;
+    vehicle->visualSize = 5000.0f;
+    for (const Case& c : cases) {
+        world.sight = [hill = c.hill](const double* from, const double* to) {
+            return !hill && from[2] > 0.0 && to[2] > 0.0;
+        };
+        detect.Init(&state, &detectData);
+        detect.SetMode(DETECT_VISUAL);
+        detect.VisualSearch();
+        EXPECT_EQ(detect.target == vehicle, c.seen) << c.name;
+        EXPECT_EQ(detect.CanSee(vehicle), c.seen) << c.name;
+    }
+}
+
 TEST_F(DetectSystemTest, TheEmissionFallsWithTheSquaredDistanceAndStopsAtTheRanges) {
     detect.SetMode(DETECT_SEARCH);
     const double half[3] = {0.0, 5000.0, 0.0}, outside[3] = {0.0, 10000.0, 0.0}, inside[3] = {0.0, 50.0, 0.0};

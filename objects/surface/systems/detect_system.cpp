@@ -120,12 +120,10 @@ int _VisualCandidate(GameObjectInterface* candidate, int candidateId) {
     if (static_cast<int>(state) >= static_cast<int>(DamageState::DESTROYED)) return 0;
     if (state == DamageState::DISABLED) d2 *= 4.0f;
     if (s.bestId != -1 && !(d2 < s.bestDistanceSquared)) return 0;
-    double position[3];
-    if (ObjectMotionInterface* motion = _Interface<ObjectMotionInterface>(candidate, OBJIF_MOTION))
-        motion->GetPosition(position);
-    else
-        std::memcpy(position, top, sizeof position);
-    if (!_ClearLine(position, s.sightPosition)) return 0;
+    // The sight looks at the top of the candidate, the point it measured: a vehicle's or a ship's
+    // own position lies on the ground or the water, which the terrain counts as beneath it, so a
+    // line from there is blocked whatever lies between.
+    if (!_ClearLine(top, s.sightPosition)) return 0;
     s.bestId = candidateId;
     s.bestDistanceSquared = d2;
     return 1;
