@@ -64,6 +64,13 @@ float ParseDecimalFloat(const char* text) {
     return static_cast<float>(value);
 }
 
+int TruncateToInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(value);
+}
+
 int FormatNumber(char* buffer, int size, const char* format, ...) {
     if (!buffer || size < 1) return 0;
     locale_t previous = uselocale(_CLocale());

@@ -9,6 +9,9 @@ int ParseDecimalInt(const char* text);
 double ParseDecimalDouble(const char* text);
 // The same, as a float; values beyond the float range read as 0.
 float ParseDecimalFloat(const char* text);
+// Truncated toward zero as a cast is, for any value: NaN is 0 and a value beyond the int range
+// the nearest end of it (a cast of such a value is undefined).
+int TruncateToInt(double value);
 // True when the text starts (after white space and an optional sign) with a decimal number these
 // readers take: a digit, or a point and a digit, and not "0x". Text after the number is allowed.
 bool StartsWithDecimalNumber(const char* text);

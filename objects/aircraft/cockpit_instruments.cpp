@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/calendar.h"
+#include "core/numbers.h"
 #include "interfaces/avn.h"
 #include "interfaces/graphics_objects.h"
 #include "interfaces/msn.h"
@@ -81,7 +82,8 @@ EngineClass* _Engine(const CockpitInstrument& instrument, const InstrumentReadin
     return r.engines[index];
 }
 
-int _Modulo(int a, int b) { return b != 0 ? a % b : a; }
+// b of -1 leaves no remainder (and INT_MIN % -1 overflows).
+int _Modulo(int a, int b) { return b == -1 ? 0 : b != 0 ? a % b : a; }
 
 void _SetNodeAngle(ModelClass* model, int node, int axis, float angle) {
     const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -95,7 +97,7 @@ void _SetNodeAngle(ModelClass* model, int node, int axis, float angle) {
 // with counters.
 void _AltimeterScale(const CockpitInstrument& instrument, const InstrumentReadings& r, int* feet, float* scale) {
     float unit = instrument.unitFactor != 0.0f ? instrument.unitFactor : 1.0f;
-    *feet = static_cast<int>(r.altitude / unit);
+    *feet = TruncateToInt(r.altitude / unit);
     int last = instrument.setCount > 0 ? (instrument.setCount < MAXIMUM_INSTRUMENT_SETS ? instrument.setCount : MAXIMUM_INSTRUMENT_SETS) - 1 : -1;
     *scale = last >= 0 ? instrument.setValues[last] / unit : 0.0f;
 }
@@ -191,7 +193,7 @@ bool ComputeInstrumentValue(const CockpitInstrument& instrument, const Instrumen
         int altitude;
         float scale;
         _AltimeterScale(instrument, r, &altitude, &scale);
-        v = static_cast<float>(_Modulo(altitude, static_cast<int>(scale))) * instrument.unitFactor;
+        v = static_cast<float>(_Modulo(altitude, TruncateToInt(scale))) * instrument.unitFactor;
         break;
     }
     case TYPE_PRESSURE_ALTIMETER_2: {
@@ -205,7 +207,7 @@ bool ComputeInstrumentValue(const CockpitInstrument& instrument, const Instrumen
         int altitude;
         float scale;
         _AltimeterScale(instrument, r, &altitude, &scale);
-        v = static_cast<float>(_Modulo(altitude, static_cast<int>(scale))) * instrument.unitFactor * 0.1f;
+        v = static_cast<float>(_Modulo(altitude, TruncateToInt(scale))) * instrument.unitFactor * 0.1f;
         break;
     }
     case TYPE_LOW_ALT_WARNING_LIGHT:
@@ -360,7 +362,7 @@ void ApplyInstrumentValue(ModelClass* model, CockpitInstrument* instrument, floa
         break;
     }
     case MOVEMENT_LIGHT: {
-        bool lit = useTable && instrument->setCount > 0 ? position != 0.0f : static_cast<int>(value) != 0;
+        bool lit = useTable && instrument->setCount > 0 ? position != 0.0f : TruncateToInt(value) != 0;
         model->ShowNode(node, lit ? 1 : 0);
         break;
     }
@@ -389,7 +391,7 @@ void _DriveAltimeterCounters(ModelClass* model, const CockpitInstrument& instrum
         const float steps[2][2] = {{10.0f, 0.1f}, {100.0f, 0.01f}};
         for (int counter = 0; counter < 2; ++counter) {
             if (counters[counter] == -1) continue;
-            int span = static_cast<int>(steps[counter][0] * scale);
+            int span = TruncateToInt(steps[counter][0] * scale);
             float shown = static_cast<float>(_Modulo(altitude, span)) * instrument.unitFactor * steps[counter][1];
             _SetNodeAngle(model, counters[counter], 1, LookupInstrumentTable(&instrument, shown));
         }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/folders.h"
+#include "core/numbers.h"
 #include "core/paths.h"
 #include "interfaces/avn.h"
 #include "interfaces/material.h"
@@ -172,18 +173,20 @@ float LookupInstrumentTable(const CockpitInstrument* instrument, float x) {
     return positions[count - 1];
 }
 
+// A cockpit file's scale or an instrument's reading may be any number: the whole steps are
+// counted in 64 bits from saturated ints, so no value overflows them.
 float DrumRemainder(float v, float s) {
-    int step = 10 * static_cast<int>(s);
+    const long long step = 10LL * TruncateToInt(s);
     if (step == 0) return v;
-    return v - static_cast<float>((static_cast<int>(v) / step) * step);
+    return v - static_cast<float>((TruncateToInt(v) / step) * step);
 }
 
 float CounterStep(ModelClass* model, int node, float v, float s, float lower) {
     if (node == -1 || !(s > 0.0f)) return 0.0f;
     float w = DrumRemainder(v, s);
     float turns = w / s;
-    float shown = static_cast<float>(static_cast<int>(turns)) * 0.1f;
-    if (lower < 0.0f) lower = turns - static_cast<float>(static_cast<int>(turns));
+    float shown = static_cast<float>(TruncateToInt(turns)) * 0.1f;
+    if (lower < 0.0f) lower = turns - static_cast<float>(TruncateToInt(turns));
     float result = lower > 0.9f ? shown + (lower - 0.9f) : shown;
     if (model) {
         float orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};

@@ -1,5 +1,6 @@
 // In-process pieces of the weapons and cockpit: texts that carry one value, the force-feedback
 // effect set, the instruments' arithmetic, the gunner's choice and turret, and the cockpit view.
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -114,6 +115,25 @@ TEST(InstrumentTest, AnAnalogCounterRollsEachWheelOnWithTheWheelBelow) {
     EXPECT_NEAR(wheels[3], 0.1f, 1e-6f);
     // A wheel without node shows nothing.
     EXPECT_EQ(CounterStep(nullptr, -1, 5.0f, 1.0f, -1.0f), 0.0f);
+}
+
+// A reading or a scale from a damaged cockpit file may be any number: the drum's whole steps are
+// counted without overflow (the sanitizers halt on one), and a reading within range is unchanged.
+TEST(InstrumentTest, ACounterDrumTakesAnyReadingOrScale) {
+    EXPECT_FLOAT_EQ(DrumRemainder(12345.0f, 100.0f), 345.0f);
+    EXPECT_FLOAT_EQ(DrumRemainder(-12345.0f, 100.0f), -345.0f);
+    const float huge[] = {2.2e9f, -2.2e9f, 1e30f, -1e30f, std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN()};
+    const int nodes[4] = {1, 2, 3, 4};
+    float wheels[4];
+    for (float value : huge) {
+        for (float scale : {1.0f, 1e30f, -1e30f}) {
+            DrumRemainder(value, scale);
+            DrumRemainder(1000.0f, value);
+            CounterStep(nullptr, 1, value, scale, -1.0f);
+        }
+        DriveAnalogCounter(nullptr, nodes, value, wheels);
+    }
 }
 
 namespace {

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include "core/ini_file.h"
 #include "core/ini_values.h"
+#include "core/numbers.h"
 #include "core/strings.h"
 #include "tests/core/core_fixture.h"
 #include "tests/support/trace_capture.h"
@@ -294,3 +296,19 @@ TEST_F(IniValueTest, AGivenValueReadAsZeroIsReportedWithItsKeyAndFile) {
 }
 
 }  // namespace
+
+// A value computed from a file's numbers becomes an int without the cast's undefined cases.
+TEST(TruncateToIntTest, TruncatesLikeACastWithinRangeAndSaturatesBeyondIt) {
+    const struct {
+        double value;
+        int expected;
+    } cases[] = {
+        {0.0, 0},          {2.9, 2},           {-2.9, -2},         {2147483647.0, 2147483647},
+        {2147483648.0, 2147483647},            {-2147483648.0, -2147483647 - 1},
+        {-2147483649.0, -2147483647 - 1},      {1e300, 2147483647}, {-1e300, -2147483647 - 1},
+        {std::numeric_limits<double>::infinity(), 2147483647},
+        {-std::numeric_limits<double>::infinity(), -2147483647 - 1},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TruncateToInt(c.value), c.expected) << c.value;
+}
