@@ -326,9 +326,9 @@ void ReadAirfield(AirfieldClass* airfield, IniFileClass* areaIni, const char* ar
     }
 
     // The field's model is chosen by its heading in tens of degrees.
-    int n = static_cast<int>(heading * 5.729578f + 0.5f);
-    if (n > 35) n -= 36;
-    else if (n < 0) n += 36;
+    // Whole turns are dropped, so any heading a target file gives names one of the 36 models.
+    int n = TruncateToInt(heading * 5.729578f + 0.5f) % 36;
+    if (n < 0) n += 36;
     char key[32];
     std::snprintf(key, sizeof key, "Heading%02d", n);
     airfield->modelName = IniReadStringCopy(ini, "DRMModel", key, 0);

@@ -427,6 +427,9 @@ const DamagedDataCase kCases[] = {
      nullptr, "", kMissionArguments},
     {"TargetAreaFarAway", "Terrain/Kestrel/KestrelTargets.ini", EveryKeySetTo("Position", "-1e30,-1e30"), nullptr, "",
      kMissionArguments},
+    // An airfield's heading of 1e30 overflowed the number of the model its heading picks.
+    {"TargetAreaNumbersHuge", "Terrain/Kestrel/KestrelTargets.ini", EveryNumberSetTo("1e30"), nullptr, "",
+     kMissionArguments},
     // A cockpit's readings and scales beyond the int range overflowed its counter drums' steps.
     {"CockpitNumbersBeyondInt", "Aircraft/Stormwing/StormwingCockpit.ini", EveryNumberSetTo("2147483648"), nullptr, "",
      kMissionArguments},
