@@ -225,9 +225,9 @@ TEST_F(CooperativeStrike, BothMachinesFlyTheGameAndCreditAKillOnBothDebriefings)
             GTEST_SKIP() << library << " is not built";
     const int port = _ScenarioDiscoveryPort();
     ASSERT_GT(port, 0);
-    // Ten seconds show both machines fly one game; the strike reaches its objective about 115 s in,
-    // so the kill is looked for over 140 s.
-    const int kFrames = _BlockedOutcomesChecked() ? 8400 : 600;
+    // Ten seconds show both machines fly one game; the strike, swinging wide round its initial point,
+    // is over its objective about 150 s in, so the kill is looked for over 160 s.
+    const int kFrames = _BlockedOutcomesChecked() ? 9600 : 600;
     auto flown = std::async(std::launch::async, [&] { return Fly("first", port, kFrames); });
     CoopGame again = Fly("second", port + 1, kFrames);
     CoopGame game = flown.get();
@@ -255,9 +255,12 @@ TEST_F(CooperativeStrike, BothMachinesFlyTheGameAndCreditAKillOnBothDebriefings)
     EXPECT_EQ(_GameFlights(hostSetUp), _GameFlights(guestSetUp)) << "the two machines built two missions";
 
     const char* blocked =
-        "nobody is killed in the co-operative strike: each flight starts a minute before its initial point, "
-        "the strike some 115 s from its objective (Corvid Field), and in 150 s it releases no bomb there, the "
-        "intercepts fire at nobody, and the three missiles Redscar's site launches at the escort strike nothing";
+        "nobody is killed in the co-operative strike, and the debriefings credit only a player's own aircraft's "
+        "kills: both players' aircraft are flown by their autopilots (ForceAIPilot), which fly the route and never "
+        "fight; the strike's lead is the host's player, so the strike flies over its objective (Corvid Field, some "
+        "150 s in) with no release run and drops no bomb; the Larkspurs sweep only over Corvid Field and chase the "
+        "strike and the escort from about 135 s on, but at 170 m/s never come within gun range of the Stormwings; "
+        "and the three missiles Redscar's site launches at the escort strike nothing";
     if (!_BlockedOutcomesChecked()) GTEST_SKIP() << "flown on both machines; not checked yet: " << blocked;
     const std::string credited = _CreditedKills(hostRecord);
     EXPECT_FALSE(credited.empty()) << "no player's kill on the host's debriefing: " << blocked << "\n" << hostRecord;
