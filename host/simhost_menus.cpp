@@ -103,7 +103,7 @@ struct MenuRunSession {
 const char* const kMenuCodeLibraries[] = {"DemoMenuCode", "NewCampaignMenuCode", "LoadCampaignMenuCode",
                                           "CampaignBaseMenuCode", "CampaignEndMenuCode", "OptionsMenuCode",
                                           "PilotMenuCode", "SortieMenuCode", "NetworkMenuCode",
-                                          "LobbyMenuCode"};
+                                          "LobbyMenuCode", "MissionMenuCode"};
 
 // The start-up file as the menus read it: with the default extension INI when it names none.
 std::string _StartupFile(const SimhostMenusOptions& options) { return WithDefaultExtension(options.startupFile, ".INI"); }

@@ -1016,6 +1016,11 @@ void SimhostMissionWatch::_PrintResult() {
         msn->msnGetMission(&mission);
         msn->msnGetMissionResult(&result);
     }
+    // A network game adds the flight to the pilot's file as it ends; what could not be written is
+    // said whatever the verbosity, as the campaign's saves are. (The single mission's debriefing
+    // says its own on the mission's menu.)
+    const char* failure = msn && msn->msnIsNetworkMission() ? msn->msnGetSaveFailure() : nullptr;
+    if (failure && failure[0]) std::fprintf(stderr, "simhost: not saved: %s\n", failure);
     if (!mission || !result || m_playerId == -1) return;
     // The dogfight logs only the player's own events, as those of object 0 (his aircraft changes
     // with every respawn), and its kills are of other machines' aircraft, which no flight of the

@@ -195,4 +195,8 @@ public:
     virtual int msnMoveTarget(TargetID target) = 0;
     virtual void msnResetTarget(TargetID target, int typeIndex) = 0;
     virtual int msnGetTargetAreaCount() = 0;
+    // What the last fold of a flight into the pilot's file could not write (the pilot file, the
+    // pilot list), each with the copy kept, "; " between them; empty when all was written. Kept
+    // for the menu the player goes on to.
+    virtual const char* msnGetSaveFailure() = 0;
 };

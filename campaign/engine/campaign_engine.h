@@ -49,6 +49,9 @@ public:
     // The life of the library's object: the framework's, the campaign's screens and the globals.
     int Init() override;
     int Exit() override;
+    // The flight folded into the pilot's file as every mode does; a file that could not be
+    // written is also noted in the campaign's status, which the base and the host show.
+    int msnUpdatePilotRecord() override;
 
     // Campaign files. LoadCampaignData selects the campaign and reads its data file into the
     // definition; FreeCampaignData frees the record arrays and resets the turn.

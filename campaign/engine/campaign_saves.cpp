@@ -145,6 +145,12 @@ void CampaignEngineClass::cmpSaveCampaign(const char* fileName) {
     }
 }
 
+int CampaignEngineClass::msnUpdatePilotRecord() {
+    int folded = PilotMissionControlClass::msnUpdatePilotRecord();
+    if (saveFailure[0]) NoteSaveFailure(saveFailure);
+    return folded;
+}
+
 void CampaignEngineClass::NoteSaveFailure(const std::string& text) {
     char* failure = result.status.saveFailure;
     const size_t size = sizeof result.status.saveFailure;

@@ -5,7 +5,7 @@
 class ComponentRegistryInterface;
 class MenuCodeInterface;
 
-// 0 options, 1 pilots, 2 single-mission set-up, 3 network game, 4 lobby.
+// 0 options, 1 pilots, 2 single-mission set-up, 3 network game, 4 lobby, 5 the mission's menu.
 void InitPlayerMenuCode(int menu, ComponentRegistryInterface* registry, MenuCodeInterface** out);
 void ExitPlayerMenuCode(int menu);
 // 0 new campaign, 1 saved campaign, 2 campaign base, 3 campaign end and awards.

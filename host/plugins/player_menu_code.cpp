@@ -23,6 +23,9 @@
 //     list names, seats them (co-operative: the order they joined), builds the mission, starts
 //     the game and ends the menus to fly; a joining player's menus end to fly once the host has
 //     started. Leave leaves the session.
+//   5 MissionMenuCode: the mission's own menu (briefing, roster, planning map, loadout, fly), which
+//     the single mission's debriefing comes back to; it names on its notice item a flight that
+//     could not be written into the pilot's file.
 // Navigation as in the campaign menus: "@BACK" goes back, "@EXIT n" ends the menus with n (a quit,
 // reported to the "MCL" log), "@FLY" ends them to fly, any other name is entered; Escape is a
 // click on item 1. Mistakes are named in the notice item (3). Nothing typed becomes a path.
@@ -113,6 +116,19 @@ protected:
         std::vector<Component> shared = PlayerMenuCode::_Components();
         own.insert(own.end(), shared.begin(), shared.end());
         return own;
+    }
+
+    // A flight the mission control could not write into the pilot's file (a full disk) is said
+    // on the notice item of the menu the player comes back to; true when there was one.
+    bool _SayFlightNotSaved(MissionControlInterface* mission) {
+        const char* failure = mission ? mission->msnGetSaveFailure() : nullptr;
+        if (!failure || !failure[0]) return false;
+        std::string text = _Text("FLIGHT_NOT_SAVED");
+        size_t at = text.find("%s");
+        if (at == std::string::npos) text += std::string(" ") + failure;
+        else text.replace(at, 2, failure);
+        _Notice(text);
+        return true;
     }
 
     OptionsInterface* m_options = nullptr;
@@ -297,6 +313,18 @@ private:
         return value < low ? low : value > high ? high : value;
     }
 
+    MissionControlInterface* m_mission = nullptr;
+};
+
+// The mission's own menu, which the single mission's debriefing comes back to: its items lead to
+// the mission's screens, the flight and the main menu; a flight that could not be written into
+// the pilot's file is said on its notice item.
+class MissionMenuCode final : public PlayerMenuCode {
+protected:
+    std::vector<Component> _Components() override { return _Before({_Slot("MSN", &m_mission)}); }
+    void _Start() override { _SayFlightNotSaved(m_mission); }
+
+private:
     MissionControlInterface* m_mission = nullptr;
 };
 
@@ -583,6 +611,8 @@ protected:
         _PrepareMission();
         _PublishSide();
         _ShowPlayers();
+        // Back from a flight whose record could not be written, the player reads it here first.
+        _SayFlightNotSaved(m_game);
         _Record("Lobby", m_net->netIsHost() ? 1 : 0);
     }
     bool _Handle(int item) override {
@@ -912,6 +942,7 @@ HostMenuCodeLibrary<PilotMenuCode> g_pilots("PMP");
 HostMenuCodeLibrary<SortieMenuCode> g_sortie("PMS");
 HostMenuCodeLibrary<NetworkMenuCode> g_network("PMN");
 HostMenuCodeLibrary<LobbyMenuCode> g_lobby("PML");
+HostMenuCodeLibrary<MissionMenuCode> g_missionMenu("PMM");
 
 }  // namespace
 
@@ -921,7 +952,8 @@ void InitPlayerMenuCode(int menu, ComponentRegistryInterface* registry, MenuCode
     case 1: g_pilots.Init(registry, out); break;
     case 2: g_sortie.Init(registry, out); break;
     case 3: g_network.Init(registry, out); break;
-    default: g_lobby.Init(registry, out); break;
+    case 4: g_lobby.Init(registry, out); break;
+    default: g_missionMenu.Init(registry, out); break;
     }
 }
 
@@ -931,6 +963,7 @@ void ExitPlayerMenuCode(int menu) {
     case 1: g_pilots.Exit(); break;
     case 2: g_sortie.Exit(); break;
     case 3: g_network.Exit(); break;
-    default: g_lobby.Exit(); break;
+    case 4: g_lobby.Exit(); break;
+    default: g_missionMenu.Exit(); break;
     }
 }

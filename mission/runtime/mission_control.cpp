@@ -106,6 +106,7 @@ MissionControlClass::MissionControlClass() : script(this) {
     for (MenuCodeInterface*& screen : screens) screen = nullptr;
     std::memset(debriefingMenuName, 0, sizeof debriefingMenuName);
     std::memset(nextMenuName, 0, sizeof nextMenuName);
+    std::memset(saveFailure, 0, sizeof saveFailure);
     ambientSoundName = nullptr;
     ambientSoundId = ambientSoundChannel = -1;
     generatedRouteCount = 0;

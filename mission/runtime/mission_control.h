@@ -25,6 +25,7 @@ class CameraBaseClass;
 class ObjectMotionInterface;
 class ObjectCommandInterface;
 struct CameraRecord;
+struct PilotRecord;
 
 // The camera the in-flight map was last drawn through, as it stood at the start of the draw.
 struct MapCameraState {
@@ -177,6 +178,7 @@ public:
     int msnMoveTarget(TargetID target) override;
     void msnResetTarget(TargetID target, int typeIndex) override;
     int msnGetTargetAreaCount() override;
+    const char* msnGetSaveFailure() override;
 
     // Acquires the components, asks the object ids by name and reads the configuration; the
     // configuration reader's result. The modes' Init calls it first.
@@ -184,6 +186,10 @@ public:
     // Frees the configuration and the mission, deletes the screens and releases what Init
     // acquired (SND, TXT, MMG, TER, OBJ); the last release's result.
     virtual int Exit();
+
+    // Writes the record over the current pilot's file; what could not be written is kept for
+    // msnGetSaveFailure (emptied first). The save's result.
+    bool SavePilotRecord(const PilotRecord* record);
 
     // The aircraft mission of an index; null out of range.
     AircraftMission* GetAircraftMission(int index);
@@ -245,6 +251,8 @@ public:
     MenuCodeInterface* screens[MISSION_SCREENS];  // created by the mode's Init, owned
     char debriefingMenuName[260];
     char nextMenuName[260];
+    // What the last pilot record fold could not write (msnGetSaveFailure).
+    char saveFailure[1024];
 
     char* ambientSoundName;  // owned
     int32_t ambientSoundId;

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "core/chance.h"
 #include "core/strings.h"
@@ -236,6 +237,7 @@ void MissionControlClass::EvaluateResult() {
 }
 
 int MissionControlClass::msnUpdatePilotRecord() {
+    saveFailure[0] = 0;
     PilotRecord pilot;
     std::memset(&pilot, 0, sizeof pilot);
     // Only a record read whole from an existing file is written back: anything less would
@@ -292,5 +294,14 @@ int MissionControlClass::msnUpdatePilotRecord() {
         std::memset(stats.aircraftType, 0, sizeof stats.aircraftType);
         StrCopy(stats.aircraftType, typeName, sizeof stats.aircraftType);
     }
-    return SaveCurrentPilotRecord(&pilot) ? 1 : 0;
+    return SavePilotRecord(&pilot) ? 1 : 0;
 }
+
+bool MissionControlClass::SavePilotRecord(const PilotRecord* record) {
+    std::string failure;
+    bool saved = SaveCurrentPilotRecord(record, &failure);
+    StrCopy(saveFailure, failure.c_str(), sizeof saveFailure);
+    return saved;
+}
+
+const char* MissionControlClass::msnGetSaveFailure() { return saveFailure; }

@@ -277,6 +277,7 @@ bool NetworkMissionControlClass::HandleSharedModeMessage(uint32_t code, const vo
 }
 
 void NetworkMissionControlClass::AddFlightToPilotRecord(const FlightTally& tally) {
+    saveFailure[0] = 0;
     PilotRecord pilot;
     std::memset(&pilot, 0, sizeof pilot);
     // Only a record read whole is written back, so a missing file never becomes a blank career.
@@ -295,7 +296,7 @@ void NetworkMissionControlClass::AddFlightToPilotRecord(const FlightTally& tally
     const char* type = g_Mission.aircraftTypes ? g_Mission.aircraftTypes->GetTypeName(playerAircraftType) : nullptr;
     std::memset(stats.aircraftType, 0, sizeof stats.aircraftType);
     StrCopy(stats.aircraftType, type ? type : "", sizeof stats.aircraftType);
-    SaveCurrentPilotRecord(&pilot);
+    SavePilotRecord(&pilot);
 }
 
 OptionsInterface* NetworkMissionControlClass::LendHostOptions(IniFileClass** options) {

@@ -271,6 +271,37 @@ TEST_F(EngineSavesTest, ASaveCutShortByAFullDiskKeepsTheLastSaveWhole) {
     }
 }
 
+// The debriefing folds the flight into the pilot's file through the campaign's mission control: on a
+// disk too full for the file it stays as it was, and the campaign's status (which the base and the
+// host show) names it; on a disk with room it is written and the status adds nothing.
+TEST_F(EngineSavesTest, APilotFileTheDebriefingCannotWriteIsNotedInTheCampaignsStatus) {
+    StartCampaign();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<char> before = ReadSave("Ace.plt");
+    ASSERT_FALSE(before.empty());
+    enum : int { kNoted = 1, kKept = 2 };
+    int seen = RunWithFileSizeLimit(0, [&] {
+        Engine()->msnUpdatePilotRecord();
+        CampaignStatus* status = nullptr;
+        Engine()->cmpGetCampaignStatus(&status);
+        const std::string noted = status ? status->saveFailure : "";
+        int bits = 0;
+        if (noted.find("Pilot file ") != std::string::npos &&
+            noted.find("Ace.plt could not be written; the pilot file stored before is kept") != std::string::npos)
+            bits |= kNoted;
+        if (ReadSave("Ace.plt") == before) bits |= kKept;
+        return bits;
+    });
+    EXPECT_EQ(seen, kNoted | kKept);
+
+    Engine()->msnUpdatePilotRecord();
+    CampaignStatus* status = nullptr;
+    Engine()->cmpGetCampaignStatus(&status);
+    ASSERT_NE(status, nullptr);
+    EXPECT_STREQ(status->saveFailure, "");
+    EXPECT_NE(ReadSave("Ace.plt"), before);
+}
+
 // A save that cannot go where it belongs goes nowhere: not under a shorter name (perhaps another
 // save's) when its name does not fit, not into the current folder when the pilot folder is gone.
 TEST_F(EngineSavesTest, ASaveThatCannotGoWhereItBelongsIsWrittenNowhereElse) {

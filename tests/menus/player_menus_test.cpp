@@ -558,7 +558,7 @@ TEST(SimhostPlayerMenus, TheModesFlyFromTheMainMenuAndComeBackToTheirDebriefings
 // A single mission set up and generated from the main menu: its mission menu's Main menu leads
 // back to the main menu, whose Quit ends the session.
 TEST(SimhostPlayerMenus, TheMissionMenuLeadsBackToTheMainMenu) {
-    for (const char* library : {"Solosortie", "SortieMenuCode", "DemoMenuCode"})
+    for (const char* library : {"Solosortie", "SortieMenuCode", "MissionMenuCode", "DemoMenuCode"})
         if (!fs::exists(fs::path(ENGINE_LIB_DIR) / (std::string(library) + ".so"))) GTEST_SKIP() << library << " is not built";
     TemporaryFolder folder;
     fs::copy(kPlayerMenusData, folder.Path(), fs::copy_options::recursive);
@@ -570,9 +570,9 @@ TEST(SimhostPlayerMenus, TheMissionMenuLeadsBackToTheMainMenu) {
                                           " --flight Flight Flight.ini --frames 60 --fixed-clock");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     // The main menu is beneath in the history: it is returned to (its code has the focus again)
-    // rather than entered anew.
+    // rather than entered anew. The mission menu's code is the first object of its own library.
     const char* inOrder[] = {"menu code 1: Click 8",         "Generated ",           "menu background: Menus\\SubMenu.bmp",
-                             "menu code 2: Click 8",         "menu code 2: ExitMenuCode 0",
+                             "menu code 1: Click 8",         "menu code 1: ExitMenuCode 0",
                              "menu code 1: FocusChanged 1", "menu code 1: Exit 2", "menus ended: 1"};
     size_t at = 0;
     for (const char* line : inOrder) {

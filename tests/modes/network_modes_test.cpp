@@ -13,6 +13,7 @@
 #include "modes/netmelee/netmelee_mission_control.h"
 #include "modes/netsortie/netsortie_mission_control.h"
 #include "tests/mission/mission_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/fake_aircraft_types.h"
 #include "tests/support/fake_flt.h"
 #include "tests/support/fake_formation.h"
@@ -23,6 +24,7 @@
 #include "tests/support/fake_ter.h"
 #include "tests/support/fake_unit.h"
 #include "tests/support/fake_weapon_types.h"
+#include "tools/pilots/pilot_files.h"
 
 namespace {
 
@@ -608,6 +610,50 @@ TEST_F(NetsortieTest, OnlyTheHostEndsTheFlightAndAStatusComesFromTheHostOrThatFl
     int asked = net.log.Count("netFindLocalObject");
     ASSERT_TRUE(net.DeliverModeMessage(MODE_MSG_SPEECH, speech, sizeof speech, 7));
     EXPECT_EQ(net.log.Count("netFindLocalObject"), asked + 2);
+}
+
+// The end of a co-operative flight adds it to the pilot's network record. On a disk too full for
+// the pilot's file and list both stay as they were and the mode keeps, for the menu the player
+// goes on to, which files could not be written; on a disk with room the flight is written and
+// nothing is said.
+TEST_F(NetsortieTest, AFlightEndedOnAFullDiskKeepsThePilotFileAndSaysWhichFilesWereNotWritten) {
+    folder->Write("pilots/Pilots.ini", "[CurrentPilot]\nPilotID=1\n[Pilot001]\nFilename=Ace\nDisplayName=Ada Vance\n");
+    pilot_tools::PilotFile pilot;
+    pilot.firstName = "Ada";
+    pilot.lastName = "Vance";
+    std::vector<uint8_t> bytes = pilot_tools::EncodePilotFile(pilot);
+    folder->Write("pilots/Ace.plt", std::string(bytes.begin(), bytes.end()));
+    const std::string fileBefore = TemporaryFolder::Read(folder->Path() + "/pilots/Ace.plt");
+    const std::string listBefore = TemporaryFolder::Read(folder->Path() + "/pilots/Pilots.ini");
+    StartCoop(true, 5);
+    const int prepare = 1;
+    msn->msnNewMission(&prepare);
+    msn->msnNewMission(nullptr);
+    ASSERT_TRUE(msn->msnStartMission());
+    msn->msnBeginMission();
+
+    enum : int { kNamesFile = 1, kNamesList = 2, kKeptBoth = 4 };
+    int seen = RunWithFileSizeLimit(0, [&] {
+        msn->msnEndMission();
+        const std::string failure = msn->msnGetSaveFailure();
+        int bits = 0;
+        if (failure.rfind("Pilot file ", 0) == 0 &&
+            failure.find("Ace.plt could not be written; the pilot file stored before is kept") != std::string::npos)
+            bits |= kNamesFile;
+        if (failure.find("; Pilot list ") != std::string::npos &&
+            failure.find("Pilots.ini could not be written; the list stored before is kept") != std::string::npos)
+            bits |= kNamesList;
+        if (TemporaryFolder::Read(folder->Path() + "/pilots/Ace.plt") == fileBefore &&
+            TemporaryFolder::Read(folder->Path() + "/pilots/Pilots.ini") == listBefore)
+            bits |= kKeptBoth;
+        return bits;
+    });
+    EXPECT_EQ(seen, kNamesFile | kNamesList | kKeptBoth);
+    EXPECT_EQ(TemporaryFolder::Read(folder->Path() + "/pilots/Ace.plt"), fileBefore);
+
+    msn->msnEndMission();
+    EXPECT_STREQ(msn->msnGetSaveFailure(), "");
+    EXPECT_NE(TemporaryFolder::Read(folder->Path() + "/pilots/Ace.plt"), fileBefore);
 }
 
 TEST_F(NetsortieTest, OnTheHostAPeersEndOfFlightIsRefusedAndALeadStaysALeadAfterTheSlotsAreCleared) {

@@ -16,6 +16,7 @@
 #include "interfaces/msn.h"
 #include "interfaces/ter.h"
 #include "tests/host/temporary_folder.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/host_menu_steps.h"
 
 namespace {
@@ -53,6 +54,12 @@ protected:
         for (const auto& object : host->Display().Scene())
             if (object->kind == "text" && object->text == text && object->visible == shown) return true;
         return false;
+    }
+    // The text of the visible label that begins with start; empty when none does.
+    std::string ShownStartingWith(const std::string& start) const {
+        for (const auto& object : host->Display().Scene())
+            if (object->kind == "text" && object->visible && object->text.rfind(start, 0) == 0) return object->text;
+        return "";
     }
 
     std::unique_ptr<TemporaryFolder> folder;
@@ -95,6 +102,59 @@ TEST_F(SortieDebriefMenusTest, DoneWithAMedalShowsTheAwardMenuWhichLeadsOnToTheM
                                 {20, [&] { missionMenuShown = Shows("Your mission"); }}});
     EXPECT_TRUE(awardShown);
     EXPECT_TRUE(missionMenuShown);
+}
+
+// Done after a flight on a disk too full for the pilot's file: the player lands on the mission's
+// menu, whose notice line names the pilot file and the pilot list that could not be written and
+// says the copies stored before are kept; both stay on disk as they were. On a disk with room the
+// same Done writes the flight into the pilot's file, and the menu says nothing of it.
+TEST_F(SortieDebriefMenusTest, DoneOnAFullDiskSaysOnTheMissionMenuThatTheFlightWasNotSaved) {
+    const fs::path pilotFile = fs::path(folder->Path()) / "pilots" / "Demo.plt";
+    const fs::path pilotList = fs::path(folder->Path()) / "pilots" / "Pilots.ini";
+    const std::string fileBefore = TemporaryFolder::Read(pilotFile.string());
+    const std::string listBefore = TemporaryFolder::Read(pilotList.string());
+    MissionResult* result = nullptr;
+    msn->msnGetMissionResult(&result);
+    ASSERT_NE(result, nullptr);
+    result->resultCode = 2;
+    auto doneThenMissionMenu = [&](std::string* notice, bool* missionMenu) {
+        RunMenus("DebriefingMenu", {{3, [&] { MoveHostMouse(*host, 566, 412); }},
+                                    {5, [&] { ClickHostMouse(*host); }},
+                                    {14, [&] {
+                                         *missionMenu = Shows("Your mission");
+                                         *notice = ShownStartingWith("The flight is not in the pilot's records");
+                                     }}});
+    };
+
+    // What the menu shows is read in the child whose files cannot grow; its exit code tells it.
+    enum : int { kMissionMenu = 1, kNamesFile = 2, kNamesList = 4, kKeptBoth = 8, kSaidFailure = 16 };
+    int seen = RunWithFileSizeLimit(0, [&] {
+        std::string notice;
+        bool missionMenu = false;
+        doneThenMissionMenu(&notice, &missionMenu);
+        int bits = missionMenu ? kMissionMenu : 0;
+        if (notice.rfind("The flight is not in the pilot's records: Pilot file ", 0) == 0) bits |= kSaidFailure;
+        if (notice.find("Demo.plt could not be written; the pilot file stored before is kept") != std::string::npos)
+            bits |= kNamesFile;
+        if (notice.find("Pilot list ") != std::string::npos &&
+            notice.find("Pilots.ini could not be written; the list stored before is kept.") != std::string::npos)
+            bits |= kNamesList;
+        if (TemporaryFolder::Read(pilotFile.string()) == fileBefore &&
+            TemporaryFolder::Read(pilotList.string()) == listBefore)
+            bits |= kKeptBoth;
+        return bits;
+    });
+    EXPECT_EQ(seen, kMissionMenu | kSaidFailure | kNamesFile | kNamesList | kKeptBoth);
+    EXPECT_EQ(TemporaryFolder::Read(pilotFile.string()), fileBefore);
+    EXPECT_EQ(TemporaryFolder::Read(pilotList.string()), listBefore);
+
+    std::string notice = "unread";
+    bool missionMenu = false;
+    doneThenMissionMenu(&notice, &missionMenu);
+    EXPECT_TRUE(missionMenu);
+    EXPECT_EQ(notice, "");
+    EXPECT_NE(TemporaryFolder::Read(pilotFile.string()), fileBefore);
+    EXPECT_STREQ(msn->msnGetSaveFailure(), "");
 }
 
 // The demo mission's briefing, with the terrain and aircraft libraries loaded before the mode as

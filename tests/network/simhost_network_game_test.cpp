@@ -112,6 +112,32 @@ TEST_F(SimhostNetworkGame, GuestsFlyWithTheHostsSettingsOnlyThePasswordLetsThemI
     }
 }
 
+// A dogfight flown alone on a disk too full for the pilot's file: the flight ends as usual, simhost
+// says which file was not written and that the one stored before is kept, and it is; on a disk
+// with room the flight goes into the file and nothing is said.
+TEST_F(SimhostNetworkGame, AFlightWhosePilotFileCannotBeWrittenIsSaidAndTheFileKept) {
+    const std::string root = DataCopy("alone", "");
+    const std::string pilotFile = root + "/pilots/Demo.plt";
+    const std::string before = TemporaryFolder::Read(pilotFile);
+    ASSERT_GT(before.size(), 1024u);
+    const std::string arguments = "--data '" + root +
+                                  "' --no-drawing --mode Netmelee --flight Flight Flight.ini --fixed-clock --frames 60"
+                                  " --host Range --player Kite --players 1 --port 28146";
+    // sh counts ulimit -f in blocks of 512 bytes: the pilot list fits, the pilot file does not.
+    SimhostRun full = RunSimhostWithin(kSimhostLimitSeconds, "trap '' XFSZ; ulimit -f 2; D3D8_BACKEND=discard", arguments);
+    ASSERT_EQ(full.exitCode, 0) << full.output;
+    EXPECT_NE(full.output.find("mission result "), std::string::npos) << full.output;
+    const std::string said = _LineStarting(full.output, "simhost: not saved: Pilot file ");
+    EXPECT_NE(said.find("Demo.plt could not be written; the pilot file stored before is kept"), std::string::npos)
+        << full.output;
+    EXPECT_EQ(TemporaryFolder::Read(pilotFile), before);
+
+    SimhostRun room = RunSimhostWithin(kSimhostLimitSeconds, "D3D8_BACKEND=discard", arguments);
+    ASSERT_EQ(room.exitCode, 0) << room.output;
+    EXPECT_EQ(room.output.find("simhost: not saved:"), std::string::npos) << room.output;
+    EXPECT_NE(TemporaryFolder::Read(pilotFile), before);
+}
+
 // A password file that cannot give a password stops the game before any network wait, naming
 // the file and never what it holds.
 TEST_F(SimhostNetworkGame, APasswordFileWithoutAPasswordIsNamedAndNotShown) {

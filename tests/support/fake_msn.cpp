@@ -582,6 +582,11 @@ int FakeMissionControl::msnGetTargetAreaCount() {
     return answers.Next<int>("msnGetTargetAreaCount", 0);
 }
 
+const char* FakeMissionControl::msnGetSaveFailure() {
+    log.Record("msnGetSaveFailure");
+    return answers.Next<const char*>("msnGetSaveFailure", "");
+}
+
 void FakeMissionControl::msnGetMission(MissionRecord** out) {
     log.Record("msnGetMission", out);
     if (out) *out = &mission;

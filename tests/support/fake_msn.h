@@ -156,4 +156,5 @@ public:
     int msnMoveTarget(TargetID target) override;
     void msnResetTarget(TargetID target, int typeIndex) override;
     int msnGetTargetAreaCount() override;
+    const char* msnGetSaveFailure() override;
 };
