@@ -38,7 +38,9 @@ void FlightSessionClass::_RenderScene(const double position[3], const float orie
     if (camera) camera->GetRecord()->fieldOfView = VMG ? VMG->vmgGetFOV() : 45.0f;
     int inside = VMG ? VMG->vmgIsCurrentViewInside() : 0;
     int focus = VMG ? VMG->vmgGetFocusObject() : -1;
-    if (AVN && playerObjectId != -1 && !ejected && (inside || focus == playerObjectId)) AVN->avnRender();
+    // The avionics' own update keeps their radar; drawing them only paints their scopes (and sets the
+    // warning receiver's tone by what its scope shows).
+    if (AVN && !m_drawsNothing && playerObjectId != -1 && !ejected && (inside || focus == playerObjectId)) AVN->avnRender();
     if (GFX) {
         GFX->gfxEnableLighting(1);
         GFX->gfxEnableFog(1);
