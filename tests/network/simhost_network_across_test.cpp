@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 
 // Far above what a run takes under the sanitizers; only a hang reaches it.
 constexpr int kLimitSeconds = 600;
-constexpr const char* kHeadless = "D3D8_BACKEND=record";
+// No game here checks a picture: what is drawn is thrown away.
+constexpr const char* kHeadless = "D3D8_BACKEND=discard";
 
 std::vector<std::string> _Lines(const std::string& output, const std::string& head) {
     std::vector<std::string> lines;
