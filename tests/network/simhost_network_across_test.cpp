@@ -33,8 +33,7 @@ namespace fs = std::filesystem;
 
 // Far above what a run takes under the sanitizers; only a hang reaches it.
 constexpr int kLimitSeconds = 600;
-// No game here checks a picture: what is drawn is thrown away.
-constexpr const char* kHeadless = "D3D8_BACKEND=discard";
+constexpr const char* kHeadless = "D3D8_BACKEND=record";
 
 std::vector<std::string> _Lines(const std::string& output, const std::string& head) {
     std::vector<std::string> lines;
