@@ -203,6 +203,11 @@ private:
     bool m_textFileLoaded;
     bool m_chatTextFileLoaded;
     bool m_stepLimitTraced;  // a frame of this flight ran out of steps (traced once)
+    // The Direct3D layer throws away whatever is drawn (D3D8_BACKEND=discard, as simhost's
+    // --no-drawing sets): the frame leaves out the passes that only make pictures (the terrain, the
+    // sky, the particles, the sun's flare, the avionics' scopes). Model placement still runs, as the
+    // objects' sounds and stores follow the models placed.
+    bool m_drawsNothing = false;
 
     // Options and start-up file (the settings of a flight).
     void _ReadOptions();

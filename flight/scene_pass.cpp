@@ -38,7 +38,9 @@ void FlightSessionClass::_RenderScene(const double position[3], const float orie
     if (camera) camera->GetRecord()->fieldOfView = VMG ? VMG->vmgGetFOV() : 45.0f;
     int inside = VMG ? VMG->vmgIsCurrentViewInside() : 0;
     int focus = VMG ? VMG->vmgGetFocusObject() : -1;
-    if (AVN && playerObjectId != -1 && !ejected && (inside || focus == playerObjectId)) AVN->avnRender();
+    // The avionics' own update keeps their radar; drawing them only paints their scopes (and sets the
+    // warning receiver's tone by what its scope shows).
+    if (AVN && !m_drawsNothing && playerObjectId != -1 && !ejected && (inside || focus == playerObjectId)) AVN->avnRender();
     if (GFX) {
         GFX->gfxEnableLighting(1);
         GFX->gfxEnableFog(1);
@@ -61,11 +63,12 @@ void FlightSessionClass::_RenderScene(const double position[3], const float orie
     if (GFX) GFX->gfxClearClipPlane();
     if (ENV) ENV->envPrepareSky();
     bool belowClouds = _IsBelowClouds(position[2]);
+    const bool drawn = !m_drawsNothing;
     if (belowClouds) {
-        if (TER) TER->terUpdateTerrain();
+        if (TER && drawn) TER->terUpdateTerrain();
         if (MSN) MSN->msnRenderTargets();
     }
-    if (PTS) PTS->ptsRenderParticles();
+    if (PTS && drawn) PTS->ptsRenderParticles();
     if (OBJ) {
         OBJ->objRenderObjects(seconds);
         OBJ->objFinishRender();
@@ -76,8 +79,8 @@ void FlightSessionClass::_RenderScene(const double position[3], const float orie
         GFX->gfxSetupScene();
         GFX->gfxApplyLights();
     }
-    if (ENV) ENV->envRenderSky();
-    if (belowClouds && TER) TER->terRenderTerrain();
+    if (ENV && drawn) ENV->envRenderSky();
+    if (belowClouds && TER && drawn) TER->terRenderTerrain();
     if (MSN) MSN->msnPreRender();
     if (GFX) GFX->gfxRenderScene();
 
@@ -116,7 +119,7 @@ void FlightSessionClass::_RenderScene(const double position[3], const float orie
             if (cockpit) cockpit->UpdateCockpitView(0, 0);
         }
     }
-    if (ENV && (lensFlare == 0 || (lensFlare == 1 && !inside))) ENV->envRenderSunFlare();
+    if (ENV && drawn && (lensFlare == 0 || (lensFlare == 1 && !inside))) ENV->envRenderSunFlare();
     if (GFX) {
         GFX->gfxClearLights();
         GFX->gfxResetRenderLists();
@@ -161,25 +164,26 @@ void FlightSessionClass::_RenderMirrors() {
     GFX->gfxClearClipPlane();
     if (ENV) ENV->envPrepareSky();
     bool belowClouds = _IsBelowClouds(mirrorPosition[2]);
+    const bool drawn = !m_drawsNothing;
     if (belowClouds) {
-        if (TER) TER->terUpdateTerrain();
+        if (TER && drawn) TER->terUpdateTerrain();
         if (MSN) MSN->msnRenderTargets();
     }
-    if (PTS) PTS->ptsRenderParticles();
+    if (PTS && drawn) PTS->ptsRenderParticles();
     if (OBJ) OBJ->objRenderObjects(0.0f);
 
     _SetClip(g_MirrorCamera, clipDistances[FAR_FAR], clipDistances[FAR_NEAR]);
     GFX->gfxSetupScene();
     GFX->gfxApplyLights();
-    if (ENV) ENV->envRenderSky();
-    if (belowClouds && TER) TER->terRenderTerrain();
+    if (ENV && drawn) ENV->envRenderSky();
+    if (belowClouds && TER && drawn) TER->terRenderTerrain();
     if (MSN) MSN->msnPreRender();
     GFX->gfxRenderScene();
 
     _SetClip(g_MirrorCamera, clipDistances[NORMAL_FAR], clipDistances[NEAR_NEAR]);
     GFX->gfxClearDepth();
     GFX->gfxRenderQueuedObjects();
-    if (lensFlare == 0 && ENV) ENV->envRenderSunFlare();
+    if (lensFlare == 0 && ENV && drawn) ENV->envRenderSunFlare();
 
     GFX->gfxResetRenderLists();
     GFX->gfxSetRenderTarget(-1);

@@ -435,6 +435,12 @@ bool HostObjectManager::_IsNearestFirst(const ObjectSearchFilter* filter) {
 }
 
 int HostObjectManager::objFindObject(int startId, int direction, ObjectSearchFilter* filter) {
+    ObjectSearchFilter unbounded;
+    if (m_callbackSpheresIgnored && filter && filter->callback && filter->shape == 1 && filter->range > 0.0) {
+        unbounded = *filter;
+        unbounded.shape = 0;
+        filter = &unbounded;
+    }
     // Ids taken before the walk: a callback may create or delete objects.
     std::vector<int> ids;
     if (_IsNearestFirst(filter) || !_Candidates(filter, ids)) {

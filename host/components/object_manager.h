@@ -99,6 +99,10 @@ public:
     // Called within objUpdateObjects after each object's update with its id, as an object's own
     // update would search (tests); empty for none.
     void SetUpdateObserver(std::function<void(int)> observer) { m_updateObserver = std::move(observer); }
+    // Tests: a search with a callback ignores a sphere of some range and looks at every object, as
+    // such searches did before they named the sphere their callback measures anyway; what a flight
+    // does must not change.
+    void SetCallbackSpheresIgnored(bool ignored) { m_callbackSpheresIgnored = ignored; }
 
     // The rounds' world: the objects (not the host's own) and, through MSN, the placed targets.
     GameObjectInterface* FirstObjectOnSegment(const double from[3], const double to[3], int shooterId, double hit[3]) override;
@@ -155,6 +159,7 @@ private:
         return found == m_entryById.end() ? nullptr : found->second;
     }
     std::function<void(int)> m_updateObserver;
+    bool m_callbackSpheresIgnored = false;
     bool m_walking = false;  // objUpdateObjects is updating the objects one by one
     int m_nextId = 1;
     int m_playerObject = -1;

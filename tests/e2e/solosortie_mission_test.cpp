@@ -1,7 +1,7 @@
 // simhost flies single missions through the Solosortie mode as the menus would hand them over:
 // the demo mission read from its file, and a strike generated from the demo set-up file. Each runs
 // headless (nothing drawn: the discarding Direct3D backend) on a copy of the demo data, with the player's aircraft
-// flown by its AI pilot (ForceAIPilot), for 1800 frames of the fixed clock; simhost prints the
+// flown by its AI pilot (ForceAIPilot), for 900 frames (15 s) of the fixed clock; simhost prints the
 // flights created, where the player's aircraft was at the first and the last frame, and what the
 // radio said. Also instant action's own mission, and hand-overs naming what the data lacks.
 #include <cmath>
@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMissionFrames = 1800;
+constexpr int kMissionFrames = 900;
 // Far above what a run takes under the sanitizers; only a hang reaches it.
 constexpr int kMissionTimeLimitSeconds = 600;
 
@@ -79,7 +79,8 @@ struct MissionCase {
 };
 
 const MissionCase kMissions[] = {
-    // Two demo jets on patrol at 200 m/s for 30 s, against two propeller fighters.
+    // Two demo jets on patrol at 200 m/s for 15 s, against two propeller fighters: the five calls of
+    // the radio have all come by then.
     {"DemoMission", "--mission Demo", "mission loaded: CAP for STORMWING over KESTREL, 1962-06-15 10:30, 2 flights",
      {"flight created: COMET, 2 aircraft, friendly, CAP (the player's)", "flight created: EMBER, 2 aircraft, enemy, CAP"},
      "friendly, CAP (the player's)", 3000.0, 5},

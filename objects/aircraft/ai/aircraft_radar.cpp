@@ -14,12 +14,10 @@
 #include "objects/framework/held_object.h"
 #include "objects/framework/object_library.h"
 #include "objects/framework/rigid_body.h"
+#include "objects/framework/search_sphere.h"
 #include "objects/framework/unit_state.h"
 
 namespace {
-
-// The farthest a unit's target point (its model's bounding-sphere centre) lies from its position.
-constexpr double kTargetPointAllowance = 1000.0;
 
 constexpr float CLUTTER_HEIGHT = 1000.0f;
 
@@ -245,14 +243,9 @@ void AircraftRadarClass::_Sweep() {
     filter.groupId = mode == RADAR_MODE_GROUND ? g_ObjectLibrary.landfixGroup : g_ObjectLibrary.aircraftGroup;
     filter.flagMask = _OpposingMask(owner->self);
     filter.callback = _SweepCandidate;
-    // The sweep hears nothing beyond its search range (measured to the contact's target point), so
-    // the object manager need only offer what lies within it: by position, widened by the most a
-    // target point lies off its object's position (the centre of its model's bounding sphere).
-    if (data && data->searchRange > 0.0f && std::isfinite(data->searchRange) && owner && owner->body) {
-        filter.shape = 1;
-        filter.range = static_cast<double>(data->searchRange) + kTargetPointAllowance;
-        for (int i = 0; i < 3; ++i) filter.position[i] = owner->body->position[i];
-    }
+    // The sweep hears nothing beyond its search range (measured to the contact's target point).
+    if (data && data->searchRange > 0.0f && owner && owner->body)
+        BoundSearchBySphere(filter, owner->body->position, data->searchRange);
     obj->objFindObject(0, 1, &filter);
     int bestId = s_radarSweep.bestId;
     if (bestId == -1) return;

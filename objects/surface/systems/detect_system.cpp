@@ -12,6 +12,7 @@
 #include "objects/framework/held_object.h"
 #include "objects/framework/object_library.h"
 #include "objects/framework/rigid_body.h"
+#include "objects/framework/search_sphere.h"
 #include "objects/framework/unit_state.h"
 #include "objects/surface/systems/radar_signal.h"
 #include "objects/surface/systems/weapon_system.h"
@@ -365,6 +366,8 @@ void DetectSystemClass::_RadarScan() {
     filter.groupId = TargetGroup();
     filter.flagMask = _OpposingMask(owner->self);
     filter.callback = _RadarCandidate;
+    // A candidate beyond the search range returns nothing and draws no chance.
+    BoundSearchBySphere(filter, s.radarPosition, data->radarSearchRange);
     obj->objFindObject(0, 1, &filter);
     if (s.bestId == -1) return;
     HoldObject(&target, obj->objGetObject(s.bestId));
@@ -395,6 +398,7 @@ void DetectSystemClass::VisualSearch() {
     filter.groupId = (data->flags & 0x1) ? g_ObjectLibrary.aircraftGroup : g_ObjectLibrary.landfixGroup;
     filter.flagMask = _OpposingMask(owner->self);
     filter.callback = _VisualFilter;
+    BoundSearchBySphere(filter, s.sightPosition, range);
     obj->objFindObject(0, 1, &filter);
     if (s.bestId == -1) return;
     HoldObject(&target, obj->objGetObject(s.bestId));
