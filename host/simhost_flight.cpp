@@ -251,6 +251,10 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMiss
         if (replicas) replicas->PrintLastFrames();
         watch.reset();
         replicas.reset();
+        // A result that was asked for and never given would pass for the flight's own.
+        if (!scripted && static_cast<size_t>(turn) <= turnMission.turnResults.size())
+            std::fprintf(stderr, "simhost: --turn-result: the player's flight of turn %d never had its mission status; "
+                         "the turn's result is the flight's own\n", turn);
         const bool goesOn = FinishMission(host, turnMission);
         if (result != 0 || network.Asked() || turn >= mission.Turns() || !goesOn) break;
         host.Speech().ForgetMessages();
