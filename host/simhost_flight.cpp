@@ -211,36 +211,55 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMiss
         }
     }
 
-    int prepared = network.Asked() ? EnterNetworkGame(host, network, mode) : PrepareMission(host, mission);
-    if (prepared != SIMHOST_EXIT_NORMAL) {
-        if (terrainListLoaded) terrain->terFreeTerrainList();
-        return prepared;
+    // A campaign flies its turns in a row: after each turn's save the next turn goes on from it, as
+    // the load menu would go on, which shows that the save holds all the campaign is.
+    SimhostMissionOptions turnMission = mission;
+    int result = 0;
+    for (int turn = 1;; ++turn) {
+        int prepared = network.Asked() ? EnterNetworkGame(host, network, mode) : PrepareMission(host, turnMission);
+        if (prepared != SIMHOST_EXIT_NORMAL) {
+            if (terrainListLoaded) terrain->terFreeTerrainList();
+            return prepared;
+        }
+        bool scripted = false;  // the turn's scripted result, once given to the player's flight
+        std::optional<SimhostMissionWatch> watch;
+        std::optional<SimhostReplicaWatch> replicas;
+        if (mission.Asked() || mission.preparedByMenus || network.Asked()) {
+            watch.emplace(host);
+            watch->printEventLog = mission.eventLog;
+        }
+        if (network.Asked()) {
+            // Both network modes' debriefings list every player with his kills, losses and score.
+            replicas.emplace(host, joining, mode == "Netmelee" || mode == "Netsortie", network.say,
+                             joining ? options.frames : 0);
+            watch->afterFrame = [&replicas] { replicas->OnEndFrame(); };
+        } else if (watch && !turnMission.turnResults.empty()) {
+            watch->afterFrame = [&host, &turnMission, &scripted, turn] {
+                if (!scripted) scripted = ScriptTurnResult(host, turnMission, turn);
+            };
+        }
+        result = flight->fltRunFlight(options.folder.c_str(), options.startupFile.c_str());
+        if (verbose)
+            std::fprintf(stderr, "simhost: the flight ended (fltRunFlight returned %d) after %d control updates\n",
+                         result, host.Controls().Updates());
+        else if (result != 0)
+            // An exit code alone does not tell a user what went wrong, or where to look.
+            std::fprintf(stderr, "simhost: the flight could not be loaded or was quit (fltRunFlight returned %d); "
+                         "--verbose tells why\n", result);
+        _PrintRadio(host);
+        if (watch) watch->PrintLastFrame();
+        if (replicas) replicas->PrintLastFrames();
+        watch.reset();
+        replicas.reset();
+        // A result that was asked for and never given would pass for the flight's own.
+        if (!scripted && static_cast<size_t>(turn) <= turnMission.turnResults.size())
+            std::fprintf(stderr, "simhost: --turn-result: the player's flight of turn %d never had its mission status; "
+                         "the turn's result is the flight's own\n", turn);
+        const bool goesOn = FinishMission(host, turnMission);
+        if (result != 0 || network.Asked() || turn >= mission.Turns() || !goesOn) break;
+        host.Speech().ForgetMessages();
+        turnMission = NextCampaignTurn(turnMission);
     }
-    std::optional<SimhostMissionWatch> watch;
-    std::optional<SimhostReplicaWatch> replicas;
-    if (mission.Asked() || mission.preparedByMenus || network.Asked()) {
-        watch.emplace(host);
-        watch->printEventLog = mission.eventLog;
-    }
-    if (network.Asked()) {
-        // Both network modes' debriefings list every player with his kills, losses and score.
-        replicas.emplace(host, joining, mode == "Netmelee" || mode == "Netsortie", network.say, joining ? options.frames : 0);
-        watch->afterFrame = [&replicas] { replicas->OnEndFrame(); };
-    }
-    int result = flight->fltRunFlight(options.folder.c_str(), options.startupFile.c_str());
-    if (verbose)
-        std::fprintf(stderr, "simhost: the flight ended (fltRunFlight returned %d) after %d control updates\n", result,
-                     host.Controls().Updates());
-    else if (result != 0)
-        // An exit code alone does not tell a user what went wrong, or where to look.
-        std::fprintf(stderr, "simhost: the flight could not be loaded or was quit (fltRunFlight returned %d); "
-                     "--verbose tells why\n", result);
-    _PrintRadio(host);
-    if (watch) watch->PrintLastFrame();
-    if (replicas) replicas->PrintLastFrames();
-    watch.reset();
-    replicas.reset();
-    FinishMission(host, mission);
     LeaveNetworkGame(host, network);
     if (terrainListLoaded) terrain->terFreeTerrainList();
     return result == 0 ? SIMHOST_EXIT_NORMAL : SIMHOST_EXIT_FAILED;

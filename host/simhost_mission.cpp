@@ -47,6 +47,12 @@ constexpr const char* kSetupMode = "Solosortie";
 constexpr const char* kCampaignMode = "Campaign";
 // The campaign save simhost's campaign writes after its turn (in the pilot folder).
 constexpr const char* kCampaignSaveName = "Simhost";
+// The most turns one run flies: a war of the demo's length, twice over.
+constexpr long kMostCampaignTurns = 64;
+// The mission status a scripted turn gives the player's flight: the values a mission script's
+// SetMissionStatus gives (1 success, 2 failure).
+constexpr int kTurnWon = 1;
+constexpr int kTurnLost = 2;
 // Room in the set-up record's name fields, the terminator included.
 constexpr size_t kSetupNameSize = sizeof(MissionHeader::aircraftType);
 static_assert(sizeof(MissionHeader::aircraftType) == sizeof(MissionHeader::missionMap));
@@ -243,7 +249,8 @@ bool ReadSolosortieSetup(const std::string& file, SolosortieSetup* setup, std::s
 
 const char* MissionUsage() {
     return "       [--mission NAME | --setup FILE] [--event-log]   (with --mode and --flight)\n"
-           "       [--campaign NAME --service NATION --unit NAME | --load-campaign SAVE]   (with --mode Campaign and --flight)\n";
+           "       [--campaign NAME --service NATION --unit NAME | --load-campaign SAVE]   (with --mode Campaign and --flight)\n"
+           "       [--turns N] [--turn-result won|lost[,won|lost...]]   (with --campaign or --load-campaign)\n";
 }
 
 int ParseMissionArgument(int argc, const char* const* argv, int* index, SimhostMissionOptions& options,
@@ -273,6 +280,43 @@ int ParseMissionArgument(int argc, const char* const* argv, int* index, SimhostM
             return -1;
         }
         options.campaignSave = value;
+        return 1;
+    }
+    if (std::strcmp(option, "--turns") == 0) {
+        long turns = 0;
+        if (*index + 1 >= argc || !_WholeNumber(argv[*index + 1], 1, kMostCampaignTurns, &turns)) {
+            error = "--turns needs a number of campaign turns from 1 to " + std::to_string(kMostCampaignTurns) +
+                    (*index + 1 < argc ? std::string(", not ") + argv[*index + 1] : std::string());
+            return -1;
+        }
+        ++*index;
+        options.turns = static_cast<int>(turns);
+        return 1;
+    }
+    if (std::strcmp(option, "--turn-result") == 0) {
+        if (*index + 1 >= argc || !*argv[*index + 1]) {
+            error = "--turn-result needs won or lost for each turn, e.g. won,lost";
+            return -1;
+        }
+        const std::string list = argv[++*index];
+        options.turnResults.clear();
+        size_t start = 0;
+        for (;;) {
+            size_t end = list.find(',', start);
+            std::string word = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (strcasecmp(word.c_str(), "won") == 0) options.turnResults.push_back(kTurnWon);
+            else if (strcasecmp(word.c_str(), "lost") == 0) options.turnResults.push_back(kTurnLost);
+            else {
+                error = "--turn-result takes won or lost for each turn, separated by commas, not \"" + word + "\"";
+                return -1;
+            }
+            if (options.turnResults.size() > static_cast<size_t>(kMostCampaignTurns)) {
+                error = "--turn-result names more than " + std::to_string(kMostCampaignTurns) + " turns";
+                return -1;
+            }
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
         return 1;
     }
     if (std::strcmp(option, "--event-log") == 0) {
@@ -322,6 +366,17 @@ bool _CampaignCanRun(const char* option, const std::string& mode, bool flight, s
 
 bool CheckMissionOptions(const SimhostMissionOptions& options, const std::string& mode, bool flight,
                          std::string& error) {
+    if ((options.turns > 0 || !options.turnResults.empty()) && !options.Campaign()) {
+        error = std::string(options.turns > 0 ? "--turns" : "--turn-result") +
+                " flies a campaign's turns: give --campaign NAME --service NATION --unit NAME or --load-campaign SAVE";
+        return false;
+    }
+    if (options.turnResults.size() > static_cast<size_t>(options.Turns())) {
+        error = "--turn-result names " + std::to_string(options.turnResults.size()) + " turns' results for " +
+                std::to_string(options.Turns()) + " turn" + (options.Turns() == 1 ? "" : "s") + "; give --turns " +
+                std::to_string(options.turnResults.size());
+        return false;
+    }
     if (!options.campaignSave.empty()) {
         if (!options.campaign.empty() || !options.service.empty() || !options.unit.empty() ||
             !options.missionFile.empty() || !options.setupFile.empty()) {
@@ -572,14 +627,108 @@ void _SayCampaignSaveFailures(CampaignEngineInterface* cpe) {
 
 }  // namespace
 
-void FinishMission(Host& host, const SimhostMissionOptions& options) {
-    if (!options.Campaign()) return;
+namespace {
+
+std::string _AreaName(MissionControlInterface* msn, int area) {
+    char name[260] = "";
+    if (msn && area >= 0) msn->msnGetTargetAreaName(area, name, sizeof name, 1);
+    return name[0] ? std::string(name) : "area " + std::to_string(area);
+}
+
+std::string _NationName(MissionControlInterface* msn, int nationId) {
+    char name[64] = "";
+    if (msn) msn->msnGetNationName(nationId, name, sizeof name);
+    return name[0] ? std::string(name) : "nation " + std::to_string(nationId);
+}
+
+// The campaign's front line as it holds it (the line its captures bend, and its saves keep), what
+// the turn's ground attack did to it, and how many areas each side holds by it.
+void _PrintFrontLine(CampaignEngineInterface* cpe, MissionControlInterface* msn, const CampaignResult* result) {
+    std::string text = "campaign front line: ";
+    if (result && result->capturedArea != -1)
+        text += std::string(result->attackerFriendly ? "the player's side" : "the enemy") + " took " +
+                _AreaName(msn, result->capturedArea) + "; ";
+    else if (result && result->failedAttackArea != -1)
+        text += std::string(result->attackerFriendly ? "the player's side's" : "the enemy's") + " attack on " +
+                _AreaName(msn, result->failedAttackArea) + " failed; ";
+    else if (result)
+        text += "no ground attack; ";
+    const int count = cpe->cmpGetFrontLine(nullptr, 0);
+    std::vector<double> points(2 * static_cast<size_t>(count > 0 ? count : 0));
+    if (count > 0) cpe->cmpGetFrontLine(points.data(), count);
+    text += std::to_string(count) + " points";
+    char point[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(point, sizeof point, "%s(%.0f, %.0f)", i == 0 ? ": " : " ", points[2 * i], points[2 * i + 1]);
+        text += point;
+    }
+    if (msn) {
+        int own = 0, enemy = 0;
+        const uint32_t player = msn->msnGetPlayerAlignment();
+        for (int area = 0; area < msn->msnGetTargetAreaCount(); ++area) {
+            AlignmentRelation relation = msn->msnCompareAlignment(msn->msnGetTargetAreaAlignment(area), player);
+            if (relation == ALIGNMENT_SAME_SIDE) ++own;
+            else if (relation == ALIGNMENT_HOSTILE) ++enemy;
+        }
+        text += "; the player's side holds " + std::to_string(own) + " areas, the enemy " + std::to_string(enemy);
+    }
+    std::printf("%s\n", text.c_str());
+}
+
+// What the evaluation of the flight took from each force's units in service: each side's sum,
+// then every unit with its losses of the strength it had.
+void _PrintLosses(MissionControlInterface* msn, const std::vector<CampaignUnitReport>& units) {
+    std::string text = "campaign losses:";
+    for (size_t first = 0; first < units.size();) {
+        size_t last = first;
+        int sum = 0;
+        std::string listed;
+        while (last < units.size() && units[last].force == units[first].force) {
+            const CampaignUnitReport& unit = units[last++];
+            if (!unit.active && unit.losses == 0) continue;
+            sum += unit.losses;
+            listed += std::string(listed.empty() ? "" : ", ") + unit.name + " " + std::to_string(unit.losses) + " of " +
+                      std::to_string(unit.strength);
+        }
+        text += std::string(first == 0 ? " " : "; ") + _NationName(msn, units[first].nationId) + " " +
+                std::to_string(sum) + " (" + listed + ")";
+        first = last;
+    }
+    std::printf("%s\n", text.c_str());
+}
+
+std::vector<CampaignUnitReport> _UnitReports(CampaignEngineInterface* cpe) {
+    int count = cpe->cmpGetUnitReports(nullptr, 0);
+    std::vector<CampaignUnitReport> units(static_cast<size_t>(count > 0 ? count : 0));
+    if (count > 0) units.resize(static_cast<size_t>(cpe->cmpGetUnitReports(units.data(), count)));
+    return units;
+}
+
+// The flights of the campaign's mission of the turn, as its tasking made them.
+void _PrintCampaignMissions(MissionControlInterface* msn, const MissionRecord& mission) {
+    int index = 0;
+    for (const ListNode* node = mission.aircraftMissions.head; node; node = node->next, ++index) {
+        const auto* flight = static_cast<const AircraftMission*>(node->item);
+        std::printf("campaign mission: %s %s, %d aircraft of %s, over %s%s\n", flight->name,
+                    _MissionTypeName(flight->missionType), flight->size, _NationName(msn, flight->nationId).c_str(),
+                    flight->targetArea >= 0 ? _AreaName(msn, flight->targetArea).c_str() : "no area",
+                    index == mission.playerMission ? " (the player's)" : "");
+    }
+}
+
+}  // namespace
+
+bool FinishMission(Host& host, const SimhostMissionOptions& options) {
+    if (!options.Campaign()) return false;
     auto* cpe = static_cast<CampaignEngineInterface*>(host.Registry().Find("CPE"));
-    if (!cpe) return;
+    if (!cpe) return false;
+    auto* msn = static_cast<MissionControlInterface*>(host.Registry().Find("MSN"));
     CampaignResult* result = nullptr;
     cpe->cmpGetCampaignResult(&result);
-    if (!result) return;
+    if (!result) return false;
     int code = result->resultCode;
+    // The losses come off the units' strength when the turn moves on: they are read between.
+    const std::vector<CampaignUnitReport> units = _UnitReports(cpe);
     const char* save = options.campaignSave.empty() ? kCampaignSaveName : options.campaignSave.c_str();
     // The engine writes its save as a new file renamed over the old one, so a save that was written
     // is a file other than the one before the turn; one that could not be (a full disk) leaves the
@@ -587,22 +736,65 @@ void FinishMission(Host& host, const SimhostMissionOptions& options) {
     const std::string savePath = win32::ResolvePath(WithDefaultExtension(std::string("pilots\\") + save, ".SAV").c_str());
     const std::string before = _FileVersion(savePath);
     cpe->cmpUpdateCampaign();
+    bool saved = false;
     // A result other than 0 ends the career: no save goes on, so none is named.
-    if (code != 0)
+    if (code != 0) {
         std::printf("campaign turn: result %d, next screen %s; the campaign is over\n", code,
                     result->status.nextScreen);
-    else if (std::string after = _FileVersion(savePath); !after.empty() && after != before)
+    } else if (std::string after = _FileVersion(savePath); !after.empty() && after != before) {
+        saved = true;
         std::printf("campaign turn: result %d, next screen %s; the campaign saved as %s\n", code,
                     result->status.nextScreen, save);
-    else
+    } else {
         std::printf("campaign turn: result %d, next screen %s; the campaign could not be saved as %s (%s)\n", code,
                     result->status.nextScreen, save,
                     before.empty() ? "no save of it is on disk" : "the save of the turn before is kept");
+    }
+    _PrintFrontLine(cpe, msn, result);
+    _PrintLosses(msn, units);
     std::fflush(stdout);
     _SayCampaignSaveFailures(cpe);
     std::string optionsFailure = host.Options().TakeSaveFailure();
     if (!optionsFailure.empty())
         std::fprintf(stderr, "simhost: the options were not saved: %s\n", optionsFailure.c_str());
+    return saved;
+}
+
+SimhostMissionOptions NextCampaignTurn(const SimhostMissionOptions& options) {
+    SimhostMissionOptions next = options;
+    next.campaignSave = options.campaignSave.empty() ? kCampaignSaveName : options.campaignSave;
+    next.campaign.clear();
+    next.service.clear();
+    next.unit.clear();
+    return next;
+}
+
+bool ScriptTurnResult(Host& host, const SimhostMissionOptions& options, int turn) {
+    if (!options.Campaign() || turn < 1 || static_cast<size_t>(turn) > options.turnResults.size()) return true;
+    auto* msn = static_cast<MissionControlInterface*>(host.Registry().Find("MSN"));
+    MissionRecord* mission = nullptr;
+    MissionResult* outcome = nullptr;
+    if (msn) {
+        msn->msnGetMission(&mission);
+        msn->msnGetMissionResult(&outcome);
+    }
+    if (!mission || !outcome || !outcome->statusEntries) return false;
+    int index = 0;
+    const AircraftMission* player = nullptr;
+    for (const ListNode* node = mission->aircraftMissions.head; node; node = node->next, ++index)
+        if (index == mission->playerMission) player = static_cast<const AircraftMission*>(node->item);
+    // The player's flight has its status once its aircraft are in the air.
+    if (!player || player->statusEntry < 0 || player->statusEntry >= outcome->statusCount) return false;
+    const MissionStatusEntry& entry = outcome->statusEntries[player->statusEntry];
+    if (entry.formationId == -1 || entry.initialMembers < 1) return false;
+    const int status = options.turnResults[static_cast<size_t>(turn - 1)];
+    msn->msnSetMissionStatus(player->statusEntry, static_cast<int16_t>(status),
+                             static_cast<int16_t>(status == kTurnWon ? 100 : 0));
+    // Not numbered: a turn flown from a save is the first of its run.
+    std::printf("campaign turn scripted: the player's flight's mission %s at %.2f s\n",
+                status == kTurnWon ? "won" : "lost", msn->msnGetMissionTime());
+    std::fflush(stdout);
+    return true;
 }
 
 int PrepareMission(Host& host, const SimhostMissionOptions& options) {
@@ -631,6 +823,10 @@ int PrepareMission(Host& host, const SimhostMissionOptions& options) {
             return SIMHOST_EXIT_FAILED;
         }
         _PrintMission("of the campaign", *mission);
+        auto* cpe = static_cast<CampaignEngineInterface*>(host.Registry().Find("CPE"));
+        if (cpe) _PrintFrontLine(cpe, msn, nullptr);
+        _PrintCampaignMissions(msn, *mission);
+        std::fflush(stdout);
         return SIMHOST_EXIT_NORMAL;
     }
     const char* option = options.instantAction         ? "--mode Quickfray"

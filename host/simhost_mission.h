@@ -25,6 +25,14 @@ struct SimhostMissionOptions {
     // --load-campaign NAME: a campaign saved in the pilot folder (pilots\NAME.SAV), whose next
     // mission is flown and whose turn is run after the flight, saved again under that name.
     std::string campaignSave;
+    // --turns N: the campaign's turns flown in a row, the campaign saved after each and loaded
+    // again from that save before the next (0: not given, one turn).
+    int turns = 0;
+    // --turn-result won|lost[,...]: how the mission of each turn ends (1 won, 2 lost: the status
+    // the player's flight's mission takes, as a mission script sets it); turns past the list end
+    // as their flights decide.
+    std::vector<int> turnResults;
+    int Turns() const { return turns > 0 ? turns : 1; }
     // --mode Quickfray with a flight and neither a mission nor a network game: the mode builds its
     // own instant-action mission from the player's options, as its menu starts it.
     bool instantAction = false;
@@ -135,5 +143,12 @@ extern const char* const kInstantActionMode;
 // when there was nothing to do).
 int PrepareMission(Host& host, const SimhostMissionOptions& options);
 // After the flight of a campaign's mission: the campaign evaluates it and runs its turn, and the
-// result and the new campaign date are printed.
-void FinishMission(Host& host, const SimhostMissionOptions& options);
+// turn's result, the campaign's front line after it and the losses the evaluation gave each unit
+// are printed. True when the campaign goes on and its save of the turn was written.
+bool FinishMission(Host& host, const SimhostMissionOptions& options);
+// The options that fly the campaign's next turn from the save its last turn wrote.
+SimhostMissionOptions NextCampaignTurn(const SimhostMissionOptions& options);
+// During the flight of turn (from 1): once the player's flight has its status, the scripted
+// result of the turn (--turn-result) becomes its mission status through MSN, as a mission
+// script's SetMissionStatus does. True once set, or when the turn has nothing scripted.
+bool ScriptTurnResult(Host& host, const SimhostMissionOptions& options, int turn);

@@ -49,3 +49,19 @@ struct CampaignResult {
     int32_t fundsAfter;          // the unit's funds - stores cost + pay
     CampaignStatus status;
 };
+
+// One unit of a campaign force as the running campaign holds it (cmpGetUnitReports): what a host
+// prints of a turn. Units come force by force, in each force its squadrons, then its ground
+// units, then its carriers.
+struct CampaignUnitReport {
+    char name[64];     // the unit's UnitName, cut to 63 characters
+    int32_t force;     // index of its force
+    int32_t nationId;  // its force's nation (MSN's nation id)
+    int32_t kind;      // 0 squadron, 1 ground unit, 2 carrier
+    int32_t active;    // in service
+    int32_t strength;  // aircraft or objects it has
+    // What the evaluation of the flight took from it: from cmpGetCampaignResult until
+    // cmpUpdateCampaign, when they come off its strength (0 at any other time).
+    int32_t losses;
+    int32_t baseArea;  // target area, -1 none
+};

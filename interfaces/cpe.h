@@ -52,4 +52,11 @@ public:
     virtual void cmpUpdateCampaign() = 0;
     // *out = the engine's status record; returns out.
     virtual CampaignStatus** cmpGetCampaignStatus(CampaignStatus** out) = 0;
+
+    // What the running campaign holds, for a host that reports its turns:
+    // The theater's current front line, the one the turn's captures bend: its number of points,
+    // the first max of them into points as (x, y) pairs (2 x max doubles). 0 before a theater is loaded.
+    virtual int cmpGetFrontLine(double* points, int max) = 0;
+    // Every unit of every force: their number, the first max of them into out.
+    virtual int cmpGetUnitReports(CampaignUnitReport* out, int max) = 0;
 };

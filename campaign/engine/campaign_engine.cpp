@@ -101,6 +101,48 @@ CampaignStatus** CampaignEngineClass::cmpGetCampaignStatus(CampaignStatus** out)
     return out;
 }
 
+// The line the turns bend and the saves keep: the target database's current one.
+int CampaignEngineClass::cmpGetFrontLine(double* points, int max) {
+    const double* line = targetDatabase.displayedFrontLine;
+    int count = line ? targetDatabase.displayedCount : 0;
+    for (int i = 0; points && i < count && i < max; ++i) {
+        points[2 * i] = line[2 * i];
+        points[2 * i + 1] = line[2 * i + 1];
+    }
+    return count;
+}
+
+int CampaignEngineClass::cmpGetUnitReports(CampaignUnitReport* out, int max) {
+    int count = 0;
+    auto report = [&](const CampaignUnitClass* unit, int force, int nation, int kind) {
+        if (!unit) return;
+        if (out && count < max) {
+            CampaignUnitReport& line = out[count];
+            std::memset(&line, 0, sizeof line);
+            const UnitData* data = unit->GetData();
+            StrCopy(line.name, data ? data->unitName : "", sizeof line.name);
+            line.force = force;
+            line.nationId = nation;
+            line.kind = kind;
+            line.active = unit->active;
+            line.strength = unit->strength;
+            line.losses = unit->losses;
+            line.baseArea = unit->baseArea;
+        }
+        ++count;
+    };
+    for (int f = 0; f < GetForceCount(); ++f) {
+        CampaignForceClass* force = GetForce(f);
+        if (!force) continue;
+        int nation = force->GetNation();
+        for (int i = 0; i < force->GetAirUnitCount(); ++i) report(force->GetAirUnit(i), f, nation, UNIT_KIND_SQUADRON);
+        for (int i = 0; i < force->GetGroundUnitCount(); ++i) report(force->GetGroundUnit(i), f, nation, UNIT_KIND_GROUND);
+        for (int i = 0; i < force->GetCarrierUnitCount(); ++i)
+            report(force->GetCarrierUnit(i), f, nation, UNIT_KIND_CARRIER);
+    }
+    return count;
+}
+
 void CampaignEngineClass::cmpStartNewCamapign(const CampaignSetup* newSetup) {
     DebugTrace("CampaignEngine::cmpStartNewCamapign");
     ResetTurnState();

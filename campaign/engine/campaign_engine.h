@@ -45,6 +45,8 @@ public:
     CampaignResult** cmpGetCampaignResult(CampaignResult** out) override;
     void cmpUpdateCampaign() override;
     CampaignStatus** cmpGetCampaignStatus(CampaignStatus** out) override;
+    int cmpGetFrontLine(double* points, int max) override;
+    int cmpGetUnitReports(CampaignUnitReport* out, int max) override;
 
     // The life of the library's object: the framework's, the campaign's screens and the globals.
     int Init() override;

@@ -160,6 +160,10 @@ int HostObjectManager::ClassOf(int id) const {
 void HostObjectManager::objInitObjectSystem() {
     if (m_running) objExitObjectSystem();
     m_madeByClass.clear();
+    // Every flight numbers its objects from the first id, as the first flight of a run does: the
+    // last flight's objects are all gone, and a flight flown later in the same run (a campaign's
+    // next turn) must meet its objects under the ids it would have had in a run of its own.
+    if (m_objects.empty()) m_nextId = 1;
     _Acquire("GFX", reinterpret_cast<void**>(&m_gfx));
     _Acquire("PTS", reinterpret_cast<void**>(&m_pts));
     _Acquire("SND", reinterpret_cast<void**>(&m_snd));

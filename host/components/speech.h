@@ -51,6 +51,13 @@ public:
     const std::vector<Message>& Messages() const { return m_messages; }
     int Spoken() const { return m_spoken; }
     int Updates() const { return m_updates; }
+    // Another flight of the same run (a campaign's next turn): its messages are kept and counted
+    // from nothing, as in a run of its own.
+    void ForgetMessages() {
+        m_messages.clear();
+        m_spoken = 0;
+        m_updates = 0;
+    }
 
 private:
     std::string m_file;

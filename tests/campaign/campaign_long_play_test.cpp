@@ -197,3 +197,116 @@ TEST_P(CampaignPaceTest, TheDateAdvancesAsThePaceSays) {
 
 INSTANTIATE_TEST_SUITE_P(Paces, CampaignPaceTest,
                          ::testing::Values(PaceCase{0, 16, 28}, PaceCase{1, 8, 18}, PaceCase{2, 3, 10}));
+
+namespace {
+
+std::vector<double> _FrontLine(CampaignEngineInterface* cpe) {
+    std::vector<double> points(2 * static_cast<size_t>(cpe->cmpGetFrontLine(nullptr, 0)));
+    cpe->cmpGetFrontLine(points.data(), static_cast<int>(points.size() / 2));
+    return points;
+}
+
+std::vector<CampaignUnitReport> _Units(CampaignEngineInterface* cpe) {
+    std::vector<CampaignUnitReport> units(static_cast<size_t>(cpe->cmpGetUnitReports(nullptr, 0)));
+    cpe->cmpGetUnitReports(units.data(), static_cast<int>(units.size()));
+    return units;
+}
+
+}  // namespace
+
+// What a host reports of a turn through CPE: the front line the campaign holds, which a capture
+// of the player's side bends toward the enemy (east here) and a failed attack leaves alone, and
+// every unit of both forces with the losses the evaluation of the flight gave it, until the turn
+// moves on and they come off its strength.
+TEST_F(CampaignLongPlayTest, TheTurnsReportShowsTheFrontLineItsCapturesMoveAndTheUnitsLosses) {
+    std::string data = dataIniText.substr(0, dataIniText.find("[StrategicNode001]")) + LONG_PLAY_NODES;
+    for (size_t at = data.find("StartGroundOffensive=1"); at != std::string::npos;
+         at = data.find("StartGroundOffensive=1", at))
+        data.replace(at, 22, "StartGroundOffensive=0");
+    data.replace(data.find("MaxMissions=20"), 14, "MaxMissions=99");
+    dataIniText = data;
+    CampaignEngineInterface* cpe = StartLibraryCampaign(1, "Play");
+    ASSERT_NE(cpe, nullptr);
+    auto* engine = static_cast<CampaignEngineClass*>(cpe);
+    auto* msn = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
+    ASSERT_NE(msn, nullptr);
+
+    // The theater's line as the campaign holds it; a smaller room takes the first points only.
+    const std::vector<double> start = _FrontLine(cpe);
+    ASSERT_EQ(start.size(), 6u);
+    double room[4] = {-1.0, -1.0, -1.0, -1.0};
+    EXPECT_EQ(cpe->cmpGetFrontLine(room, 1), 3);
+    EXPECT_EQ(room[0], start[0]);
+    EXPECT_EQ(room[1], start[1]);
+    EXPECT_EQ(room[2], -1.0);
+
+    int units = 0;
+    for (int f = 0; f < engine->GetForceCount(); ++f) {
+        CampaignForceClass* force = engine->GetForce(f);
+        units += force->GetAirUnitCount() + force->GetGroundUnitCount() + force->GetCarrierUnitCount();
+    }
+    bool taken = false, held = false;
+    for (int turn = 0; turn < 40 && !(taken && held); ++turn) {
+        SCOPED_TRACE("turn " + std::to_string(turn));
+        // Once the player's side has taken an area, its next attack is lost: the player's flight
+        // and the ground battle both fail.
+        const bool win = !taken;
+        cpe->cmpCreateNextMission();
+        msn->msnStartMission();
+        MissionResult& outcome = engine->mission.result;
+        AircraftMission* own = engine->GetAircraftMission(engine->mission.playerMission);
+        ASSERT_NE(own, nullptr);
+        msn->msnSetMissionStatus(own->statusEntry, win ? 1 : 2, win ? 100 : 0);
+        outcome.resultCode = win ? 2 : 0;
+        for (int f = 0; f < engine->GetForceCount(); ++f) {
+            CampaignForceClass* force = engine->GetForce(f);
+            for (int g = 0; g < force->GetGroundUnitCount(); ++g) {
+                CampaignGroundUnitClass* unit = force->GetGroundUnit(g);
+                int entry = outcome.aircraftMissionCount + unit->missionIndex;
+                if (unit->tasked && unit->missionIndex >= 0 && entry < outcome.statusCount)
+                    outcome.statusEntries[entry].status = static_cast<int16_t>(win == (f == 0) ? 1 : 2);
+            }
+        }
+        const std::vector<double> before = _FrontLine(cpe);
+        CampaignResult* result = nullptr;
+        cpe->cmpGetCampaignResult(&result);
+        ASSERT_NE(result, nullptr);
+        const std::vector<CampaignUnitReport> reports = _Units(cpe);
+        ASSERT_EQ(static_cast<int>(reports.size()), units);
+        size_t at = 0;
+        for (int f = 0; f < engine->GetForceCount(); ++f) {
+            CampaignForceClass* force = engine->GetForce(f);
+            for (int i = 0; i < force->GetAirUnitCount(); ++i, ++at) {
+                const CampaignAirUnitClass* unit = force->GetAirUnit(i);
+                EXPECT_STREQ(reports[at].name, unit->GetData()->unitName);
+                EXPECT_EQ(reports[at].force, f);
+                EXPECT_EQ(reports[at].kind, UNIT_KIND_SQUADRON);
+                EXPECT_EQ(reports[at].losses, unit->losses);
+                EXPECT_EQ(reports[at].strength, unit->strength);
+            }
+            for (int i = 0; i < force->GetGroundUnitCount(); ++i, ++at) {
+                EXPECT_EQ(reports[at].kind, UNIT_KIND_GROUND);
+                EXPECT_EQ(reports[at].losses, force->GetGroundUnit(i)->losses);
+            }
+            at += static_cast<size_t>(force->GetCarrierUnitCount());
+        }
+        const int captured = result->capturedArea, failed = result->failedAttackArea;
+        const bool friendly = result->attackerFriendly != 0;
+        cpe->cmpUpdateCampaign();
+        ASSERT_EQ(result->resultCode, 0);
+        for (const CampaignUnitReport& unit : _Units(cpe)) EXPECT_EQ(unit.losses, 0) << unit.name;
+        const std::vector<double> after = _FrontLine(cpe);
+        ASSERT_EQ(after.size(), before.size());
+        if (captured != -1 && friendly && win) {
+            taken = true;
+            EXPECT_NE(after, before) << "a capture left the front line where it was";
+            for (size_t i = 0; i < after.size(); i += 2)
+                EXPECT_GE(after[i], before[i]) << "a point of the line moved back west, toward the player's side";
+        } else if (failed != -1 && friendly && !win) {
+            held = true;
+            EXPECT_EQ(after, before) << "a failed attack moved the front line";
+        }
+    }
+    EXPECT_TRUE(taken) << "the player's side never took an area";
+    EXPECT_TRUE(held) << "the player's side never failed an attack";
+}

@@ -120,6 +120,24 @@ TEST(CampaignMission, TheCampaignOptionsGoTogether) {
          "--load-campaign goes on with a saved campaign"},
         {"--mode Campaign --load-campaign ../Simhost --flight Flight Flight.ini",
          "--load-campaign takes the plain name of a save in pilots/"},
+        // The turns of a campaign: how many, and how each ends.
+        {"--mode Campaign --turns 2 --flight Flight Flight.ini", "--turns flies a campaign's turns"},
+        {"--mode Campaign --turn-result won --flight Flight Flight.ini", "--turn-result flies a campaign's turns"},
+        {"--mode Campaign --load-campaign Simhost --turns 0 --flight Flight Flight.ini",
+         "--turns needs a number of campaign turns from 1 to 64, not 0"},
+        {"--mode Campaign --load-campaign Simhost --turns 65 --flight Flight Flight.ini",
+         "--turns needs a number of campaign turns from 1 to 64, not 65"},
+        {"--mode Campaign --load-campaign Simhost --turns two --flight Flight Flight.ini",
+         "--turns needs a number of campaign turns from 1 to 64, not two"},
+        {"--mode Campaign --load-campaign Simhost --turns", "--turns needs a number of campaign turns from 1 to 64"},
+        {"--mode Campaign --load-campaign Simhost --turn-result won,drawn --flight Flight Flight.ini",
+         "--turn-result takes won or lost for each turn, separated by commas, not \"drawn\""},
+        {"--mode Campaign --load-campaign Simhost --turn-result won, --flight Flight Flight.ini",
+         "--turn-result takes won or lost for each turn, separated by commas, not \"\""},
+        {"--mode Campaign --load-campaign Simhost --turn-result won,lost --flight Flight Flight.ini",
+         "--turn-result names 2 turns' results for 1 turn; give --turns 2"},
+        {"--mode Campaign --load-campaign Simhost --turns 2 --turn-result won,lost,won --flight Flight Flight.ini",
+         "--turn-result names 3 turns' results for 2 turns; give --turns 3"},
     };
     for (const auto& [arguments, message] : loading) {
         run = RunSimhostWithin(kCampaignTimeLimitSeconds, "", arguments);

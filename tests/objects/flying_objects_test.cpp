@@ -173,3 +173,15 @@ TEST_F(FlyingObjectsTest, DebrisReachingTheGroundStartsItsGroundHitEffectOnce) {
     ASSERT_EQ(pts.log.Count("ptsStartEffect"), 1);
     EXPECT_EQ(pts.log.Last("ptsStartEffect").Int(1), 4);
 }
+
+// Each flight numbers its objects from the first id again, as a run's first flight does: a flight
+// flown after another in one run (a campaign's next turn) meets its objects under the same ids as
+// in a run of its own.
+TEST_F(FlyingObjectsTest, EveryFlightNumbersItsObjectsFromTheFirstIdAgain) {
+    const int first = Fire(0.0, -1);
+    ASSERT_NE(first, -1);
+    EXPECT_GT(Fire(10.0, -1), first);
+    objects->objExitObjectSystem();
+    objects->objInitObjectSystem();
+    EXPECT_EQ(Fire(0.0, -1), 1);
+}

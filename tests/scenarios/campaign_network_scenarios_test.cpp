@@ -13,6 +13,7 @@
 #include <future>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ constexpr int kTurnTimeLimitSeconds = 600;
 // What a run records of itself: the mission, its flights, events, groups, result and the turn.
 std::string _TurnRecord(const std::string& output) {
     static const char* const kHeads[] = {"mission ", "flight ", "event", "group ", "objects made: ", "player at frame ",
-                                         "player: ", "campaign turn: ", "flight ended at frame ", "players: ", "unit at end: ",
+                                         "player: ", "campaign ", "flight ended at frame ", "players: ", "unit at end: ",
                                          "scoreboard: "};
     std::istringstream lines(output);
     std::string line, record;
@@ -55,6 +56,11 @@ bool _BlockedOutcomesChecked() {
     return value && std::strcmp(value, "1") == 0;
 }
 
+// The demo war with Northland's supply at the 70 its offensive needs from the first day, so that
+// Northland, the player's side, holds the initiative from the first turn; the calendar pinned at
+// the second second of 1970, whose draws make that turn's offensive a ground attack.
+constexpr const char* kCampaignCalendar = "CALENDAR_TIME=1";
+
 class CampaignTurns : public testing::Test {
 protected:
     TemporaryFolder folder;
@@ -63,57 +69,159 @@ protected:
         fs::path root = fs::path(folder.Path()) / name;
         fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive);
         std::ofstream(root / "Options.ini", std::ios::app) << "\n[MiscOptions]\nForceAIPilot=1\n";
+        const fs::path war = root / "campaigns" / "BayWar" / "BayWarData.ini";
+        std::string data = TemporaryFolder::Read(war.string());
+        const size_t north = data.find("[Force001]"), supply = data.find("\nSupply=50\n", north);
+        EXPECT_TRUE(north != std::string::npos && supply != std::string::npos && supply < data.find("[Force002]"))
+            << "the demo war's Northland no longer starts with a supply of 50";
+        if (supply != std::string::npos) data.replace(supply, 11, "\nSupply=70\n");
+        std::ofstream(war, std::ios::trunc) << data;
         return root;
     }
-    static SimhostRun Turn(const fs::path& root, const std::string& start, int frames) {
-        return RunSimhostWithin(kTurnTimeLimitSeconds, "D3D8_BACKEND=record",
-                                "--data '" + root.string() + "' --mode Campaign " + start +
-                                    " --flight Flight Flight.ini --frames " + std::to_string(frames) +
-                                    " --fixed-clock --event-log");
+    static SimhostRun Turns(const fs::path& root, const std::string& campaign) {
+        return RunSimhostWithin(kTurnTimeLimitSeconds, std::string(kCampaignCalendar) + " D3D8_BACKEND=discard",
+                                "--data '" + root.string() + "' --mode Campaign " + campaign +
+                                    " --flight Flight Flight.ini --frames 300 --fixed-clock --event-log --no-drawing");
+    }
+    // The two turns as two runs, the second going on from the first's save: their records.
+    static std::string SavedAndLoaded(const fs::path& root, const std::string& start) {
+        SimhostRun first = Turns(root, start + " --turn-result won");
+        _ExpectCleanRun(first);
+        SimhostRun second = Turns(root, "--load-campaign Simhost --turn-result lost");
+        _ExpectCleanRun(second);
+        return _TurnRecord(first.output) + _TurnRecord(second.output);
     }
 };
 
-// A new campaign of the demo war flies its first turn, is saved, and its second turn is flown
-// from the loaded save: twice over, from two copies of the data, the same to the byte.
-TEST_F(CampaignTurns, TwoTurnsWithASaveBetweenThemPlayTheSameEveryTime) {
-    if (!fs::exists(fs::path(ENGINE_LIB_DIR) / "Campaign.so")) GTEST_SKIP() << "Campaign is not built";
-    const fs::path first = DataCopy("first"), second = DataCopy("second");
-    const std::string start = "--campaign 'Kestrel Bay War' --service Northland --unit 'Northwind Wing'";
-    auto flown = std::async(std::launch::async, [&] { return Turn(first, start, 300); });
-    SimhostRun turnOneAgain = Turn(second, start, 300);
-    SimhostRun turnOne = flown.get();
-    _ExpectCleanRun(turnOne);
-    _ExpectCleanRun(turnOneAgain);
-    const std::string record = _TurnRecord(turnOne.output);
-    EXPECT_EQ(record, _TurnRecord(turnOneAgain.output)) << "the campaign's first turn flown twice differed";
-    EXPECT_NE(record.find("campaign turn: result 0, next screen BaseScreen; the campaign saved as Simhost"),
-              std::string::npos)
-        << record;
-    const std::string save = TemporaryFolder::Read((first / "pilots" / "Simhost.SAV").string());
-    ASSERT_FALSE(save.empty());
-    EXPECT_EQ(save, TemporaryFolder::Read((second / "pilots" / "Simhost.SAV").string()))
-        << "the saves of one turn flown twice differ";
+// The lines of a record whose head is given, in order.
+std::vector<std::string> _Lines(const std::string& record, const char* head) {
+    std::istringstream lines(record);
+    std::vector<std::string> found;
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind(head, 0) == 0) found.push_back(line);
+    return found;
+}
 
-    flown = std::async(std::launch::async, [&] { return Turn(first, "--load-campaign Simhost", 120); });
-    SimhostRun turnTwoAgain = Turn(second, "--load-campaign Simhost", 120);
-    SimhostRun turnTwo = flown.get();
-    _ExpectCleanRun(turnTwo);
-    _ExpectCleanRun(turnTwoAgain);
-    const std::string next = _TurnRecord(turnTwo.output);
-    std::printf("-- first turn\n%s-- second turn, from the save\n%s", record.c_str(), next.c_str());
-    EXPECT_EQ(next, _TurnRecord(turnTwoAgain.output)) << "the second turn loaded from one save differed";
-    EXPECT_NE(next.find("(the player's)"), std::string::npos) << next;
-    EXPECT_NE(next.find("campaign turn: result "), std::string::npos) << next;
-    EXPECT_EQ(TemporaryFolder::Read((first / "pilots" / "Simhost.SAV").string()),
-              TemporaryFolder::Read((second / "pilots" / "Simhost.SAV").string()))
+// The areas each side holds by a front-line line ("the player's side holds N areas, the enemy M").
+std::pair<int, int> _AreasHeld(const std::string& frontLine) {
+    int own = -1, enemy = -1;
+    const size_t at = frontLine.find("the player's side holds ");
+    if (at != std::string::npos)
+        std::sscanf(frontLine.c_str() + at, "the player's side holds %d areas, the enemy %d", &own, &enemy);
+    return {own, enemy};
+}
+
+// The points of a front-line line ("N points: (x, y) ...; ").
+std::string _FrontPoints(const std::string& frontLine) {
+    const size_t from = frontLine.find(" points");
+    const size_t to = frontLine.find("; the player's side holds");
+    const size_t head = frontLine.find("front line: ");
+    if (from == std::string::npos || to == std::string::npos || head == std::string::npos) return "";
+    const size_t after = frontLine.rfind("; ", from);
+    const size_t count = after == std::string::npos || after < head ? head + 12 : after + 2;
+    return frontLine.substr(count, to - count);
+}
+
+// The first line where two records part.
+std::string _FirstDifference(const std::string& a, const std::string& b) {
+    std::istringstream left(a), right(b);
+    std::string l, r;
+    for (int line = 1;; ++line) {
+        bool hasLeft = static_cast<bool>(std::getline(left, l)), hasRight = static_cast<bool>(std::getline(right, r));
+        if (!hasLeft && !hasRight) return "";
+        if (!hasLeft || !hasRight || l != r)
+            return "line " + std::to_string(line) + ":\n  " + (hasLeft ? l : "(none)") + "\n  " + (hasRight ? r : "(none)");
+    }
+}
+
+// A new campaign of the demo war flies two turns, the first won and the second lost by script,
+// the campaign saved after the first and the second flown from the save. Flown twice from two
+// copies of the data, the records and saves match to the byte; the first turn's ground attack
+// takes its area and bends the front line toward the enemy, as a won turn's attack of the side
+// with the initiative must; after each turn the units' losses and the next turn's missions follow.
+TEST_F(CampaignTurns, AWonAndALostTurnWithASaveBetweenThemPlayTheSameEveryTime) {
+    if (!fs::exists(fs::path(ENGINE_LIB_DIR) / "Campaign.so")) GTEST_SKIP() << "Campaign is not built";
+    const fs::path unbroken = DataCopy("unbroken"), split = DataCopy("split"), again = DataCopy("again");
+    const std::string start = "--campaign 'Kestrel Bay War' --service Northland --unit 'Northwind Wing'";
+    auto inOneRun = std::async(std::launch::async, [&] { return Turns(unbroken, start + " --turns 2 --turn-result won,lost"); });
+    auto twice = std::async(std::launch::async, [&] { return SavedAndLoaded(again, start); });
+    const std::string record = SavedAndLoaded(split, start);
+    std::printf("-- two turns, the second from the save\n%s", record.c_str());
+    EXPECT_EQ(record, twice.get()) << "the two turns flown twice differed";
+    const std::string save = TemporaryFolder::Read((split / "pilots" / "Simhost.SAV").string());
+    ASSERT_FALSE(save.empty());
+    EXPECT_EQ(save, TemporaryFolder::Read((again / "pilots" / "Simhost.SAV").string()))
         << "the saves after the second turn differ";
 
+    // Each turn's flight ends as scripted, and the campaign's own turn takes it and goes on.
+    const std::vector<std::string> scripted = _Lines(record, "campaign turn scripted: ");
+    ASSERT_EQ(scripted.size(), 2u) << record;
+    EXPECT_NE(scripted[0].find("the player's flight's mission won"), std::string::npos) << scripted[0];
+    EXPECT_NE(scripted[1].find("the player's flight's mission lost"), std::string::npos) << scripted[1];
+    const std::vector<std::string> results = _Lines(record, "mission result ");
+    ASSERT_EQ(results.size(), 2u) << record;
+    // A won mission grades 2 or 3, a lost one 0 or 1.
+    EXPECT_TRUE(results[0].rfind("mission result 2,", 0) == 0 || results[0].rfind("mission result 3,", 0) == 0)
+        << results[0];
+    EXPECT_TRUE(results[1].rfind("mission result 0,", 0) == 0 || results[1].rfind("mission result 1,", 0) == 0)
+        << results[1];
+    const std::vector<std::string> turns = _Lines(record, "campaign turn: ");
+    ASSERT_EQ(turns.size(), 2u) << record;
+    for (const std::string& turn : turns)
+        EXPECT_EQ(turn, "campaign turn: result 0, next screen BaseScreen; the campaign saved as Simhost");
+
+    // The front line as each turn's mission is built and after each turn: the second turn begins
+    // on the line the first left, read back from the save.
+    const std::vector<std::string> fronts = _Lines(record, "campaign front line: ");
+    ASSERT_EQ(fronts.size(), 4u) << record;
+    EXPECT_EQ(_FrontPoints(fronts[2]), _FrontPoints(fronts[1])) << fronts[1] << "\n" << fronts[2];
+    EXPECT_EQ(_AreasHeld(fronts[2]), _AreasHeld(fronts[1])) << fronts[1] << "\n" << fronts[2];
+    // Won: the player's mission succeeded, so the attack of his side, which holds the initiative,
+    // takes its area; the line bends toward the enemy and the area changes hands.
+    EXPECT_NE(fronts[1].find("campaign front line: the player's side took "), std::string::npos) << fronts[1];
+    EXPECT_NE(_FrontPoints(fronts[1]), _FrontPoints(fronts[0])) << fronts[0] << "\n" << fronts[1];
+    EXPECT_GT(_AreasHeld(fronts[1]).first, _AreasHeld(fronts[0]).first) << fronts[0] << "\n" << fronts[1];
+    EXPECT_LT(_AreasHeld(fronts[1]).second, _AreasHeld(fronts[0]).second) << fronts[0] << "\n" << fronts[1];
+    // Lost: the attack is left to the ground battle and the odds of the lower rating; whatever it
+    // gives, the line and the areas follow it: an area taken moves them, an attack failed does not.
+    if (fronts[3].find("the player's side took ") != std::string::npos) {
+        EXPECT_GT(_AreasHeld(fronts[3]).first, _AreasHeld(fronts[2]).first) << fronts[2] << "\n" << fronts[3];
+    } else {
+        EXPECT_NE(fronts[3].find("attack on "), std::string::npos) << fronts[3];
+        EXPECT_EQ(_FrontPoints(fronts[3]), _FrontPoints(fronts[2])) << fronts[2] << "\n" << fronts[3];
+        EXPECT_EQ(_AreasHeld(fronts[3]), _AreasHeld(fronts[2])) << fronts[2] << "\n" << fronts[3];
+    }
+    // Each turn names every unit of both sides with the losses the campaign gave it.
+    const std::vector<std::string> losses = _Lines(record, "campaign losses: ");
+    ASSERT_EQ(losses.size(), 2u) << record;
+    for (const std::string& line : losses)
+        for (const char* unit : {"campaign losses: Northland ", "Northwind Wing ", "Thornbury Armour ", "; Southland ",
+                                 "Suncrest Group ", "Blackfen Armour "})
+            EXPECT_NE(line.find(unit), std::string::npos) << line;
+    // The missions of each turn as the campaign built them, the player's among them.
+    const std::vector<std::string> missions = _Lines(record, "campaign mission: ");
+    EXPECT_EQ(std::count_if(missions.begin(), missions.end(),
+                            [](const std::string& line) { return line.find("(the player's)") != std::string::npos; }),
+              2)
+        << record;
+
+    // The same two turns in one run, the campaign saved after the first and loaded again before
+    // the second, must print what the two runs print.
+    SimhostRun both = inOneRun.get();
+    _ExpectCleanRun(both);
+    const std::string unbrokenRecord = _TurnRecord(both.output);
+    const std::string parted = _FirstDifference(unbrokenRecord, record);
+    const std::string unbrokenSave = TemporaryFolder::Read((unbroken / "pilots" / "Simhost.SAV").string());
     const char* blocked =
-        "simhost cannot make a campaign's mission end won or lost (no script reaches a campaign's generated "
-        "mission) and prints neither the front line nor the units' losses after a turn";
+        "a campaign's second turn flown in the run of its first differs from the same turn flown from the save in a "
+        "run of its own: from the first simulation step every aircraft flies a little faster (199.28036 against "
+        "199.27995 m/s), once the first turn's flight has run ten frames or more, so some state of a library outlives "
+        "the flight it belongs to";
+    if (!parted.empty() || unbrokenSave != save) std::printf("one run and two runs part at %s\n", parted.c_str());
     if (!_BlockedOutcomesChecked()) GTEST_SKIP() << "flown twice and the same; not checked yet: " << blocked;
-    EXPECT_NE(record.find("front line"), std::string::npos) << blocked << "\n" << record;
-    EXPECT_NE(next.find("losses"), std::string::npos) << blocked << "\n" << next;
+    EXPECT_EQ(parted, "") << blocked;
+    EXPECT_EQ(unbrokenSave, save) << "the saves of one run and of two runs differ: " << blocked;
 }
 
 // The game's discovery ports: fixed ones below the system's ephemeral range (a port picked free

@@ -83,3 +83,13 @@ CampaignStatus** FakeCampaignEngine::cmpGetCampaignStatus(CampaignStatus** out) 
     if (out) *out = &result.status;
     return out;
 }
+
+int FakeCampaignEngine::cmpGetFrontLine(double* points, int max) {
+    log.Record("cmpGetFrontLine", points, max);
+    return 0;
+}
+
+int FakeCampaignEngine::cmpGetUnitReports(CampaignUnitReport* out, int max) {
+    log.Record("cmpGetUnitReports", out, max);
+    return 0;
+}

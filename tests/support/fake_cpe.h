@@ -38,4 +38,6 @@ public:
     CampaignResult** cmpGetCampaignResult(CampaignResult** out) override;
     void cmpUpdateCampaign() override;
     CampaignStatus** cmpGetCampaignStatus(CampaignStatus** out) override;
+    int cmpGetFrontLine(double* points, int max) override;
+    int cmpGetUnitReports(CampaignUnitReport* out, int max) override;
 };
