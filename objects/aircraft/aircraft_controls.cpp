@@ -296,6 +296,20 @@ void AircraftClass::ClearStationSelection() {
     }
 }
 
+bool AircraftClass::SelectedStoreEjection(float out[3]) {
+    out[0] = out[1] = out[2] = 0.0f;
+    bool found = false;
+    _ForEachSystem(this, [&](ObjectSystemClass* system) {
+        if (found || system->GetTypeValue() != SYSTEM_WEAPON_STATION) return;
+        WeaponStationClass* station = static_cast<WeaponStationClass*>(system);
+        if (!station->station || station->GetStationIndex() != selectedStation) return;
+        found = true;
+        if (station->store && (station->store->StoreFlags & STORE_EJECTED))
+            for (int i = 0; i < 3; ++i) out[i] = station->station->ejectVelocity[i];
+    });
+    return found;
+}
+
 uint32_t AircraftClass::GetStationWeaponMask(int station) {
     if (station < 0 || station >= AIRCRAFT_STATIONS || !loadoutState[station]) return 0;
     return StationWeaponMask(stationStores[station]);

@@ -168,6 +168,9 @@ public:
     void UpdateWeaponIndicator();
     // The available-weapon bit of what a loaded station carries; 0 for an empty one.
     uint32_t GetStationWeaponMask(int station);
+    // The velocity (body axes) the selected station gives the store it lets go, on top of the
+    // aircraft's own: its eject velocity for a store it ejects, else nothing. False without one.
+    bool SelectedStoreEjection(float out[3]);
     // Selects the first loaded station of the category bit unless the selected one has it; none
     // found clears the selection. 1 when a station of the category is selected.
     int SelectWeaponCategory(uint32_t category);

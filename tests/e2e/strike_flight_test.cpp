@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -121,11 +122,11 @@ protected:
 
 // The lead turns in at its initial point and flies its level run straight at the objective point,
 // over the far gun of a two-gun position, not back to the point it turned at. At its release point
-// the flight drops together: a bomb leaves the lead and one its wingman in the same frame. The
-// release point is reckoned for a level fall without drag from the height the run holds, but the
-// jet sinks a little as it holds it, the rack pushes the bomb down and the bomb flies with drag, so
-// the lead's bomb falls short of the objective point: it wrecks the near gun, 150 m before it, and
-// the kill is the lead's in the event log. The player's own flight, elsewhere, releases nothing.
+// the flight drops together: each aircraft lets its three bombs go in a stick, the lead's and its
+// wingman's in the same frames, one for each order of the lead's run. The release point is reckoned
+// from how the lead moves, its climb or sink counted, and from the bomb's own drag: the lead's first
+// bomb strikes by the objective point and wrecks the far gun, the kill the lead's in the event log.
+// The player's own flight, elsewhere, releases nothing.
 TEST_F(StrikeFlightTest, TheLeadFliesItsReleaseRunToTheObjectiveAndTheFlightDropsOnItsOrder) {
     folder->Write("missions/Strike.MSN", STRIKE_MISSION);
     ASSERT_TRUE(msn->msnLoadMission("Strike"));
@@ -134,7 +135,7 @@ TEST_F(StrikeFlightTest, TheLeadFliesItsReleaseRunToTheObjectiveAndTheFlightDrop
     ASSERT_NE(result, nullptr);
     ASSERT_EQ(result->statusCount, 4);
     const int strike[2] = {result->statusEntries[1].memberIds[0], result->statusEntries[1].memberIds[1]};
-    const int farGun = result->statusEntries[2].memberIds[0], nearGun = result->statusEntries[3].memberIds[0];
+    const int farGun = result->statusEntries[2].memberIds[0];
     const int player = msn->msnGetPlayerObjectId();
     auto* lead = Interface<ObjectCommandInterface>(strike[0], OBJIF_COMMAND);
     ASSERT_NE(lead, nullptr);
@@ -143,13 +144,13 @@ TEST_F(StrikeFlightTest, TheLeadFliesItsReleaseRunToTheObjectiveAndTheFlightDrop
         auto* damage = Interface<ObjectDamageInterface>(id, OBJIF_DAMAGE);
         return damage ? damage->GetDamageState() : DamageState::REMOVED;
     };
-    ASSERT_LT(damageOf(nearGun), DamageState::DESTROYED);
+    ASSERT_LT(damageOf(farGun), DamageState::DESTROYED);
     constexpr int PILOT_STATE = 58, RELEASE_RUN = 26;
     double objective[3];
     Position(farGun, objective);
     bool ran = false;
     int wreckedAt = -1;
-    // Both bombs have struck well before 75 s.
+    // Every bomb has struck well before 75 s.
     for (int frame = 0; frame < 75 * 60; ++frame) {
         TrackFallingStores();
         FlightFrame(STRIKE_FRAME_SECONDS, frame == 0);
@@ -164,57 +165,51 @@ TEST_F(StrikeFlightTest, TheLeadFliesItsReleaseRunToTheObjectiveAndTheFlightDrop
             EXPECT_GT(velocity[1], 0.0) << "the run turned back toward its initial point";
             EXPECT_LT(std::fabs(at[0] - objective[0]), 150.0);
         }
-        if (wreckedAt == -1 && damageOf(nearGun) >= DamageState::DESTROYED) wreckedAt = frame;
+        if (wreckedAt == -1 && damageOf(farGun) >= DamageState::DESTROYED) wreckedAt = frame;
     }
     EXPECT_TRUE(ran) << "the lead never flew its release run";
-    // One bomb each, in the same frame.
-    int releasedAt[2] = {-1, -1};
+    // Three bombs each, the two aircraft's in the same frames, one run order (0.15 s, counted down
+    // in whole frames) apart.
+    std::vector<int> releasedAt[2];
     for (int i = 0; i < result->eventCount; ++i)
         for (int m = 0; m < 2; ++m)
             if (result->events[i].type == EVENT_WEAPON_RELEASED && result->events[i].actor == strike[m]) {
-                EXPECT_EQ(releasedAt[m], -1) << "member " << m << " released twice";
                 EXPECT_EQ(result->events[i].weapon, STRIKE_BOMB);
-                releasedAt[m] = static_cast<int>(result->events[i].time * 1000.0f);
+                releasedAt[m].push_back(static_cast<int>(std::lround(result->events[i].time / STRIKE_FRAME_SECONDS)));
             }
-    ASSERT_NE(releasedAt[0], -1) << "no bomb left the lead";
+    ASSERT_EQ(releasedAt[0].size(), 3u) << "the lead did not drop its stick of three";
     EXPECT_EQ(releasedAt[1], releasedAt[0]) << "the wingman did not drop with its lead";
+    for (size_t i = 1; i < releasedAt[0].size(); ++i) {
+        EXPECT_GE(releasedAt[0][i] - releasedAt[0][i - 1], 9);
+        EXPECT_LE(releasedAt[0][i] - releasedAt[0][i - 1], 11);
+    }
     EXPECT_EQ(Logged(EVENT_WEAPON_RELEASED, player, -1), -2);
-    ASSERT_EQ(fallen.size(), 2u);
-    for (const auto& [id, at] : fallen) {
-        std::printf("bomb %d struck %.0f m from the objective point\n", id, std::hypot(at[0] - objective[0], at[1] - objective[1]));
-        EXPECT_LT(std::hypot(at[0] - objective[0], at[1] - objective[1]), 200.0);
-    }
-    // The release point is the one the run reckons: a level fall without drag, from the lead's
-    // height at its ground speed, strikes the objective point.
-    ASSERT_EQ(released.size(), 2u);
-    int leadReleases = 0;
-    for (const auto& [id, first] : released) {
-        if (first.carrier != strike[0]) continue;
-        ++leadReleases;
-        Fix level = first.aircraft;
-        level.velocity[2] = 0.0;
-        const std::array<double, 2> reckoned = DragFreeStrike(level);
-        const double miss = std::hypot(reckoned[0] - objective[0], reckoned[1] - objective[1]);
-        std::printf("released at %.0f m above the ground; a level fall without drag strikes %.1f m from the objective point\n",
-                    level.at[2], miss);
-        EXPECT_LT(miss, 10.0);
-    }
-    EXPECT_EQ(leadReleases, 1);
-    // The bomb itself leaves sinking (the jet's own sink and the rack's push) and flies with drag:
-    // from where it was first seen, a fall without drag at its own velocity would carry it further
-    // than it went, by what the drag takes off.
-    for (const auto& [id, first] : released) {
-        const std::array<double, 2> dragFree = DragFreeStrike(first.store);
-        const std::array<double, 3>& struck = fallen[id];
-        const double along = std::hypot(dragFree[0] - first.store.at[0], dragFree[1] - first.store.at[1]) -
-                             std::hypot(struck[0] - first.store.at[0], struck[1] - first.store.at[1]);
-        std::printf("bomb %d left sinking at %.1f m/s; the drag took %.1f m off its throw\n", id, -first.store.velocity[2], along);
+    ASSERT_EQ(fallen.size(), 6u);
+    ASSERT_EQ(released.size(), 6u);
+    // The lead's first bomb (the lowest id of its stick) strikes by the objective point.
+    int first = -1;
+    for (const auto& [id, from] : released)
+        if (from.carrier == strike[0] && (first == -1 || id < first)) first = id;
+    ASSERT_NE(first, -1);
+    const std::array<double, 3>& struck = fallen[first];
+    const double miss = std::hypot(struck[0] - objective[0], struck[1] - objective[1]);
+    std::printf("the lead's first bomb struck %.1f m from the objective point (%.1f m along the run)\n", miss,
+                struck[1] - objective[1]);
+    EXPECT_LT(miss, 15.0);
+    // The bomb itself flies with drag: from where it was first seen, a fall without drag at its
+    // own velocity would carry it further than it went, by what the drag takes off.
+    for (const auto& [id, from] : released) {
+        const std::array<double, 2> dragFree = DragFreeStrike(from.store);
+        const std::array<double, 3>& at = fallen[id];
+        const double along = std::hypot(dragFree[0] - from.store.at[0], dragFree[1] - from.store.at[1]) -
+                             std::hypot(at[0] - from.store.at[0], at[1] - from.store.at[1]);
+        std::printf("bomb %d left sinking at %.1f m/s; the drag took %.1f m off its throw\n", id, -from.store.velocity[2], along);
         EXPECT_GT(along, 10.0);
         EXPECT_LT(along, 50.0);
     }
-    ASSERT_NE(wreckedAt, -1) << "the near gun outlived the strike";
-    std::printf("the near gun wrecked at t=%.1f s\n", wreckedAt * STRIKE_FRAME_SECONDS);
-    EXPECT_EQ(Logged(EVENT_OBJECT_DESTROYED, strike[0], nearGun), STRIKE_BOMB);
+    ASSERT_NE(wreckedAt, -1) << "the far gun outlived the strike";
+    std::printf("the far gun wrecked at t=%.1f s\n", wreckedAt * STRIKE_FRAME_SECONDS);
+    EXPECT_EQ(Logged(EVENT_OBJECT_DESTROYED, strike[0], farGun), STRIKE_BOMB);
 }
 
 // An aircraft shot down while its bomb falls is handed back and its memory freed; the bomb's

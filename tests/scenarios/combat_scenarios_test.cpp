@@ -167,19 +167,22 @@ const Scenario kScenarios[] = {
          {"a bomb leaves the strike", {"WEAPON_RELEASED by SW-9 Stormwing#", " on -, weapon 2, "}},
          {"the player, the lead's wingman, drops with his lead", {"mission result "}, {" 0 weapons released"}},
          {"the command post is destroyed by the strike", {"TARGET_DESTROYED by SW-9 Stormwing", "target Command Post"}},
+     }},
+    // The same strike, flown undrawn, for what the debriefing credits the player with.
+    {"DefendedStrikeCredit", "DefendedStrike", "Solosortie", 1900,
+     {
          {"the debriefing credits the player with ground kills", {"mission result "}, {" 0 ground kills"}},
          {"the player's score carries the bonus of his kills",
           {"mission result "}, {" score 0;", " score 1000;", " score 2000;"}},
      },
-     "the flight drops together where its lead reckons the fall of a bomb without drag and without the aircraft's "
-     "climb or sink, from the height its run holds; but that height swings: the lead's height hold rises and sinks "
-     "up to 10 m/s on the run, each new think re-taking the lower height, and it sinks 7 m/s at the release from "
-     "794 m; drag slows the bomb from 198 to 178 m/s. The lead's bomb strikes 278 m short of the command post, the "
-     "player's, 60 m to the east on his wing, 91 m short; the 12 by 10 m bunker takes nothing from a burst more "
-     "than about 8 m from its walls (14 m for the player's stronger bombs): it stands, no fire starts, nothing is "
-     "credited. Each aircraft releases one bomb, though its loadout lists three. Even on target, the command post is a target "
-     "kill of whoever destroys it: the player, 60 m off the lead's line, is credited ground kills only for a gun, "
-     "launcher or radar his own bombs wreck"},
+     "the strike drops on target: the lead reckons its release from the bomb's drag and its own climb or sink "
+     "and its first bomb destroys the command post, the target kill the lead's. But the player flies the "
+     "formation's wingman station, 60 m to the right of and 60 m behind his lead, and drops on the lead's order: "
+     "his bombs strike well to the east of the post and short of it (the wingman's bombs in the strike flight test "
+     "160 to 190 m from the aim point: his height hold sinks 4 to 10 m/s as the flight drops), far from any gun, "
+     "launcher or radar of the camp. The debriefing credits each member only with what he himself destroys, and "
+     "the flight's station gives a wingman no place on his lead's line: the player has no ground kill and no bonus",
+     false},
     {"HeadOnMerge", "HeadOnMerge", "Solosortie", 2000,
      {
          {"a Stormwing's radar locks on a Tarnwing", {"radar lock: SW-9 Stormwing#", " on TW-5 Tarnwing#"}},

@@ -130,6 +130,9 @@ DemoWeaponSet MakeDemoWeapons() {
     _Body(bomb, 250.0f, 0.27f, 2.2f, 0.05f, 0.02f);
     bomb.WeaponClassBit = CLASS_BOMB;
     bomb.StoreFlags = AIR_TO_GROUND;
+    // The strike loadout hangs three, one on the centre station and one under each wing: a flight's
+    // stock keeps that many per aircraft, or the wing stations go out empty.
+    bomb.StockPerAircraft = 3;
     bomb.StabilityFactor = -2.0f;
     bomb.DampingFactor = -0.3f;
     std::snprintf(bomb.EffectClassName, sizeof bomb.EffectClassName, "%s", "GroundWarhead");

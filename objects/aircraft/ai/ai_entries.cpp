@@ -10,9 +10,11 @@
 #include "interfaces/msn.h"
 #include "interfaces/surface_objects.h"
 #include "interfaces/ter.h"
+#include "interfaces/weapon_types.h"
 #include "interfaces/wld.h"
 #include "objects/aircraft/ai/ai_links.h"
 #include "objects/aircraft/ai/ai_pilot.h"
+#include "objects/aircraft/ai/store_fall.h"
 #include "objects/aircraft/aircraft_configuration.h"
 #include "objects/framework/damage_data.h"
 #include "objects/framework/unit_state.h"
@@ -30,15 +32,6 @@ float _Gravity() {
     EnvironmentInterface* env = g_ObjectLibrary.env;
     float g = env ? env->envGetGravity() : g_ObjectLibrary.gravity;
     return g > 0.0f ? g : 9.80665f;
-}
-
-// The time until a store falling from height above the ground point reaches it, flown at ground
-// speed v over the horizontal distance D: the time left before release. Without speed it stays
-// the distance less the fall.
-float _TimeToRelease(float distance, float height, float groundSpeed) {
-    float fall = height > 0.0f ? std::sqrt(2.0f * height / _Gravity()) : 0.0f;
-    float value = distance - fall * groundSpeed;
-    return groundSpeed > 1.0f ? value / groundSpeed : value;
 }
 
 }  // namespace
@@ -68,6 +61,36 @@ float AircraftAIClass::_GroundSpeed() {
     if (!unitRecord || !unitRecord->body) return 0.0f;
     const float* v = unitRecord->body->velocity;
     return std::sqrt(v[0] * v[0] + v[1] * v[1]);
+}
+
+float AircraftAIClass::_SecondsToRelease(const double aim[3], float ground) {
+    if (!unitRecord || !unitRecord->body) return 0.0f;
+    RigidBodyClass* body = unitRecord->body;
+    // The store leaves with the aircraft's velocity and the push its station gives it.
+    float v[3] = {body->velocity[0], body->velocity[1], body->velocity[2]};
+    float push[3];
+    if (aircraft && aircraft->SelectedStoreEjection(push)) {
+        float world[3];
+        body->BodyToWorld(world, push);
+        for (int i = 0; i < 3; ++i) v[i] += world[i];
+    }
+    const float altitude = _Altitude();
+    float dragAreaPerMass = 0.0f;
+    if (const WeaponRecord* store = aircraft ? aircraft->selectedStore : nullptr) {
+        float mass = store->Mass > 0.0f ? store->Mass : store->LoadedMass;
+        if (mass > 0.0f && store->DragArea > 0.0f) dragAreaPerMass = store->DragArea / mass;
+    }
+    EnvironmentInterface* env = g_ObjectLibrary.env;
+    float releaseDensity = env ? env->envGetAirDensity(altitude) : 1.225f;
+    float groundDensity = env ? env->envGetAirDensity(ground) : 1.225f;
+    StoreFall fall = ReckonStoreFall(altitude - ground, v, dragAreaPerMass, releaseDensity, groundDensity, _Gravity());
+    float groundSpeed = _GroundSpeed();
+    float distance = std::sqrt(_HorizontalDistanceSquaredTo(aim));
+    // The store's throw is counted along the way the aircraft flies; without way there is no
+    // throw to count and the distance itself stands.
+    if (!(groundSpeed > 1.0f)) return distance;
+    float forward = (fall.travel[0] * v[0] + fall.travel[1] * v[1]) / groundSpeed;
+    return (distance - forward) / groundSpeed;
 }
 
 float AircraftAIClass::_HeadingDifferenceTo(float bearing) {
@@ -323,13 +346,19 @@ int AircraftAIClass::EnterReleaseRun(int*) {
     stateBusy = 1;
     if (runActive) return 1;
     desiredHeading = HeadingTo(currentWaypoint->position);
-    desiredAltitude = std::fmin(_Altitude(), static_cast<float>(currentWaypoint->position[2]));
+    // The run holds the height it began at: taken again at every think, the height would follow
+    // the hold's own swings down, trough by trough, and the release reckoned from it would go stale.
+    const float waypointAltitude = static_cast<float>(currentWaypoint->position[2]);
+    desiredAltitude = std::fmin(state == AI_RELEASE_RUN ? desiredAltitude : _Altitude(), waypointAltitude);
     desiredAirspeed = currentWaypoint->speed;
-    TerrainInterface* ter = g_ObjectLibrary.ter;
-    float ground = ter ? static_cast<float>(ter->terGetGroundHeight(currentWaypoint->position[0], currentWaypoint->position[1])) : 0.0f;
-    float distance = std::sqrt(_HorizontalDistanceSquaredTo(currentWaypoint->position));
-    stateValue = _TimeToRelease(distance, desiredAltitude - ground, _GroundSpeed());
+    stateValue = _SecondsToRelease(currentWaypoint->position, _ReleaseRunGround());
     return 1;
+}
+
+float AircraftAIClass::_ReleaseRunGround() {
+    TerrainInterface* ter = g_ObjectLibrary.ter;
+    if (!ter || !currentWaypoint) return 0.0f;
+    return static_cast<float>(ter->terGetGroundHeight(currentWaypoint->position[0], currentWaypoint->position[1]));
 }
 
 // A ground attack state needs its weapon; without it the target goes back to the engagement
@@ -386,7 +415,7 @@ int AircraftAIClass::EnterLevelBomb(int*) {
         destination[1] = target[1];
         destination[2] = release;
         desiredHeading = HeadingTo(destination);
-        stateValue = _TimeToRelease(std::sqrt(d2), release - static_cast<float>(target[2]), _GroundSpeed());
+        stateValue = _SecondsToRelease(target, static_cast<float>(target[2]));
         missilesInFlight = 0;
     }
     return 1;

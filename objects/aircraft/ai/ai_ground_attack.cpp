@@ -84,6 +84,10 @@ void AircraftAIClass::FlyReleaseRun() {
     HoldAltitude(desiredAltitude - _Altitude());
     ApplyPitchBias();
     CentreRudder();
+    // Until the first release the point is reckoned afresh each frame from how the aircraft
+    // moves now: a climb or sink of a few metres a second at the release moves the strike by
+    // tens of metres, and the hold swings more than that between two thinks.
+    if (!runActive && currentWaypoint) stateValue = _SecondsToRelease(currentWaypoint->position, _ReleaseRunGround());
     stateValue -= _FrameTime();
     if (stateValue < 0.0f && std::fabs(body->angles[2]) < LEVEL_ROLL) {
         runActive = 1;
@@ -106,6 +110,10 @@ void AircraftAIClass::FlyLevelBomb() {
     _RunInSteering(true);
     if (attackPhase != 1 || !(aircraft->availableWeapons & AVAILABLE_BOMBS)) return;
     const BombAttackProfile& profile = _Profile(LEVEL_BOMB_ATTACK);
+    // As on the release run, the point is reckoned afresh each frame until the first release.
+    double target[3];
+    if (!runActive && missilesInFlight == 0 && _TargetPosition(target))
+        stateValue = _SecondsToRelease(target, static_cast<float>(target[2]));
     stateValue -= _FrameTime();
     if (stateValue < 0.0f && std::fabs(unitRecord->body->angles[2]) < LEVEL_ROLL) {
         runActive = 1;

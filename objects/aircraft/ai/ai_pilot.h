@@ -405,6 +405,12 @@ protected:
     float _CornerTrueSpeed();
     float _HorizontalDistanceSquaredTo(const double point[3]);
     float _GroundSpeed();
+    // Seconds until a free store let go now would strike the ground point under aim (ground the
+    // ground's height there), reckoned from where the aircraft is and how it moves, its climb or
+    // sink included, with the selected store's own drag; below 0 once the point is passed.
+    float _SecondsToRelease(const double aim[3], float ground);
+    // The ground's height under the release run's waypoint.
+    float _ReleaseRunGround();
     // Bearing less the own heading, wrapped.
     float _HeadingDifferenceTo(float bearing);
     // The runway's heading under the aircraft, taken the way the aircraft points.
