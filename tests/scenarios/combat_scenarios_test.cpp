@@ -211,8 +211,12 @@ const Scenario kScenarios[] = {
      },
      nullptr, false},
     // The ground war is flown twice over: to 8 s, while the column is still on the first leg of
-    // its route, and to 16 s, once the route's attack order has brought it into contact. The two
-    // flights are the same up to the first one's end. Neither checks a picture: both fly undrawn.
+    // its route, and to 20 s, once the route's attack order has brought all three tanks into
+    // contact. The two flights are the same up to the first one's end. Neither checks a picture:
+    // both fly undrawn. A tank stands to fire and weaves only while its guns cycle, each think
+    // at a phase of its own drawn from the shared generator: by 20 s every tank of the column
+    // has fired and stands again, where at 16 s only the first had fired, its stand or weave
+    // hanging on that phase.
     {"GroundWarMarch", "GroundWar", "Solosortie", 480,
      {
          {"the column drives its route north", {"unit at end: Landmover#", " Ironwood, ", "heading 0, speed 8 m/s"}},
@@ -223,10 +227,11 @@ const Scenario kScenarios[] = {
          {"the column holds its fire on the march", {"event log: 0 entries"}},
      },
      nullptr, false},
-    {"GroundWar", "GroundWar", "Solosortie", 960,
+    {"GroundWar", "GroundWar", "Solosortie", 1200,
      {
+         // The main gun's round, 90MM_TANK_GUN, is the sixth of the round file (index 5).
          {"the column meets the enemy armour and fires its main guns",
-          {"ROUNDS_FIRED by Warden Battle Tank#", "weapon 4, "}},
+          {"ROUNDS_FIRED by Warden Battle Tank#", "weapon 5, "}},
          {"and its machine guns", {"ROUNDS_FIRED by Warden Battle Tank#", "weapon 1, "}},
          {"the column has stopped to fire", {"unit at end: Landmover#", " Ironwood, ", "speed 0 m/s"}},
          {"the enemy armour on its march holds its fire and drives on",
