@@ -39,6 +39,18 @@ const char* const kInstantActionMode = "Quickfray";
 
 namespace {
 
+// The mission library's mission control, with its mission and result (nulls without it).
+MissionControlInterface* _MissionAndResult(Host& host, MissionRecord** mission, MissionResult** result) {
+    auto* msn = static_cast<MissionControlInterface*>(host.Registry().Find("MSN"));
+    *mission = nullptr;
+    *result = nullptr;
+    if (msn) {
+        msn->msnGetMission(mission);
+        msn->msnGetMissionResult(result);
+    }
+    return msn;
+}
+
 // The mission header's kind of a dogfight.
 constexpr uint32_t kDogfightMissionKind = 3;
 // The one mode whose msnNewMission takes a SolosortieSetup.
@@ -771,13 +783,9 @@ SimhostMissionOptions NextCampaignTurn(const SimhostMissionOptions& options) {
 
 bool ScriptTurnResult(Host& host, const SimhostMissionOptions& options, int turn) {
     if (!options.Campaign() || turn < 1 || static_cast<size_t>(turn) > options.turnResults.size()) return true;
-    auto* msn = static_cast<MissionControlInterface*>(host.Registry().Find("MSN"));
     MissionRecord* mission = nullptr;
     MissionResult* outcome = nullptr;
-    if (msn) {
-        msn->msnGetMission(&mission);
-        msn->msnGetMissionResult(&outcome);
-    }
+    MissionControlInterface* msn = _MissionAndResult(host, &mission, &outcome);
     if (!mission || !outcome || !outcome->statusEntries) return false;
     int index = 0;
     const AircraftMission* player = nullptr;
@@ -897,13 +905,9 @@ SimhostMissionWatch::~SimhostMissionWatch() {
 // lead are a few hundred metres at the guns' ranges).
 void SimhostMissionWatch::_NoteAirBurst(const WorldBlastRecord& blast) {
     if (blast.weaponId < kAirBurstWeaponBase) return;
-    auto* msn = static_cast<MissionControlInterface*>(m_host.Registry().Find("MSN"));
     MissionRecord* mission = nullptr;
     MissionResult* result = nullptr;
-    if (msn) {
-        msn->msnGetMission(&mission);
-        msn->msnGetMissionResult(&result);
-    }
+    _MissionAndResult(m_host, &mission, &result);
     if (!mission || !result || !result->statusEntries) return;
     HostObjectManager& objects = m_host.Objects();
     double nearest = -1.0, nearestOfPlayers = -1.0;
@@ -1154,13 +1158,9 @@ void SimhostMissionWatch::_PrintEventLog() {
                                               "WEAPON_IMPACT",    "OBJECT_DESTROYED", "GUN_HIT_TARGET",
                                               "TARGET_DAMAGED",   "TARGET_DESTROYED", "EJECTED",
                                               "OBJECT_REMOVED"};
-    auto* msn = static_cast<MissionControlInterface*>(m_host.Registry().Find("MSN"));
     MissionRecord* mission = nullptr;
     MissionResult* result = nullptr;
-    if (msn) {
-        msn->msnGetMission(&mission);
-        msn->msnGetMissionResult(&result);
-    }
+    MissionControlInterface* msn = _MissionAndResult(m_host, &mission, &result);
     if (!mission || !result) return;
     auto objectName = [&](int id) { return _ObjectName(id); };
     const int events = result->events ? std::min<int>(result->eventCount, result->eventCapacity) : 0;
@@ -1205,13 +1205,9 @@ void SimhostMissionWatch::_PrintEventLog() {
 
 // What the single missions' debriefing would count: the flight has ended and graded the mission.
 void SimhostMissionWatch::_PrintResult() {
-    auto* msn = static_cast<MissionControlInterface*>(m_host.Registry().Find("MSN"));
     MissionRecord* mission = nullptr;
     MissionResult* result = nullptr;
-    if (msn) {
-        msn->msnGetMission(&mission);
-        msn->msnGetMissionResult(&result);
-    }
+    MissionControlInterface* msn = _MissionAndResult(m_host, &mission, &result);
     // A network game adds the flight to the pilot's file as it ends; what could not be written is
     // said whatever the verbosity, as the campaign's saves are. (The single mission's debriefing
     // says its own on the mission's menu.)
