@@ -60,7 +60,7 @@ std::string _Record(const std::string& output) {
                                          "objects made: ", "unit at end: ",  "detected: ",  "deck: ",
                                          "radar lock: ", "missile warning: ",
                                          "fire from the ground: ", "player at frame ", "radio at ", "radio: ",
-                                         "player: "};
+                                         "player: ", "target fire: ", "credited: "};
     std::istringstream lines(output);
     std::string line, record;
     while (std::getline(lines, line))
