@@ -26,6 +26,7 @@
 #include "interfaces/game_object.h"
 #include "interfaces/msn.h"
 #include "interfaces/object_type.h"
+#include "interfaces/pts.h"
 #include "interfaces/surface_objects.h"
 #include "interfaces/ter.h"
 #include "platform/win32/paths.h"
@@ -962,6 +963,7 @@ void SimhostMissionWatch::OnEndFrame() {
         _NoteAirCombat();
         _NoteDetections();
         _NoteDeck();
+        _NoteTargetFires();
     }
     if (!placed) return;
     if (!m_havePosition) {
@@ -1152,6 +1154,64 @@ void SimhostMissionWatch::_NoteDeck() {
     }
 }
 
+// A destroyed target's fire as the particle engine runs it: each effect new since the last frame
+// that stands where a target the log says was destroyed stood. A target starts its destroyed (and
+// secondary) effect at its own placement, the area's centre and its offset at its height; a
+// bomb's own explosion goes off where the bomb struck. Looked at each frame's end, so the time is
+// the mission time of the frame the fire started in. Only targets that stood when the flight
+// began are known by place: the targets are looked at once, at its first frame.
+void SimhostMissionWatch::_NoteTargetFires() {
+    constexpr double kSamePlaceMetres = 0.01;
+    constexpr int kMostTargetsOfAnArea = 0x4000;  // a target id's index field
+    auto* msn = static_cast<MissionControlInterface*>(m_host.Registry().Find("MSN"));
+    if (!msn) return;
+    if (!m_targetsPlaced) {
+        m_targetsPlaced = true;
+        const int areas = msn->msnGetTargetAreaCount();
+        for (int area = 0; area < areas; ++area)
+            for (int index = 0; index < kMostTargetsOfAnArea; ++index) {
+                const TargetID target = MakeTargetID(area, index);
+                char name[64] = "";
+                if (!msn->msnGetTargetName(target, name, sizeof name)) break;
+                std::array<double, 3> at = {0.0, 0.0, 0.0};
+                if (msn->msnGetTargetPlacement(target, at.data())) m_targetPlacements[target] = at;
+            }
+    }
+    MissionResult* result = nullptr;
+    msn->msnGetMissionResult(&result);
+    if (!result || !result->events) return;
+    const int events = std::min<int>(result->eventCount, result->eventCapacity);
+    for (; m_eventsRead < events; ++m_eventsRead) {
+        const MissionEvent& event = result->events[m_eventsRead];
+        if (event.type == EVENT_TARGET_DESTROYED && m_targetPlacements.count(event.second) &&
+            std::find(m_destroyedTargets.begin(), m_destroyedTargets.end(), event.second) == m_destroyedTargets.end())
+            m_destroyedTargets.push_back(event.second);
+    }
+    auto* pts = static_cast<ParticleEngineInterface*>(m_host.Registry().Find("PTS"));
+    if (m_destroyedTargets.empty() || !pts) return;
+    std::vector<ParticleEffectReport> effects(static_cast<size_t>(std::max(pts->ptsGetEffectReports(nullptr, 0), 0)));
+    const int count = std::min<int>(pts->ptsGetEffectReports(effects.data(), static_cast<int>(effects.size())),
+                                    static_cast<int>(effects.size()));
+    for (int i = 0; i < count; ++i) {
+        const ParticleEffectReport& effect = effects[i];
+        if (!m_effectsSeen.insert(effect.handle).second) continue;
+        for (int target : m_destroyedTargets) {
+            const std::array<double, 3>& at = m_targetPlacements[target];
+            if (std::fabs(effect.position[0] - at[0]) > kSamePlaceMetres ||
+                std::fabs(effect.position[1] - at[1]) > kSamePlaceMetres ||
+                std::fabs(effect.position[2] - at[2]) > kSamePlaceMetres)
+                continue;
+            char name[64] = "";
+            if (!msn->msnGetTargetName(target, name, sizeof name) || !name[0]) std::snprintf(name, sizeof name, "?");
+            char line[256];
+            std::snprintf(line, sizeof line, "target fire: %s %s at %.2f s", name,
+                          effect.typeName && effect.typeName[0] ? effect.typeName : "?",
+                          static_cast<double>(msn->msnGetMissionTime()));
+            m_fireLines.push_back(line);
+        }
+    }
+}
+
 // The mission's event log as the debriefing's event page lists it, and each group's end state.
 void SimhostMissionWatch::_PrintEventLog() {
     static const char* const kEventNames[] = {"ROUNDS_FIRED",     "WEAPON_RELEASED", "GUN_HIT_OBJECT",
@@ -1198,6 +1258,7 @@ void SimhostMissionWatch::_PrintEventLog() {
             std::printf("deck: %s's hook caught wire %d of %s at frame %d\n", objectName(deck.aircraft).c_str(),
                         deck.number, objectName(deck.ship).c_str(), deck.frame);
     }
+    for (const std::string& line : m_fireLines) std::printf("%s\n", line.c_str());
     // What the flight made besides: rounds, missiles, decoys, wreckage and wrecks.
     for (const auto& [name, count] : m_host.Objects().ObjectsMadeByClass())
         std::printf("objects made: %d %s\n", count, name.c_str());
@@ -1236,7 +1297,32 @@ void SimhostMissionWatch::_PrintResult() {
                 "%d air kills, %d ground kills, %d targets destroyed\n",
                 result->resultCode, result->score, rounds, released, hits, dogfight ? dogfightKills : player.airKills,
                 player.groundKills, player.targetKills);
-    if (!dogfight) _PrintGroundFire(*mission, *result);
+    if (!dogfight) {
+        _PrintCredit(*mission, *result);
+        _PrintGroundFire(*mission, *result);
+    }
+}
+
+// What the debriefing credits each member of the player's flight with: the result keeps every
+// member's kills, but the score, with the bonus the kills earn, is the player's alone.
+void SimhostMissionWatch::_PrintCredit(const MissionRecord& mission, const MissionResult& result) {
+    const AircraftMission* flight = nullptr;
+    int index = 0;
+    for (ListNode* node = mission.aircraftMissions.head; node; node = node->next, ++index)
+        if (index == mission.playerMission) flight = static_cast<const AircraftMission*>(node->item);
+    if (!flight || !result.statusEntries || flight->statusEntry < 0 || flight->statusEntry >= result.statusCount) return;
+    const MissionStatusEntry& entry = result.statusEntries[flight->statusEntry];
+    for (int member = 0; member < entry.initialMembers && member < 32; ++member) {
+        const MemberResult& credit = result.members[member];
+        if (credit.airKills + credit.groundKills + credit.targetKills + credit.friendlyKills == 0) continue;
+        std::printf("credited: %s (%s %d): %d target%s destroyed, %d ground kill%s, %d air kill%s, %d friendly kill%s",
+                    _ObjectName(entry.memberIds[member]).c_str(), flight->name, member + 1, credit.targetKills,
+                    credit.targetKills == 1 ? "" : "s", credit.groundKills, credit.groundKills == 1 ? "" : "s",
+                    credit.airKills, credit.airKills == 1 ? "" : "s", credit.friendlyKills,
+                    credit.friendlyKills == 1 ? "" : "s");
+        if (member == mission.playerMember) std::printf("; the player, score %d\n", result.score);
+        else std::printf("; no score of his own (the result scores the player alone)\n");
+    }
 }
 
 // The fire of everything that is not a flight's aircraft (ground units and ships): its bursts of

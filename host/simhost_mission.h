@@ -103,6 +103,8 @@ private:
     void _NoteDetections();
     void _NoteDeck();
     void _NoteAirBurst(const WorldBlastRecord& blast);
+    void _NoteTargetFires();
+    void _PrintCredit(const MissionRecord& mission, const MissionResult& result);
     bool _PlayerPosition(double out[3]);
 
     // Air bursts name their round type past every weapon type index.
@@ -130,6 +132,15 @@ private:
     };
     std::vector<DeckEvent> m_deckEvents;
     std::map<int, std::pair<int, int>> m_deckHolds;  // aircraft id: the catapult and wire it held last frame
+    // Where each placed target stood when the flight began (a destroyed target no longer says), the
+    // destroyed targets found in the log so far, the effects already looked at, and each effect
+    // that started where a destroyed target stood, in the order they came.
+    std::map<int, std::array<double, 3>> m_targetPlacements;
+    bool m_targetsPlaced = false;
+    int m_eventsRead = 0;
+    std::vector<int> m_destroyedTargets;
+    std::set<int> m_effectsSeen;
+    std::vector<std::string> m_fireLines;
     int m_flakAtPlayersFlight = 0;         // air bursts that went off nearest the player's flight
     double m_flakClosest = -1.0;           // metres from an air burst to the player's flight, -1 none yet
 };

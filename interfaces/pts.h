@@ -24,6 +24,15 @@ struct ParticlePlacement {
     float scale;        // size factor of the instance
 };
 
+// One live effect as the engine holds it: its handle, its type's name (the engine's own text,
+// valid while the data stay loaded), where it was last placed and how long it has run.
+struct ParticleEffectReport {
+    ParticleHandle handle;
+    const char* typeName;
+    double position[3];  // world metres
+    float age;           // seconds
+};
+
 class ParticleEngineInterface {
 public:
     // Releases everything, then loads the particle data file and sizes the instance slots by the
@@ -59,4 +68,8 @@ public:
     virtual void ptsUpdateParticles(float dt) = 0;
     // Queues every active emitter's particles and light for the current GFX camera.
     virtual void ptsRenderParticles() = 0;
+
+    // For a host that reports what burns and explodes: the number of live effects, the first max
+    // of them written to out in slot order.
+    virtual int ptsGetEffectReports(ParticleEffectReport* out, int max) = 0;
 };

@@ -205,3 +205,20 @@ void ParticleEngineClass::ptsRenderParticles() {
     for (int slot = 0; emitters && slot < maxEmitters; ++slot)
         if (emitters[slot].IsActive()) emitters[slot].Render(*this, camera);
 }
+
+int ParticleEngineClass::ptsGetEffectReports(ParticleEffectReport* out, int max) {
+    int count = 0;
+    for (int slot = 0; effects && slot < maxEffects; ++slot) {
+        const Effect& effect = effects[slot];
+        if (!effect.active) continue;
+        if (out && count < max) {
+            ParticleEffectReport& report = out[count];
+            report.handle = effect.handle;
+            report.typeName = effect.type ? effect.type->name : nullptr;
+            std::memcpy(report.position, effect.placement.position, sizeof report.position);
+            report.age = effect.age;
+        }
+        ++count;
+    }
+    return count;
+}

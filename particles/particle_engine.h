@@ -31,6 +31,7 @@ public:
     int ptsStartEffect(ParticleHandle* handle, int effectType, const ParticlePlacement* placement, float phase) override;
     void ptsUpdateParticles(float dt) override;
     void ptsRenderParticles() override;
+    int ptsGetEffectReports(ParticleEffectReport* out, int max) override;
 
     // InitDLL: acquires GFX, draws the random directions, makes the shared light.
     void Start();

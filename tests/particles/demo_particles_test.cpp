@@ -167,4 +167,66 @@ TEST_F(DemoParticlesTest, TheBuiltLibraryRunsAnExplosionThroughTheHost) {
     engine.Start();
 }
 
+// What the library says it runs: each live effect's handle, its type's own name, where it was
+// placed and its age, in slot order; a refused start is not among them, and an effect that has
+// ended is gone. A host reads this to say what burns.
+TEST_F(DemoParticlesTest, TheBuiltLibraryReportsTheEffectsItRuns) {
+    engine.Exit();  // this process's engine is not the one under test here
+    ASSERT_TRUE(host->Modules().dllLoadModule("Sparkfield"));
+    auto* pts = static_cast<ParticleEngineInterface*>(host->Registry().Find("PTS"));
+    ASSERT_NE(pts, nullptr);
+    ASSERT_EQ(pts->ptsLoadSparkfieldData("Particles\\Sparkfield.ini", 2), 1);
+    const int fire = pts->ptsFindEffectType("BuildingFire"), explosion = pts->ptsFindEffectType("AircraftExplosion");
+    ASSERT_GE(fire, 0);
+    ASSERT_GE(explosion, 0);
+    FakeCamera camera(0);
+    gfx->currentCamera = &camera;
+    EXPECT_EQ(pts->ptsGetEffectReports(nullptr, 0), 0);
+
+    ParticlePlacement fireAt{}, nothing{}, blastAt{};
+    fireAt.position[0] = 120.5;
+    fireAt.position[1] = -300.25;
+    fireAt.position[2] = 42.0;
+    fireAt.scale = 1.0f;
+    blastAt.position[1] = 200.0;
+    blastAt.scale = 1.0f;
+    ParticleHandle fireHandle = -1, refused = -1, blastHandle = -1;
+    ASSERT_EQ(pts->ptsStartEffect(&fireHandle, fire, &fireAt, 0.0f), 1);
+    ASSERT_EQ(pts->ptsStartEffect(&refused, fire, &nothing, 0.0f), 0);  // a placement of no size
+    ASSERT_EQ(pts->ptsStartEffect(&blastHandle, explosion, &blastAt, 0.0f), 1);
+    // An effect ages from the update after the one that follows its start.
+    pts->ptsUpdateParticles(0.5f);
+    pts->ptsUpdateParticles(0.5f);
+
+    ParticleEffectReport reports[4] = {};
+    ASSERT_EQ(pts->ptsGetEffectReports(reports, 4), 2);
+    EXPECT_EQ(reports[0].handle, fireHandle);
+    EXPECT_STREQ(reports[0].typeName, "BuildingFire");
+    EXPECT_EQ(reports[0].position[0], 120.5);
+    EXPECT_EQ(reports[0].position[1], -300.25);
+    EXPECT_EQ(reports[0].position[2], 42.0);
+    EXPECT_FLOAT_EQ(reports[0].age, 0.5f);
+    EXPECT_EQ(reports[1].handle, blastHandle);
+    EXPECT_STREQ(reports[1].typeName, "AircraftExplosion");
+    EXPECT_EQ(reports[1].position[1], 200.0);
+
+    // Room for one: the count is still of all, and only the first is written.
+    ParticleEffectReport one[2] = {};
+    one[1].handle = 12345;
+    EXPECT_EQ(pts->ptsGetEffectReports(one, 1), 2);
+    EXPECT_EQ(one[0].handle, fireHandle);
+    EXPECT_EQ(one[1].handle, 12345);
+
+    // Left alone, the fire burns out (its flames and smoke are held for 20 and 30 s, give or take
+    // a third) and the explosion is over long before: none is reported.
+    for (int update = 0; update < 120; ++update) pts->ptsUpdateParticles(0.5f);
+    EXPECT_EQ(pts->ptsGetEffectReports(reports, 4), 0);
+
+    pts->ptsReleaseParticleData();
+    EXPECT_EQ(pts->ptsGetEffectReports(reports, 4), 0);
+    gfx->currentCamera = nullptr;
+    host->Modules().dllUnloadModule("Sparkfield");
+    engine.Start();
+}
+
 }  // namespace

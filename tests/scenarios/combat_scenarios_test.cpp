@@ -60,7 +60,7 @@ std::string _Record(const std::string& output) {
                                          "objects made: ", "unit at end: ",  "detected: ",  "deck: ",
                                          "radar lock: ", "missile warning: ",
                                          "fire from the ground: ", "player at frame ", "radio at ", "radio: ",
-                                         "player: "};
+                                         "player: ", "target fire: ", "credited: "};
     std::istringstream lines(output);
     std::string line, record;
     while (std::getline(lines, line))
@@ -167,6 +167,11 @@ const Scenario kScenarios[] = {
          {"a bomb leaves the strike", {"WEAPON_RELEASED by SW-9 Stormwing#", " on -, weapon 2, "}},
          {"the player, the lead's wingman, drops with his lead", {"mission result "}, {" 0 weapons released"}},
          {"the command post is destroyed by the strike", {"TARGET_DESTROYED by SW-9 Stormwing", "target Command Post"}},
+         // The strike's lead is its flight's first member, the flight's seventh object.
+         {"the lead's bomb destroys the command post", {"TARGET_DESTROYED by SW-9 Stormwing#7 on target Command Post"}},
+         {"the command post's fire starts where it stood", {"target fire: Command Post BuildingFire at "}},
+         {"the debriefing credits the lead with the command post",
+          {"credited: SW-9 Stormwing#7 (ANVIL 1): 1 target destroyed, 0 ground kills, 0 air kills, 0 friendly kills"}},
      }},
     // The same strike, flown undrawn, for what the debriefing credits the player with.
     {"DefendedStrikeCredit", "DefendedStrike", "Solosortie", 1900,

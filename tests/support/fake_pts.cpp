@@ -87,3 +87,9 @@ int FakeParticleEngine::ptsStartEffect(ParticleHandle* handle, int effectType, c
 void FakeParticleEngine::ptsUpdateParticles(float dt) { log.Record("ptsUpdateParticles", dt); }
 
 void FakeParticleEngine::ptsRenderParticles() { log.Record("ptsRenderParticles"); }
+
+int FakeParticleEngine::ptsGetEffectReports(ParticleEffectReport* out, int max) {
+    log.Record("ptsGetEffectReports", max);
+    (void)out;
+    return 0;
+}

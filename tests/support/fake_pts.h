@@ -38,6 +38,8 @@ public:
     int ptsStartEffect(ParticleHandle* handle, int effectType, const ParticlePlacement* placement, float phase) override;
     void ptsUpdateParticles(float dt) override;
     void ptsRenderParticles() override;
+    // Reports no live effect: the fake runs none.
+    int ptsGetEffectReports(ParticleEffectReport* out, int max) override;
 
 private:
     int _Start(const char* operation, ParticleHandle* handle, const ParticlePlacement* placement);
