@@ -214,7 +214,11 @@ TEST_F(CampaignTurns, AWonAndALostTurnWithASaveBetweenThemPlayTheSameEveryTime) 
     const std::string parted = _FirstDifference(unbrokenRecord, record);
     const std::string unbrokenSave = TemporaryFolder::Read((unbroken / "pilots" / "Simhost.SAV").string());
     EXPECT_EQ(parted, "") << "one run and two runs part: a library's state outlived the first turn's flight";
-    EXPECT_EQ(unbrokenSave, save) << "the saves of one run and of two runs differ";
+    // The saves are binary: a difference is said by where it starts, not by their bytes.
+    size_t byte = 0;
+    while (byte < unbrokenSave.size() && byte < save.size() && unbrokenSave[byte] == save[byte]) ++byte;
+    EXPECT_TRUE(unbrokenSave == save) << "the saves of one run and of two runs differ from byte " << byte << " ("
+                                      << unbrokenSave.size() << " and " << save.size() << " bytes)";
 }
 
 // The game's discovery ports: fixed ones below the system's ephemeral range (a port picked free
