@@ -15,6 +15,7 @@
 #include "objects/aircraft/aircraft_library.h"
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/aircraft/control_bindings.h"
+#include "objects/aircraft/flight_state.h"
 #include "objects/aircraft/aircraft_sounds.h"
 #include "objects/aircraft/force_feedback.h"
 #include "objects/aircraft/gunsight.h"
@@ -124,6 +125,11 @@ void AircraftFactoryClass::BeginMission() {
     for (int i = 0; i < AIRCRAFT_SOUNDS; ++i) base.ids[i] = snd && *base.names[i] ? snd->sndGetSoundId(base.names[i]) : -1;
     for (int i = 0; i < AIRCRAFT_EFFECTS; ++i) g_AircraftLibrary.effects[i] = _EffectId(i);
     g_AircraftLibrary.counters[0] = g_AircraftLibrary.counters[1] = 0;
+    // The frame record holds the last updated aircraft's air data, which the AI reads when it
+    // sets its first speeds as the aircraft are created, before any of them is updated. Left from
+    // the flight before, it would give this one's aircraft that flight's last air, and a second
+    // flight in the same session would fly apart from the same flight after a restart.
+    g_AircraftFrame = AircraftFrameData{};
 
     _ReadOptions();
 

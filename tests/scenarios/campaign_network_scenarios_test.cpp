@@ -213,15 +213,12 @@ TEST_F(CampaignTurns, AWonAndALostTurnWithASaveBetweenThemPlayTheSameEveryTime) 
     const std::string unbrokenRecord = _TurnRecord(both.output);
     const std::string parted = _FirstDifference(unbrokenRecord, record);
     const std::string unbrokenSave = TemporaryFolder::Read((unbroken / "pilots" / "Simhost.SAV").string());
-    const char* blocked =
-        "a campaign's second turn flown in the run of its first differs from the same turn flown from the save in a "
-        "run of its own: from the first simulation step every aircraft flies a little faster (199.28036 against "
-        "199.27995 m/s), once the first turn's flight has run ten frames or more, so some state of a library outlives "
-        "the flight it belongs to";
-    if (!parted.empty() || unbrokenSave != save) std::printf("one run and two runs part at %s\n", parted.c_str());
-    if (!_BlockedOutcomesChecked()) GTEST_SKIP() << "flown twice and the same; not checked yet: " << blocked;
-    EXPECT_EQ(parted, "") << blocked;
-    EXPECT_EQ(unbrokenSave, save) << "the saves of one run and of two runs differ: " << blocked;
+    EXPECT_EQ(parted, "") << "one run and two runs part: a library's state outlived the first turn's flight";
+    // The saves are binary: a difference is said by where it starts, not by their bytes.
+    size_t byte = 0;
+    while (byte < unbrokenSave.size() && byte < save.size() && unbrokenSave[byte] == save[byte]) ++byte;
+    EXPECT_TRUE(unbrokenSave == save) << "the saves of one run and of two runs differ from byte " << byte << " ("
+                                      << unbrokenSave.size() << " and " << save.size() << " bytes)";
 }
 
 // The game's discovery ports: fixed ones below the system's ephemeral range (a port picked free
