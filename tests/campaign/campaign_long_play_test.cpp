@@ -1,6 +1,7 @@
 // A campaign played turn after turn through the built library, as the menus drive it: a saved and
 // loaded campaign goes on exactly as one that was not saved, and a war whose roads lead to the
 // sides' home fields ends in victory or defeat, shown and cleaned up as the end of a campaign is.
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,19 @@ namespace {
 
 class CampaignLongPlayTest : public CampaignTest {
 protected:
+    // A campaign seeds its draws from the calendar's seconds: pinned, the same turns come every
+    // run. On the wall clock a few starts in forty drew a war whose attacks never failed, or that
+    // did not end in the turns these tests play.
+    struct PinnedCalendar {
+        std::string before;
+        bool had;
+        PinnedCalendar() : had(std::getenv("CALENDAR_TIME") != nullptr) {
+            if (had) before = std::getenv("CALENDAR_TIME");
+            setenv("CALENDAR_TIME", "1", 1);
+        }
+        ~PinnedCalendar() { had ? setenv("CALENDAR_TIME", before.c_str(), 1) : unsetenv("CALENDAR_TIME"); }
+    } pinnedCalendar;
+
     std::vector<char> ReadPilotFile(const std::string& name) {
         std::ifstream in(PilotPath(name), std::ios::binary);
         return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
