@@ -48,6 +48,21 @@ protected:
         cpe->cmpUpdateCampaign();
         return code;
     }
+    // The long-play theater without ground offensives at the start, and long enough a war that it
+    // is the fall of a home field that ends it, not the mission limit.
+    void UseLongPlayWar();
+    // Every tasked ground unit's battle ends won for the player's side (force 0) or for the other.
+    static void SetGroundBattles(CampaignEngineClass* engine, MissionResult& outcome, bool playerSideWins) {
+        for (int f = 0; f < engine->GetForceCount(); ++f) {
+            CampaignForceClass* force = engine->GetForce(f);
+            for (int g = 0; g < force->GetGroundUnitCount(); ++g) {
+                CampaignGroundUnitClass* unit = force->GetGroundUnit(g);
+                int entry = outcome.aircraftMissionCount + unit->missionIndex;
+                if (unit->tasked && unit->missionIndex >= 0 && entry < outcome.statusCount)
+                    outcome.statusEntries[entry].status = static_cast<int16_t>(playerSideWins == (f == 0) ? 1 : 2);
+            }
+        }
+    }
     CampaignEngineInterface* StartLibraryCampaign(int pace, const char* saveName) {
         CampaignEngineInterface* cpe = LoadCampaignLibrary();
         if (!cpe) return nullptr;
@@ -68,6 +83,15 @@ const char* const LONG_PLAY_NODES =
     "ConnectTo[002].Target=Vorn Field\nConnectTo[002].BasePoint=120000,30000\n"
     "[StrategicNode003]\nArea=Kestrel Field\nConnectTo[001].Target=Ashford\nConnectTo[001].BasePoint=15000,30000\n"
     "[StrategicNode004]\nArea=Vorn Field\nConnectTo[001].Target=Millbrook\nConnectTo[001].BasePoint=130000,25000\n";
+
+void CampaignLongPlayTest::UseLongPlayWar() {
+    std::string data = dataIniText.substr(0, dataIniText.find("[StrategicNode001]")) + LONG_PLAY_NODES;
+    for (size_t at = data.find("StartGroundOffensive=1"); at != std::string::npos;
+         at = data.find("StartGroundOffensive=1", at))
+        data.replace(at, 22, "StartGroundOffensive=0");
+    data.replace(data.find("MaxMissions=20"), 14, "MaxMissions=99");
+    dataIniText = data;
+}
 
 }  // namespace
 
@@ -127,13 +151,7 @@ TEST_F(CampaignLongPlayTest, ALoadedCampaignGoesOnAsTheOneThatWasNotSaved) {
 // ground at once; with roads to the home fields the war ends when one falls: the win or lose
 // screen and text of the career, the save deleted and the options told no campaign goes on.
 TEST_F(CampaignLongPlayTest, AWarWithRoadsToTheHomeFieldsEndsInVictoryOrDefeat) {
-    std::string data = dataIniText.substr(0, dataIniText.find("[StrategicNode001]")) + LONG_PLAY_NODES;
-    for (size_t at = data.find("StartGroundOffensive=1"); at != std::string::npos;
-         at = data.find("StartGroundOffensive=1", at))
-        data.replace(at, 22, "StartGroundOffensive=0");
-    // Long enough a war that it is the fall of a home field that ends it, not the mission limit.
-    data.replace(data.find("MaxMissions=20"), 14, "MaxMissions=99");
-    dataIniText = data;
+    UseLongPlayWar();
     WriteCampaignFile("Win.txt", "#D: #U has won.");
     CampaignEngineInterface* cpe = StartLibraryCampaign(1, "Play");
     ASSERT_NE(cpe, nullptr);
@@ -153,15 +171,7 @@ TEST_F(CampaignLongPlayTest, AWarWithRoadsToTheHomeFieldsEndsInVictoryOrDefeat) 
         ASSERT_LT(own->statusEntry, outcome.statusCount);
         outcome.statusEntries[own->statusEntry].status = 1;
         outcome.resultCode = 2;
-        for (int f = 0; f < engine->GetForceCount(); ++f) {
-            CampaignForceClass* force = engine->GetForce(f);
-            for (int g = 0; g < force->GetGroundUnitCount(); ++g) {
-                CampaignGroundUnitClass* unit = force->GetGroundUnit(g);
-                int entry = outcome.aircraftMissionCount + unit->missionIndex;
-                if (unit->tasked && unit->missionIndex >= 0 && entry < outcome.statusCount)
-                    outcome.statusEntries[entry].status = static_cast<int16_t>(f == 0 ? 1 : 2);
-            }
-        }
+        SetGroundBattles(engine, outcome, true);
         CampaignResult* result = nullptr;
         cpe->cmpGetCampaignResult(&result);
         ASSERT_NE(result, nullptr);
@@ -233,12 +243,7 @@ std::vector<CampaignUnitReport> _Units(CampaignEngineInterface* cpe) {
 // every unit of both forces with the losses the evaluation of the flight gave it, until the turn
 // moves on and they come off its strength.
 TEST_F(CampaignLongPlayTest, TheTurnsReportShowsTheFrontLineItsCapturesMoveAndTheUnitsLosses) {
-    std::string data = dataIniText.substr(0, dataIniText.find("[StrategicNode001]")) + LONG_PLAY_NODES;
-    for (size_t at = data.find("StartGroundOffensive=1"); at != std::string::npos;
-         at = data.find("StartGroundOffensive=1", at))
-        data.replace(at, 22, "StartGroundOffensive=0");
-    data.replace(data.find("MaxMissions=20"), 14, "MaxMissions=99");
-    dataIniText = data;
+    UseLongPlayWar();
     CampaignEngineInterface* cpe = StartLibraryCampaign(1, "Play");
     ASSERT_NE(cpe, nullptr);
     auto* engine = static_cast<CampaignEngineClass*>(cpe);
@@ -272,15 +277,7 @@ TEST_F(CampaignLongPlayTest, TheTurnsReportShowsTheFrontLineItsCapturesMoveAndTh
         ASSERT_NE(own, nullptr);
         msn->msnSetMissionStatus(own->statusEntry, win ? 1 : 2, win ? 100 : 0);
         outcome.resultCode = win ? 2 : 0;
-        for (int f = 0; f < engine->GetForceCount(); ++f) {
-            CampaignForceClass* force = engine->GetForce(f);
-            for (int g = 0; g < force->GetGroundUnitCount(); ++g) {
-                CampaignGroundUnitClass* unit = force->GetGroundUnit(g);
-                int entry = outcome.aircraftMissionCount + unit->missionIndex;
-                if (unit->tasked && unit->missionIndex >= 0 && entry < outcome.statusCount)
-                    outcome.statusEntries[entry].status = static_cast<int16_t>(win == (f == 0) ? 1 : 2);
-            }
-        }
+        SetGroundBattles(engine, outcome, win);
         const std::vector<double> before = _FrontLine(cpe);
         CampaignResult* result = nullptr;
         cpe->cmpGetCampaignResult(&result);
