@@ -199,7 +199,19 @@ TEST_F(SimhostNetworkGame, AJoiningMachineWhoseHostLeavesBeforeTheStartGivesUpAt
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(net->netGetPlayerCount(), 2);
+    // The host serves its network a moment longer on either side of leaving, as a running host
+    // does: the guest, busy on a loaded machine, takes in its join before the departure, and the
+    // departure goes out.
+    auto serve = [&](int milliseconds) {
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+             std::chrono::steady_clock::now() < end;) {
+            net->netUpdate();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    serve(1000);
     net->netLeaveAll();
+    serve(1000);
     SimhostRun guest = joined.get();
     EXPECT_EQ(guest.exitCode, 1) << guest.output;
     EXPECT_NE(guest.output.find("session joined: Abandoned as Merlin"), std::string::npos) << guest.output;
