@@ -230,6 +230,7 @@ int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startM
     const bool player = host.Application().Window() != nullptr;
     const bool paced = player && !host.Settings().scriptedClock;
     auto nextFrame = std::chrono::steady_clock::now();
+    bool scriptRanOut = false;
     display.onFrame = [&]() {
         if (paced) {
             nextFrame += std::chrono::microseconds(16667);
@@ -257,8 +258,12 @@ int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startM
         // A script that has run out ends the run rather than leaving it waiting forever. A window
         // without a script has a player at it, who ends the menus himself however long he stays.
         if ((!player || !actions.empty()) && script.next >= actions.size() &&
-            update > (actions.empty() ? 0 : actions.back().update) + 1000)
+            update > (actions.empty() ? 0 : actions.back().update) + 1000) {
+            // Said once: a run that ends here did not end where its script led (a click that missed).
+            if (!scriptRanOut) std::printf("simhost: the menus' input ran out %d frames after its last line\n", 1000);
+            scriptRanOut = true;
             menus->mnuPostMessage(MNU_MSG_EXIT, 2);
+        }
     };
     int result = menus->mnuRunMenus("", options.startupFile.c_str(), startMenu);
     display.onFrame = nullptr;

@@ -3,7 +3,7 @@ ENGINE_PACKAGES=(
   cmake ninja-build g++ lld libgtest-dev libbenchmark-dev
   libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
-  libenet-dev libinih-dev python3
+  libenet-dev libinih-dev python3 strace
   libsdl2-dev xvfb
 )
 

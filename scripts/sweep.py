@@ -15,6 +15,7 @@ import argparse
 import concurrent.futures
 import datetime
 import hashlib
+import json
 import os
 import random
 import re
@@ -40,16 +41,53 @@ RUNS = {
     "menus": "--mode Solosortie --mission Demo --menus 'Menus\\Screens' --input 'Menus\\SortieInput.txt' " + COMMON,
     "instant": "--mode Quickfray " + COMMON,
     "campaign": "--mode Campaign --campaign 'Kestrel Bay War' --service Northland --unit 'Northwind Wing' " + COMMON,
+    # The start-up menus read every screens file they name (the player's and the campaign's too).
+    "startup": "--menus 'Menus\\Startup' --input 'Menus\\DemoInput.txt' --verbose --fixed-clock",
+    # The type's own avionics file is read under any gameplay option Avionics but the simple one's 0.
+    "avionics": "--mode Solosortie --mission Demo --controls Flight/Mission.ctl " + COMMON,
+    # A generated mission reads its set-up file.
+    "setup": "--mode Solosortie --setup '{file}' " + COMMON,
 }
+
+# A menu code reads its own file when its screen opens: these runs click the main menu's button of
+# the screen, come back and quit (the scripts are written into each worker's copy of the data).
+SCREENS = {"optionsmenu.ini": (410, 355), "sortiemenu.ini": (410, 220), "quickfraymenu.ini": (410, 265),
+           "networkmenu.ini": (410, 400)}
+for _name in SCREENS:
+    RUNS["screen " + _name] = ("--menus 'Menus\\Startup' --input 'Menus\\Sweep%s.txt' --verbose --fixed-clock"
+                                % _name.split(".")[0])
+
+
+# Options a run sets in its copy's options file before it starts (put back after each case).
+RUN_OPTIONS = {"avionics": ("[GameplayOptions]", "Avionics=1")}
+
+
+def _screen_script(position):
+    return "5 MOUSE %d %d\n10 CLICK\n20 MOUSE 30 450\n25 CLICK\n35 MOUSE 190 310\n40 CLICK\n" % position
 
 # The file patterns (paths relative to data/, lower case) of the runs that read them; the rest is
 # read by the single mission, which flies the demo flight with everything a mission adds.
 RUN_OF_FILE = [
-    (r"^campaigns/|^menus/campaign\.ini$|^campaign\w*menu\.ini$", "campaign"),
-    (r"^missiondata/quickfray\.ini$|^quickfray\w*menu\.ini$", "instant"),
+    (r"^(optionsmenu|sortiemenu|quickfraymenu|networkmenu)\.ini$", "screen"),
+    (r"^menus/(startup|player|campaign)\.ini$", "startup"),
+    (r"^missions/[^/]+\.setup$", "setup"),
+    (r"^campaigns/|^campaign\w*menu\.ini$", "campaign"),
+    (r"^missiondata/quickfray\.ini$|^quickfray\w*menu\.ini$|^terrain/[^/]+/\w*nations\.ini$", "instant"),
     (r"^menus/|menu\.ini$", "menus"),
+    (r"^flight/simpleavionics\.ini$", "mission"),
+    (r"^aircraft/[^/]+/\w+avionics\.ini$", "avionics"),
     (r"^flight/|^options\.ini$|^environment/|^particles/|^hostobjects/", "flight"),
 ]
+
+
+def run_of(relative):
+    lowered = relative.replace(os.sep, "/").lower()
+    run = next((name for pattern, name in RUN_OF_FILE if re.search(pattern, lowered)), "mission")
+    return "screen " + os.path.basename(lowered) if run == "screen" else run
+
+
+def run_arguments(case):
+    return RUNS[case["run"]].replace("{file}", case["file"].replace(os.sep, "/"))
 
 # Files the system may rewrite under the data root (the README's list), with their .BAK copies.
 REWRITABLE = [
@@ -101,8 +139,7 @@ def damaged_line(line, value):
 
 def cases(whole_files=False):
     for relative in data_files():
-        lowered = relative.replace(os.sep, "/").lower()
-        run = next((name for pattern, name in RUN_OF_FILE if re.search(pattern, lowered)), "mission")
+        run = run_of(relative)
         if whole_files:
             if any(True for _ in numeric_keys(relative)):
                 for value in VALUES:
@@ -142,6 +179,16 @@ def _walk(root):
             yield os.path.relpath(path, root).replace(os.sep, "/"), path
 
 
+def _set_run_options(root, run):
+    if run in RUN_OPTIONS:
+        section, line = RUN_OPTIONS[run]
+        path = os.path.join(root, "Options.ini")
+        with open(path, encoding="latin-1", newline="") as file:
+            text = file.read()
+        with open(path, "w", encoding="latin-1", newline="") as file:
+            file.write(text.replace(section + "\n", section + "\n" + line + "\n", 1))
+
+
 class Workspace:
     """One copy of data/ per worker, made once and put back after each case: only the damaged file
     and whatever a run wrote are copied again, so a case costs the run and a walk of the copy's
@@ -151,6 +198,9 @@ class Workspace:
         self.work = tempfile.mkdtemp(prefix="sweep-")
         self.root = os.path.join(self.work, "data")
         shutil.copytree(DATA, self.root, symlinks=True)
+        for name, position in SCREENS.items():
+            with open(os.path.join(self.root, "Menus", "Sweep%s.txt" % name.split(".")[0]), "w") as script:
+                script.write(_screen_script(position))
         self.entries = {relative: _entry(path) for relative, path in _walk(self.root)}
 
     def changed(self, damaged):
@@ -220,8 +270,9 @@ def run_case(case, simhost, limit):
     with open(path, "w", encoding="latin-1", newline="") as file:
         file.write("\n".join(lines))
     damaged = (relative, _hash(path))
+    _set_run_options(root, case["run"])
     environment = dict(os.environ, D3D8_BACKEND="record")
-    command = "timeout -k 5 %d '%s' --data '%s' %s 2>&1" % (limit, simhost, root, RUNS[case["run"]])
+    command = "timeout -k 5 %d '%s' --data '%s' %s 2>&1" % (limit, simhost, root, run_arguments(case))
     started = time.monotonic()
     process = subprocess.run(command, shell=True, env=environment, stdout=subprocess.PIPE)
     seconds = time.monotonic() - started
@@ -238,6 +289,8 @@ def run_case(case, simhost, limit):
     # is no fault of the reader, and not taken for a refusal without a reason.
     after = output[output.find("simhost: the flight ended"):] if "simhost: the flight ended" in output else ""
     missed = case["run"] == "menus" and process.returncode == 1 and "menus ended: 1" in after
+    # The same holds for a run of the menus alone whose script ran out (simhost says so).
+    missed = missed or process.returncode == 1 and "simhost: the menus' input ran out" in output
     if process.returncode in (1, 2) and not missed:
         name = os.path.basename(case["file"]).lower()
         stem = os.path.splitext(name)[0]
@@ -247,6 +300,47 @@ def run_case(case, simhost, limit):
     if unlisted:
         faults.append("unlisted rewrite: " + ", ".join(unlisted))
     return case, process.returncode, seconds, faults, output, changed
+
+
+def files_read(simhost, runs):
+    """The data files each run opens on the undamaged data (traced with strace): a case whose file
+    its run never opens cannot fail, and would pass without having tested anything."""
+    space = Workspace()
+    try:
+        opened = {}
+        for run in sorted(runs):
+            trace = os.path.join(space.work, "trace")
+            _set_run_options(space.root, run[0])
+            command = "strace -f -qq -y -e trace=openat,open -o '%s' '%s' --data '%s' %s >/dev/null 2>&1" % (
+                trace, simhost, space.root, RUNS[run[0]].replace("{file}", run[1]))
+            subprocess.run(command, shell=True, env=dict(os.environ, D3D8_BACKEND="record"))
+            with open(trace, encoding="latin-1") as file:
+                found = re.findall(r"= \d+<%s/([^>]*)>" % re.escape(space.root), file.read())
+            opened[run] = {path.lower() for path in found}
+            space.restore(space.changed(("", "")))
+        return opened
+    finally:
+        space.remove()
+
+
+def check_reads(selected, simhost):
+    if not shutil.which("strace"):
+        print("sweep: --check-reads needs strace")
+        return 2
+    runs = {(c["run"], c["file"].replace(os.sep, "/") if "{file}" in RUNS[c["run"]] else "") for c in selected}
+    opened = files_read(simhost, runs)
+    unread = {}
+    for case in selected:
+        relative = case["file"].replace(os.sep, "/")
+        run = (case["run"], relative if "{file}" in RUNS[case["run"]] else "")
+        if relative.lower() not in opened[run]:
+            unread.setdefault((relative, case["run"]), 0)
+            unread[(relative, case["run"])] += 1
+    for (relative, run), count in sorted(unread.items()):
+        print("not read: %s (%d cases, %s run)" % (relative, count, run))
+    print("sweep: %d of %d cases damage a file their run reads; %d cases in %d files it does not" % (
+        len(selected) - sum(unread.values()), len(selected), sum(unread.values()), len(unread)))
+    return 0
 
 
 def main():
@@ -261,6 +355,12 @@ def main():
     parser.add_argument("--whole-files", action="store_true",
                         help="a quick screen: every number of a file at once, one case per file and value")
     parser.add_argument("--output", help="folder for the output of every failed case")
+    parser.add_argument("--results", help="file to which every case's outcome is appended as it ends; "
+                                          "a later run with the same file runs only the cases not yet in it "
+                                          "and sums up all of them")
+    parser.add_argument("--check-reads", action="store_true",
+                        help="run each run once under strace and list the files their cases damage but the "
+                             "run never opens")
     options = parser.parse_args()
 
     simhost = os.path.join(os.path.abspath(options.build), "bin", "simhost")
@@ -279,6 +379,8 @@ def main():
     if not os.access(simhost, os.X_OK):
         print("sweep: %s is not built" % simhost)
         return 2
+    if options.check_reads:
+        return check_reads(selected, simhost)
     try:
         return _run_all(selected, total, simhost, options)
     finally:
@@ -291,6 +393,25 @@ def _run_all(selected, total, simhost, options):
     exits = {}
     failed = 0
     started = time.monotonic()
+    earlier = {}
+    if options.results and os.path.exists(options.results):
+        with open(options.results) as file:
+            for line in file:
+                if line.strip():
+                    entry = json.loads(line)
+                    earlier[entry["case"]] = entry
+        print("sweep: %d cases already in %s" % (len(earlier), options.results), flush=True)
+    everything = len(selected)
+    names = {case_name(c) for c in selected}
+    for name, entry in earlier.items():
+        if name not in names:
+            continue
+        exits[entry["exit"]] = exits.get(entry["exit"], 0) + 1
+        for fault in entry["faults"]:
+            counts[next(k for k in counts if fault.startswith(k))] += 1
+        failed += 1 if entry["faults"] else 0
+    selected = [c for c in selected if case_name(c) not in earlier]
+    results = open(options.results, "a") if options.results else None
     with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
         futures = [pool.submit(run_case, case, simhost, options.limit) for case in selected]
         for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
@@ -298,6 +419,10 @@ def _run_all(selected, total, simhost, options):
             exits[code] = exits.get(code, 0) + 1
             for fault in faults:
                 counts[next(k for k in counts if fault.startswith(k))] += 1
+            if results:
+                results.write(json.dumps({"case": case_name(case), "run": case["run"], "exit": code,
+                                          "seconds": round(seconds, 2), "faults": faults}) + "\n")
+                results.flush()
             if faults:
                 failed += 1
                 print("FAIL %s (%s run, exit %d, %.1f s): %s" % (case_name(case), case["run"], code, seconds,
@@ -314,8 +439,10 @@ def _run_all(selected, total, simhost, options):
             if done % 200 == 0:
                 print("sweep: %d of %d cases run, %d failed, %.0f s" % (done, len(selected), failed,
                                                                       time.monotonic() - started), flush=True)
+    if results:
+        results.close()
     print("sweep: %d cases (%d in all) in %.0f s; exits %s; %d hangs, %d other exits, %d sanitizer reports, %d "
-          "refusals without a reason, %d unlisted rewrites" % (len(selected), total, time.monotonic() - started,
+          "refusals without a reason, %d unlisted rewrites" % (everything, total, time.monotonic() - started,
                                                               ", ".join("%d: %d" % kv for kv in sorted(exits.items())),
                                                               counts["hang"], counts["exit"], counts["sanitizer"],
                                                               counts["no reason"], counts["unlisted rewrite"]))
