@@ -34,7 +34,20 @@ struct Outcome {
     std::vector<std::string> parts;
     std::vector<std::string> unwanted = {};
     std::vector<std::string> fewer = {};
+    // A test of the numbers of a line that holds the parts, when the words alone do not say it.
+    bool (*holds)(const std::string& line) = nullptr;
 };
+
+// A guided missile's line ("... N m from it when first flown, closest M m") whose missile came from
+// kilometres out to within 500 m of its target: it steered for it.
+bool _MissileClosedIn(const std::string& line) {
+    double first = 0.0, closest = 0.0;
+    const size_t at = line.rfind(": ");
+    if (at == std::string::npos ||
+        std::sscanf(line.c_str() + at, ": %lf m from it when first flown, closest %lf m", &first, &closest) != 2)
+        return false;
+    return first >= 2000.0 && closest <= 500.0;
+}
 
 struct Scenario {
     const char* name;
@@ -60,7 +73,7 @@ std::string _Record(const std::string& output) {
                                          "objects made: ", "unit at end: ",  "detected: ",  "deck: ",
                                          "radar lock: ", "missile warning: ",
                                          "fire from the ground: ", "player at frame ", "radio at ", "radio: ",
-                                         "player: ", "target fire: ", "credited: "};
+                                         "player: ", "target fire: ", "credited: ", "missile guidance: "};
     std::istringstream lines(output);
     std::string line, record;
     while (std::getline(lines, line))
@@ -73,7 +86,7 @@ std::string _Record(const std::string& output) {
 }
 
 int _LinesWithAll(const std::string& record, const std::vector<std::string>& parts,
-                  const std::vector<std::string>& unwanted = {}) {
+                  const std::vector<std::string>& unwanted = {}, bool (*holds)(const std::string&) = nullptr) {
     std::istringstream lines(record);
     std::string line;
     int found = 0;
@@ -81,7 +94,7 @@ int _LinesWithAll(const std::string& record, const std::vector<std::string>& par
         bool all = true;
         for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
         for (const std::string& part : unwanted) all = all && line.find(part) == std::string::npos;
-        if (all) ++found;
+        if (all && (!holds || holds(line))) ++found;
     }
     return found;
 }
@@ -134,13 +147,14 @@ TEST_P(CombatScenario, FliesToItsOutcomeTheSameEveryTime) {
 
     std::string missing;
     for (const Outcome& outcome : scenario.outcomes) {
-        const int found = _LinesWithAll(record, outcome.parts, outcome.unwanted);
+        const int found = _LinesWithAll(record, outcome.parts, outcome.unwanted, outcome.holds);
         const int bound = outcome.fewer.empty() ? 0 : _LinesWithAll(record, outcome.fewer);
         if (found > bound) continue;
         missing += std::string("  ") + outcome.what + ": wanted more than " + std::to_string(bound) +
                    " line(s) with" + _Quoted(outcome.parts);
         if (!outcome.unwanted.empty()) missing += " and without" + _Quoted(outcome.unwanted);
         if (!outcome.fewer.empty()) missing += " (as many as lines with" + _Quoted(outcome.fewer) + ")";
+        if (outcome.holds) missing += " whose missile closed from 2000 m or more to 500 m or less";
         missing += ", found " + std::to_string(found) + "\n";
     }
     std::printf("%s", record.c_str());
@@ -162,6 +176,8 @@ const Scenario kScenarios[] = {
          {"the camp's sensors detect the strike", {"detected: SW-9 Stormwing#"}},
          {"the site's missile launcher fires at the strike", {"WEAPON_RELEASED by ", "Launcher#", "on SW-9 Stormwing"}},
          {"the site's launcher outlives its own missile's launch", {"group 3: ground, 1 of 1 members left"}},
+         {"the site's missile guides itself at the strike",
+          {"missile guidance: Emberfang Launcher#", "'s missile at SW-9 Stormwing#"}, {}, {}, _MissileClosedIn},
          {"the flak gun fires", {"ROUNDS_FIRED by Hailstorm Twin Cannon"}},
          {"the flak's rounds burst in the air", {"fire from the ground: "}, {" 0 air bursts"}},
          {"a bomb leaves the strike", {"WEAPON_RELEASED by SW-9 Stormwing#", " on -, weapon 2, "}},
