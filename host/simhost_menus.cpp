@@ -257,10 +257,12 @@ int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startM
         if (options.pictures) _ShowFrame(host, options, &shotWanted);
         // A script that has run out ends the run rather than leaving it waiting forever. A window
         // without a script has a player at it, who ends the menus himself however long he stays.
+        constexpr int kFramesAfterScript = 1000;
         if ((!player || !actions.empty()) && script.next >= actions.size() &&
-            update > (actions.empty() ? 0 : actions.back().update) + 1000) {
+            update > (actions.empty() ? 0 : actions.back().update) + kFramesAfterScript) {
             // Said once: a run that ends here did not end where its script led (a click that missed).
-            if (!scriptRanOut) std::printf("simhost: the menus' input ran out %d frames after its last line\n", 1000);
+            if (!scriptRanOut)
+                std::printf("simhost: the menus' input ran out %d frames after its last line\n", kFramesAfterScript);
             scriptRanOut = true;
             menus->mnuPostMessage(MNU_MSG_EXIT, 2);
         }

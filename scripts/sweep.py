@@ -12,6 +12,7 @@ naming the file when the exit is not 0, and no file changed except those the sys
   scripts/sweep --seed 20261216 --sample 40 --only 'Flight.ini:Flight:DeltaT:1e30'
 """
 import argparse
+import collections
 import concurrent.futures
 import datetime
 import hashlib
@@ -53,9 +54,15 @@ RUNS = {
 # the screen, come back and quit (the scripts are written into each worker's copy of the data).
 SCREENS = {"optionsmenu.ini": (410, 355), "sortiemenu.ini": (410, 220), "quickfraymenu.ini": (410, 265),
            "networkmenu.ini": (410, 400)}
+
+
+def _screen_script_name(screen):
+    return "Sweep%s.txt" % screen.split(".")[0]
+
+
 for _name in SCREENS:
-    RUNS["screen " + _name] = ("--menus 'Menus\\Startup' --input 'Menus\\Sweep%s.txt' --verbose --fixed-clock"
-                                % _name.split(".")[0])
+    RUNS["screen " + _name] = ("--menus 'Menus\\Startup' --input 'Menus\\%s' --verbose --fixed-clock"
+                                % _screen_script_name(_name))
 
 
 # Options a run sets in its copy's options file before it starts (put back after each case).
@@ -86,8 +93,14 @@ def run_of(relative):
     return "screen " + os.path.basename(lowered) if run == "screen" else run
 
 
-def run_arguments(case):
-    return RUNS[case["run"]].replace("{file}", case["file"].replace(os.sep, "/"))
+def run_key(case):
+    """The run of a case as it is flown: its name, and the file it names when its arguments do."""
+    relative = case["file"].replace(os.sep, "/")
+    return case["run"], relative if "{file}" in RUNS[case["run"]] else ""
+
+
+def run_arguments(key):
+    return RUNS[key[0]].replace("{file}", key[1])
 
 # Files the system may rewrite under the data root (the README's list), with their .BAK copies.
 REWRITABLE = [
@@ -199,7 +212,7 @@ class Workspace:
         self.root = os.path.join(self.work, "data")
         shutil.copytree(DATA, self.root, symlinks=True)
         for name, position in SCREENS.items():
-            with open(os.path.join(self.root, "Menus", "Sweep%s.txt" % name.split(".")[0]), "w") as script:
+            with open(os.path.join(self.root, "Menus", _screen_script_name(name)), "w") as script:
                 script.write(_screen_script(position))
         self.entries = {relative: _entry(path) for relative, path in _walk(self.root)}
 
@@ -272,7 +285,7 @@ def run_case(case, simhost, limit):
     damaged = (relative, _hash(path))
     _set_run_options(root, case["run"])
     environment = dict(os.environ, D3D8_BACKEND="record")
-    command = "timeout -k 5 %d '%s' --data '%s' %s 2>&1" % (limit, simhost, root, run_arguments(case))
+    command = "timeout -k 5 %d '%s' --data '%s' %s 2>&1" % (limit, simhost, root, run_arguments(run_key(case)))
     started = time.monotonic()
     process = subprocess.run(command, shell=True, env=environment, stdout=subprocess.PIPE)
     seconds = time.monotonic() - started
@@ -312,7 +325,7 @@ def files_read(simhost, runs):
             trace = os.path.join(space.work, "trace")
             _set_run_options(space.root, run[0])
             command = "strace -f -qq -y -e trace=openat,open -o '%s' '%s' --data '%s' %s >/dev/null 2>&1" % (
-                trace, simhost, space.root, RUNS[run[0]].replace("{file}", run[1]))
+                trace, simhost, space.root, run_arguments(run))
             subprocess.run(command, shell=True, env=dict(os.environ, D3D8_BACKEND="record"))
             with open(trace, encoding="latin-1") as file:
                 found = re.findall(r"= \d+<%s/([^>]*)>" % re.escape(space.root), file.read())
@@ -327,14 +340,11 @@ def check_reads(selected, simhost):
     if not shutil.which("strace"):
         print("sweep: --check-reads needs strace")
         return 2
-    runs = {(c["run"], c["file"].replace(os.sep, "/") if "{file}" in RUNS[c["run"]] else "") for c in selected}
-    opened = files_read(simhost, runs)
-    unread = {}
+    opened = files_read(simhost, {run_key(c) for c in selected})
+    unread = collections.Counter()
     for case in selected:
         relative = case["file"].replace(os.sep, "/")
-        run = (case["run"], relative if "{file}" in RUNS[case["run"]] else "")
-        if relative.lower() not in opened[run]:
-            unread.setdefault((relative, case["run"]), 0)
+        if relative.lower() not in opened[run_key(case)]:
             unread[(relative, case["run"])] += 1
     for (relative, run), count in sorted(unread.items()):
         print("not read: %s (%d cases, %s run)" % (relative, count, run))
@@ -402,29 +412,27 @@ def _run_all(selected, total, simhost, options):
                     earlier[entry["case"]] = entry
         print("sweep: %d cases already in %s" % (len(earlier), options.results), flush=True)
     everything = len(selected)
-    names = {case_name(c) for c in selected}
-    for name, entry in earlier.items():
-        if name not in names:
-            continue
-        exits[entry["exit"]] = exits.get(entry["exit"], 0) + 1
-        for fault in entry["faults"]:
+
+    def tally(code, faults):
+        exits[code] = exits.get(code, 0) + 1
+        for fault in faults:
             counts[next(k for k in counts if fault.startswith(k))] += 1
-        failed += 1 if entry["faults"] else 0
+        return 1 if faults else 0
+
+    names = {case_name(c) for c in selected}
+    failed += sum(tally(entry["exit"], entry["faults"]) for name, entry in earlier.items() if name in names)
     selected = [c for c in selected if case_name(c) not in earlier]
     results = open(options.results, "a") if options.results else None
     with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
         futures = [pool.submit(run_case, case, simhost, options.limit) for case in selected]
         for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
             case, code, seconds, faults, output, changed = future.result()
-            exits[code] = exits.get(code, 0) + 1
-            for fault in faults:
-                counts[next(k for k in counts if fault.startswith(k))] += 1
+            failed += tally(code, faults)
             if results:
                 results.write(json.dumps({"case": case_name(case), "run": case["run"], "exit": code,
                                           "seconds": round(seconds, 2), "faults": faults}) + "\n")
                 results.flush()
             if faults:
-                failed += 1
                 print("FAIL %s (%s run, exit %d, %.1f s): %s" % (case_name(case), case["run"], code, seconds,
                                                                  "; ".join(faults)), flush=True)
                 if options.output:
