@@ -366,7 +366,8 @@ protected:
     // The radio call, or the speech concept when the call was not made.
     void _RadioCallOrConcept(int call, int speechConcept);
     int _OwnId();
-    // The player's own aircraft (under the autopilot or ForceAIPilot as well).
+    // The aircraft the player flies (under the autopilot or AI control as well; not under
+    // ForceAIPilot, which leaves it to the pilot as any other aircraft).
     bool _IsPlayersUnit();
     // Flown by the player's hands (unit status bit 0).
     bool _IsPlayerFlown();
