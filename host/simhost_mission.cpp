@@ -27,6 +27,7 @@
 #include "interfaces/msn.h"
 #include "interfaces/object_type.h"
 #include "interfaces/pts.h"
+#include "interfaces/store_objects.h"
 #include "interfaces/surface_objects.h"
 #include "interfaces/ter.h"
 #include "platform/win32/paths.h"
@@ -1094,6 +1095,30 @@ void SimhostMissionWatch::_NoteAirCombat() {
                       seconds);
         m_airCombatLines.push_back(line);
     }
+    // A guided missile closing on the target it was launched at, as far as that target lives:
+    // what its guidance made of the shot, whether it struck or not.
+    for (int missile : objects.LiveObjectsOfClass("Dartbody")) {
+        void* guidance = nullptr;
+        objects.objQueryObjectInterface(missile, OBJIF_MISSILE_GUIDANCE, &guidance);
+        double at[3], target[3];
+        if (!guidance || !positionOf(missile, at)) continue;
+        auto known = std::find_if(m_missiles.begin(), m_missiles.end(), [&](const auto& entry) { return entry.first == missile; });
+        if (known == m_missiles.end()) {
+            const int targetId = static_cast<MissileGuidanceInterface*>(guidance)->GetTargetId();
+            void* launch = nullptr;
+            objects.objQueryObjectInterface(missile, OBJIF_MISSILE_LAUNCH, &launch);
+            const int launcher = launch ? static_cast<MissileLaunchInterface*>(launch)->GetLauncherId() : -1;
+            // Flown only once launched (a store still on its rail has no target), at an object (a
+            // mission target has bit 30 set).
+            if (targetId == -1 || (targetId & (1 << 30)) || launcher == -1 || !positionOf(targetId, target)) continue;
+            const double distance = std::hypot(target[0] - at[0], target[1] - at[1], target[2] - at[2]);
+            m_missiles.push_back({missile, {_ObjectName(launcher), _ObjectName(targetId), targetId, distance, distance}});
+            continue;
+        }
+        MissileTrack& track = known->second;
+        if (!positionOf(track.targetId, target)) continue;
+        track.closest = std::min(track.closest, std::hypot(target[0] - at[0], target[1] - at[1], target[2] - at[2]));
+    }
 }
 
 // The frame at which the other side's sensors (a search radar, a lookout) first found each
@@ -1249,6 +1274,10 @@ void SimhostMissionWatch::_PrintEventLog() {
     }
     for (const std::string& line : m_unitLines) std::printf("%s\n", line.c_str());
     for (const std::string& line : m_airCombatLines) std::printf("%s\n", line.c_str());
+    for (const auto& [id, track] : m_missiles)
+        std::printf("missile guidance: %s's missile at %s: %.0f m from it when first flown, closest %.0f m\n",
+                    track.launcher.c_str(), track.target.c_str(), std::round(track.first / 10.0) * 10.0,
+                    std::round(track.closest / 10.0) * 10.0);
     for (const auto& [id, frame] : m_detectedAt) std::printf("detected: %s at frame %d\n", objectName(id).c_str(), frame);
     for (const DeckEvent& deck : m_deckEvents) {
         if (deck.launch)

@@ -123,6 +123,14 @@ private:
     std::vector<std::string> m_airCombatLines;
     std::set<std::pair<int, int>> m_locks;
     std::set<int> m_decoysSeen, m_warned;
+    // Each guided missile with a target, from the first frame it flew: who launched it at whom,
+    // how far it was from its target then, and the closest it came.
+    struct MissileTrack {
+        std::string launcher, target;
+        int targetId;
+        double first, closest;
+    };
+    std::vector<std::pair<int, MissileTrack>> m_missiles;
     std::map<int, int> m_detectedAt;       // each aircraft the other side's sensors found: the frame they did
     // What happened on the carriers' decks, in order: a catapult launching an aircraft, a hook
     // catching a wire. Ids and frames; named when printed.

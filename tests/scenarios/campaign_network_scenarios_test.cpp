@@ -361,11 +361,12 @@ TEST_F(CooperativeStrike, BothMachinesFlyTheGameAndCreditAKillOnBothDebriefings)
 
     const char* blocked =
         "nobody is killed in the co-operative strike, and the debriefings credit only a player's own aircraft's "
-        "kills: both players' aircraft are flown by their autopilots (ForceAIPilot), which fly the route and never "
-        "fight; the strike's lead is the host's player, so the strike flies over its objective (Corvid Field, some "
-        "150 s in) with no release run and drops no bomb; the Larkspurs sweep only over Corvid Field and chase the "
-        "strike and the escort from about 135 s on, but at 170 m/s never come within gun range of the Stormwings; "
-        "and the three missiles Redscar's site launches at the escort strike nothing";
+        "kills: the host's player leads the strike, flown by his pilot, and flies its release run on Corvid Field, "
+        "but from the 150-degree turn at its initial point 17 km out at 4500 m his heading trails the objective's "
+        "bearing all the way in, 12 to 17 degrees of bank where the bomb's 7 km throw calls for the release, never "
+        "within the 5 degrees of level the release waits for: he passes the field and circles it, dropping nothing; "
+        "the Larkspurs chase the strike and the escort from about 135 s on, but at 170 m/s never come within gun "
+        "range of the Stormwings; and the three missiles Redscar's site launches at the escort strike nothing";
     if (!_BlockedOutcomesChecked()) GTEST_SKIP() << "flown on both machines; not checked yet: " << blocked;
     const std::string credited = _CreditedKills(hostRecord);
     EXPECT_FALSE(credited.empty()) << "no player's kill on the host's debriefing: " << blocked << "\n" << hostRecord;

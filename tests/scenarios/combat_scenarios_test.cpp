@@ -34,7 +34,20 @@ struct Outcome {
     std::vector<std::string> parts;
     std::vector<std::string> unwanted = {};
     std::vector<std::string> fewer = {};
+    // A test of the numbers of a line that holds the parts, when the words alone do not say it.
+    bool (*holds)(const std::string& line) = nullptr;
 };
+
+// A guided missile's line ("... N m from it when first flown, closest M m") whose missile came from
+// kilometres out to within 500 m of its target: it steered for it.
+bool _MissileClosedIn(const std::string& line) {
+    double first = 0.0, closest = 0.0;
+    const size_t at = line.rfind(": ");
+    if (at == std::string::npos ||
+        std::sscanf(line.c_str() + at, ": %lf m from it when first flown, closest %lf m", &first, &closest) != 2)
+        return false;
+    return first >= 2000.0 && closest <= 500.0;
+}
 
 struct Scenario {
     const char* name;
@@ -49,6 +62,8 @@ struct Scenario {
     // Whether the flight is drawn, through the recording backend; one whose outcomes need no
     // picture and no draw call flies undrawn (--no-drawing), at a fraction of the cost.
     bool drawn = true;
+    // Lines of the mission file replaced in the scenario's copy (a variant of another scenario).
+    std::vector<std::pair<std::string, std::string>> missionEdits = {};
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
@@ -60,7 +75,7 @@ std::string _Record(const std::string& output) {
                                          "objects made: ", "unit at end: ",  "detected: ",  "deck: ",
                                          "radar lock: ", "missile warning: ",
                                          "fire from the ground: ", "player at frame ", "radio at ", "radio: ",
-                                         "player: ", "target fire: ", "credited: "};
+                                         "player: ", "target fire: ", "credited: ", "missile guidance: "};
     std::istringstream lines(output);
     std::string line, record;
     while (std::getline(lines, line))
@@ -73,7 +88,7 @@ std::string _Record(const std::string& output) {
 }
 
 int _LinesWithAll(const std::string& record, const std::vector<std::string>& parts,
-                  const std::vector<std::string>& unwanted = {}) {
+                  const std::vector<std::string>& unwanted = {}, bool (*holds)(const std::string&) = nullptr) {
     std::istringstream lines(record);
     std::string line;
     int found = 0;
@@ -81,7 +96,7 @@ int _LinesWithAll(const std::string& record, const std::vector<std::string>& par
         bool all = true;
         for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
         for (const std::string& part : unwanted) all = all && line.find(part) == std::string::npos;
-        if (all) ++found;
+        if (all && (!holds || holds(line))) ++found;
     }
     return found;
 }
@@ -105,6 +120,17 @@ protected:
         std::ofstream(root / "Options.ini", std::ios::app) << "\n[MiscOptions]\nForceAIPilot=1\n";
         return root.string();
     }
+    void EditMission(const Scenario& scenario, const std::string& root) {
+        if (scenario.missionEdits.empty()) return;
+        const fs::path path = fs::path(root) / "missions" / (std::string(scenario.mission) + ".MSN");
+        std::string text = TemporaryFolder::Read(path.string());
+        for (const auto& [line, replacement] : scenario.missionEdits) {
+            const size_t at = text.find("\n" + line + "\n");
+            ASSERT_NE(at, std::string::npos) << scenario.mission << " has no line " << line;
+            text.replace(at + 1, line.size(), replacement);
+        }
+        std::ofstream(path, std::ios::trunc) << text;
+    }
     SimhostRun Fly(const Scenario& scenario, const std::string& root) {
         return RunSimhostWithin(kScenarioTimeLimitSeconds, scenario.drawn ? "D3D8_BACKEND=record" : "D3D8_BACKEND=discard",
                                 "--data '" + root + "' --mode " + scenario.mode + " --mission " + scenario.mission +
@@ -119,6 +145,8 @@ TEST_P(CombatScenario, FliesToItsOutcomeTheSameEveryTime) {
         if (!fs::exists(fs::path(ENGINE_LIB_DIR) / (std::string(library) + ".so")))
             GTEST_SKIP() << library << " is not built";
     const std::string first = DataCopy("first"), second = DataCopy("second");
+    for (const std::string* root : {&first, &second}) EditMission(scenario, *root);
+    if (HasFatalFailure()) return;
     auto flown = std::async(std::launch::async, [&] { return Fly(scenario, first); });
     SimhostRun again = Fly(scenario, second);
     SimhostRun run = flown.get();
@@ -134,13 +162,14 @@ TEST_P(CombatScenario, FliesToItsOutcomeTheSameEveryTime) {
 
     std::string missing;
     for (const Outcome& outcome : scenario.outcomes) {
-        const int found = _LinesWithAll(record, outcome.parts, outcome.unwanted);
+        const int found = _LinesWithAll(record, outcome.parts, outcome.unwanted, outcome.holds);
         const int bound = outcome.fewer.empty() ? 0 : _LinesWithAll(record, outcome.fewer);
         if (found > bound) continue;
         missing += std::string("  ") + outcome.what + ": wanted more than " + std::to_string(bound) +
                    " line(s) with" + _Quoted(outcome.parts);
         if (!outcome.unwanted.empty()) missing += " and without" + _Quoted(outcome.unwanted);
         if (!outcome.fewer.empty()) missing += " (as many as lines with" + _Quoted(outcome.fewer) + ")";
+        if (outcome.holds) missing += " whose missile closed from 2000 m or more to 500 m or less";
         missing += ", found " + std::to_string(found) + "\n";
     }
     std::printf("%s", record.c_str());
@@ -162,6 +191,8 @@ const Scenario kScenarios[] = {
          {"the camp's sensors detect the strike", {"detected: SW-9 Stormwing#"}},
          {"the site's missile launcher fires at the strike", {"WEAPON_RELEASED by ", "Launcher#", "on SW-9 Stormwing"}},
          {"the site's launcher outlives its own missile's launch", {"group 3: ground, 1 of 1 members left"}},
+         {"the site's missile guides itself at the strike",
+          {"missile guidance: Emberfang Launcher#", "'s missile at SW-9 Stormwing#"}, {}, {}, _MissileClosedIn},
          {"the flak gun fires", {"ROUNDS_FIRED by Hailstorm Twin Cannon"}},
          {"the flak's rounds burst in the air", {"fire from the ground: "}, {" 0 air bursts"}},
          {"a bomb leaves the strike", {"WEAPON_RELEASED by SW-9 Stormwing#", " on -, weapon 2, "}},
@@ -173,21 +204,20 @@ const Scenario kScenarios[] = {
          {"the debriefing credits the lead with the command post",
           {"credited: SW-9 Stormwing#7 (ANVIL 1): 1 target destroyed, 0 ground kills, 0 air kills, 0 friendly kills"}},
      }},
-    // The same strike, flown undrawn, for what the debriefing credits the player with.
+    // The same strike with the player in the lead's seat, his aircraft flown by his pilot as the
+    // lead: the debriefing credits him with the command post his bombs destroy, and his score
+    // with the post's bonus (70) over the won mission's 1000. Flown undrawn.
     {"DefendedStrikeCredit", "DefendedStrike", "Solosortie", 1900,
      {
-         {"the debriefing credits the player with ground kills", {"mission result "}, {" 0 ground kills"}},
-         {"the player's score carries the bonus of his kills",
-          {"mission result "}, {" score 0;", " score 1000;", " score 2000;"}},
+         {"the player leads the strike", {"player at frame 1: x=68120.0 y=50000.0 altitude=900.0 m"}},
+         {"the player's bomb destroys the command post",
+          {"TARGET_DESTROYED by SW-9 Stormwing#7 on target Command Post"}},
+         {"the debriefing credits the player with the command post",
+          {"credited: SW-9 Stormwing#7 (ANVIL 1): 1 target destroyed, ", "; the player, score 1070"}},
+         {"the player's score carries the post's bonus over the won mission's",
+          {"mission result 2, score 1070; the player: ", " 1 targets destroyed"}},
      },
-     "the strike drops on target: the lead reckons its release from the bomb's drag and its own climb or sink "
-     "and its first bomb destroys the command post, the target kill the lead's. But the player flies the "
-     "formation's wingman station, 60 m to the right of and 60 m behind his lead, and drops on the lead's order: "
-     "his bombs strike well to the east of the post and short of it (the wingman's bombs in the strike flight test "
-     "160 to 190 m from the aim point: his height hold sinks 4 to 10 m/s as the flight drops), far from any gun, "
-     "launcher or radar of the camp. The debriefing credits each member only with what he himself destroys, and "
-     "the flight's station gives a wingman no place on his lead's line: the player has no ground kill and no bonus",
-     false},
+     nullptr, false, {{"PlayerPositionID=2", "PlayerPositionID=1"}}},
     {"HeadOnMerge", "HeadOnMerge", "Solosortie", 2000,
      {
          {"a Stormwing's radar locks on a Tarnwing", {"radar lock: SW-9 Stormwing#", " on TW-5 Tarnwing#"}},
