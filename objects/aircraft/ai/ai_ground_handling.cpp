@@ -75,6 +75,14 @@ void AircraftAIClass::_NoSideSlip() {
     body->SetBodyVelocity(velocity);
 }
 
+void AircraftAIClass::_NoSideSlipOver(const float surfaceVelocity[3]) {
+    RigidBodyClass* body = unitRecord->body;
+    float surface[3];
+    body->WorldToBody(surface, surfaceVelocity);
+    float velocity[3] = {surface[0], body->bodyVelocity[1], body->bodyVelocity[2]};
+    body->SetBodyVelocity(velocity);
+}
+
 void AircraftAIClass::FlyTaxi() {
     _Input(AI_PITCH_CONTROL) = 0.0f;
     _Input(AI_ROLL_CONTROL) = 0.0f;
@@ -388,6 +396,14 @@ void AircraftAIClass::FlyRollout() {
             float angles[3] = {body->angles[0], desiredHeading, 0.0f};
             body->SetAngles(angles);
             _NoSideSlip();
+        } else if (shipMotion) {
+            // On a moving deck the roll-out keeps to the landing deck's line as on a runway, but
+            // the sideways slip that is taken out is the one over the deck: the ship's own motion
+            // across the angled deck stays. A heading a degree or two off the line at the wire
+            // would otherwise carry the aircraft over the deck's edge before the wire stops it.
+            float angles[3] = {body->angles[0], desiredHeading, 0.0f};
+            body->SetAngles(angles);
+            _NoSideSlipOver(shipVelocity);
         }
         float pitch = restPitch;
         if (attackPhase == 0 && wheels < 2) {

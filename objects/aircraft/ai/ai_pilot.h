@@ -435,6 +435,8 @@ protected:
     void _TaxiSteer(const double point[3], float speed);
     int _CommandAttack(int id);
     void _NoSideSlip();
+    // The sideways body velocity becomes that of the surface rolled on (world velocity given).
+    void _NoSideSlipOver(const float surfaceVelocity[3]);
     void _SlowDown(float rate);
     // The place in the landing queue, which the approach keeps in attackPhase.
     int _QueuePlace();
