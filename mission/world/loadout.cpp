@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/numbers.h"
 #include "core/shell.h"
 #include "core/strings.h"
 #include "interfaces/aircraft_types.h"
@@ -287,9 +288,11 @@ int AircraftLoadoutClass::_RackCapacity(StationGroup* group) {
 int AircraftLoadoutClass::_StationCapacity(const WeaponStationData* station, int rackCapacity,
                                            const LoadoutWeapon& weapon) {
     int cap = station->numWeapons > rackCapacity ? station->numWeapons : rackCapacity;
+    // A limit of any size; a station whose limit is below nothing carries nothing (a negative
+    // capacity summed over the stations, or stored as a count, would turn into thousands of stores).
     if (weapon.weight > 0.0f && cap * weapon.weight > station->loadLimit)
-        cap = static_cast<int>(station->loadLimit / weapon.weight);
-    return cap;
+        cap = TruncateToInt(station->loadLimit / weapon.weight);
+    return cap < 0 ? 0 : cap;
 }
 
 void AircraftLoadoutClass::FitLoadoutToInventory() {

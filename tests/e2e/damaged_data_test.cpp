@@ -433,6 +433,10 @@ const DamagedDataCase kCases[] = {
     // A cockpit's readings and scales beyond the int range overflowed its counter drums' steps.
     {"CockpitNumbersBeyondInt", "Aircraft/Stormwing/StormwingCockpit.ini", EveryNumberSetTo("2147483648"), nullptr, "",
      kMissionArguments},
+    // A station's load limit of -1e30 kg overflowed the number of stores the loadout fits on it,
+    // and the stations' sum of them.
+    {"AircraftLoadLimitHuge", "Aircraft/Stormwing/StormwingData.ini", EveryKeySetTo("LoadLimit", "-1e30"), nullptr, "",
+     kMissionArguments},
 };
 
 class DamagedData : public testing::TestWithParam<DamagedDataCase> {

@@ -149,6 +149,28 @@ TEST_F(LoadoutTest, AGuidedBombOutOfStockGivesWayToTheLatestBombThatWeighsNoMore
     EXPECT_EQ(flight->loadout[0].quantity, 0);
 }
 
+// A station's load limit read below nothing, of any size, fits no store: nothing is drawn from
+// the stock and no count wraps round into thousands of stores.
+TEST_F(LoadoutTest, AStationWhoseLoadLimitIsBelowNothingCarriesNothing) {
+    catalog.weapons = {Weapon("BOMB450", WEAPON_CLASS_BOMB, 450.0f, 1970)};
+    for (float limit : {-500.0f, -1e30f}) {
+        SCOPED_TRACE(limit);
+        g_Loadout.ClearStationList();
+        g_Loadout.ClearInventory();
+        aircraft.stations.clear();
+        aircraft.component.systemEntries.Free();
+        aircraft.Add(0, 0, WEAPON_CLASS_BOMB)->loadLimit = limit;
+        aircraft.Add(1, 0, WEAPON_CLASS_BOMB)->loadLimit = limit;
+        g_Loadout.BuildStationList();
+        g_Loadout.AddToInventory(0, 20);
+        flight->loadout[0] = {0, -1, 2, 0};
+        flight->loadout[1] = {0, -1, 2, 0};
+        g_Loadout.FitLoadoutToInventory();
+        EXPECT_TRUE(g_Loadout.HasInventory(0, 20));
+        for (int station : {0, 1}) EXPECT_LE(flight->loadout[station].quantity, 2);
+    }
+}
+
 TEST_F(LoadoutTest, TheStockIsKeptInWeaponOrderAndMayGoBelowZero) {
     g_Loadout.AddToInventory(7, 3);
     g_Loadout.AddToInventory(2, 5);

@@ -349,6 +349,10 @@ TEST_P(DeafGame, AMachineSilentForTenSecondsIsDroppedAndTheHostFliesOnWithoutIt)
     WatchedSimhost guest(DataCopy("guest") + flight + " --fixed-clock --join 127.0.0.1:" + port + " --player Merlin");
     ASSERT_GT(guest.pid, 0);
     bool midGame = guest.ReadUntil([](const std::string& line) { return line.rfind("replica appeared", 0) == 0; });
+    // The guest has the host's aircraft; the host takes in the guest's a moment later (on a busy
+    // machine more than a frame later): silenced at once, the guest could leave the host without
+    // ever having seen its aircraft, which is not the game this test plays.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     guest.Signal(SIGSTOP);
     std::this_thread::sleep_for(std::chrono::seconds(10));
     guest.Signal(SIGCONT);
