@@ -333,6 +333,8 @@ public:
     int16_t engageAirAllowed = 0;
     int16_t engageGroundAllowed = 0;
     float stateValue = 0.0f;
+    // The steady pull the final's pitch hold has wound in (pitch input, nose up negative).
+    float finalPitchTrim = 0.0f;
     float burstTimer = 0.0f;
     float burstLength = 0.0f;
     int16_t normalFlight = 0;
@@ -440,6 +442,11 @@ protected:
     void _SlowDown(float rate);
     // The place in the landing queue, which the approach keeps in attackPhase.
     int _QueuePlace();
+    // The angle of attack that carries the weight: weight over the smoothed lift per radian.
+    float _WeightAngleOfAttack();
+    // The final's pitch hold: HoldPitch's law with its gains raised for the slow approach, plus the
+    // steady pull wound in while the error stays.
+    void _HoldFinalPitch(float pitchError);
     float _OnGroundHeight();
     float _OnGroundPitch();
 
