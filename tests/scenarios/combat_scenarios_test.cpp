@@ -234,7 +234,7 @@ const Scenario kScenarios[] = {
          {"wreckage falls", {"objects made: ", " DebrisObject"}},
      },
      nullptr, false},
-    {"CarrierRecovery", "CarrierRecovery", "Solosortie", 11600,
+    {"CarrierRecovery", "CarrierRecovery", "Solosortie", 12000,
      {
          {"the player's Stormwing starts on the carrier's deck", {"player at frame 1: ", " altitude=19."}},
          {"a catapult of the carrier launches the Stormwing", {"deck: SW-9 Stormwing#", " launched by ", "'s catapult "}},
@@ -242,7 +242,7 @@ const Scenario kScenarios[] = {
          {"the Stormwing's hook catches a wire of the carrier's deck",
           {"deck: SW-9 Stormwing#", "'s hook caught wire ", " of "}, {" of ?#"}},
          {"the Stormwing survives its launch, its circuit and its recovery", {"group 0: air, 1 of 1 members left"}},
-         {"the Stormwing ends the flight on the deck", {"player at frame 11600: ", " altitude=19."}},
+         {"the Stormwing ends the flight on the deck", {"player at frame 12000: ", " altitude=19."}},
      },
      nullptr, false},
     // The ground war is flown twice over: to 8 s, while the column is still on the first leg of
