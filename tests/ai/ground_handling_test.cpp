@@ -76,6 +76,44 @@ TEST_F(GroundHandlingTest, TheGlidePathSlewEasesFromFourMetresASecondToOne) {
     pilot.currentWaypoint = pilot.previousWaypoint = nullptr;
 }
 
+// A jet 2.5 km out on a 3 km final down to a runway at the origin, on its glide path and line at
+// approach speed, flown by its pilot frame by frame: it keeps to the glide path within 1 m all
+// the way down to 300 m from the landing point. The path asks some 11 degrees of angle of attack
+// at this speed, carried by a steady pull on the stick; a pitch law that reads the weight against
+// the frame's whole lift force as an angle and holds the attitude on the error alone swings the
+// jet more than 10 m about the path.
+TEST_F(GroundHandlingTest, AJetOnTheFinalHoldsItsGlidePathDownToTheRunway) {
+    Start();
+    const double out = 2500.0;
+    Waypoint landing{}, lineUp{};
+    lineUp.position[1] = -3000.0;
+    lineUp.position[2] = 200.0;
+    int id = LoneJet(0.0, -out, 200.0 * out / 3000.0, 85.0f);
+    Frame();
+    AircraftAIClass& pilot = Pilot(id);
+    pilot.currentWaypoint = &landing;
+    pilot.previousWaypoint = &lineUp;
+    pilot.SetState(AI_FINAL);
+    pilot.desiredHeading = 0.0f;
+    ASSERT_EQ(pilot.state, AI_FINAL);
+
+    double worst = 0.0, worstAt = 0.0, at[3];
+    int frames = 0;
+    for (Position(id, at); at[1] < -300.0 && frames < 60 * 50; Position(id, at), ++frames) {
+        Frame();
+        ASSERT_EQ(pilot.state, AI_FINAL) << "left the final " << -at[1] << " m out";
+        // The glide path's height where the jet is.
+        double path = 200.0 * std::fmin(std::hypot(at[0], at[1]) / 3000.0, 1.0);
+        if (std::fabs(at[2] - path) > worst) {
+            worst = std::fabs(at[2] - path);
+            worstAt = -at[1];
+        }
+    }
+    EXPECT_GE(at[1], -300.0) << "still " << -at[1] << " m out after " << frames << " frames";
+    EXPECT_LT(worst, 1.0) << "off the glide path by " << worst << " m, " << worstAt << " m out";
+    pilot.currentWaypoint = pilot.previousWaypoint = nullptr;
+}
+
 TEST_F(GroundHandlingTest, TaxiSteeringActsOnlyBetweenThreeAndTwentyKnots) {
     Start();
     int id = JetOnGround();

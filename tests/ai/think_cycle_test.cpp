@@ -57,16 +57,68 @@ TEST_F(ThinkCycleTest, ARefusedEntryHoldsTheOldAltitudeAndHoldFromAnotherStateTh
     }
 }
 
-TEST_F(ThinkCycleTest, ThePlayersAircraftUnderTheAIThinksEveryFifthOfASecond) {
-    SetOption("ForceAIPilot", 1, "MiscOptions");
-    Start();
-    AircraftStart start{DEMO_JET};
-    int player = CreateAircraft(start);
-    int other = SkilledJet(2, 3.0f);
-    ASSERT_NE(player, -1);
-    Fly(4.0f);
-    EXPECT_FLOAT_EQ(Pilot(player).thinkInterval, 0.2f);
-    EXPECT_FLOAT_EQ(Pilot(other).thinkInterval, 1.5f);
+namespace {
+
+// The player's aircraft and another aircraft, both of whose pilots have the skill object of 3 s
+// between decisions (a pilot takes half of it), flown with the player's AI control on or under
+// ForceAIPilot. After a second (the pilot whose interval has just shrunk thinks on a few frames
+// running until its timer is under the new interval), the player's thinks are counted for 6.5 s
+// from its pilot's think timer, which drops by the interval at each think.
+class PlayersThinkCycleTest : public AIPilotTest {
+protected:
+    struct Thinking {
+        float interval = 0.0f, otherInterval = 0.0f;
+        int thinks = 0;
+    };
+    Thinking FlyThePlayersAircraft(bool forceAIPilot) {
+        Thinking seen;
+        SetOption("ForceAIPilot", forceAIPilot ? 1 : 0, "MiscOptions");
+        Start();
+        int player = SkilledJet(2, 3.0f);
+        int other = SkilledJet(2, 3.0f);
+        EXPECT_NE(player, -1);
+        EXPECT_NE(other, -1);
+        if (player == -1 || other == -1) return seen;
+        auto* control = Interface<PlayerControlInterface>(player, OBJIF_PLAYER_CONTROL);
+        control->SetPlayerControl(1);
+        objects->objSetPlayerObject(player);
+        if (!forceAIPilot) {
+            control->TriggerControl("AUTOPILOT");
+            EXPECT_EQ(IntValue(player, 29), 1) << "the AI control is not on";
+        }
+        AircraftAIClass& pilot = Pilot(player);
+        Fly(1.0f);
+        float lastTimer = pilot.thinkTimer;
+        Fly(6.5f, 0.01f, [&](float) {
+            if (pilot.thinkTimer < lastTimer) ++seen.thinks;
+            lastTimer = pilot.thinkTimer;
+        });
+        seen.interval = pilot.thinkInterval;
+        seen.otherInterval = Pilot(other).thinkInterval;
+        return seen;
+    }
+};
+
+}  // namespace
+
+// Under its AI control the player's aircraft thinks every 0.2 s whatever its pilot's skill gives:
+// 32.5 intervals in 6.5 s from the phase it has, so 32 or 33 thinks.
+TEST_F(PlayersThinkCycleTest, ThePlayersAircraftUnderItsAIControlThinksEveryFifthOfASecond) {
+    Thinking seen = FlyThePlayersAircraft(false);
+    EXPECT_FLOAT_EQ(seen.interval, 0.2f);
+    EXPECT_GE(seen.thinks, 32);
+    EXPECT_LE(seen.thinks, 33);
+    EXPECT_FLOAT_EQ(seen.otherInterval, 1.5f);
+}
+
+// Under ForceAIPilot the player's aircraft is not player-flown: its pilot thinks at its own
+// interval like any other (4.33 intervals of 1.5 s in 6.5 s from a random phase: 4 or 5 thinks).
+TEST_F(PlayersThinkCycleTest, ThePlayersAircraftUnderForceAIPilotThinksAtItsPilotsOwnInterval) {
+    Thinking seen = FlyThePlayersAircraft(true);
+    EXPECT_FLOAT_EQ(seen.interval, 1.5f);
+    EXPECT_GE(seen.thinks, 4);
+    EXPECT_LE(seen.thinks, 5);
+    EXPECT_FLOAT_EQ(seen.otherInterval, 1.5f);
 }
 
 TEST_F(ThinkCycleTest, ThePlayersTextsTakeOnlyTheOneValueTheyMayHoldAndShowAnyOtherTextAsItStands) {

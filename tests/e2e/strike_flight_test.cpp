@@ -248,6 +248,54 @@ TEST_F(StrikeFlightTest, ABombFallsOnWhenTheAircraftThatDroppedItIsGone) {
     EXPECT_EQ(objects->objGetObject(bomb), nullptr) << "the bomb never struck the ground";
 }
 
+// A strike at 2000 m whose initial point lies beyond its objective and aside from it, as a
+// generated route puts it: the lead turns back through 150 degrees some 12 km from the far gun
+// and has the rest of the way to roll level on the line before its bomb's throw of about 5 km
+// calls for the release. It must not chase the point's swinging bearing round and round: it
+// comes level on the line in time, its first bomb strikes by the gun and wrecks it.
+TEST_F(StrikeFlightTest, ARunTurnedInWideAtItsInitialPointStillComesLevelOnTheLineAndStrikes) {
+    std::string mission = STRIKE_MISSION;
+    const std::string route = mission.substr(mission.find("Position=12100,-3000,300"),
+                                             mission.find("[GroundMission001]") - mission.find("Position=12100,-3000,300"));
+    mission.replace(mission.find(route), route.size(),
+                    "Position=20000,-4000,2000\nHeading=0\nSpeed=250\nPilotTrainingStandard=NORMAL\n"
+                    "Waypoint[01].Position=16000,20000,2000\nWaypoint[01].Command=INITIAL_POINT\n"
+                    "Waypoint[02].Position=12000,9000,2000\nWaypoint[02].Command=OBJECTIVE_POINT\n"
+                    "Waypoint[02].Objective=TRUE\n"
+                    "Waypoint[03].Position=8000,-2000,2000\nWaypoint[03].Command=WAYPOINT\n");
+    folder->Write("missions/Strike.MSN", mission);
+    ASSERT_TRUE(msn->msnLoadMission("Strike"));
+    StartFlight();
+    msn->msnGetMissionResult(&result);
+    ASSERT_NE(result, nullptr);
+    const int lead = result->statusEntries[1].memberIds[0], farGun = result->statusEntries[2].memberIds[0];
+    double objective[3];
+    Position(farGun, objective);
+    int first = -1;
+    bool struck = false;
+    for (int frame = 0; frame < 240 * 60 && !struck; ++frame) {
+        TrackFallingStores();
+        FlightFrame(STRIKE_FRAME_SECONDS, frame == 0);
+        for (const auto& [id, from] : released)
+            if (from.carrier == lead && (first == -1 || id < first)) first = id;
+        struck = first != -1 && !objects->objGetObject(first);
+    }
+    ASSERT_NE(first, -1) << "the lead never released: it circled its objective";
+    ASSERT_TRUE(struck) << "the lead's first bomb was still falling after four minutes";
+    const Release& from = released[first];
+    // Where it left: on the line to the gun, flying along it.
+    const double toGun = std::atan2(objective[0] - from.aircraft.at[0], objective[1] - from.aircraft.at[1]);
+    const double track = std::atan2(from.aircraft.velocity[0], from.aircraft.velocity[1]);
+    const double off = std::remainder(track - toGun, 2.0 * M_PI);
+    const std::array<double, 3>& at = fallen[first];
+    const double miss = std::hypot(at[0] - objective[0], at[1] - objective[1]);
+    std::printf("released %.0f m from the gun, track %.2f degrees off its bearing; struck %.1f m from it\n",
+                std::hypot(objective[0] - from.aircraft.at[0], objective[1] - from.aircraft.at[1]), off * 180.0 / M_PI, miss);
+    EXPECT_LT(std::fabs(off), 0.5 * M_PI / 180.0);
+    EXPECT_LT(miss, 30.0);
+    EXPECT_EQ(Logged(EVENT_OBJECT_DESTROYED, lead, farGun), STRIKE_BOMB) << "the far gun outlived the strike";
+}
+
 // The strike with the player as the lead's wingman. Under ForceAIPilot his own pilot flies his
 // aircraft the whole flight, and it drops its bomb with the flight on the lead's order as any
 // member does; flown by the person (who here touches nothing) it drops only on his own trigger.

@@ -32,7 +32,7 @@ constexpr int kTurnTimeLimitSeconds = 600;
 std::string _TurnRecord(const std::string& output) {
     static const char* const kHeads[] = {"mission ", "flight ", "event", "group ", "objects made: ", "player at frame ",
                                          "player: ", "campaign ", "flight ended at frame ", "players: ", "unit at end: ",
-                                         "scoreboard: "};
+                                         "scoreboard: ", "credited: "};
     std::istringstream lines(output);
     std::string line, record;
     while (std::getline(lines, line))
@@ -48,12 +48,6 @@ void _ExpectCleanRun(const SimhostRun& run) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
         EXPECT_EQ(run.output.find(report), std::string::npos) << run.output;
-}
-
-// Outcomes a link still missing keeps from coming are checked only with ENGINE_SCENARIOS_BLOCKED=1.
-bool _BlockedOutcomesChecked() {
-    const char* value = std::getenv("ENGINE_SCENARIOS_BLOCKED");
-    return value && std::strcmp(value, "1") == 0;
 }
 
 // The demo war with Northland's supply at the 70 its offensive needs from the first day, so that
@@ -260,9 +254,11 @@ std::string _GameFlights(const std::string& setUp) {
     return flights;
 }
 
-// The players the debriefing's player list credits with kills, as "NAME N kills; ..." in the
-// order of their names (each machine lists its own player first).
-std::string _CreditedKills(const std::string& record) {
+// The players the debriefing's player list credits with anything, kills or score, each as the list
+// shows him ("NAME N kills, N losses, score N"), in the order of their names (each machine lists its
+// own player first). A target destroyed adds to its player's score, not to his kills, which count
+// the objects his aircraft destroyed.
+std::string _CreditedPlayers(const std::string& record) {
     std::istringstream lines(record);
     std::string line;
     std::vector<std::string> credited;
@@ -272,15 +268,35 @@ std::string _CreditedKills(const std::string& record) {
         std::string player;
         while (std::getline(players, player, ';')) {
             if (!player.empty() && player[0] == ' ') player.erase(0, 1);
-            size_t kills = player.find(" kills, ");
-            if (kills == std::string::npos || player.find(" 0 kills, ") != std::string::npos) continue;
-            credited.push_back(player.substr(0, kills + 6));
+            if (player.find(" kills, ") == std::string::npos) continue;
+            if (player.find(" 0 kills, ") != std::string::npos && player.size() >= 8 &&
+                player.compare(player.size() - 8, 8, " score 0") == 0)
+                continue;
+            credited.push_back(player);
         }
     }
     std::sort(credited.begin(), credited.end());
     std::string text;
     for (const std::string& player : credited) text += (text.empty() ? "" : "; ") + player;
     return text;
+}
+
+// What a record's event log says was destroyed ("TARGET_DESTROYED ... on target NAME" and
+// "OBJECT_DESTROYED ... on NAME"), without who did it: each machine names the aircraft by its own
+// object, the host's own or the guest's copy of it.
+std::vector<std::string> _Destroyed(const std::string& record) {
+    std::vector<std::string> destroyed;
+    for (const std::string& line : _Lines(record, "event ")) {
+        for (const char* kind : {"TARGET_DESTROYED by ", "OBJECT_DESTROYED by "}) {
+            const size_t at = line.find(kind);
+            if (at == std::string::npos) continue;
+            const size_t on = line.find(" on ", at), comma = line.find(", weapon", at);
+            if (on != std::string::npos && comma != std::string::npos)
+                destroyed.push_back(std::string(kind).substr(0, std::strlen(kind) - 4) + line.substr(on, comma - on));
+        }
+    }
+    std::sort(destroyed.begin(), destroyed.end());
+    return destroyed;
 }
 
 struct CoopGame {
@@ -330,9 +346,9 @@ TEST_F(CooperativeStrike, BothMachinesFlyTheGameAndCreditAKillOnBothDebriefings)
             GTEST_SKIP() << library << " is not built";
     const int port = _ScenarioDiscoveryPort();
     ASSERT_GT(port, 0);
-    // Ten seconds show both machines fly one game; the strike, swinging wide round its initial point,
-    // is over its objective about 150 s in, so the kill is looked for over 160 s.
-    const int kFrames = _BlockedOutcomesChecked() ? 9600 : 600;
+    // The strike starts a minute before its initial point, turns back there toward its objective,
+    // Corvid Field's runway, and its bombs strike some 167 s in: the game is flown for 180 s.
+    const int kFrames = 10800;
     auto flown = std::async(std::launch::async, [&] { return Fly("first", port, kFrames); });
     CoopGame again = Fly("second", port + 1, kFrames);
     CoopGame game = flown.get();
@@ -359,18 +375,22 @@ TEST_F(CooperativeStrike, BothMachinesFlyTheGameAndCreditAKillOnBothDebriefings)
     EXPECT_EQ(guestSetUp, _GameSetUp(again.guest.output)) << "the guest built another game the second time";
     EXPECT_EQ(_GameFlights(hostSetUp), _GameFlights(guestSetUp)) << "the two machines built two missions";
 
-    const char* blocked =
-        "nobody is killed in the co-operative strike, and the debriefings credit only a player's own aircraft's "
-        "kills: both players' aircraft are flown by their autopilots (ForceAIPilot), which fly the route and never "
-        "fight; the strike's lead is the host's player, so the strike flies over its objective (Corvid Field, some "
-        "150 s in) with no release run and drops no bomb; the Larkspurs sweep only over Corvid Field and chase the "
-        "strike and the escort from about 135 s on, but at 170 m/s never come within gun range of the Stormwings; "
-        "and the three missiles Redscar's site launches at the escort strike nothing";
-    if (!_BlockedOutcomesChecked()) GTEST_SKIP() << "flown on both machines; not checked yet: " << blocked;
-    const std::string credited = _CreditedKills(hostRecord);
-    EXPECT_FALSE(credited.empty()) << "no player's kill on the host's debriefing: " << blocked << "\n" << hostRecord;
-    EXPECT_EQ(credited, _CreditedKills(guestRecord))
-        << "the two machines' debriefings credit different kills\n-- host\n" << hostRecord << "-- guest\n" << guestRecord;
+    // The kill is the host's: his player leads the strike, flown by his own pilot, and the flight's
+    // bombs wreck its objective. The host's debriefing credits him with it, the guest's event log has
+    // it from the host, and both machines' player lists credit the same player alike.
+    const std::vector<std::string> destroyed = _Destroyed(hostRecord);
+    EXPECT_NE(std::find(destroyed.begin(), destroyed.end(), "TARGET_DESTROYED on target Main Runway"), destroyed.end())
+        << "the strike did not destroy its objective\n" << hostRecord;
+    const std::vector<std::string> credits = _Lines(hostRecord, "credited: ");
+    EXPECT_TRUE(std::any_of(credits.begin(), credits.end(), [](const std::string& line) {
+        return line.find("1 target destroyed") != std::string::npos && line.find("the player, score ") != std::string::npos;
+    })) << "the host's debriefing does not credit its player with the target\n" << hostRecord;
+    EXPECT_EQ(_Destroyed(guestRecord), destroyed) << "the guest's event log differs from the host's in what was destroyed";
+    const std::string credited = _CreditedPlayers(hostRecord);
+    EXPECT_NE(credited.find("Kite "), std::string::npos) << "the host's player list credits the host's player nothing\n"
+                                                           << hostRecord;
+    EXPECT_EQ(credited, _CreditedPlayers(guestRecord))
+        << "the two machines' debriefings credit the players differently\n-- host\n" << hostRecord << "-- guest\n" << guestRecord;
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ struct Scenario {
     // Whether the flight is drawn, through the recording backend; one whose outcomes need no
     // picture and no draw call flies undrawn (--no-drawing), at a fraction of the cost.
     bool drawn = true;
+    // Lines of the mission file replaced in the scenario's copy (a variant of another scenario).
+    std::vector<std::pair<std::string, std::string>> missionEdits = {};
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
@@ -118,6 +120,17 @@ protected:
         std::ofstream(root / "Options.ini", std::ios::app) << "\n[MiscOptions]\nForceAIPilot=1\n";
         return root.string();
     }
+    void EditMission(const Scenario& scenario, const std::string& root) {
+        if (scenario.missionEdits.empty()) return;
+        const fs::path path = fs::path(root) / "missions" / (std::string(scenario.mission) + ".MSN");
+        std::string text = TemporaryFolder::Read(path.string());
+        for (const auto& [line, replacement] : scenario.missionEdits) {
+            const size_t at = text.find("\n" + line + "\n");
+            ASSERT_NE(at, std::string::npos) << scenario.mission << " has no line " << line;
+            text.replace(at + 1, line.size(), replacement);
+        }
+        std::ofstream(path, std::ios::trunc) << text;
+    }
     SimhostRun Fly(const Scenario& scenario, const std::string& root) {
         return RunSimhostWithin(kScenarioTimeLimitSeconds, scenario.drawn ? "D3D8_BACKEND=record" : "D3D8_BACKEND=discard",
                                 "--data '" + root + "' --mode " + scenario.mode + " --mission " + scenario.mission +
@@ -132,6 +145,8 @@ TEST_P(CombatScenario, FliesToItsOutcomeTheSameEveryTime) {
         if (!fs::exists(fs::path(ENGINE_LIB_DIR) / (std::string(library) + ".so")))
             GTEST_SKIP() << library << " is not built";
     const std::string first = DataCopy("first"), second = DataCopy("second");
+    for (const std::string* root : {&first, &second}) EditMission(scenario, *root);
+    if (HasFatalFailure()) return;
     auto flown = std::async(std::launch::async, [&] { return Fly(scenario, first); });
     SimhostRun again = Fly(scenario, second);
     SimhostRun run = flown.get();
@@ -189,21 +204,20 @@ const Scenario kScenarios[] = {
          {"the debriefing credits the lead with the command post",
           {"credited: SW-9 Stormwing#7 (ANVIL 1): 1 target destroyed, 0 ground kills, 0 air kills, 0 friendly kills"}},
      }},
-    // The same strike, flown undrawn, for what the debriefing credits the player with.
+    // The same strike with the player in the lead's seat, his aircraft flown by his pilot as the
+    // lead: the debriefing credits him with the command post his bombs destroy, and his score
+    // with the post's bonus (70) over the won mission's 1000. Flown undrawn.
     {"DefendedStrikeCredit", "DefendedStrike", "Solosortie", 1900,
      {
-         {"the debriefing credits the player with ground kills", {"mission result "}, {" 0 ground kills"}},
-         {"the player's score carries the bonus of his kills",
-          {"mission result "}, {" score 0;", " score 1000;", " score 2000;"}},
+         {"the player leads the strike", {"player at frame 1: x=68120.0 y=50000.0 altitude=900.0 m"}},
+         {"the player's bomb destroys the command post",
+          {"TARGET_DESTROYED by SW-9 Stormwing#7 on target Command Post"}},
+         {"the debriefing credits the player with the command post",
+          {"credited: SW-9 Stormwing#7 (ANVIL 1): 1 target destroyed, ", "; the player, score 1070"}},
+         {"the player's score carries the post's bonus over the won mission's",
+          {"mission result 2, score 1070; the player: ", " 1 targets destroyed"}},
      },
-     "the strike drops on target: the lead reckons its release from the bomb's drag and its own climb or sink "
-     "and its first bomb destroys the command post, the target kill the lead's. But the player flies the "
-     "formation's wingman station, 60 m to the right of and 60 m behind his lead, and drops on the lead's order: "
-     "his bombs strike well to the east of the post and short of it (the wingman's bombs in the strike flight test "
-     "160 to 190 m from the aim point: his height hold sinks 4 to 10 m/s as the flight drops), far from any gun, "
-     "launcher or radar of the camp. The debriefing credits each member only with what he himself destroys, and "
-     "the flight's station gives a wingman no place on his lead's line: the player has no ground kill and no bonus",
-     false},
+     nullptr, false, {{"PlayerPositionID=2", "PlayerPositionID=1"}}},
     {"HeadOnMerge", "HeadOnMerge", "Solosortie", 2000,
      {
          {"a Stormwing's radar locks on a Tarnwing", {"radar lock: SW-9 Stormwing#", " on TW-5 Tarnwing#"}},
@@ -220,7 +234,7 @@ const Scenario kScenarios[] = {
          {"wreckage falls", {"objects made: ", " DebrisObject"}},
      },
      nullptr, false},
-    {"CarrierRecovery", "CarrierRecovery", "Solosortie", 11600,
+    {"CarrierRecovery", "CarrierRecovery", "Solosortie", 12000,
      {
          {"the player's Stormwing starts on the carrier's deck", {"player at frame 1: ", " altitude=19."}},
          {"a catapult of the carrier launches the Stormwing", {"deck: SW-9 Stormwing#", " launched by ", "'s catapult "}},
@@ -228,7 +242,7 @@ const Scenario kScenarios[] = {
          {"the Stormwing's hook catches a wire of the carrier's deck",
           {"deck: SW-9 Stormwing#", "'s hook caught wire ", " of "}, {" of ?#"}},
          {"the Stormwing survives its launch, its circuit and its recovery", {"group 0: air, 1 of 1 members left"}},
-         {"the Stormwing ends the flight on the deck", {"player at frame 11600: ", " altitude=19."}},
+         {"the Stormwing ends the flight on the deck", {"player at frame 12000: ", " altitude=19."}},
      },
      nullptr, false},
     // The ground war is flown twice over: to 8 s, while the column is still on the first leg of

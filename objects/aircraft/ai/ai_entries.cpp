@@ -736,7 +736,10 @@ int AircraftAIClass::EnterApproach(int*) {
 
 int AircraftAIClass::EnterFinal(int*) {
     _Quiet(RADAR_MODE_NONE);
-    if (state != AI_FINAL) attackPhase = 0;
+    if (state != AI_FINAL) {
+        attackPhase = 0;
+        finalPitchTrim = 0.0f;
+    }
     if (formationCommand) {
         int site = -1;
         if (!_LandingSite(&site)) {

@@ -20,6 +20,8 @@ constexpr float FIRST_ROUND_COSINE = 0.98480775f;  // 10 degrees
 constexpr float STRAFE_WALK = 0.034906585f;        // 2 degrees
 constexpr float STRAFE_WALK_BAND = 2.5e7f;
 constexpr float STRAFE_WALK_SLOPE = 1.3962634e-9f;
+constexpr float RUN_LINE_UP_SECONDS = 4.0f;      // the release run closes its heading error at this pace
+constexpr float RUN_LINE_UP_ERROR = 0.7853982f;  // 45 degrees: beyond it the run still turns in
 
 float _AttackClamp(float value, float low, float high) { return value < low ? low : (value > high ? high : value); }
 
@@ -80,7 +82,7 @@ void AircraftAIClass::FlyReleaseRun() {
     if (!unitRecord || !unitRecord->body || !aircraft) return;
     RigidBodyClass* body = unitRecord->body;
     HoldSpeed(desiredAirspeed - unitRecord->speed);
-    SteerToHeading(WrapAngle(desiredHeading - body->angles[1]));
+    _SteerReleaseRun();
     HoldAltitude(desiredAltitude - _Altitude());
     ApplyPitchBias();
     CentreRudder();
@@ -99,6 +101,35 @@ void AircraftAIClass::FlyReleaseRun() {
             _RequestRelease();
     }
     if (!(aircraft->availableWeapons & AVAILABLE_BOMBS)) stateBusy = 0;
+}
+
+// The run steers for its point and must roll level on the line to it before the release comes.
+// A heading hold banks in proportion to the heading error, but some kilometres out the bearing of
+// the point swings as the aircraft closes on it as fast as that bank turns the aircraft: the error
+// stops shrinking, the wings never come level and the release never comes (a run in from a wide
+// turn at its initial point circled its target for good). Once turned in, the run banks for the
+// turn that follows the bearing's own swing and takes out what is left of the error within a few
+// seconds, so it comes level on the line. Until the first release the bearing is taken each frame.
+void AircraftAIClass::_SteerReleaseRun() {
+    RigidBodyClass* body = unitRecord->body;
+    float error = WrapAngle(desiredHeading - body->angles[1]);
+    float gravity = g_ObjectLibrary.gravity;
+    float speed = unitRecord->speed;
+    if (runActive || !currentWaypoint || !(gravity > 0.0f) || !(speed > 1.0f)) {
+        SteerToHeading(error);
+        return;
+    }
+    float distance = std::sqrt(_HorizontalDistanceSquaredTo(currentWaypoint->position));
+    error = WrapAngle(HeadingTo(currentWaypoint->position) - body->angles[1]);
+    if (!(distance > 1.0f) || !(std::fabs(error) < RUN_LINE_UP_ERROR)) {
+        SteerToHeading(error);
+        return;
+    }
+    float turnRate = speed * std::sin(error) / distance + error / RUN_LINE_UP_SECONDS;
+    float bank = _AttackClamp(std::atan(turnRate * speed / gravity), -bankLimit, bankLimit);
+    HoldBank(bank - body->angles[2]);
+    _TurnAssist(error, _FrameTime() * AI_DEGREE);
+    lastHeadingError = error;
 }
 
 void AircraftAIClass::FlyLevelBomb() {

@@ -26,6 +26,10 @@ constexpr float SPOT_TURN_DONE = 0.0034906585f; // 0.2 degrees
 constexpr float ARRIVED_SQUARED = 100.0f;       // within 10 m
 constexpr float STOPPED_SPEED = 2.0f;
 constexpr float PARKING_RUN = 500.0f;
+// The final's pitch hold: at most six times the laws' gains (corner speed at 40 % of it), and the
+// steady pull wound in at one unit of stick per second per radian of the error.
+constexpr float FINAL_PITCH_GAIN_LIMIT = 6.0f;
+constexpr float FINAL_PITCH_TRIM_RATE = 1.0f;
 constexpr float DECK_PARKING_RUN = 60.0f;
 
 float _ClampGround(float low, float high, float value) { return value < low ? low : (value > high ? high : value); }
@@ -72,6 +76,14 @@ void AircraftAIClass::TaxiTowardPoint(const double point[3], float speed) {
 void AircraftAIClass::_NoSideSlip() {
     RigidBodyClass* body = unitRecord->body;
     float velocity[3] = {0.0f, body->bodyVelocity[1], body->bodyVelocity[2]};
+    body->SetBodyVelocity(velocity);
+}
+
+void AircraftAIClass::_NoSideSlipOver(const float surfaceVelocity[3]) {
+    RigidBodyClass* body = unitRecord->body;
+    float surface[3];
+    body->WorldToBody(surface, surfaceVelocity);
+    float velocity[3] = {surface[0], body->bodyVelocity[1], body->bodyVelocity[2]};
     body->SetBodyVelocity(velocity);
 }
 
@@ -331,24 +343,22 @@ void AircraftAIClass::FlyFinal() {
     if (std::fabs(WrapAngle(bearing - unitRecord->heading)) < 0.034906585f) {
         float drop = static_cast<float>(start[2] - landing[2]);
         float gamma = std::atan2(drop, track);
-        float lift = aircraft->flightControl.lastLift;
-        float q = lift > 1.0f ? g_ObjectLibrary.gravity * unitRecord->mass / lift : 0.0f;
+        float q = _WeightAngleOfAttack();
         float sink = -(track > 0.0f ? drop * desiredAirspeed / track : 0.0f) - body->velocity[2];
         float throttle = sink * 0.1f + altitudeError * 0.05f + _ThrottleReference();
         if (speedError < 0.0f && altitudeError < 0.0f && sink < 0.0f) throttle += law.throttleDeltaSpeed * speedError;
         float pitch = q - gamma - 0.015f * speedError;
         if (throttle < 0.0f) pitch += altitudeError * law.pitchForAltitude - sink * law.pitchForVerticalVelocity;
         pitch = _ClampGround(-gamma, q - gamma + 4.0f * AI_DEGREE, pitch);
-        HoldPitch(pitch - body->angles[0]);
+        _HoldFinalPitch(pitch - body->angles[0]);
         _Input(AI_THROTTLE_CONTROL) = _ClampGround(0.0f, throttleLimit, throttle);
         _Command(21);
     } else {
         HoldSpeed(speedError);
-        float lift = aircraft->flightControl.lastLift;
-        float q = lift > 1.0f ? g_ObjectLibrary.gravity * unitRecord->mass / lift : 0.0f;
+        float q = _WeightAngleOfAttack();
         float path = std::atan2(heightAbove, s);
         float pitch = _Altitude() < desiredAltitude ? q - path : -path;
-        HoldPitch(pitch - body->angles[0]);
+        _HoldFinalPitch(pitch - body->angles[0]);
     }
 
     double onPath[3] = {landing[0] - c * (landing[0] - start[0]), landing[1] - c * (landing[1] - start[1]), desiredAltitude};
@@ -363,6 +373,30 @@ void AircraftAIClass::FlyFinal() {
     } else if (s < 500.0f && _HeightAboveGround() < _OnGroundHeight() + 5.0f) {
         SetState(AI_ROLLOUT);
     }
+}
+
+// The flight control's filtered lift is its smoothed lift per radian of angle of attack: the weight
+// over it is the angle of attack that carries the weight, which less the glide's path angle is the
+// attitude of the glide. Weight over the frame's whole lift force is no angle: near 1 in level
+// flight and near 100 when a push unloads the wings, it held the nose at full back stick.
+float AircraftAIClass::_WeightAngleOfAttack() {
+    float slope = aircraft->flightControl.liftSlope;
+    return slope > 1.0f ? g_ObjectLibrary.gravity * unitRecord->mass / slope : 0.0f;
+}
+
+// On the final the aircraft flies slow, with gear and flaps down: the elevator moves the nose far
+// less than at the speeds the control laws were set for, and the attitude of the glide needs a
+// steady pull that a hold on the error alone would only give by staying well short of it (0.8 of
+// stick per radian against some 0.4 of stick held at 80 m/s). The hold works the stick by the
+// ratio of the dynamic pressure at corner speed to the present one, and winds in the pull the
+// attitude keeps asking for, as a pilot trims on the approach.
+void AircraftAIClass::_HoldFinalPitch(float pitchError) {
+    RigidBodyClass* body = unitRecord->body;
+    const AircraftControlLaws& law = g_AircraftConfiguration.controlLaws;
+    float ratio = unitRecord->speed > 1.0f ? aircraft->flightControl.GetCornerSpeed() / unitRecord->speed : 1.0f;
+    float gain = _ClampGround(1.0f, FINAL_PITCH_GAIN_LIMIT, ratio * ratio);
+    finalPitchTrim = _ClampGround(-1.0f, 1.0f, finalPitchTrim + FINAL_PITCH_TRIM_RATE * pitchError * _FrameTime());
+    _Input(AI_PITCH_CONTROL) = gain * (-(law.elevatorDeltaPitch * pitchError) - law.elevatorPitchRate * body->angularVelocity[0]) - finalPitchTrim;
 }
 
 float AircraftAIClass::_OnGroundHeight() { return typeEntry ? typeEntry->airframe.restHeight : 0.0f; }
@@ -388,6 +422,14 @@ void AircraftAIClass::FlyRollout() {
             float angles[3] = {body->angles[0], desiredHeading, 0.0f};
             body->SetAngles(angles);
             _NoSideSlip();
+        } else if (shipMotion) {
+            // On a moving deck the roll-out keeps to the landing deck's line as on a runway, but
+            // the sideways slip that is taken out is the one over the deck: the ship's own motion
+            // across the angled deck stays. A heading a degree or two off the line at the wire
+            // would otherwise carry the aircraft over the deck's edge before the wire stops it.
+            float angles[3] = {body->angles[0], desiredHeading, 0.0f};
+            body->SetAngles(angles);
+            _NoSideSlipOver(shipVelocity);
         }
         float pitch = restPitch;
         if (attackPhase == 0 && wheels < 2) {

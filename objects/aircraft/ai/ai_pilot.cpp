@@ -462,9 +462,10 @@ void AircraftAIClass::_RadioCallOrConcept(int call, int speechConcept) {
 
 int AircraftAIClass::_OwnId() { return unitRecord && unitRecord->self ? unitRecord->self->GetId() : -1; }
 
-bool AircraftAIClass::_IsPlayersUnit() {
-    return unitRecord && unitRecord->self && (unitRecord->self->GetFlags() & g_ObjectLibrary.flags.playerObject);
-}
+// The pilot flies every aircraft that is not player-flown as its own, the player's too when the
+// ForceAIPilot option has taken it from his hands; for the aircraft the player flies it is the
+// autopilot and navigator only (AI control included: the person still holds the aircraft).
+bool AircraftAIClass::_IsPlayersUnit() { return _IsPlayerFlown(); }
 
 bool AircraftAIClass::_IsPlayerFlown() { return unitRecord && (unitRecord->stateFlags & UNIT_PLAYER_CONTROL); }
 

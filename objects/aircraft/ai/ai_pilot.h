@@ -333,6 +333,8 @@ public:
     int16_t engageAirAllowed = 0;
     int16_t engageGroundAllowed = 0;
     float stateValue = 0.0f;
+    // The steady pull the final's pitch hold has wound in (pitch input, nose up negative).
+    float finalPitchTrim = 0.0f;
     float burstTimer = 0.0f;
     float burstLength = 0.0f;
     int16_t normalFlight = 0;
@@ -366,7 +368,8 @@ protected:
     // The radio call, or the speech concept when the call was not made.
     void _RadioCallOrConcept(int call, int speechConcept);
     int _OwnId();
-    // The player's own aircraft (under the autopilot or ForceAIPilot as well).
+    // The aircraft the player flies (under the autopilot or AI control as well; not under
+    // ForceAIPilot, which leaves it to the pilot as any other aircraft).
     bool _IsPlayersUnit();
     // Flown by the player's hands (unit status bit 0).
     bool _IsPlayerFlown();
@@ -434,9 +437,16 @@ protected:
     void _TaxiSteer(const double point[3], float speed);
     int _CommandAttack(int id);
     void _NoSideSlip();
+    // The sideways body velocity becomes that of the surface rolled on (world velocity given).
+    void _NoSideSlipOver(const float surfaceVelocity[3]);
     void _SlowDown(float rate);
     // The place in the landing queue, which the approach keeps in attackPhase.
     int _QueuePlace();
+    // The angle of attack that carries the weight: weight over the smoothed lift per radian.
+    float _WeightAngleOfAttack();
+    // The final's pitch hold: HoldPitch's law with its gains raised for the slow approach, plus the
+    // steady pull wound in while the error stays.
+    void _HoldFinalPitch(float pitchError);
     float _OnGroundHeight();
     float _OnGroundPitch();
 
@@ -451,6 +461,7 @@ protected:
     void _FlyPursuitOf(bool close);
     void _RequestRelease();
     void _RunInSteering(bool withSpeed);
+    void _SteerReleaseRun();
     void _AimedPull(float aimAngle);
     void _AttitudeAssist(float aimAngle, float degreesPerSecond);
     // Rolls into the dive through VERTICAL_RECOVERY when the target lies well below the nose.
