@@ -347,10 +347,12 @@ TEST_F(CooperativeStrike, BothMachinesFlyTheGameAndCreditAKillOnBothDebriefings)
     const int port = _ScenarioDiscoveryPort();
     ASSERT_GT(port, 0);
     // The strike starts a minute before its initial point, turns back there toward its objective,
-    // Corvid Field's runway, and its bombs strike some 167 s in: the game is flown for 180 s.
-    const int kFrames = 10800;
+    // Corvid Field's runway, and its bombs strike some 167 s in: the game is flown for 180 s. Of the
+    // second game only the set-up is compared (what follows rests on when packets arrive), and ten
+    // seconds show it.
+    const int kFrames = 10800, kSetUpFrames = 600;
     auto flown = std::async(std::launch::async, [&] { return Fly("first", port, kFrames); });
-    CoopGame again = Fly("second", port + 1, kFrames);
+    CoopGame again = Fly("second", port + 1, kSetUpFrames);
     CoopGame game = flown.get();
     const std::string hostRecord = _TurnRecord(game.host.output), guestRecord = _TurnRecord(game.guest.output);
     std::printf("-- host\n%s-- guest\n%s", hostRecord.c_str(), guestRecord.c_str());
