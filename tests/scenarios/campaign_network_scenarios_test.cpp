@@ -381,16 +381,17 @@ TEST_F(CooperativeStrike, BothMachinesFlyTheGameAndCreditAKillOnBothDebriefings)
     // bombs wreck its objective. The host's debriefing credits him with it, the guest's event log has
     // it from the host, and both machines' player lists credit the same player alike.
     const std::vector<std::string> destroyed = _Destroyed(hostRecord);
-    EXPECT_NE(std::find(destroyed.begin(), destroyed.end(), "TARGET_DESTROYED on target Main Runway"), destroyed.end())
-        << "the strike did not destroy its objective\n" << hostRecord;
+    const bool runwayDestroyed =
+        std::find(destroyed.begin(), destroyed.end(), "TARGET_DESTROYED on target Main Runway") != destroyed.end();
+    EXPECT_TRUE(runwayDestroyed) << "the strike did not destroy its objective, Corvid Field's runway\n" << hostRecord;
     const std::vector<std::string> credits = _Lines(hostRecord, "credited: ");
     EXPECT_TRUE(std::any_of(credits.begin(), credits.end(), [](const std::string& line) {
         return line.find("1 target destroyed") != std::string::npos && line.find("the player, score ") != std::string::npos;
     })) << "the host's debriefing does not credit its player with the target\n" << hostRecord;
     EXPECT_EQ(_Destroyed(guestRecord), destroyed) << "the guest's event log differs from the host's in what was destroyed";
     const std::string credited = _CreditedPlayers(hostRecord);
-    EXPECT_NE(credited.find("Kite "), std::string::npos) << "the host's player list credits the host's player nothing\n"
-                                                           << hostRecord;
+    EXPECT_TRUE(credited.rfind("Kite ", 0) == 0 || credited.find("; Kite ") != std::string::npos)
+        << "the host's player list credits the host's player nothing\n" << hostRecord;
     EXPECT_EQ(credited, _CreditedPlayers(guestRecord))
         << "the two machines' debriefings credit the players differently\n-- host\n" << hostRecord << "-- guest\n" << guestRecord;
 }
