@@ -102,24 +102,31 @@ protected:
 }  // namespace
 
 // Under its AI control the player's aircraft thinks every 0.2 s whatever its pilot's skill gives:
-// 32.5 intervals in 6.5 s from the phase it has, so 32 or 33 thinks.
-TEST_F(PlayersThinkCycleTest, ThePlayersAircraftUnderItsAIControlThinksEveryFifthOfASecond) {
-    Thinking seen = FlyThePlayersAircraft(false);
-    EXPECT_FLOAT_EQ(seen.interval, 0.2f);
-    EXPECT_GE(seen.thinks, 32);
-    EXPECT_LE(seen.thinks, 33);
+// 32.5 intervals in 6.5 s from the phase it has, so 32 or 33 thinks. Under ForceAIPilot it is not
+// player-flown: its pilot thinks at its own interval like any other (4.33 intervals of 1.5 s in
+// 6.5 s from a random phase: 4 or 5 thinks). The other aircraft's pilot keeps its 1.5 s either way.
+struct PlayersThinking {
+    const char* name;
+    bool forceAIPilot;
+    float interval;
+    int fewest, most;
+};
+
+class PlayersThinkCycleRows : public PlayersThinkCycleTest, public testing::WithParamInterface<PlayersThinking> {};
+
+TEST_P(PlayersThinkCycleRows, ThePlayersAircraftThinksAtTheIntervalOfWhoeverFliesIt) {
+    const PlayersThinking& row = GetParam();
+    Thinking seen = FlyThePlayersAircraft(row.forceAIPilot);
+    EXPECT_FLOAT_EQ(seen.interval, row.interval);
+    EXPECT_GE(seen.thinks, row.fewest);
+    EXPECT_LE(seen.thinks, row.most);
     EXPECT_FLOAT_EQ(seen.otherInterval, 1.5f);
 }
 
-// Under ForceAIPilot the player's aircraft is not player-flown: its pilot thinks at its own
-// interval like any other (4.33 intervals of 1.5 s in 6.5 s from a random phase: 4 or 5 thinks).
-TEST_F(PlayersThinkCycleTest, ThePlayersAircraftUnderForceAIPilotThinksAtItsPilotsOwnInterval) {
-    Thinking seen = FlyThePlayersAircraft(true);
-    EXPECT_FLOAT_EQ(seen.interval, 1.5f);
-    EXPECT_GE(seen.thinks, 4);
-    EXPECT_LE(seen.thinks, 5);
-    EXPECT_FLOAT_EQ(seen.otherInterval, 1.5f);
-}
+INSTANTIATE_TEST_SUITE_P(Flown, PlayersThinkCycleRows,
+                         testing::Values(PlayersThinking{"UnderItsAIControlEveryFifthOfASecond", false, 0.2f, 32, 33},
+                                         PlayersThinking{"UnderForceAIPilotAtItsPilotsOwnInterval", true, 1.5f, 4, 5}),
+                         [](const testing::TestParamInfo<PlayersThinking>& info) { return std::string(info.param.name); });
 
 TEST_F(ThinkCycleTest, ThePlayersTextsTakeOnlyTheOneValueTheyMayHoldAndShowAnyOtherTextAsItStands) {
     // Text 0 takes the target's name, texts 1 and 2 a waypoint number; text 1 asks for more.

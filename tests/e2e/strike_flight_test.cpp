@@ -84,6 +84,14 @@ protected:
             fallen[id] = {at[0], at[1], at[2]};
         }
     }
+    // The strike mission written as the mission file, loaded and started, its result record taken.
+    void StartMission(const std::string& mission) {
+        folder->Write("missions/Strike.MSN", mission);
+        ASSERT_TRUE(msn->msnLoadMission("Strike"));
+        StartFlight();
+        msn->msnGetMissionResult(&result);
+        ASSERT_NE(result, nullptr);
+    }
     int Logged(uint32_t type, int actor, int second) {
         for (int i = 0; i < result->eventCount; ++i)
             if (result->events[i].type == type && result->events[i].actor == actor && result->events[i].second == second)
@@ -128,11 +136,7 @@ protected:
 // bomb strikes by the objective point and wrecks the far gun, the kill the lead's in the event log.
 // The player's own flight, elsewhere, releases nothing.
 TEST_F(StrikeFlightTest, TheLeadFliesItsReleaseRunToTheObjectiveAndTheFlightDropsOnItsOrder) {
-    folder->Write("missions/Strike.MSN", STRIKE_MISSION);
-    ASSERT_TRUE(msn->msnLoadMission("Strike"));
-    StartFlight();
-    msn->msnGetMissionResult(&result);
-    ASSERT_NE(result, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartMission(STRIKE_MISSION));
     ASSERT_EQ(result->statusCount, 4);
     const int strike[2] = {result->statusEntries[1].memberIds[0], result->statusEntries[1].memberIds[1]};
     const int farGun = result->statusEntries[2].memberIds[0];
@@ -217,11 +221,7 @@ TEST_F(StrikeFlightTest, TheLeadFliesItsReleaseRunToTheObjectiveAndTheFlightDrop
 // its aircraft is gone and fall on to the ground without touching it (the sanitizer build reads
 // the freed aircraft otherwise).
 TEST_F(StrikeFlightTest, ABombFallsOnWhenTheAircraftThatDroppedItIsGone) {
-    folder->Write("missions/Strike.MSN", STRIKE_MISSION);
-    ASSERT_TRUE(msn->msnLoadMission("Strike"));
-    StartFlight();
-    msn->msnGetMissionResult(&result);
-    ASSERT_NE(result, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartMission(STRIKE_MISSION));
     const int lead = result->statusEntries[1].memberIds[0];
     int bomb = -1, frame = 0;
     for (; frame < 75 * 60 && bomb == -1; ++frame) {
@@ -263,11 +263,7 @@ TEST_F(StrikeFlightTest, ARunTurnedInWideAtItsInitialPointStillComesLevelOnTheLi
                     "Waypoint[02].Position=12000,9000,2000\nWaypoint[02].Command=OBJECTIVE_POINT\n"
                     "Waypoint[02].Objective=TRUE\n"
                     "Waypoint[03].Position=8000,-2000,2000\nWaypoint[03].Command=WAYPOINT\n");
-    folder->Write("missions/Strike.MSN", mission);
-    ASSERT_TRUE(msn->msnLoadMission("Strike"));
-    StartFlight();
-    msn->msnGetMissionResult(&result);
-    ASSERT_NE(result, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartMission(mission));
     const int lead = result->statusEntries[1].memberIds[0], farGun = result->statusEntries[2].memberIds[0];
     double objective[3];
     Position(farGun, objective);
@@ -308,11 +304,7 @@ TEST_P(PlayerWingmanStrikeTest, ThePlayersAircraftDropsOnTheLeadsOrderOnlyWhenIt
     std::string mission = STRIKE_MISSION;
     const std::string comet = "PlayerMissionID=1\nPlayerPositionID=1";
     mission.replace(mission.find(comet), comet.size(), "PlayerMissionID=2\nPlayerPositionID=2");
-    folder->Write("missions/Strike.MSN", mission);
-    ASSERT_TRUE(msn->msnLoadMission("Strike"));
-    StartFlight();
-    msn->msnGetMissionResult(&result);
-    ASSERT_NE(result, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartMission(mission));
     const int lead = result->statusEntries[1].memberIds[0], wingman = result->statusEntries[1].memberIds[1];
     ASSERT_EQ(msn->msnGetPlayerObjectId(), wingman);
     for (int frame = 0; frame < 75 * 60 && Logged(EVENT_WEAPON_RELEASED, lead, -1) == -2; ++frame)
