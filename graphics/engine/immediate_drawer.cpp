@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/materials.h"
+#include "core/numbers.h"
 #include "graphics/device/rasterizer_base.h"
 #include "graphics/engine/render_engine.h"
 #include "graphics/engine/render_system.h"
@@ -107,7 +108,9 @@ void _AppendIndices(int first, int count) {
     for (int i = 0; i < count; ++i) g_drawer.indices[g_drawer.indexCount++] = static_cast<uint16_t>(first + i);
 }
 
-int _Truncate(float value) { return static_cast<int>(value); }
+// Screen coordinates from a caller's fraction of the screen: any value, a damaged file's too, gives
+// a whole pixel (beyond the int range the nearest end of it).
+int _Truncate(float value) { return TruncateToInt(value); }
 
 // A single-shot draw: the pending batch is dropped, and nothing is drawn outside a scene.
 bool _BeginSingleShot() {

@@ -437,6 +437,9 @@ const DamagedDataCase kCases[] = {
     // and the stations' sum of them.
     {"AircraftLoadLimitHuge", "Aircraft/Stormwing/StormwingData.ini", EveryKeySetTo("LoadLimit", "-1e30"), nullptr, "",
      kMissionArguments},
+    // A loading screen's progress bar beyond the int range overflowed its pixels.
+    {"LoadingScreenBarBeyondInt", "Flight/Flight.ini",
+     KeySetTo("ProgressBarRect", "2147483647,2147483647,2147483647,2147483647")},
 };
 
 class DamagedData : public testing::TestWithParam<DamagedDataCase> {
