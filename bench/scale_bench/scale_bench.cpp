@@ -80,11 +80,13 @@ void AppendScene(std::string& text, int copy, int* flights, int* groups, double 
     }
 }
 
+int GridSide(int copies) { return static_cast<int>(std::ceil(std::sqrt(static_cast<double>(copies)))); }
+
 std::string ScaleMission(int copies) {
     std::string text =
         "[MissionHeader]\nAircraftType=Stormwing\nMissionMap=Kestrel\nStartTime=10:30\nStartDate=06/15/1962\n"
         "MissionType=CAP\n[MissionData]\nPlayerMissionID=1\nPlayerPositionID=1\nMissionNumber=1\n";
-    int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(copies))));
+    int side = GridSide(copies);
     int flights = 0, groups = 0;
     for (int copy = 0; copy < copies; ++copy)
         AppendScene(text, copy, &flights, &groups, kSceneSpacing * (copy % side), kSceneSpacing * (copy / side));
@@ -115,7 +117,14 @@ struct Battle {
         settings.unregisteredCodes = {"CTL"};
         settings.scriptedClock = true;
         host = std::make_unique<Host>(settings);
+        // Without terrain the world is a square 100 km wide, and a position beyond it is held at
+        // its edge: the border takes in the whole grid, or the copies would pile up there.
+        host->World().wldSetWorldBounds(static_cast<float>(kSceneSpacing * GridSide(copies)), 1.0e9f, 0.0f);
         env.standardAtmosphere = true;
+        // The fakes answer; their call logs would be most of what is measured.
+        env.log.SetRecording(false);
+        ctl.log.SetRecording(false);
+        vmg.log.SetRecording(false);
         ctl.controlIds["THROTTLE_CONTROL"] = kThrottleId;
         ctl.controlValues[kThrottleId] = 1000.0f;
         if (!gfx.Register(*host) || !env.Register(*host) || !ctl.Register(*host) || !vmg.Register(*host)) return;

@@ -110,6 +110,7 @@ public:
     // pointer, a writable char* included (usually an out buffer not filled yet), as the address.
     // Records and buffers are recorded by pointer: copy what a test must read later yourself.
     template <class... Arguments> void Record(const char* name, const Arguments&... arguments) {
+        if (!m_recording) return;
         RecordedCall call;
         call.name = name;
         call.sequence = NextCallSequence();
@@ -120,6 +121,9 @@ public:
     const std::vector<RecordedCall>& Calls() const { return m_calls; }
     size_t Size() const { return m_calls.size(); }
     void Clear() { m_calls.clear(); }
+    // A benchmark that drives the fakes for their answers only leaves their calls unrecorded: the
+    // recording would be most of what it measures.
+    void SetRecording(bool on) { m_recording = on; }
 
     // Names of every call in order.
     std::vector<std::string> Names() const {
@@ -206,6 +210,7 @@ private:
     template <class T> struct _IsArrayRef<CallArrayRef<T>> : std::true_type {};
 
     std::vector<RecordedCall> m_calls;
+    bool m_recording = true;
 };
 
 // Configured answers by operation name: a standing answer (Set) and a queue of one-off answers
