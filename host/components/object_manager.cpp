@@ -295,7 +295,7 @@ int HostObjectManager::objCreateObject(int classId, int groupId, void* createDat
     int id = m_nextId++;
     object->SetId(id);
     ObjectEntry& entry = m_objects[id] = {object, classId, groupId, false};
-    m_entryById[id] = &entry;
+    m_entryById.Set(id, &entry);
     m_groupMembers[groupId].push_back(id);
     _File(id, entry);
     ++m_madeByClass[classId];
@@ -447,10 +447,7 @@ int HostObjectManager::objFindObject(int startId, int direction, ObjectSearchFil
     }
     // Ids taken before the walk: a callback may create or delete objects.
     std::vector<int> ids;
-    if (_IsNearestFirst(filter) || !_Candidates(filter, ids)) {
-        ids.clear();
-        for (const auto& [id, entry] : m_objects) ids.push_back(id);
-    }
+    if (_IsNearestFirst(filter) || !_Candidates(filter, ids)) ids = _Ids(false);
     if (_IsNearestFirst(filter)) return _FindNearestFirst(ids, startId, direction, filter);
     if (direction < 0) std::reverse(ids.begin(), ids.end());
     bool fromFirst = startId == -1 || startId == 0;
@@ -514,8 +511,18 @@ void HostObjectManager::_Unfile(int id, ObjectEntry& entry) {
 }
 
 void HostObjectManager::_FileAll() {
-    for (auto& [id, entry] : m_objects)
-        if (!entry.deleted) _File(id, entry);
+    m_entryById.ForEach([this](int id, ObjectEntry* entry) {
+        if (!entry->deleted) _File(id, *entry);
+    });
+}
+
+std::vector<int> HostObjectManager::_Ids(bool skipDeleted) const {
+    std::vector<int> ids;
+    ids.reserve(m_objects.size());
+    m_entryById.ForEach([&](int id, ObjectEntry* entry) {
+        if (!skipDeleted || !entry->deleted) ids.push_back(id);
+    });
+    return ids;
 }
 
 bool HostObjectManager::_Candidates(const ObjectSearchFilter* filter, std::vector<int>& ids) {
@@ -569,9 +576,9 @@ bool HostObjectManager::_Candidates(const ObjectSearchFilter* filter, std::vecto
 int HostObjectManager::_FindNearestFirst(std::vector<int> ids, int startId, int direction, ObjectSearchFilter* filter) {
     std::vector<std::pair<double, int>> byDistance;
     for (int id : ids) {
-        auto found = m_objects.find(id);
-        if (found == m_objects.end() || found->second.deleted) continue;
-        auto* motion = ObjectInterfaceOf<ObjectMotionInterface>(found->second.object, OBJIF_MOTION);
+        ObjectEntry* entry = _Entry(id);
+        if (!entry || entry->deleted) continue;
+        auto* motion = ObjectInterfaceOf<ObjectMotionInterface>(entry->object, OBJIF_MOTION);
         if (!motion) continue;
         double position[3];
         motion->GetPosition(position);
@@ -586,10 +593,10 @@ int HostObjectManager::_FindNearestFirst(std::vector<int> ids, int startId, int 
             if (byDistance[i].second == startId) first = i + 1;
     for (size_t i = first; i < byDistance.size(); ++i) {
         int id = byDistance[i].second;
-        auto found = m_objects.find(id);
-        if (found == m_objects.end() || found->second.deleted) continue;
-        GameObjectInterface* object = found->second.object;
-        if (!_Passes(object, found->second.groupId, filter)) continue;
+        ObjectEntry* entry = _Entry(id);
+        if (!entry || entry->deleted) continue;
+        GameObjectInterface* object = entry->object;
+        if (!_Passes(object, entry->groupId, filter)) continue;
         if (filter->callback && !filter->callback(object, id)) continue;
         return id;
     }
@@ -620,8 +627,7 @@ void HostObjectManager::objUpdateObjects(float dt) {
         m_controlsDelivered = true;
         _DeliverControlEvents();
     }
-    std::vector<int> ids;
-    for (const auto& [id, entry] : m_objects) ids.push_back(id);
+    std::vector<int> ids = _Ids(false);
     _FileAll();
     m_walking = true;
     for (int id : ids) {
@@ -631,8 +637,9 @@ void HostObjectManager::objUpdateObjects(float dt) {
         int madeBefore = m_nextId;
         if (!entry->deleted) object->Update(dt);
         if (m_nextId != madeBefore)
-            for (auto made = m_objects.lower_bound(madeBefore); made != m_objects.end(); ++made)
-                if (!made->second.deleted) _File(made->first, made->second);
+            m_entryById.ForEachFrom(madeBefore, [this](int made, ObjectEntry* entry) {
+                if (!entry->deleted) _File(made, *entry);
+            });
         entry = _Entry(id);
         if (!entry) continue;
         if (entry->deleted || object->IsInactive()) _DestroyEntry(id);
@@ -649,13 +656,9 @@ void HostObjectManager::objRenderObjects(float seconds) {
     // whole depth range: tested against the clip of the frame before (the cockpit's last pass is
     // ten metres deep), everything farther would be culled unseen. A mirror pass places them for
     // the mirror's camera, so its picture needs its own placement.
-    std::vector<int> ids;
-    for (const auto& [id, entry] : m_objects)
-        if (!entry.deleted) ids.push_back(id);
-    for (int id : ids) {
-        auto found = m_objects.find(id);
-        if (found == m_objects.end() || found->second.deleted) continue;
-        found->second.object->UpdateVisuals(seconds);
+    for (int id : _Ids(true)) {
+        ObjectEntry* entry = _Entry(id);
+        if (entry && !entry->deleted) entry->object->UpdateVisuals(seconds);
     }
     m_soundsDue = true;
 }
@@ -672,13 +675,9 @@ void HostObjectManager::objFinishRender() {
 void HostObjectManager::_KeepSounds() {
     if (!m_soundsDue) return;
     m_soundsDue = false;
-    std::vector<int> ids;
-    for (const auto& [id, entry] : m_objects)
-        if (!entry.deleted) ids.push_back(id);
-    for (int id : ids) {
-        auto found = m_objects.find(id);
-        if (found == m_objects.end() || found->second.deleted) continue;
-        found->second.object->UpdateSounds();
+    for (int id : _Ids(true)) {
+        ObjectEntry* entry = _Entry(id);
+        if (entry && !entry->deleted) entry->object->UpdateSounds();
     }
 }
 
@@ -720,7 +719,7 @@ void HostObjectManager::_DestroyEntry(int id) {
     if (found == m_objects.end()) return;
     ObjectEntry entry = found->second;
     _Unfile(id, found->second);
-    m_entryById.erase(id);
+    m_entryById.Set(id, nullptr);
     auto members = m_groupMembers.find(entry.groupId);
     if (members != m_groupMembers.end()) {
         std::vector<int>& group = members->second;

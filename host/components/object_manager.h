@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/components/object_id_table.h"
 #include "host/objects/bullet_types.h"
 #include "host/objects/flying_objects.h"
 #include "interfaces/host_objects.h"
@@ -151,13 +152,13 @@ private:
     // everywhere), in no order. See _File for when an object is filed.
     std::unordered_map<int, std::vector<int>> m_groupMembers;
     std::unordered_map<int64_t, std::vector<int>> m_cells;
-    // Each live object's entry by id (the map's nodes stay where they are until erased): a lookup
-    // by id costs the same however many objects there are.
-    std::unordered_map<int, ObjectEntry*> m_entryById;
-    ObjectEntry* _Entry(int id) const {
-        auto found = m_entryById.find(id);
-        return found == m_entryById.end() ? nullptr : found->second;
-    }
+    // Each entry of m_objects by id (the map's nodes stay where they are until erased): a lookup
+    // by id costs the same however many objects there are, and the walks over every object go
+    // through it in the map's order.
+    ObjectIdTable<ObjectEntry> m_entryById;
+    ObjectEntry* _Entry(int id) const { return m_entryById.Find(id); }
+    // The ids of every entry, ascending; with skipDeleted, of those not deleted.
+    std::vector<int> _Ids(bool skipDeleted) const;
     std::function<void(int)> m_updateObserver;
     bool m_callbackSpheresIgnored = false;
     bool m_walking = false;  // objUpdateObjects is updating the objects one by one
