@@ -1,5 +1,6 @@
 // What the aircraft answers through its object interfaces where it differs from a unit: its
 // values by code, its collision rules, its heat and radar signature, and player control.
+#include <cmath>
 #include <cstring>
 
 #include "interfaces/avn.h"
@@ -184,9 +185,27 @@ float AircraftClass::GetRadarCrossSection(const double[3]) { return 0.04f * sphe
 
 // How far off others see this aircraft; pilots and gunners pick out its type only within the
 // nearer visual range.
-float AircraftClass::GetVisualSize() { return type && type->detectSystem ? type->detectSystem->maxVisibleDistance : 0.0f; }
+namespace {
+float _VisualSizeOf(const AircraftTypeEntry* type) {
+    return type && type->detectSystem ? type->detectSystem->maxVisibleDistance : 0.0f;
+}
+float _VisualRangeOf(const AircraftTypeEntry* type) { return 0.6f * _VisualSizeOf(type); }
+}  // namespace
 
-float AircraftClass::GetVisualRange() { return 0.6f * GetVisualSize(); }
+float AircraftClass::GetVisualSize() { return _VisualSizeOf(type); }
+
+float AircraftClass::GetVisualRange() { return _VisualRangeOf(type); }
+
+float LargestAircraftVisualRange() {
+    float largest = 0.0f;
+    AircraftTypeListClass& types = g_AircraftFactory.typeList;
+    for (int i = 0; i < types.GetTypeCount(); ++i) {
+        // A range that is not a number sees nothing; one below nothing sees as far as its length.
+        float range = std::fabs(_VisualRangeOf(types.Entry(i)));
+        if (range > largest) largest = range;
+    }
+    return largest;
+}
 
 namespace {
 bool _HasAirInterceptRadar(const AircraftTypeEntry* type) {

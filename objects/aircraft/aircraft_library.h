@@ -70,6 +70,11 @@ struct AircraftLibraryState {
 
 extern AircraftLibraryState g_AircraftLibrary;
 
+// The largest visual range of any aircraft type read, a length (0 when no type is read). An aircraft
+// is seen no farther off than its own type's visual range, so a look-out over the aircraft need take
+// in no more than this round the looker.
+float LargestAircraftVisualRange();
+
 // Registry acquire and release through the shell; the variable is null when the component is not
 // registered, and after the release. Optional components are released only when held.
 template <class T> void AcquireLibraryComponent(const char* code, T** variable) {

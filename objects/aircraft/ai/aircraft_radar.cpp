@@ -386,6 +386,9 @@ void AircraftRadarClass::VisualScan() {
     filter.groupId = mode == RADAR_MODE_GROUND ? g_ObjectLibrary.landfixGroup : g_ObjectLibrary.aircraftGroup;
     filter.flagMask = _OpposingMask(owner->self);
     filter.callback = _LookoutCandidate;
+    // Only this library's aircraft are in the aircraft group, each seen within its type's range;
+    // the ground objects' ranges are their own libraries' to know.
+    if (mode != RADAR_MODE_GROUND) BoundSearchBySphere(filter, look.position, LargestAircraftVisualRange());
     obj->objFindObject(0, 1, &filter);
     int bestId = look.bestId;
     if (bestId == -1) return;
