@@ -59,9 +59,6 @@ struct Scenario {
     // flights are still flown twice and must match; its outcomes are checked only with
     // ENGINE_SCENARIOS_BLOCKED=1 in the environment (and then fail, saying what did not come).
     const char* blockedBy = nullptr;
-    // Whether the flight is drawn, through the recording backend; one whose outcomes need no
-    // picture and no draw call flies undrawn (--no-drawing), at a fraction of the cost.
-    bool drawn = true;
     // Lines of the mission file replaced in the scenario's copy (a variant of another scenario).
     std::vector<std::pair<std::string, std::string>> missionEdits = {};
 };
@@ -132,10 +129,11 @@ protected:
         std::ofstream(path, std::ios::trunc) << text;
     }
     SimhostRun Fly(const Scenario& scenario, const std::string& root) {
-        return RunSimhostWithin(kScenarioTimeLimitSeconds, scenario.drawn ? "D3D8_BACKEND=record" : "D3D8_BACKEND=discard",
+        // No outcome is a picture: every scenario flies undrawn, at a fraction of the cost.
+        return RunSimhostWithin(kScenarioTimeLimitSeconds, "D3D8_BACKEND=discard",
                                 "--data '" + root + "' --mode " + scenario.mode + " --mission " + scenario.mission +
                                     " --flight Flight Flight.ini --frames " + std::to_string(scenario.frames) +
-                                    " --fixed-clock --event-log" + (scenario.drawn ? "" : " --no-drawing"));
+                                    " --fixed-clock --event-log --no-drawing");
     }
 };
 
@@ -206,7 +204,7 @@ const Scenario kScenarios[] = {
      }},
     // The same strike with the player in the lead's seat, his aircraft flown by his pilot as the
     // lead: the debriefing credits him with the command post his bombs destroy, and his score
-    // with the post's bonus (70) over the won mission's 1000. Flown undrawn.
+    // with the post's bonus (70) over the won mission's 1000.
     {"DefendedStrikeCredit", "DefendedStrike", "Solosortie", 1900,
      {
          {"the player leads the strike", {"player at frame 1: x=68120.0 y=50000.0 altitude=900.0 m"}},
@@ -217,7 +215,7 @@ const Scenario kScenarios[] = {
          {"the player's score carries the post's bonus over the won mission's",
           {"mission result 2, score 1070; the player: ", " 1 targets destroyed"}},
      },
-     nullptr, false, {{"PlayerPositionID=2", "PlayerPositionID=1"}}},
+     nullptr, {{"PlayerPositionID=2", "PlayerPositionID=1"}}},
     {"HeadOnMerge", "HeadOnMerge", "Solosortie", 2000,
      {
          {"a Stormwing's radar locks on a Tarnwing", {"radar lock: SW-9 Stormwing#", " on TW-5 Tarnwing#"}},
@@ -233,7 +231,7 @@ const Scenario kScenarios[] = {
          {"a pilot ejects", {"EJECTED by "}},
          {"wreckage falls", {"objects made: ", " DebrisObject"}},
      },
-     nullptr, false},
+     nullptr},
     {"CarrierRecovery", "CarrierRecovery", "Solosortie", 12000,
      {
          {"the player's Stormwing starts on the carrier's deck", {"player at frame 1: ", " altitude=19."}},
@@ -244,11 +242,10 @@ const Scenario kScenarios[] = {
          {"the Stormwing survives its launch, its circuit and its recovery", {"group 0: air, 1 of 1 members left"}},
          {"the Stormwing ends the flight on the deck", {"player at frame 12000: ", " altitude=19."}},
      },
-     nullptr, false},
+     nullptr},
     // The ground war is flown twice over: to 8 s, while the column is still on the first leg of
     // its route, and to 20 s, once the route's attack order has brought all three tanks into
-    // contact. The two flights are the same up to the first one's end. Neither checks a picture:
-    // both fly undrawn. A tank stands to fire and weaves only while its guns cycle, each think
+    // contact. The two flights are the same up to the first one's end. A tank stands to fire and weaves only while its guns cycle, each think
     // at a phase of its own drawn from the shared generator: by 20 s every tank of the column
     // has fired and stands again, where at 16 s only the first had fired, its stand or weave
     // hanging on that phase.
@@ -261,7 +258,7 @@ const Scenario kScenarios[] = {
           {"unit at end: Seahull#", " Gannet, ", "heading 180, speed 8 m/s, its group's nearest 800 m away"}},
          {"the column holds its fire on the march", {"event log: 0 entries"}},
      },
-     nullptr, false},
+     nullptr},
     {"GroundWar", "GroundWar", "Solosortie", 1200,
      {
          // The main gun's round, 90MM_TANK_GUN, is the sixth of the round file (index 5).
@@ -275,7 +272,7 @@ const Scenario kScenarios[] = {
          {"the boats still sail south keeping station 800 m apart",
           {"unit at end: Seahull#", " Gannet, ", "heading 180, speed 8 m/s, its group's nearest 800 m away"}},
      },
-     nullptr, false},
+     nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, CombatScenario, testing::ValuesIn(kScenarios),

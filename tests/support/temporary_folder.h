@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -52,8 +53,12 @@ public:
     std::string ReadFile(const std::string& relative) const { return Read(m_path + "/" + relative); }
     // Any file; empty when it cannot be read.
     static std::string Read(const std::string& path) {
+        // In one piece through the stream's buffer: the tests' code is built unoptimised, where a
+        // character-by-character copy of a large file takes minutes.
         std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::ostringstream bytes;
+        if (in) bytes << in.rdbuf();
+        return bytes.str();
     }
 
 private:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -110,7 +111,8 @@ WindowMenusRun RunWindowMenus(const char* windowSize, const char* script, const 
         std::thread player([&] {
             int from = 0;
             for (const PlayerStep& step : steps) {
-                while (!ended && host.Display().Frames() < from + step.frame) std::this_thread::yield();
+                while (!ended && host.Display().Frames() < from + step.frame)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // not a spin: the flight needs the core
                 if (ended) return;
                 from = host.Display().Frames();
                 for (SDL_Event event : step.events) SDL_PushEvent(&event);
