@@ -262,8 +262,10 @@ TEST_F(NetworkGameAcross, ThreeProcessesFightOnAfterTheirHostIsKilled) {
         ASSERT_EQ(std::sscanf(changes[0].c_str(), "the game's host is now %63s at frame %d", name, &changedAt), 2) << changes[0];
         EXPECT_TRUE(std::string(name) == "Merlin" || std::string(name) == "Heron") << changes[0];
         if (_Count(side.run.output, "game ended by this machine as its host") == 1) ++newHosts;
-        // the other's aircraft flew on here well after the change
-        EXPECT_GT(_LastSeen(side.run.output, side.other), changedAt + 300) << side.run.output;
+        // the other's aircraft flew on here after the change, for a second of this machine's flight
+        // at least: the new host flies its 600 frames, but the machines' frames are not in step
+        // (on a busy machine one ran 235 frames while the other ran its 600)
+        EXPECT_GT(_LastSeen(side.run.output, side.other), changedAt + 60) << side.run.output;
         EXPECT_TRUE(_Moved(side.run.output, side.other)) << side.run.output;
         EXPECT_NE(side.run.output.find("session left"), std::string::npos) << side.run.output;
     }
