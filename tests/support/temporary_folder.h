@@ -53,7 +53,7 @@ public:
     std::string ReadFile(const std::string& relative) const { return Read(m_path + "/" + relative); }
     // Any file; empty when it cannot be read.
     static std::string Read(const std::string& path) {
-        // In one piece through the stream's buffer: the tests' code is built unoptimised, where a
+        // Whole, through the stream's buffer: the tests' code is built unoptimised, where a
         // character-by-character copy of a large file takes minutes.
         std::ifstream in(path, std::ios::binary);
         std::ostringstream bytes;
