@@ -312,6 +312,7 @@ bool ReadLodNode(ModelNodeClass* node, ModelFile& file, int level) {
     mesh->vertexCount = static_cast<uint16_t>(vertexCount);
     mesh->indexCount = static_cast<uint16_t>(indexCount);
     mesh->vertices = vertices;
+    NoteMeshVerticesChanged();
     mesh->indices = indices;
     mesh->faceNormals = nullptr;
     mesh->primitiveCount = static_cast<uint16_t>(indexCount / 3);

@@ -52,8 +52,17 @@ void ConformVertexType(MeshRecord* mesh) {
     }
     FreeBlockMemory(mesh->vertices);
     mesh->vertices = block;
+    NoteMeshVerticesChanged();
     mesh->vertexType = static_cast<uint16_t>(wanted);
 }
+
+namespace {
+uint64_t g_MeshVerticesEpoch = 1;
+}  // namespace
+
+uint64_t MeshVerticesEpoch() { return g_MeshVerticesEpoch; }
+
+void NoteMeshVerticesChanged() { ++g_MeshVerticesEpoch; }
 
 BoundingBox ComputeMeshBox(const MeshRecord* mesh) {
     BoundingBox box;

@@ -2,6 +2,7 @@
 // type to the material's texture stages, bounds, position copies and morphs, and texture
 // coordinate offsets.
 #pragma once
+#include <cstdint>
 #include "core/geometry.h"
 #include "interfaces/graphics_objects.h"
 
@@ -21,6 +22,10 @@ int VertexTypeUvSets(int vertexType);
 void ConformVertexType(MeshRecord* mesh);
 // Corners from the first vertex, every further vertex added; a zero box without vertices.
 BoundingBox ComputeMeshBox(const MeshRecord* mesh);
+// A count that grows whenever a model node's vertex array is replaced, or its positions are moved
+// where other nodes may share them: a box a node keeps of its mesh holds while the count stands.
+uint64_t MeshVerticesEpoch();
+void NoteMeshVerticesChanged();
 // Sphere around the box: centre halfway, radius the approximate length of maximum minus centre.
 void UpdateMeshSphere(MeshRecord* mesh);
 // Positions of lit vertices (types 1 to 3) in order; other types copy nothing.

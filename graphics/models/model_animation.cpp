@@ -135,6 +135,9 @@ protected:
         if (!target || target->vertexCount != vertexCount) return;
         MorphMeshPositions(target, MeshMorph{vertexCount, a, b, t});
         if (shadowTarget) ComputeShadowFaceNormals(target);
+        // Positions moved: the node's kept box goes, and every node's when the array may be shared.
+        else if (node->flags & NODE_OWNS_LEVEL0_COPY) node->level0BoxEpoch = 0;
+        else NoteMeshVerticesChanged();
     }
 
     // n, checked against the bytes left for count position sets, and the arrays for them.

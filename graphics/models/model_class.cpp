@@ -220,7 +220,7 @@ void EngineModelClass::_TreeBox(ModelNodeClass* node, BoundingBox* box, bool* st
     for (; node; node = withSiblings ? node->nextSibling : nullptr) {
         if (!(node->flags & NODE_VISIBLE)) continue;
         MeshRecord* mesh = node->Level(0);
-        BoundingBox own = mesh && mesh->vertices ? ComputeMeshBox(mesh) : _ZeroBox();
+        BoundingBox own = mesh && mesh->vertices ? node->Level0Box() : _ZeroBox();
         RotateBox(&own, node->worldRotation);
         Vector3 at = {node->worldPosition[0], node->worldPosition[1], node->worldPosition[2]};
         own.Translate(at);
@@ -634,6 +634,7 @@ void EngineModelClass::OffsetNodeTexCoords(int index, const float uv[2]) {
             void* copy = DuplicateVertices(&mesh);
             if (!copy) return;
             mesh.vertices = copy;
+            NoteMeshVerticesChanged();
         }
         node->flags = (node->flags | NODE_OWNS_VERTICES) & ~static_cast<uint32_t>(NODE_OWNS_LEVEL0_COPY);
     }
@@ -752,6 +753,7 @@ ModelNodeClass* _CopyNode(const ModelNodeClass* source, bool copyVertices) {
             MeshRecord& mesh = node->levels[level];
             if (!mesh.vertices) continue;
             mesh.vertices = DuplicateVertices(&mesh);
+            NoteMeshVerticesChanged();
         }
         node->flags |= NODE_OWNS_VERTICES;
     }

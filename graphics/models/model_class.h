@@ -77,12 +77,21 @@ public:
     int16_t decalLevelLimit = 0;
     MeshRecord* levels = nullptr;  // levelCount records
     MeshRecord* shadowMesh = nullptr;
+    // What Level0Box keeps: the box, the vertex array it was taken from and the epoch then (0: none).
+    BoundingBox level0Box;
+    const void* level0BoxVertices = nullptr;
+    uint64_t level0BoxEpoch = 0;
 
     ModelNodeClass();
     ~ModelNodeClass();
     // levelCount zeroed mesh slots; false without memory.
     bool CreateLevels(int count);
     MeshRecord* Level(int level) { return levels && level >= 0 && level < levelCount ? levels + level : nullptr; }
+    // The level 0 mesh's box in its own frame (ComputeMeshBox). A drawn aircraft asks for its
+    // model's box every frame, so it is kept, and taken again only once the mesh's vertex array is
+    // another or its positions have moved (MeshVerticesEpoch; a morph of the node's own copy clears
+    // level0BoxEpoch instead).
+    BoundingBox Level0Box();
     // Frees what the owner flags name; only the low 16 bits of the flags remain.
     void ReleaseOwned();
     // The node's material, on itself and on its level meshes 0 .. lastLevel, conformed.

@@ -98,6 +98,18 @@ void ModelNodeClass::SetMaterial(MaterialRecord* newMaterial, int lastLevel) {
     }
 }
 
+BoundingBox ModelNodeClass::Level0Box() {
+    const MeshRecord* mesh = Level(0);
+    const void* vertices = mesh ? mesh->vertices : nullptr;
+    uint64_t epoch = MeshVerticesEpoch();
+    if (level0BoxEpoch != epoch || level0BoxVertices != vertices) {
+        level0Box = ComputeMeshBox(mesh);
+        level0BoxVertices = vertices;
+        level0BoxEpoch = epoch;
+    }
+    return level0Box;
+}
+
 bool ModelNodeClass::MakeLevel0Private() {
     if (flags & (NODE_OWNS_VERTICES | NODE_OWNS_LEVEL0_COPY)) return true;
     MeshRecord* mesh = Level(0);
@@ -105,6 +117,7 @@ bool ModelNodeClass::MakeLevel0Private() {
     void* copy = _DuplicateBlock(mesh->vertices, static_cast<size_t>(mesh->vertexCount) * VertexTypeSize(mesh->vertexType));
     if (!copy) return false;
     mesh->vertices = copy;
+    NoteMeshVerticesChanged();
     flags |= NODE_OWNS_LEVEL0_COPY;
     return true;
 }

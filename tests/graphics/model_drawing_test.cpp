@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -294,6 +295,37 @@ TEST_F(ModelAnimation, AShadowSequencePlaysWithItsModelSequence) {
     shaded->SetAnimationTime(2, 0.5f);
     EXPECT_EQ(shadowSequence->currentKey, 4);
     gfx->gfxDestroyModel(&shaded);
+}
+
+// A drawn aircraft asks for its model's box every frame, and the box of each mesh is kept between
+// asks: a morph that moves one model's vertices moves that model's box, and no other model's.
+TEST_F(ModelAnimation, TheBoxFollowsAMorphOfTheMeshAndOnlyOfThatModel) {
+    std::string grow = " 24";
+    for (int i = 0; i < 72; ++i) grow += " 30";
+    WriteModel("GROW.LOD", "lod node Body box 2 2 2 sequence 0 track Body 4" + grow);
+    int grown = Load("GROW");
+    ASSERT_GE(grown, 0);
+    auto box = [](ModelClass* model) {
+        std::array<float, 6> corners{};
+        model->GetBoundingBox(corners.data());
+        return corners;
+    };
+    ModelClass* morphed = gfx->gfxCreateModel(grown);
+    ModelClass* still = gfx->gfxCreateModel(grown);
+    const std::array<float, 6> unmoved = box(morphed);
+    EXPECT_EQ(box(still), unmoved);
+    for (float time : {0.5f, 0.9f, 0.2f}) {
+        morphed->SetAnimationTime(0, time);
+        const std::array<float, 6> got = box(morphed);  // before any other model is made or moved
+        EXPECT_NE(got, unmoved) << time;
+        EXPECT_EQ(box(still), unmoved) << time;
+        ModelClass* fresh = gfx->gfxCreateModel(grown);
+        fresh->SetAnimationTime(0, time);
+        EXPECT_EQ(got, box(fresh)) << time;
+        gfx->gfxDestroyModel(&fresh);
+    }
+    gfx->gfxDestroyModel(&morphed);
+    gfx->gfxDestroyModel(&still);
 }
 
 // ---- Shadows -------------------------------------------------------------------------------------
