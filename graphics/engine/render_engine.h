@@ -20,6 +20,7 @@ struct RenderEngineValues {
     int reverseCulling;          // mirror passes: every material's cull winding is reversed
     int clipPlaneSet;
     int multiDeviceMode;         // materials are then never compiled into state blocks
+    int drawsNothing;            // the Direct3D layer discards what is drawn (D3D8_BACKEND=discard)
     float referenceFieldOfView;  // degrees at which a camera's zoom factor is 1
     float referenceWidth;        // pixels of the screen object sizes are given for
     float referenceHeight;

@@ -250,7 +250,7 @@ void MeshRenderClass::DrawTransparent() { _DrainTransparent(); }
 
 void MeshRenderClass::_DrawEntry(const RenderEntry* entry) {
     RasterizerBaseClass* device = g_RenderEngine.rasterizer;
-    if (!device) return;
+    if (!device || g_RenderEngine.drawsNothing) return;
     MeshRecord* mesh = entry->mesh;
     MaterialRecord* material = mesh->material;
     drawing = entry;

@@ -2,6 +2,7 @@
 // lists and lights.
 #include "graphics/engine/render_system.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "core/folders.h"
@@ -74,6 +75,10 @@ int RenderSystemClass::gfxInitGraphicsSystem(const DeviceConfig* device, const R
     g_RenderEngine.deviceConfig = *device;
     g_RenderEngine.renderConfig = *render;
     g_RenderEngine.multiDeviceMode = 0;
+    // A host that draws nothing (a game's host, a headless run) still queues and sorts its meshes,
+    // but leaves out the draws: lights, transforms, materials and primitives no one would see.
+    const char* backend = std::getenv("D3D8_BACKEND");
+    g_RenderEngine.drawsNothing = backend && std::strcmp(backend, "discard") == 0;
     bool fullScreen = device->fullScreen != 0;
     if (fullScreen) {
         AppFullScreenPrepare();
