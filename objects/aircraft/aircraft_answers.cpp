@@ -183,8 +183,6 @@ float AircraftClass::GetHeatSignature(const double viewer[3]) {
 
 float AircraftClass::GetRadarCrossSection(const double[3]) { return 0.04f * sphere.radius * sphere.radius; }
 
-// How far off others see this aircraft; pilots and gunners pick out its type only within the
-// nearer visual range.
 namespace {
 float _VisualSizeOf(const AircraftTypeEntry* type) {
     return type && type->detectSystem ? type->detectSystem->maxVisibleDistance : 0.0f;
@@ -192,6 +190,8 @@ float _VisualSizeOf(const AircraftTypeEntry* type) {
 float _VisualRangeOf(const AircraftTypeEntry* type) { return 0.6f * _VisualSizeOf(type); }
 }  // namespace
 
+// How far off others see this aircraft; pilots and gunners pick out its type only within the
+// nearer visual range.
 float AircraftClass::GetVisualSize() { return _VisualSizeOf(type); }
 
 float AircraftClass::GetVisualRange() { return _VisualRangeOf(type); }

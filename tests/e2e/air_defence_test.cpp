@@ -61,13 +61,7 @@ protected:
     }
     void TearDown() override { StopFakeHost(); }
 
-    void Fly(const std::string& mission) {
-        folder->Write("missions/Defence.MSN", mission);
-        ASSERT_TRUE(msn->msnLoadMission("Defence"));
-        StartFlight();
-        msn->msnGetMissionResult(&result);
-        ASSERT_NE(result, nullptr);
-    }
+    void Fly(const std::string& mission) { StartMissionFile("Defence", mission, &result); }
     // The flight's frame, with the world's step that sets off the blasts whose delay has run out.
     void Frame() {
         FlightFrame(DEFENCE_FRAME_SECONDS, frames++ == 0);

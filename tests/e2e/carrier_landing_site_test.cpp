@@ -69,13 +69,7 @@ protected:
     }
     void TearDown() override { StopFakeHost(); }
 
-    void Fly(const std::string& mission) {
-        folder->Write("missions/Deck.MSN", mission);
-        ASSERT_TRUE(msn->msnLoadMission("Deck"));
-        StartFlight();
-        msn->msnGetMissionResult(&result);
-        ASSERT_NE(result, nullptr);
-    }
+    void Fly(const std::string& mission) { StartMissionFile("Deck", mission, &result); }
     // What the formation of status entry `entry` answers the landing-site command, and the site.
     int LandingSite(int entry, int* site) {
         *site = -7;

@@ -85,13 +85,7 @@ protected:
         }
     }
     // The strike mission written as the mission file, loaded and started, its result record taken.
-    void StartMission(const std::string& mission) {
-        folder->Write("missions/Strike.MSN", mission);
-        ASSERT_TRUE(msn->msnLoadMission("Strike"));
-        StartFlight();
-        msn->msnGetMissionResult(&result);
-        ASSERT_NE(result, nullptr);
-    }
+    void StartMission(const std::string& mission) { StartMissionFile("Strike", mission, &result); }
     int Logged(uint32_t type, int actor, int second) {
         for (int i = 0; i < result->eventCount; ++i)
             if (result->events[i].type == type && result->events[i].actor == actor && result->events[i].second == second)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,15 @@ protected:
         ASSERT_TRUE(msn->msnStartMission());
         started = true;
         objects->objSetPlayerObject(msn->msnGetPlayerObjectId());
+    }
+    // The mission's text written as missions/NAME.MSN, loaded and started as a flight does; its
+    // result record in *result.
+    void StartMissionFile(const char* name, const std::string& text, MissionResult** result) {
+        folder->Write(std::string("missions/") + name + ".MSN", text);
+        ASSERT_TRUE(msn->msnLoadMission(name));
+        StartFlight();
+        msn->msnGetMissionResult(result);
+        ASSERT_NE(*result, nullptr);
     }
     // One frame of a flight: the objects, the mission, the mission's clock begun after the first.
     void FlightFrame(float seconds, bool first) {
