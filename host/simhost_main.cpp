@@ -47,6 +47,12 @@ int main(int argc, char** argv) {
     // window or device.
     HostDesktopWindow window(options.verbose);
     HostDesktopSound sound(options.verbose);
+    // Destroyed right after the host: the window, left behind, must not reach into the host's
+    // APP to detach from it.
+    struct WindowOutlivesHost {
+        HostDesktopWindow& window;
+        ~WindowOutlivesHost() { window.HostEnded(); }
+    } windowOutlivesHost{window};
     Host host(settings);
     if (options.window) AttachDesktop(host, options, window, sound);
     // The network layer takes its discovery ports and its address from the environment when it

@@ -1,6 +1,6 @@
 # Debian packages the build and the tests need; sourced by scripts/test and scripts/demo.
 ENGINE_PACKAGES=(
-  cmake ninja-build g++ lld libgtest-dev libbenchmark-dev
+  cmake ninja-build g++ clang libclang-rt-dev lld libgtest-dev libbenchmark-dev
   libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libenet-dev libinih-dev python3 strace

@@ -27,39 +27,39 @@ DesktopSdl _LoadSdl(bool* loaded) {
         return sdl;
     }
     // The library stays loaded for the life of the process, as a linked one would.
-    bool bound = _BindSdl(library, &sdl.GetError, "SDL_GetError") & _BindSdl(library, &sdl.SetHint, "SDL_SetHint") &
-                 _BindSdl(library, &sdl.WasInit, "SDL_WasInit") &
-                 _BindSdl(library, &sdl.InitSubSystem, "SDL_InitSubSystem") &
-                 _BindSdl(library, &sdl.QuitSubSystem, "SDL_QuitSubSystem") &
-                 _BindSdl(library, &sdl.PollEvent, "SDL_PollEvent") &
-                 _BindSdl(library, &sdl.GetModState, "SDL_GetModState") &
-                 _BindSdl(library, &sdl.CreateWindow, "SDL_CreateWindow") &
-                 _BindSdl(library, &sdl.DestroyWindow, "SDL_DestroyWindow") &
-                 _BindSdl(library, &sdl.GetWindowID, "SDL_GetWindowID") &
-                 _BindSdl(library, &sdl.SetWindowPosition, "SDL_SetWindowPosition") &
-                 _BindSdl(library, &sdl.SetWindowSize, "SDL_SetWindowSize") &
-                 _BindSdl(library, &sdl.SetWindowFullscreen, "SDL_SetWindowFullscreen") &
-                 _BindSdl(library, &sdl.NumJoysticks, "SDL_NumJoysticks") &
-                 _BindSdl(library, &sdl.JoystickOpen, "SDL_JoystickOpen") &
-                 _BindSdl(library, &sdl.JoystickClose, "SDL_JoystickClose") &
-                 _BindSdl(library, &sdl.JoystickName, "SDL_JoystickName") &
-                 _BindSdl(library, &sdl.JoystickInstanceID, "SDL_JoystickInstanceID") &
-                 _BindSdl(library, &sdl.JoystickGetDeviceInstanceID, "SDL_JoystickGetDeviceInstanceID") &
-                 _BindSdl(library, &sdl.OpenAudioDevice, "SDL_OpenAudioDevice") &
-                 _BindSdl(library, &sdl.CloseAudioDevice, "SDL_CloseAudioDevice") &
-                 _BindSdl(library, &sdl.PauseAudioDevice, "SDL_PauseAudioDevice") &
-                 _BindSdl(library, &sdl.LockAudioDevice, "SDL_LockAudioDevice") &
-                 _BindSdl(library, &sdl.UnlockAudioDevice, "SDL_UnlockAudioDevice") &
-                 _BindSdl(library, &sdl.RWFromFile, "SDL_RWFromFile") &
-                 _BindSdl(library, &sdl.LoadWAV_RW, "SDL_LoadWAV_RW") & _BindSdl(library, &sdl.FreeWAV, "SDL_FreeWAV") &
-                 _BindSdl(library, &sdl.BuildAudioCVT, "SDL_BuildAudioCVT") &
-                 _BindSdl(library, &sdl.ConvertAudio, "SDL_ConvertAudio") &
-                 _BindSdl(library, &sdl.GetWindowSurface, "SDL_GetWindowSurface") &
-                 _BindSdl(library, &sdl.CreateRGBSurfaceWithFormatFrom, "SDL_CreateRGBSurfaceWithFormatFrom") &
-                 _BindSdl(library, &sdl.SetSurfaceBlendMode, "SDL_SetSurfaceBlendMode") &
-                 _BindSdl(library, &sdl.UpperBlit, "SDL_UpperBlit") &
-                 _BindSdl(library, &sdl.UpperBlitScaled, "SDL_UpperBlitScaled") &
-                 _BindSdl(library, &sdl.FreeSurface, "SDL_FreeSurface") &
+    bool bound = _BindSdl(library, &sdl.GetError, "SDL_GetError") && _BindSdl(library, &sdl.SetHint, "SDL_SetHint") &&
+                 _BindSdl(library, &sdl.WasInit, "SDL_WasInit") &&
+                 _BindSdl(library, &sdl.InitSubSystem, "SDL_InitSubSystem") &&
+                 _BindSdl(library, &sdl.QuitSubSystem, "SDL_QuitSubSystem") &&
+                 _BindSdl(library, &sdl.PollEvent, "SDL_PollEvent") &&
+                 _BindSdl(library, &sdl.GetModState, "SDL_GetModState") &&
+                 _BindSdl(library, &sdl.CreateWindow, "SDL_CreateWindow") &&
+                 _BindSdl(library, &sdl.DestroyWindow, "SDL_DestroyWindow") &&
+                 _BindSdl(library, &sdl.GetWindowID, "SDL_GetWindowID") &&
+                 _BindSdl(library, &sdl.SetWindowPosition, "SDL_SetWindowPosition") &&
+                 _BindSdl(library, &sdl.SetWindowSize, "SDL_SetWindowSize") &&
+                 _BindSdl(library, &sdl.SetWindowFullscreen, "SDL_SetWindowFullscreen") &&
+                 _BindSdl(library, &sdl.NumJoysticks, "SDL_NumJoysticks") &&
+                 _BindSdl(library, &sdl.JoystickOpen, "SDL_JoystickOpen") &&
+                 _BindSdl(library, &sdl.JoystickClose, "SDL_JoystickClose") &&
+                 _BindSdl(library, &sdl.JoystickName, "SDL_JoystickName") &&
+                 _BindSdl(library, &sdl.JoystickInstanceID, "SDL_JoystickInstanceID") &&
+                 _BindSdl(library, &sdl.JoystickGetDeviceInstanceID, "SDL_JoystickGetDeviceInstanceID") &&
+                 _BindSdl(library, &sdl.OpenAudioDevice, "SDL_OpenAudioDevice") &&
+                 _BindSdl(library, &sdl.CloseAudioDevice, "SDL_CloseAudioDevice") &&
+                 _BindSdl(library, &sdl.PauseAudioDevice, "SDL_PauseAudioDevice") &&
+                 _BindSdl(library, &sdl.LockAudioDevice, "SDL_LockAudioDevice") &&
+                 _BindSdl(library, &sdl.UnlockAudioDevice, "SDL_UnlockAudioDevice") &&
+                 _BindSdl(library, &sdl.RWFromFile, "SDL_RWFromFile") &&
+                 _BindSdl(library, &sdl.LoadWAV_RW, "SDL_LoadWAV_RW") && _BindSdl(library, &sdl.FreeWAV, "SDL_FreeWAV") &&
+                 _BindSdl(library, &sdl.BuildAudioCVT, "SDL_BuildAudioCVT") &&
+                 _BindSdl(library, &sdl.ConvertAudio, "SDL_ConvertAudio") &&
+                 _BindSdl(library, &sdl.GetWindowSurface, "SDL_GetWindowSurface") &&
+                 _BindSdl(library, &sdl.CreateRGBSurfaceWithFormatFrom, "SDL_CreateRGBSurfaceWithFormatFrom") &&
+                 _BindSdl(library, &sdl.SetSurfaceBlendMode, "SDL_SetSurfaceBlendMode") &&
+                 _BindSdl(library, &sdl.UpperBlit, "SDL_UpperBlit") &&
+                 _BindSdl(library, &sdl.UpperBlitScaled, "SDL_UpperBlitScaled") &&
+                 _BindSdl(library, &sdl.FreeSurface, "SDL_FreeSurface") &&
                  _BindSdl(library, &sdl.UpdateWindowSurface, "SDL_UpdateWindowSurface");
     *loaded = bound;
     return sdl;

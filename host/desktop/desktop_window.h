@@ -35,6 +35,8 @@ public:
     void Attach(Host& host);
     // APP is headless again.
     void Detach();
+    // The host this window was attached to is gone (its APP with it): nothing is left to detach.
+    void HostEnded() { m_host = nullptr; }
 
     // Handles the waiting events in order. A mouse button that follows a move in the same pump
     // waits for the next one: the menus find what lies under the pointer once a frame, and a

@@ -336,10 +336,8 @@ std::string _Trimmed(const char* text) {
 
 // -- network games ----------------------------------------------------------------------------
 
-// The network menu's items: the player's and the session's name, the address to join, and Join.
-constexpr int kItemPlayerName = 4;
-constexpr int kItemSessionName = 5;
-constexpr int kItemJoinAddress = 6;
+// The network menu's items: the player's and the session's name, the address to join (4 to 6,
+// read by their fields), and Join.
 constexpr int kItemJoin = 7;
 // The lobby's: the players of the session and its name.
 constexpr int kItemPlayers = 4;

@@ -43,7 +43,7 @@ std::string _BackupPath(const std::string& target) {
 
 }  // namespace
 
-HighScoreTableClass::HighScoreTableClass() : path{}, dirty(0), count(0), cursor(-1), capacity(0), entries(nullptr) {}
+HighScoreTableClass::HighScoreTableClass() : path{}, dirty(0), count(0), capacity(0), entries(nullptr) {}
 
 HighScoreTableClass::~HighScoreTableClass() { Clear(); }
 

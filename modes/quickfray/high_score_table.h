@@ -47,7 +47,6 @@ private:
     char path[260];
     int32_t dirty;
     int32_t count;
-    int32_t cursor;
     int32_t capacity;
     HighScoreEntry* entries;
 };

@@ -86,6 +86,5 @@ private:
     int _EnemyAir() const;
 
     MissionControlClass& control;
-    int playerIndex = -1;
     uint32_t playerAlignment = 0;
 };

@@ -201,7 +201,7 @@ BOOL Device::ShowCursor(BOOL show) {
 }
 
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* newParameters) {
-    auto call = [=, this] {
+    auto call = [=] {
         return std::string(newParameters ? "Reset(" + _ParametersText(*newParameters) + ")" : "Reset(null)");
     };
     if (!newParameters)
@@ -260,7 +260,7 @@ void Device::_ShowInWindow(HWND window) {
 
 HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {
     Surface* surface = static_cast<Surface*>(destination);
-    auto call = [=, this] { return Printed("GetFrontBuffer(%s)", surface ? surface->name.c_str() : "null"); };
+    auto call = [=] { return Printed("GetFrontBuffer(%s)", surface ? surface->name.c_str() : "null"); };
     UINT width = parameters.BackBufferWidth, height = parameters.BackBufferHeight;
     if (!surface || surface->format != D3DFMT_A8R8G8B8 || surface->kind != SurfaceKind::Image ||
         surface->width < width || surface->height < height)
@@ -279,7 +279,7 @@ HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {
 
 HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DTexture8** texture) {
-    auto call = [=, this] {
+    auto call = [=] {
         return Printed("CreateTexture(%u, %u, %u, %s, %s, %s)", width, height, levels, UsageText(usage).c_str(),
                        FormatName(format), PoolName(pool));
     };
@@ -322,7 +322,7 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
 }
 
 HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer8** buffer) {
-    auto call = [=, this] {
+    auto call = [=] {
         return Printed("CreateVertexBuffer(%u, %s, %s, %s)", length, UsageText(usage).c_str(), FvfText(fvf).c_str(),
                        PoolName(pool));
     };
@@ -345,7 +345,7 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
 
 HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DIndexBuffer8** buffer) {
-    auto call = [=, this] {
+    auto call = [=] {
         return Printed("CreateIndexBuffer(%u, %s, %s, %s)", length, UsageText(usage).c_str(), FormatName(format),
                        PoolName(pool));
     };
@@ -368,7 +368,7 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3
 
 HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
                                           IDirect3DSurface8** surface) {
-    auto call = [=, this] {
+    auto call = [=] {
         return Printed("CreateDepthStencilSurface(%u, %u, %s, %u)", width, height, FormatName(format),
                        static_cast<unsigned>(multiSample));
     };
@@ -389,7 +389,7 @@ HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT for
 }
 
 HRESULT Device::CreateImageSurface(UINT width, UINT height, D3DFORMAT format, IDirect3DSurface8** surface) {
-    auto call = [=, this] { return Printed("CreateImageSurface(%u, %u, %s)", width, height, FormatName(format)); };
+    auto call = [=] { return Printed("CreateImageSurface(%u, %u, %s)", width, height, FormatName(format)); };
     if (!surface)
         return LogCall(call, D3DERR_INVALIDCALL);
     *surface = nullptr;
@@ -408,7 +408,7 @@ HRESULT Device::CreateImageSurface(UINT width, UINT height, D3DFORMAT format, ID
 HRESULT Device::SetRenderTarget(IDirect3DSurface8* newTarget, IDirect3DSurface8* newDepth) {
     Surface* target = newTarget ? static_cast<Surface*>(newTarget) : renderTarget;
     Surface* depth = static_cast<Surface*>(newDepth);
-    auto call = [=, this] {
+    auto call = [=] {
         return Printed("SetRenderTarget(%s, %s)", newTarget ? target->name.c_str() : "null",
                        depth ? depth->name.c_str() : "null");
     };
@@ -468,7 +468,7 @@ HRESULT Device::EndScene() {
 }
 
 HRESULT Device::Clear(DWORD rectCount, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
-    auto call = [=, this] {
+    auto call = [=] {
         return Printed("Clear(%u, %s, %s, 0x%08X, %g, %u)", rectCount, rects ? "rects" : "null",
                        ClearFlagsText(flags).c_str(), color, static_cast<double>(z), stencil);
     };
@@ -539,7 +539,7 @@ HRESULT Device::_Draw(const DrawRequest& request) {
 }
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
-    auto call = [=, this] {
+    auto call = [=] {
         return Printed("DrawPrimitive(%s, %u, %u)", PrimitiveName(type), startVertex, primitiveCount);
     };
     if (!inScene || _ElementCount(type, 1) == 0 || primitiveCount > Caps().MaxPrimitiveCount)
@@ -556,7 +556,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT startIndex,
                                      UINT primitiveCount) {
-    auto call = [=, this] {
+    auto call = [=] {
         return Printed("DrawIndexedPrimitive(%s, %u, %u, %u, %u)", PrimitiveName(type), minIndex, vertexCount,
                        startIndex, primitiveCount);
     };

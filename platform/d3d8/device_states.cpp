@@ -137,7 +137,7 @@ void Device::_BindIndices(IndexBuffer*& slot, IndexBuffer* buffer) {
 // ---- Setters and getters ------------------------------------------------------------------------
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE type, DWORD value) {
-    auto call = [=, this] { return "SetRenderState(" + RenderStateText(type, value) + ")"; };
+    auto call = [=] { return "SetRenderState(" + RenderStateText(type, value) + ")"; };
     if (type >= kRenderStateCount)
         return LogCall(call, D3DERR_INVALIDCALL);
     if (recordingBlock) {
@@ -157,7 +157,7 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE type, DWORD* value) {
 }
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
-    auto call = [=, this] { return Printed("SetTextureStageState(%u, ", stage) + StageStateText(type, value) + ")"; };
+    auto call = [=] { return Printed("SetTextureStageState(%u, ", stage) + StageStateText(type, value) + ")"; };
     if (stage >= kStageCount || type >= kStageStateCount)
         return LogCall(call, D3DERR_INVALIDCALL);
     if (recordingBlock) {
@@ -178,7 +178,7 @@ HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* baseTexture) {
     Texture* texture = static_cast<Texture*>(baseTexture);
-    auto call = [=, this] { return Printed("SetTexture(%u, %s)", stage, _NameOf(texture).c_str()); };
+    auto call = [=] { return Printed("SetTexture(%u, %s)", stage, _NameOf(texture).c_str()); };
     if (stage >= kStageCount)
         return LogCall(call, D3DERR_INVALIDCALL);
     if (recordingBlock) {
@@ -192,7 +192,7 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* baseTexture) {
 
 HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matrix) {
     int slot = TransformSlot(type);
-    auto call = [=, this] {
+    auto call = [=] {
         return "SetTransform(" + TransformName(type) + ", " + (matrix ? MatrixText(*matrix) : "null") + ")";
     };
     if (slot < 0 || !matrix)
@@ -215,7 +215,7 @@ HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX* matrix) {
 }
 
 HRESULT Device::SetViewport(const D3DVIEWPORT8* viewport) {
-    auto call = [=, this] {
+    auto call = [=] {
         return std::string(viewport ? Printed("SetViewport(%u, %u, %u, %u, %g, %g)", viewport->X, viewport->Y,
                                               viewport->Width, viewport->Height, static_cast<double>(viewport->MinZ),
                                               static_cast<double>(viewport->MaxZ))
@@ -243,7 +243,7 @@ HRESULT Device::GetViewport(D3DVIEWPORT8* viewport) {
 }
 
 HRESULT Device::SetMaterial(const D3DMATERIAL8* material) {
-    auto call = [=, this] {
+    auto call = [=] {
         return std::string(material ? "SetMaterial(diffuse " + ColorText(material->Diffuse) + " ambient " +
                                           ColorText(material->Ambient) + " specular " + ColorText(material->Specular) +
                                           " emissive " + ColorText(material->Emissive) +
@@ -269,7 +269,7 @@ HRESULT Device::GetMaterial(D3DMATERIAL8* material) {
 }
 
 HRESULT Device::SetLight(DWORD index, const D3DLIGHT8* light) {
-    auto call = [=, this] {
+    auto call = [=] {
         return Printed("SetLight(%u, ", index) + (light ? _LightText(*light) : std::string("null")) + ")";
     };
     if (!light || index >= static_cast<DWORD>(kMaxLightIndex) || light->Type < D3DLIGHT_POINT ||
@@ -295,7 +295,7 @@ HRESULT Device::GetLight(DWORD index, D3DLIGHT8* light) {
 }
 
 HRESULT Device::LightEnable(DWORD index, BOOL enable) {
-    auto call = [=, this] { return Printed("LightEnable(%u, %s)", index, enable ? "TRUE" : "FALSE"); };
+    auto call = [=] { return Printed("LightEnable(%u, %s)", index, enable ? "TRUE" : "FALSE"); };
     if (index >= static_cast<DWORD>(kMaxLightIndex))
         return LogCall(call, D3DERR_INVALIDCALL);
     if (recordingBlock) {
@@ -318,7 +318,7 @@ HRESULT Device::GetLightEnable(DWORD index, BOOL* enable) {
 
 HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* baseBuffer, UINT stride) {
     VertexBuffer* buffer = static_cast<VertexBuffer*>(baseBuffer);
-    auto call = [=, this] { return Printed("SetStreamSource(%u, %s, %u)", stream, _NameOf(buffer).c_str(), stride); };
+    auto call = [=] { return Printed("SetStreamSource(%u, %s, %u)", stream, _NameOf(buffer).c_str(), stride); };
     if (stream != 0)
         return LogCall(call, D3DERR_INVALIDCALL);
     if (recordingBlock) {
@@ -337,7 +337,7 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* baseBuffer,
 
 HRESULT Device::SetIndices(IDirect3DIndexBuffer8* baseBuffer, UINT baseVertexIndex) {
     IndexBuffer* buffer = static_cast<IndexBuffer*>(baseBuffer);
-    auto call = [=, this] { return Printed("SetIndices(%s, %u)", _NameOf(buffer).c_str(), baseVertexIndex); };
+    auto call = [=] { return Printed("SetIndices(%s, %u)", _NameOf(buffer).c_str(), baseVertexIndex); };
     if (recordingBlock) {
         _BindIndices(recordingBlock->values.indices, buffer);
         recordingBlock->values.baseVertexIndex = baseVertexIndex;
@@ -350,7 +350,7 @@ HRESULT Device::SetIndices(IDirect3DIndexBuffer8* baseBuffer, UINT baseVertexInd
 }
 
 HRESULT Device::SetVertexShader(DWORD fvf) {
-    auto call = [=, this] { return "SetVertexShader(" + FvfText(fvf) + ")"; };
+    auto call = [=] { return "SetVertexShader(" + FvfText(fvf) + ")"; };
     if (recordingBlock) {
         recordingBlock->values.vertexShader = fvf;
         recordingBlock->vertexShader = true;
@@ -468,7 +468,7 @@ HRESULT Device::EndStateBlock(DWORD* token) {
 }
 
 HRESULT Device::ApplyStateBlock(DWORD token) {
-    auto call = [=, this] { return Printed("ApplyStateBlock(%u)", token); };
+    auto call = [=] { return Printed("ApplyStateBlock(%u)", token); };
     StateBlockContents* block = _Block(token);
     if (!block || recordingBlock)
         return LogCall(call, D3DERR_INVALIDCALL);
@@ -477,7 +477,7 @@ HRESULT Device::ApplyStateBlock(DWORD token) {
 }
 
 HRESULT Device::CaptureStateBlock(DWORD token) {
-    auto call = [=, this] { return Printed("CaptureStateBlock(%u)", token); };
+    auto call = [=] { return Printed("CaptureStateBlock(%u)", token); };
     StateBlockContents* block = _Block(token);
     if (!block || recordingBlock)
         return LogCall(call, D3DERR_INVALIDCALL);
@@ -486,7 +486,7 @@ HRESULT Device::CaptureStateBlock(DWORD token) {
 }
 
 HRESULT Device::DeleteStateBlock(DWORD token) {
-    auto call = [=, this] { return Printed("DeleteStateBlock(%u)", token); };
+    auto call = [=] { return Printed("DeleteStateBlock(%u)", token); };
     auto found = stateBlocks.find(token);
     if (found == stateBlocks.end())
         return LogCall(call, D3DERR_INVALIDCALL);

@@ -55,14 +55,14 @@ bool _BindAll(WindowSdl* sdl) {
         return false;
     // The host never unloads SDL once it has opened a window with it, so the functions stay
     // valid after the reference taken here is dropped.
-    bool bound = _BindWindowSdl(library, &sdl->WasInit, "SDL_WasInit") &
-                 _BindWindowSdl(library, &sdl->GetWindowFromID, "SDL_GetWindowFromID") &
-                 _BindWindowSdl(library, &sdl->GetWindowSurface, "SDL_GetWindowSurface") &
-                 _BindWindowSdl(library, &sdl->CreateRGBSurfaceWithFormatFrom, "SDL_CreateRGBSurfaceWithFormatFrom") &
-                 _BindWindowSdl(library, &sdl->SetSurfaceBlendMode, "SDL_SetSurfaceBlendMode") &
-                 _BindWindowSdl(library, &sdl->UpperBlit, "SDL_UpperBlit") &
-                 _BindWindowSdl(library, &sdl->UpperBlitScaled, "SDL_UpperBlitScaled") &
-                 _BindWindowSdl(library, &sdl->FreeSurface, "SDL_FreeSurface") &
+    bool bound = _BindWindowSdl(library, &sdl->WasInit, "SDL_WasInit") &&
+                 _BindWindowSdl(library, &sdl->GetWindowFromID, "SDL_GetWindowFromID") &&
+                 _BindWindowSdl(library, &sdl->GetWindowSurface, "SDL_GetWindowSurface") &&
+                 _BindWindowSdl(library, &sdl->CreateRGBSurfaceWithFormatFrom, "SDL_CreateRGBSurfaceWithFormatFrom") &&
+                 _BindWindowSdl(library, &sdl->SetSurfaceBlendMode, "SDL_SetSurfaceBlendMode") &&
+                 _BindWindowSdl(library, &sdl->UpperBlit, "SDL_UpperBlit") &&
+                 _BindWindowSdl(library, &sdl->UpperBlitScaled, "SDL_UpperBlitScaled") &&
+                 _BindWindowSdl(library, &sdl->FreeSurface, "SDL_FreeSurface") &&
                  _BindWindowSdl(library, &sdl->UpdateWindowSurface, "SDL_UpdateWindowSurface");
     dlclose(library);
     return bound;

@@ -45,10 +45,14 @@ TEST(TextFormat, PrintsLiterallyWhatIsNotAFormat) {
     FormatWithInt(buffer, sizeof buffer, "Shot%s.bmp", 7);
     EXPECT_STREQ(buffer, "Shot%s.bmp");
     // The cut is what this line tests; the optimiser sees the constant format through the call.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-truncation"
+#endif
     FormatWithInt(buffer, sizeof buffer, "A long file name %d", 7);
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
     EXPECT_STREQ(buffer, "A long file nam");
     FormatWithDouble(buffer, sizeof buffer, "%3.0f%%", 42.0);
     EXPECT_STREQ(buffer, " 42%");

@@ -328,9 +328,13 @@ std::string _DataFile() {
 std::string _AirfieldFile(const DemoAirfield& airfield) {
     std::string text;
     auto line = [&](const char* format, auto... values) {
-        char buffer[160];
-        std::snprintf(buffer, sizeof buffer, format, values...);
-        text += buffer;
+        if constexpr (sizeof...(values) == 0) {
+            text += format;
+        } else {
+            char buffer[160];
+            std::snprintf(buffer, sizeof buffer, format, values...);
+            text += buffer;
+        }
         text += "\n";
     };
     int length = static_cast<int>(airfield.halfLength), width = static_cast<int>(airfield.halfWidth);

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr float KNOT = 0.514444f;
 constexpr float TAXI_SLOWEST = 0.514444f;       // 1 knot
 constexpr float TAXI_SLOW = 2.5722198f;         // 5 knots
 constexpr float TAXI_FAST = 4.115552f;          // 8 knots
