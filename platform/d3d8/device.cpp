@@ -246,6 +246,7 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND destWindowOverride, const
         return LogCall("Present()", D3DERR_DEVICELOST);
     backend->Present(*backBuffer);
     _ShowInWindow(destWindowOverride ? destWindowOverride : parameters.hDeviceWindow);
+    refresh.WaitForNext();
     return LogCall("Present()");
 }
 

@@ -10,6 +10,7 @@
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3d8/device_state.h"
 #include "platform/d3d8/direct3d.h"
+#include "platform/d3d8/display_refresh.h"
 #include "platform/d3d8/resources.h"
 
 namespace d3d8 {
@@ -160,6 +161,7 @@ private:
     Surface* renderTarget = nullptr;
     Surface* depthStencil = nullptr;
 
+    DisplayRefresh refresh = DisplayRefresh::FromEnvironment();
     bool inScene = false;
     bool destroying = false;
     BOOL cursorShown = TRUE;

@@ -1,5 +1,5 @@
 // simhost starts a new campaign of the demo data through the Campaign library as the campaign
-// menus would, flies its first mission headless (recording Direct3D backend, the player's
+// menus would, flies its first mission headless (drawing nothing, the player's
 // aircraft under its AI pilot) and runs the campaign's turn, which saves the campaign.
 #include <filesystem>
 #include <fstream>
@@ -24,7 +24,7 @@ TEST(CampaignMission, ANewCampaignFliesItsFirstMissionAndRunsItsTurn) {
     fs::path root = fs::path(folder.Path()) / "data";
     fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive);
     std::ofstream(root / "Options.ini", std::ios::app) << "\n[MiscOptions]\nForceAIPilot=1\n";
-    SimhostRun run = RunSimhostWithin(kCampaignTimeLimitSeconds, "D3D8_BACKEND=record",
+    SimhostRun run = RunSimhostWithin(kCampaignTimeLimitSeconds, "D3D8_BACKEND=discard",
                                       "--data '" + root.string() +
                                           "' --mode Campaign --campaign 'Kestrel Bay War' --service Northland"
                                           " --unit 'Northwind Wing' --flight Flight Flight.ini --frames 300"
@@ -45,7 +45,7 @@ TEST(CampaignMission, ANewCampaignFliesItsFirstMissionAndRunsItsTurn) {
     // The next turn goes on from the save: the campaign's second mission, after the first's date,
     // and the save written again.
     std::string firstSave = TemporaryFolder::Read((root / "pilots" / "Simhost.SAV").string());
-    SimhostRun next = RunSimhostWithin(kCampaignTimeLimitSeconds, "D3D8_BACKEND=record",
+    SimhostRun next = RunSimhostWithin(kCampaignTimeLimitSeconds, "D3D8_BACKEND=discard",
                                        "--data '" + root.string() +
                                            "' --mode Campaign --load-campaign Simhost --flight Flight Flight.ini"
                                            " --frames 120 --fixed-clock");
@@ -94,7 +94,7 @@ TEST(CampaignMission, AServiceUnitOrSaveTheCampaignDoesNotHaveIsRefused) {
         for (int b = 0; b < 4; ++b) cut[1300 + 4 * i + b] = static_cast<char>((words[i] >> (8 * b)) & 0xFF);
     std::ofstream(root / "pilots" / "Cut.SAV", std::ios::binary) << cut;
     for (const Case& c : cases) {
-        SimhostRun run = RunSimhostWithin(kCampaignTimeLimitSeconds, "D3D8_BACKEND=record",
+        SimhostRun run = RunSimhostWithin(kCampaignTimeLimitSeconds, "D3D8_BACKEND=discard",
                                           "--data '" + root.string() + "' --mode Campaign " + c.arguments +
                                               " --flight Flight Flight.ini --frames 5 --fixed-clock");
         EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;
@@ -160,7 +160,7 @@ TEST(CampaignMission, SavesThatFailOnAFullDiskAreSaidAndTheOldFilesKept) {
     const std::string pilot = TemporaryFolder::Read((root / "pilots" / "Demo.plt").string());
     ASSERT_GT(options.size(), 1024u);
     // sh counts ulimit -f in blocks of 512 bytes
-    SimhostRun run = RunSimhostWithin(kCampaignTimeLimitSeconds, "trap '' XFSZ; ulimit -f 2; D3D8_BACKEND=record",
+    SimhostRun run = RunSimhostWithin(kCampaignTimeLimitSeconds, "trap '' XFSZ; ulimit -f 2; D3D8_BACKEND=discard",
                                       "--data '" + root.string() +
                                           "' --mode Campaign --campaign 'Kestrel Bay War' --service Northland"
                                           " --unit 'Northwind Wing' --flight Flight Flight.ini --frames 120"
@@ -204,7 +204,7 @@ TEST(CampaignMission, ACampaignWithAnEmptyDataFileIsNotCountedAsStarted) {
     fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive);
     std::ofstream(root / "campaigns" / "BayWar" / "BayWarData.ini", std::ios::trunc).flush();
     const std::string pilot = TemporaryFolder::Read((root / "pilots" / "Demo.plt").string());
-    SimhostRun run = RunSimhostWithin(kCampaignTimeLimitSeconds, "D3D8_BACKEND=record",
+    SimhostRun run = RunSimhostWithin(kCampaignTimeLimitSeconds, "D3D8_BACKEND=discard",
                                       "--data '" + root.string() +
                                           "' --mode Campaign --campaign 'Kestrel Bay War' --service Northland"
                                           " --unit 'Northwind Wing' --flight Flight Flight.ini --frames 60"

@@ -155,14 +155,13 @@ TEST_P(NetworkGame, TwoMachinesEachSeeTheOthersAircraftMoveAndBothEndCleanly) {
                                       " --players 2 --port " + std::to_string(port);
     const std::string joinArguments = "--data '" + DataCopy("guest") + "'" + common +
                                       " --join 127.0.0.1:" + std::to_string(port) + " --player Merlin";
-    // Both machines draw into the recording backend, as the other games across machines do: a
-    // discarded frame leaves out its picture passes, and the host's frames could then end the game
-    // before the other machine's aircraft has appeared.
+    // Both machines present at a display's pace, as the other games across machines do: unpaced,
+    // the host's frames could end the game before the other machine's aircraft has appeared.
     auto hosted = std::async(std::launch::async, [&] {
-        return RunSimhostWithin(kGameTimeLimitSeconds, "D3D8_BACKEND=record", hostArguments);
+        return RunSimhostWithin(kGameTimeLimitSeconds, kPacedHeadless, hostArguments);
     });
     auto joined = std::async(std::launch::async, [&] {
-        return RunSimhostWithin(kGameTimeLimitSeconds, "D3D8_BACKEND=record", joinArguments);
+        return RunSimhostWithin(kGameTimeLimitSeconds, kPacedHeadless, joinArguments);
     });
     SimhostRun host = hosted.get(), guest = joined.get();
     std::printf("-- host\n%s-- guest\n%s", _GameLines(host.output).c_str(), _GameLines(guest.output).c_str());

@@ -1,7 +1,7 @@
 // Network games as a group of players would meet them beyond one loopback game: simhost processes
 // playing over the machine's own network address, three processes whose host is killed in the
 // middle of their dogfight, and games of both modes over a lossy line. Each process runs on a copy
-// of the demo data of its own, headless on the fixed clock, drawing nothing.
+// of the demo data of its own, headless on the fixed clock, drawing nothing, at a display's pace.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 
 // Far above what a run takes under the sanitizers; only a hang reaches it.
 constexpr int kLimitSeconds = 600;
-constexpr const char* kHeadless = "D3D8_BACKEND=record";
+constexpr const char* kHeadless = kPacedHeadless;
 
 std::vector<std::string> _Lines(const std::string& output, const std::string& head) {
     std::vector<std::string> lines;
@@ -344,8 +344,10 @@ TEST_P(DeafGame, AMachineSilentForTenSecondsIsDroppedAndTheHostFliesOnWithoutIt)
     const LossyGameCase& c = GetParam();
     const std::string port = std::to_string(_Port(c.slice));
     const std::string flight = std::string(" --mode ") + c.mode + " --flight Flight Flight.ini";
-    // the host's game lasts 40 s of its own clock, long enough to outlast the silence and the drop
-    const std::string host = DataCopy("host") + flight + " --seconds 40 --host Skirmish --player Kite --players 2 --port " +
+    // The host's game lasts 20 s of its own clock, which starts as the guest joins: the silence
+    // begins some 2 s in, the host drops the guest about 5 s later, and the game then goes on for
+    // over ten seconds without it.
+    const std::string host = DataCopy("host") + flight + " --seconds 20 --host Skirmish --player Kite --players 2 --port " +
                              port + c.hostOptions;
     auto hosted = std::async(std::launch::async, [&] { return RunSimhostWithin(kLimitSeconds, kHeadless, host); });
     WatchedSimhost guest(DataCopy("guest") + flight + " --fixed-clock --join 127.0.0.1:" + port + " --player Merlin");

@@ -83,12 +83,12 @@ TEST_F(SimhostNetworkGame, GuestsFlyWithTheHostsSettingsOnlyThePasswordLetsThemI
                               " --player Merlin --say 'see you up there' --password-file '" +
                               File("guest-password", secret + "\r\n") + "'";
 
-    // The two machines draw into the recording backend: a discarded frame is so quick that the
-    // host's 240 frames could end before the chat has crossed.
-    auto hosted = std::async(std::launch::async, [&] { return RunSimhostWithin(kSimhostLimitSeconds, "D3D8_BACKEND=record", host); });
+    // The two machines present at a display's pace: unpaced, the host's 240 frames could end before
+    // the chat has crossed.
+    auto hosted = std::async(std::launch::async, [&] { return RunSimhostWithin(kSimhostLimitSeconds, kPacedHeadless, host); });
     // The wrong password first: the host still waits for its second player after refusing it.
     SimhostRun refused = RunSimhostWithin(kSimhostLimitSeconds, "D3D8_BACKEND=discard", wrong);
-    SimhostRun guest = RunSimhostWithin(kSimhostLimitSeconds, "D3D8_BACKEND=record", right);
+    SimhostRun guest = RunSimhostWithin(kSimhostLimitSeconds, kPacedHeadless, right);
     SimhostRun hosting = hosted.get();
 
     EXPECT_EQ(refused.exitCode, 1) << refused.output;

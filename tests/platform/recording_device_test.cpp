@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -270,3 +271,34 @@ TEST(RecordingDevice, ClearFillsOnlyTheViewportAndReachesTheFrontBufferAtPresent
 }
 
 }  // namespace
+
+// Sets D3D8_DISPLAY_HZ for the life of the object; unset after.
+struct DisplayHz {
+    explicit DisplayHz(const char* value) { setenv("D3D8_DISPLAY_HZ", value, 1); }
+    ~DisplayHz() { unsetenv("D3D8_DISPLAY_HZ"); }
+};
+
+// A device that draws into nothing presents at once unless it is given a display's refresh; with
+// one, each present waits for the next refresh (a lower bound only: a busy machine may wait longer).
+TEST(DisplayRefresh, PresentsWaitForEachRefreshOfTheDisplayTheyAreGiven) {
+    for (const char* backend : {"discard", "record"}) {
+        DisplayHz twenty("20");
+        d3d8_test::TestDevice device(backend, 8, 8);
+        ASSERT_NE(device.device, nullptr) << backend;
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < 4; ++frame) ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4 * 50)) << backend;
+    }
+}
+
+TEST(DisplayRefresh, ARateThatIsNoneIsSaidAndLeavesPresentsUnpaced) {
+    for (const char* value : {"0", "-60", "1001", "60Hz", "sixty", "99999999999999999999"}) {
+        DisplayHz rate(value);
+        testing::internal::CaptureStderr();
+        d3d8_test::TestDevice device("discard", 8, 8);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_NE(device.device, nullptr) << value;
+        EXPECT_NE(said.find(std::string("D3D8_DISPLAY_HZ \"") + value + "\" is no refresh rate"), std::string::npos)
+            << value << ": " << said;
+    }
+}

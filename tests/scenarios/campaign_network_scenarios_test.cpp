@@ -1,5 +1,5 @@
 // A campaign over two turns and a co-operative game across two machines, flown by the built
-// simhost headless on the fixed clock with the recording Direct3D backend. As with the single
+// simhost headless on the fixed clock, drawing nothing. As with the single
 // missions, each is flown twice from two copies of the same data and the records must match to
 // the byte; the outcomes are read from what simhost prints of the mission, the debriefing and
 // the campaign's turn.

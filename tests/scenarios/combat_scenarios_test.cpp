@@ -1,5 +1,5 @@
 // Whole combat missions flown by the built simhost with every library that is built, headless on
-// the fixed clock with the recording Direct3D backend, the player's aircraft under its AI pilot.
+// the fixed clock, drawing nothing, the player's aircraft under its AI pilot.
 // Each scenario's outcome is read from what the system itself records and simhost prints after
 // the flight: the mission's event log, each group's end state, the result and score the
 // debriefing shows and the radio log. Each scenario is flown twice, from two copies of the same

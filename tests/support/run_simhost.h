@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <string>
 
+// For network games across processes: nothing drawn, and each frame presented at a 60 Hz display's
+// refresh, so a process on the fixed clock keeps real time with the others (an unpaced one would fly
+// its game before the other's messages crossed) without spending a core on pictures.
+constexpr const char* kPacedHeadless = "D3D8_BACKEND=discard D3D8_DISPLAY_HZ=60";
+
 struct SimhostRun {
     int exitCode;        // -1 when simhost could not be run or did not exit normally
     std::string output;  // standard output and standard error together
