@@ -43,6 +43,9 @@ constexpr int kLowestPort = 1024;
 constexpr int kHighestPort = 65535;
 // How long a wait sleeps between two looks at the network layer.
 constexpr auto kPollPause = std::chrono::milliseconds(10);
+// How long a machine whose game its host ended listens for the host's last word (its score) before
+// it reads the player list, should the host stay in the session.
+constexpr int kLastWordSeconds = 3;
 constexpr int kJoinNoSession = 4;
 
 // The gameplay levels a host's menus hand every player in the session's mode data, in the order
@@ -880,15 +883,46 @@ void SimhostReplicaWatch::PrintLastFrames() {
     std::fflush(stdout);
 }
 
+namespace {
+
+// The player list as the network layer holds it now.
+std::vector<ListedScore> _ListedScores(NetworkInterface* net) {
+    g_scores.clear();
+    net->netEnumPlayers(_KeepScore);
+    std::vector<ListedScore> scores;
+    scores.swap(g_scores);
+    return scores;
+}
+
+// The host ends every flight first and sends its score after, then ends its object
+// synchronisation: a machine whose flight its host ended may hear the score a moment after its
+// own flight ended. As the debriefing screen would show it once it came, the list is read once
+// the host's synchronisation is seen off (a few seconds at most); should the host leave first,
+// the list is the last one heard with the host in it.
+std::vector<ListedScore> _LastHeardScores(NetworkInterface* net) {
+    std::vector<ListedScore> heard = _ListedScores(net);
+    const uint32_t hostId = net->netGetHostPlayerId();
+    if (hostId == 0 || hostId == net->netGetLocalPlayerId()) return heard;
+    _UpdateWithin(net, kLastWordSeconds, [&] {
+        if (net->netGetHostPlayerId() != hostId) return true;
+        for (const NetPlayerEntry& entry : _Players(net))
+            if (entry.playerId == hostId) {
+                heard = _ListedScores(net);
+                return !entry.objectSync;
+            }
+        return true;
+    });
+    return heard;
+}
+
+}  // namespace
+
 // The network debriefing's player list: kills, losses and score of every player of the session
 // as this machine last heard them.
 void SimhostReplicaWatch::_PrintScoreboard() {
     NetworkInterface* net = _Net(m_host);
     if (!net) return;
-    g_scores.clear();
-    net->netEnumPlayers(_KeepScore);
-    std::vector<ListedScore> scores;
-    scores.swap(g_scores);
+    const std::vector<ListedScore> scores = _LastHeardScores(net);
     std::string line = "scoreboard:";
     for (size_t i = 0; i < scores.size(); ++i)
         line += std::string(i ? "; " : " ") + scores[i].name + " " + std::to_string(scores[i].data.kills) + " kills, " +
