@@ -35,6 +35,14 @@ namespace fs = std::filesystem;
 constexpr int kLimitSeconds = 600;
 constexpr const char* kHeadless = kPacedHeadless;
 
+// The headless environment with one more assignment (a line's losses and delays).
+std::string _HeadlessOn(const char* line) {
+    std::string environment = kHeadless;
+    environment += ' ';
+    environment += line;
+    return environment;
+}
+
 std::vector<std::string> _Lines(const std::string& output, const std::string& head) {
     std::vector<std::string> lines;
     std::istringstream in(output);
@@ -295,9 +303,9 @@ TEST_P(LossyGame, AtFivePercentLossAndAHundredMillisecondsBothMachinesPlayTheGam
                              port + c.hostOptions + " --say 'kite calling'";
     const std::string guest = DataCopy("guest") + common + " --join 127.0.0.1:" + port + " --player Merlin --say 'merlin here'";
     auto hosted = std::async(std::launch::async, [&] {
-        return RunSimhostWithin(kLimitSeconds, std::string(kHeadless) + " DPLAY8_LINE=loss=5,delay=100,jitter=20,seed=41", host);
+        return RunSimhostWithin(kLimitSeconds, _HeadlessOn("DPLAY8_LINE=loss=5,delay=100,jitter=20,seed=41"), host);
     });
-    SimhostRun joined = RunSimhostWithin(kLimitSeconds, std::string(kHeadless) + " DPLAY8_LINE=loss=5,delay=100,jitter=20,seed=42", guest);
+    SimhostRun joined = RunSimhostWithin(kLimitSeconds, _HeadlessOn("DPLAY8_LINE=loss=5,delay=100,jitter=20,seed=42"), guest);
     SimhostRun hosting = hosted.get();
     std::printf("-- host\n%s-- guest\n%s", _GameLines(hosting.output).c_str(), _GameLines(joined.output).c_str());
     ASSERT_EQ(hosting.exitCode, 0) << hosting.output;
