@@ -276,6 +276,15 @@ int _KeepScore(const NetPlayerEntry* entry) {
     return 1;
 }
 
+// The player list as the network layer holds it now.
+std::vector<ListedScore> _ListedScores(NetworkInterface* net) {
+    g_scores.clear();
+    net->netEnumPlayers(_KeepScore);
+    std::vector<ListedScore> scores;
+    scores.swap(g_scores);
+    return scores;
+}
+
 std::string _PlayerNames(const std::vector<NetPlayerEntry>& players) {
     std::string names;
     for (const NetPlayerEntry& entry : players) {
@@ -705,10 +714,7 @@ SimhostReplicaWatch::SimhostReplicaWatch(Host& host, bool endWithHost, bool scor
 void SimhostReplicaWatch::_SayOnceAllFly() {
     NetworkInterface* net = _Net(m_host);
     if (m_say.empty() || !net) return;
-    g_scores.clear();
-    net->netEnumPlayers(_KeepScore);
-    std::vector<ListedScore> players;
-    players.swap(g_scores);
+    const std::vector<ListedScore> players = _ListedScores(net);
     const uint32_t self = net->netGetLocalPlayerId();
     for (const ListedScore& player : players)
         if (player.playerId != self && player.data.state != PLAYER_STATE_FLYING) return;
@@ -884,15 +890,6 @@ void SimhostReplicaWatch::PrintLastFrames() {
 }
 
 namespace {
-
-// The player list as the network layer holds it now.
-std::vector<ListedScore> _ListedScores(NetworkInterface* net) {
-    g_scores.clear();
-    net->netEnumPlayers(_KeepScore);
-    std::vector<ListedScore> scores;
-    scores.swap(g_scores);
-    return scores;
-}
 
 // The host ends every flight first and sends its score after, then ends its object
 // synchronisation: a machine whose flight its host ended may hear the score a moment after its
