@@ -130,7 +130,7 @@ protected:
     }
     SimhostRun Fly(const Scenario& scenario, const std::string& root) {
         // No outcome is a picture: every scenario flies undrawn, at a fraction of the cost.
-        return RunSimhostWithin(kScenarioTimeLimitSeconds, "D3D8_BACKEND=discard",
+        return RunSimhostWithin(kScenarioTimeLimitSeconds, "",
                                 "--data '" + root + "' --mode " + scenario.mode + " --mission " + scenario.mission +
                                     " --flight Flight Flight.ini --frames " + std::to_string(scenario.frames) +
                                     " --fixed-clock --event-log --no-drawing");
@@ -245,10 +245,10 @@ const Scenario kScenarios[] = {
      nullptr},
     // The ground war is flown twice over: to 8 s, while the column is still on the first leg of
     // its route, and to 20 s, once the route's attack order has brought all three tanks into
-    // contact. The two flights are the same up to the first one's end. A tank stands to fire and weaves only while its guns cycle, each think
-    // at a phase of its own drawn from the shared generator: by 20 s every tank of the column
-    // has fired and stands again, where at 16 s only the first had fired, its stand or weave
-    // hanging on that phase.
+    // contact. The two flights are the same up to the first one's end. A tank stands to fire and
+    // weaves only while its guns cycle, each think at a phase of its own drawn from the shared
+    // generator: by 20 s every tank of the column has fired and stands again, where at 16 s only
+    // the first had fired, its stand or weave hanging on that phase.
     {"GroundWarMarch", "GroundWar", "Solosortie", 480,
      {
          {"the column drives its route north", {"unit at end: Landmover#", " Ironwood, ", "heading 0, speed 8 m/s"}},
