@@ -5,10 +5,14 @@
 // the README lists as rewritten. A new reader of outside bytes adds its rows here.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +22,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/host/temporary_folder.h"
@@ -73,20 +78,65 @@ void _Write(const fs::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
 }
 
-// Every entry of the data copy by its relative path: a file's bytes, a folder or a link as such.
-// Links are never followed, so a device put in a file's place is not read here either.
+// The splitmix64 finaliser: every bit of the result depends on every bit of the value.
+uint64_t _Mixed(uint64_t value) {
+    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
+    value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
+    return value ^ (value >> 31);
+}
+
+// A regular file's bytes as their count and a 64-bit digest, read in whole pieces of the buffer
+// given, so a file of hundreds of megabytes costs a read and no copy of it in memory. Each piece
+// is hashed by the standard library's own (optimised) string hash, not a loop of this unoptimised
+// code, and chained in order; the pieces are always the buffer's size but for the last, whatever
+// lengths the reads return, so the same bytes always give the same digest.
+std::string _SizeAndDigest(const fs::path& path, std::vector<char>& buffer) {
+    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0) return "unreadable file";
+    uint64_t digest = 0, size = 0;
+    bool failed = false, ended = false;
+    while (!ended && !failed) {
+        size_t filled = 0;
+        while (filled < buffer.size()) {
+            ssize_t count = read(descriptor, buffer.data() + filled, buffer.size() - filled);
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) {
+                failed = count < 0;
+                ended = true;
+                break;
+            }
+            filled += static_cast<size_t>(count);
+        }
+        size += filled;
+        digest = _Mixed(digest ^ std::hash<std::string_view>()(std::string_view(buffer.data(), filled)));
+    }
+    close(descriptor);
+    if (failed) return "unreadable file";
+    char text[64];
+    std::snprintf(text, sizeof text, "file of %llu bytes, digest %016llx", static_cast<unsigned long long>(size),
+                  static_cast<unsigned long long>(digest));
+    return text;
+}
+
+// Every entry of the data copy by its relative path: a file's size and digest, a folder or a link
+// as such. Links are never followed, and nothing but a regular file is read, so a device or a pipe
+// put in a file's place is not read here either.
 std::map<std::string, std::string> _Snapshot(const fs::path& root) {
     std::map<std::string, std::string> entries;
+    std::vector<char> buffer(1 << 20);
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        std::string relative = fs::relative(it->path(), root).generic_string();
-        fs::file_status status = fs::symlink_status(it->path());
+        // Lexically: resolving the path would name a link by what it points to.
+        std::string relative = it->path().lexically_relative(root).generic_string();
+        fs::file_status status = it->symlink_status();
         if (fs::is_symlink(status)) {
             entries[relative] = "link to " + fs::read_symlink(it->path()).string();
             it.disable_recursion_pending();
         } else if (fs::is_directory(status)) {
             entries[relative] = "folder";
+        } else if (fs::is_regular_file(status)) {
+            entries[relative] = _SizeAndDigest(it->path(), buffer);
         } else {
-            entries[relative] = "file " + _Read(it->path());
+            entries[relative] = "special file of type " + std::to_string(static_cast<int>(status.type()));
         }
     }
     return entries;
@@ -478,7 +528,9 @@ TEST_P(DamagedData, EndsInTimeSaysWhyAndKeepsTheData) {
         auto old = before.find(path);
         bool same = old != before.end() && old->second == content;
         if (same) continue;
-        EXPECT_TRUE(_IsRewritable(path) && path != c.keptFile) << path << " was changed";
+        EXPECT_TRUE(_IsRewritable(path) && path != c.keptFile)
+            << path << (old == before.end() ? " was added (" : " was changed (" + old->second + ", now ") << content
+            << ")";
     }
     for (const auto& [path, content] : before) EXPECT_TRUE(after.count(path)) << path << " was removed";
 }
