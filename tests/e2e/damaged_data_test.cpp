@@ -142,6 +142,22 @@ std::map<std::string, std::string> _Snapshot(const fs::path& root) {
     return entries;
 }
 
+// The entries that differ between two snapshots, one a line, each said changed, added or removed.
+std::string _Differences(const std::map<std::string, std::string>& before,
+                         const std::map<std::string, std::string>& after) {
+    std::string lines;
+    for (const auto& [path, content] : after) {
+        auto old = before.find(path);
+        if (old == before.end())
+            lines += path + " was added (" + content + ")\n";
+        else if (old->second != content)
+            lines += path + " was changed (" + old->second + ", now " + content + ")\n";
+    }
+    for (const auto& [path, content] : before)
+        if (!after.count(path)) lines += path + " was removed\n";
+    return lines;
+}
+
 // ---- kinds of damage ----------------------------------------------------------------------
 
 using Damage = std::function<void(const fs::path& file)>;
@@ -543,7 +559,8 @@ TEST_F(DamagedData, TheDemoDataRunsAndNothingIsRewritten) {
     std::map<std::string, std::string> before = _Snapshot(root);
     SimhostRun run = Run();
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(_Snapshot(root), before);
+    std::map<std::string, std::string> after = _Snapshot(root);
+    EXPECT_TRUE(after == before) << _Differences(before, after);
 }
 
 // The terrain library's own reason for refusing a height field reaches the person running it.

@@ -53,12 +53,23 @@ public:
     std::string ReadFile(const std::string& relative) const { return Read(m_path + "/" + relative); }
     // Any file; empty when it cannot be read.
     static std::string Read(const std::string& path) {
-        // Whole, through the stream's buffer: the tests' code is built unoptimised, where a
-        // character-by-character copy of a large file takes minutes.
+        // Whole, in one string made its size at once and filled by large reads: the tests' code is
+        // built unoptimised, where a character-by-character copy of a large file takes minutes,
+        // and a string stream grows and copies it again. What a file holds beyond the size it
+        // had (or all of one that tells none, a device or a pipe) is read on in pieces.
         std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        if (in) bytes << in.rdbuf();
-        return bytes.str();
+        if (!in) return {};
+        std::error_code error;
+        uintmax_t size = std::filesystem::file_size(path, error);
+        std::string bytes(error ? 0 : static_cast<size_t>(size), '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(in.gcount()));
+        if (bytes.size() == size || error) {
+            char piece[65536];
+            while (in.read(piece, sizeof piece) || in.gcount() > 0)
+                bytes.append(piece, static_cast<size_t>(in.gcount()));
+        }
+        return bytes;
     }
 
 private:
