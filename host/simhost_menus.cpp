@@ -140,10 +140,11 @@ std::string _NextScreenShot(const std::string& folder) {
 }
 
 // What the screen shows after this frame: into the window, and into a picture when F12 asked.
-void _ShowFrame(Host& host, const SimhostMenusOptions& options, bool* shotWanted) {
+// frame is the run's one picture, composed again each frame: a new one each frame cost the pages
+// of a whole screen mapped, faulted in and unmapped again.
+void _ShowFrame(Host& host, const SimhostMenusOptions& options, bool* shotWanted, DisplayPixels& frame) {
     ApplicationWindow* window = host.Application().Window();
     if (!window && !*shotWanted) return;
-    DisplayPixels frame;
     if (!host.Display().Compose(&frame)) return;
     if (window) window->ShowPicture(frame.argb.data(), frame.width, frame.height);
     if (!*shotWanted) return;
@@ -217,6 +218,7 @@ int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startM
     HostInput& input = host.Input();
     display.onBackground = [](const char* file) { std::printf("menu background: %s\n", file); };
     bool shotWanted = false;
+    DisplayPixels shown;
     if (options.pictures) {
         display.EnablePixels();
         input.onEvent = [&shotWanted](const InputEventRecord& event) {
@@ -254,7 +256,7 @@ int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startM
         const std::vector<HostControls::Action>& actions = script.actions;
         for (; script.next < actions.size() && actions[script.next].update <= update; ++script.next)
             HostControls::RunMenuAction(actions[script.next], input);
-        if (options.pictures) _ShowFrame(host, options, &shotWanted);
+        if (options.pictures) _ShowFrame(host, options, &shotWanted, shown);
         // A script that has run out ends the run rather than leaving it waiting forever. A window
         // without a script has a player at it, who ends the menus himself however long he stays.
         constexpr int kFramesAfterScript = 1000;

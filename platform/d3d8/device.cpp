@@ -254,9 +254,11 @@ void Device::_ShowInWindow(HWND window) {
     if (!IsDesktopWindow(window))
         return;
     UINT width = parameters.BackBufferWidth, height = parameters.BackBufferHeight;
-    std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
-    backend->ReadFrontBuffer(pixels.data(), width, height);
-    ShowFrameInWindow(window, pixels.data(), width, height);
+    // One buffer kept from frame to frame: a new one each frame cost its pages mapped, faulted in
+    // and unmapped again. Cleared as a new one was, for a backend that reads fewer pixels.
+    windowPixels.assign(static_cast<size_t>(width) * height, 0);
+    backend->ReadFrontBuffer(windowPixels.data(), width, height);
+    ShowFrameInWindow(window, windowPixels.data(), width, height);
 }
 
 HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {

@@ -149,6 +149,8 @@ private:
     std::vector<DeviceObject*> objects;
     std::map<std::string, UINT> serials;
     std::vector<std::string> calls;
+    // The front buffer as read for the desktop window, kept from frame to frame.
+    std::vector<DWORD> windowPixels;
 
     DeviceState state;
     StateVersions versions;

@@ -56,10 +56,7 @@ TEST(CockpitDisplaysTest, TheRadarScopeAndWarningReceiverShowTheirPicturesNotAWh
     // The displays sit low on the panel: the pilot looks down at them (the demo map's look-down
     // key, held) while the radar, on from the start, sweeps for a second and a half.
     folder.Write("data/panel.ctl", "2 VIEW_COCKPIT\n3 HOLD VIEW_LOOK_DOWN\n90 SCREEN_SHOT\n");
-    // Drawn by the software rasteriser, whose own allocations are no leak of ours.
-    const std::string rasteriser = "LIBGL_ALWAYS_SOFTWARE=1 MESA_SHADER_CACHE_DISABLE=true MALLOC_MMAP_THRESHOLD_=1073741824"
-                                   " LSAN_OPTIONS=suppressions=" ENGINE_SOURCE_DIR "/tests/support/mesa.supp";
-    SimhostRun run = RunSimhostWithin(kPanelFlightTimeLimitSeconds, rasteriser,
+    SimhostRun run = RunSimhostWithin(kPanelFlightTimeLimitSeconds, kSoftwareRasteriser,
                                       "--data " + folder.Path() +
                                           "/data --mode Solosortie --mission Demo --flight Flight Flight.ini --frames 92"
                                           " --fixed-clock --controls panel.ctl --screenshots " + folder.Path());

@@ -42,10 +42,7 @@ TEST(GroundBelowTest, ACameraLookingSteeplyDownFromPatrolHeightSeesGroundNotSky)
              "PositionOffsets=0, 0, 20\nAngleOffsets=0, -60\nObjectFrom=PlayerAircraft\n";
     folder.Write("data/Flight/Views.ini", views);
     folder.Write("data/dive.ctl", "20 VIEW_DIVE\n40 SCREEN_SHOT\n");
-    // Drawn by the software rasteriser, whose own allocations are no leak of ours.
-    const std::string rasteriser = "LIBGL_ALWAYS_SOFTWARE=1 MESA_SHADER_CACHE_DISABLE=true MALLOC_MMAP_THRESHOLD_=1073741824"
-                                   " LSAN_OPTIONS=suppressions=" ENGINE_SOURCE_DIR "/tests/support/mesa.supp";
-    SimhostRun run = RunSimhostWithin(kGroundBelowTimeLimitSeconds, rasteriser,
+    SimhostRun run = RunSimhostWithin(kGroundBelowTimeLimitSeconds, kSoftwareRasteriser,
                                       "--data " + folder.Path() +
                                           "/data --mode Solosortie --mission Demo --flight Flight Flight.ini --frames 45"
                                           " --fixed-clock --controls dive.ctl --screenshots " + folder.Path());

@@ -30,10 +30,7 @@ std::vector<uint32_t> ChaseFrameAt(const std::string& startTime, std::string* ou
     mission.replace(at, key.size(), "StartTime=" + startTime);
     folder.Write("data/missions/Demo.MSN", mission);
     folder.Write("data/chase.ctl", "5 VIEW_CHASE\n20 SCREEN_SHOT\n");
-    // Drawn by the software rasteriser, whose own allocations are no leak of ours.
-    const std::string rasteriser = "LIBGL_ALWAYS_SOFTWARE=1 MESA_SHADER_CACHE_DISABLE=true MALLOC_MMAP_THRESHOLD_=1073741824"
-                                   " LSAN_OPTIONS=suppressions=" ENGINE_SOURCE_DIR "/tests/support/mesa.supp";
-    SimhostRun run = RunSimhostWithin(kNightJetTimeLimitSeconds, rasteriser,
+    SimhostRun run = RunSimhostWithin(kNightJetTimeLimitSeconds, kSoftwareRasteriser,
                                       "--data " + folder.Path() +
                                           "/data --mode Solosortie --mission Demo --flight Flight Flight.ini --frames 25"
                                           " --fixed-clock --controls chase.ctl --screenshots " + folder.Path());

@@ -10,6 +10,14 @@
 // its game before the other's messages crossed) without spending a core on pictures.
 constexpr const char* kPacedHeadless = "D3D8_BACKEND=discard D3D8_DISPLAY_HZ=60";
 
+// For runs whose pictures a test reads: drawn by the software rasteriser, whose own allocations
+// are no leak of ours. Its compiled shaders are kept in the build folder and shared by every run:
+// each picture test would otherwise compile the same shaders again, most of a short run's time,
+// and the shaders compiled from the same source draw the same pixels.
+constexpr const char* kSoftwareRasteriser =
+    "LIBGL_ALWAYS_SOFTWARE=1 MESA_SHADER_CACHE_DIR=" ENGINE_BINARY_DIR "/mesa-shader-cache"
+    " MALLOC_MMAP_THRESHOLD_=1073741824 LSAN_OPTIONS=suppressions=" ENGINE_SOURCE_DIR "/tests/support/mesa.supp";
+
 struct SimhostRun {
     int exitCode;        // -1 when simhost could not be run or did not exit normally
     std::string output;  // standard output and standard error together
