@@ -16,23 +16,15 @@
 #include "interfaces/msn.h"
 #include "interfaces/rnd.h"
 #include "tests/campaign/campaign_fixture.h"
+#include "tests/support/pinned_calendar.h"
 
 namespace {
 
 class CampaignLongPlayTest : public CampaignTest {
 protected:
-    // A campaign seeds its draws from the calendar's seconds: pinned, the same turns come every
-    // run. On the wall clock a few starts in forty drew a war whose attacks never failed, or that
-    // did not end in the turns these tests play.
-    struct PinnedCalendar {
-        std::string before;
-        bool had;
-        PinnedCalendar() : had(std::getenv("CALENDAR_TIME") != nullptr) {
-            if (had) before = std::getenv("CALENDAR_TIME");
-            setenv("CALENDAR_TIME", "1", 1);
-        }
-        ~PinnedCalendar() { had ? setenv("CALENDAR_TIME", before.c_str(), 1) : unsetenv("CALENDAR_TIME"); }
-    } pinnedCalendar;
+    // Pinned, the same turns come every run. On the wall clock a few starts in forty drew a war
+    // whose attacks never failed, or that did not end in the turns these tests play.
+    PinnedCalendar pinnedCalendar;
 
     std::vector<char> ReadPilotFile(const std::string& name) {
         std::ifstream in(PilotPath(name), std::ios::binary);

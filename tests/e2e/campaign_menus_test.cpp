@@ -30,6 +30,7 @@
 #include "platform/win32/paths.h"
 #include "tests/host/temporary_folder.h"
 #include "tests/support/host_menu_steps.h"
+#include "tests/support/pinned_calendar.h"
 #include "tests/support/run_simhost.h"
 
 namespace {
@@ -56,6 +57,10 @@ CampaignSetup NorthwindWingSetup() {
 
 class CampaignMenusTest : public testing::Test {
 protected:
+    // The same campaign every run: on the wall clock about one start in a few hundred drew a first
+    // mission whose whole route lies within an icon's size on the map's first level.
+    PinnedCalendar pinnedCalendar;
+
     void SetUp() override {
         if (!CampaignMenusBuilt()) GTEST_SKIP() << "the campaign or its menus are not built";
         folder = std::make_unique<TemporaryFolder>();
