@@ -142,20 +142,25 @@ std::map<std::string, std::string> _Snapshot(const fs::path& root) {
     return entries;
 }
 
-// The entries that differ between two snapshots, one a line, each said changed, added or removed.
-std::string _Differences(const std::map<std::string, std::string>& before,
-                         const std::map<std::string, std::string>& after) {
-    std::string lines;
+// An entry that differs between two snapshots, said changed, added or removed.
+struct Difference {
+    std::string path, said;
+    bool removed;
+};
+
+std::vector<Difference> _Differences(const std::map<std::string, std::string>& before,
+                                     const std::map<std::string, std::string>& after) {
+    std::vector<Difference> differences;
     for (const auto& [path, content] : after) {
         auto old = before.find(path);
         if (old == before.end())
-            lines += path + " was added (" + content + ")\n";
+            differences.push_back({path, path + " was added (" + content + ")", false});
         else if (old->second != content)
-            lines += path + " was changed (" + old->second + ", now " + content + ")\n";
+            differences.push_back({path, path + " was changed (" + old->second + ", now " + content + ")", false});
     }
     for (const auto& [path, content] : before)
-        if (!after.count(path)) lines += path + " was removed\n";
-    return lines;
+        if (!after.count(path)) differences.push_back({path, path + " was removed", true});
+    return differences;
 }
 
 // ---- kinds of damage ----------------------------------------------------------------------
@@ -539,16 +544,9 @@ TEST_P(DamagedData, EndsInTimeSaysWhyAndKeepsTheData) {
         EXPECT_NE(output.find(name), std::string::npos) << "no reason (" << name << ")\n" << run.output;
     }
 
-    std::map<std::string, std::string> after = _Snapshot(root);
-    for (const auto& [path, content] : after) {
-        auto old = before.find(path);
-        bool same = old != before.end() && old->second == content;
-        if (same) continue;
-        EXPECT_TRUE(_IsRewritable(path) && path != c.keptFile)
-            << path << (old == before.end() ? " was added (" : " was changed (" + old->second + ", now ") << content
-            << ")";
-    }
-    for (const auto& [path, content] : before) EXPECT_TRUE(after.count(path)) << path << " was removed";
+    for (const Difference& difference : _Differences(before, _Snapshot(root)))
+        EXPECT_TRUE(!difference.removed && _IsRewritable(difference.path) && difference.path != c.keptFile)
+            << difference.said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DamagedData, testing::ValuesIn(kCases),
@@ -560,7 +558,9 @@ TEST_F(DamagedData, TheDemoDataRunsAndNothingIsRewritten) {
     SimhostRun run = Run();
     EXPECT_EQ(run.exitCode, 0) << run.output;
     std::map<std::string, std::string> after = _Snapshot(root);
-    EXPECT_TRUE(after == before) << _Differences(before, after);
+    std::string said;
+    for (const Difference& difference : _Differences(before, after)) said += difference.said + "\n";
+    EXPECT_TRUE(after == before) << said;
 }
 
 // The terrain library's own reason for refusing a height field reaches the person running it.
