@@ -122,18 +122,9 @@ int MeshRenderClass::Init() {
     if (g_RenderEngine.renderConfig.shadowsAllowed && device && device->HasStencil()) {
         shadowsUsable = 1;
         edgeLimit = config.maxIndexCount > 0 ? config.maxIndexCount : 0;
-        // Every caster's edge list in one block: only the pages the frames' casters write are ever
-        // touched, where a block per caster touched the pages around each one's header at start
-        // (a hundred megabytes of address space, a thousand page faults).
-        size_t casterBytes = static_cast<size_t>(edgeLimit) * 2 * sizeof(uint16_t);
-        size_t allBytes = casterBytes * CASTER_LIMIT;
-        if (allBytes <= static_cast<size_t>(INT_MAX) && casters.Allocate(CASTER_LIMIT))
-            casterEdges = static_cast<uint16_t*>(AllocBlockMemory(allBytes > 0 ? static_cast<int>(allBytes) : 1));
-        if (casterEdges) {
-            for (int i = 0; i < CASTER_LIMIT; ++i) casters[i].edges = casterEdges + static_cast<size_t>(i) * casterBytes / 2;
-        } else {
-            shadowsUsable = 0;
-        }
+        // The casters' edge lists are one block, made when the first caster comes (_CasterEdges):
+        // a hundred megabytes of address space that a run drawing no shadow never needs.
+        if (_CasterEdgeBytes() > static_cast<size_t>(INT_MAX) || !casters.Allocate(CASTER_LIMIT)) shadowsUsable = 0;
         shadowVolume = CreateDynamicMesh(config.maxVertexCount, 0, 0);
         if (!shadowVolume || !shadowVolume->GetRecord()->mesh.vertices) shadowsUsable = 0;
     }
@@ -142,6 +133,25 @@ int MeshRenderClass::Init() {
     opaqueCount = transparentCount = 0;
     deviceIdSum = 0;
     _InsertSentinel();
+    return 1;
+}
+
+size_t MeshRenderClass::_CasterEdgeBytes() const {
+    return static_cast<size_t>(edgeLimit) * 2 * sizeof(uint16_t) * CASTER_LIMIT;
+}
+
+int MeshRenderClass::_CasterEdges() {
+    if (casterEdges) return 1;
+    // One block for every caster: only the pages the frames' casters write are ever touched, where
+    // a block per caster touched the pages around each one's header.
+    size_t allBytes = _CasterEdgeBytes();
+    casterEdges = static_cast<uint16_t*>(AllocBlockMemory(allBytes > 0 ? static_cast<int>(allBytes) : 1));
+    if (!casterEdges) {
+        shadowsUsable = 0;
+        return 0;
+    }
+    size_t casterBytes = allBytes / CASTER_LIMIT;
+    for (int i = 0; i < CASTER_LIMIT; ++i) casters[i].edges = casterEdges + i * casterBytes / 2;
     return 1;
 }
 

@@ -132,6 +132,9 @@ private:
     int edgeLimit = 0;
     BlockMemoryClass<ShadowCaster> casters;
     uint16_t* casterEdges = nullptr;  // every caster's edges, one block
+    size_t _CasterEdgeBytes() const;
+    // 1 with the casters' edge block made (at the first caster); 0, and no shadows, without memory.
+    int _CasterEdges();
 
     int largestVertexCount = 0;
     int largestIndexCount = 0;

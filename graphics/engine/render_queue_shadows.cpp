@@ -26,7 +26,7 @@ void MeshRenderClass::AddShadowCaster(const MeshRecord* shadowMesh, const float*
                                       int shadowType, float castDistance) {
     if (!shadowsUsable || directionalLights.count < 1 || casterCount >= CASTER_LIMIT) return;
     if (!shadowMesh || !shadowMesh->vertices || !shadowMesh->indices || !shadowMesh->faceNormals || !position ||
-        !orientation)
+        !orientation || !_CasterEdges())
         return;
     const float* d = static_cast<const LightRecord*>(directionalLights.data[0])->direction;
     const float* m = orientation;

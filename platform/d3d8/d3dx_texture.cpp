@@ -12,10 +12,23 @@ namespace {
 
 using d3d8::BytesPerPixel;
 
+// Channel c (alpha, red, green, blue) of pixel i: the packed source read in place, where a copy
+// of it as floats was four times its size for every level of a mip chain.
+struct PackedPixels {
+    const DWORD* pixels;
+    float operator()(size_t i, int c) const { return static_cast<float>((pixels[i] >> (24 - 8 * c)) & 0xFF); }
+};
+
+struct FloatPixels {
+    const float* channels;
+    float operator()(size_t i, int c) const { return channels[i * 4 + c]; }
+};
+
 // One axis of an area-weighted resample: each destination pixel averages the source pixels its
 // footprint covers, weighted by how much of each it covers. Shrinking this way is a box filter;
 // growing it degenerates into picking (and at most blending two) neighbours.
-void _ResampleAxis(const std::vector<float>& source, int sourceLength, int lines, int stride, int step,
+template <class Source>
+void _ResampleAxis(Source source, int sourceLength, int lines, int stride, int step,
                    std::vector<float>& destination, int destinationLength, int destinationStride, int destinationStep) {
     double scale = static_cast<double>(sourceLength) / destinationLength;
     for (int line = 0; line < lines; ++line) {
@@ -27,25 +40,15 @@ void _ResampleAxis(const std::vector<float>& source, int sourceLength, int lines
                 double weight = std::min<double>(end, s + 1) - std::max<double>(begin, s);
                 if (weight <= 0.0)
                     continue;
-                const float* pixel = &source[static_cast<size_t>(line * stride + s * step) * 4];
+                size_t pixel = static_cast<size_t>(line * stride + s * step);
                 for (int c = 0; c < 4; ++c)
-                    sum[c] += static_cast<float>(weight) * pixel[c];
+                    sum[c] += static_cast<float>(weight) * source(pixel, c);
                 total += weight;
             }
             float* out = &destination[static_cast<size_t>(line * destinationStride + d * destinationStep) * 4];
             for (int c = 0; c < 4; ++c)
                 out[c] = total > 0.0 ? static_cast<float>(sum[c] / total) : 0.0f;
         }
-    }
-}
-
-void _ToChannels(const std::vector<DWORD>& argb, std::vector<float>& channels) {
-    channels.resize(argb.size() * 4);
-    for (size_t i = 0; i < argb.size(); ++i) {
-        channels[i * 4 + 0] = static_cast<float>(argb[i] >> 24);
-        channels[i * 4 + 1] = static_cast<float>((argb[i] >> 16) & 0xFF);
-        channels[i * 4 + 2] = static_cast<float>((argb[i] >> 8) & 0xFF);
-        channels[i * 4 + 3] = static_cast<float>(argb[i] & 0xFF);
     }
 }
 
@@ -135,11 +138,10 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface8* destSurface, const PALETTEE
             }
         }
     } else {
-        std::vector<float> channels, across(static_cast<size_t>(width) * sourceHeight * 4),
+        std::vector<float> across(static_cast<size_t>(width) * sourceHeight * 4),
             down(static_cast<size_t>(width) * height * 4);
-        _ToChannels(source, channels);
-        _ResampleAxis(channels, sourceWidth, sourceHeight, sourceWidth, 1, across, width, width, 1);
-        _ResampleAxis(across, sourceHeight, width, 1, width, down, height, 1, width);
+        _ResampleAxis(PackedPixels{source.data()}, sourceWidth, sourceHeight, sourceWidth, 1, across, width, width, 1);
+        _ResampleAxis(FloatPixels{across.data()}, sourceHeight, width, 1, width, down, height, 1, width);
         for (size_t i = 0; i < result.size(); ++i)
             result[i] = (_Channel(down[i * 4]) << 24) | (_Channel(down[i * 4 + 1]) << 16) |
                         (_Channel(down[i * 4 + 2]) << 8) | _Channel(down[i * 4 + 3]);
