@@ -122,9 +122,7 @@ int MeshRenderClass::Init() {
     if (g_RenderEngine.renderConfig.shadowsAllowed && device && device->HasStencil()) {
         shadowsUsable = 1;
         edgeLimit = config.maxIndexCount > 0 ? config.maxIndexCount : 0;
-        // The casters' edge lists are one block, made when the first caster comes (_CasterEdges):
-        // a hundred megabytes of address space that a run drawing no shadow never needs.
-        if (_CasterEdgeBytes() > static_cast<size_t>(INT_MAX) || !casters.Allocate(CASTER_LIMIT)) shadowsUsable = 0;
+        if (!casters.Allocate(CASTER_LIMIT)) shadowsUsable = 0;
         shadowVolume = CreateDynamicMesh(config.maxVertexCount, 0, 0);
         if (!shadowVolume || !shadowVolume->GetRecord()->mesh.vertices) shadowsUsable = 0;
     }
@@ -136,28 +134,35 @@ int MeshRenderClass::Init() {
     return 1;
 }
 
-size_t MeshRenderClass::_CasterEdgeBytes() const {
-    return static_cast<size_t>(edgeLimit) * 2 * sizeof(uint16_t) * CASTER_LIMIT;
-}
-
-int MeshRenderClass::_CasterEdges() {
-    if (casterEdges) return 1;
-    // One block for every caster: only the pages the frames' casters write are ever touched, where
-    // a block per caster touched the pages around each one's header.
-    size_t allBytes = _CasterEdgeBytes();
-    casterEdges = static_cast<uint16_t*>(AllocBlockMemory(allBytes > 0 ? static_cast<int>(allBytes) : 1));
-    if (!casterEdges) {
-        shadowsUsable = 0;
-        return 0;
+uint16_t* MeshRenderClass::_RoomForEdges(int edges) {
+    // The frame's casters share one block, each taking what its mesh may need: a caster's edge list
+    // never holds more edges than its mesh has indices. The block grows to the frame that needs the
+    // most; a caster that cannot get room casts no shadow.
+    size_t used = 0;
+    if (casterCount > 0) {
+        const ShadowCaster& last = casters[casterCount - 1];
+        used = static_cast<size_t>(last.edges - casterEdges) + 2 * static_cast<size_t>(last.edgeRoom);
     }
-    size_t casterBytes = allBytes / CASTER_LIMIT;
-    for (int i = 0; i < CASTER_LIMIT; ++i) casters[i].edges = casterEdges + i * casterBytes / 2;
-    return 1;
+    size_t needed = used + 2 * static_cast<size_t>(edges);
+    if (needed > casterEdgeCapacity) {
+        size_t capacity = casterEdgeCapacity * 2 > needed ? casterEdgeCapacity * 2 : needed;
+        if (capacity < kFirstCasterEdgeBlock) capacity = kFirstCasterEdgeBlock;
+        if (capacity * sizeof(uint16_t) > static_cast<size_t>(INT_MAX)) return nullptr;
+        auto* block = static_cast<uint16_t*>(AllocBlockMemory(static_cast<int>(capacity * sizeof(uint16_t))));
+        if (!block) return nullptr;
+        if (used > 0) std::memcpy(block, casterEdges, used * sizeof(uint16_t));
+        for (int c = 0; c < casterCount; ++c) casters[c].edges = block + (casters[c].edges - casterEdges);
+        FreeBlockMemory(casterEdges);
+        casterEdges = block;
+        casterEdgeCapacity = capacity;
+    }
+    return casterEdges + used;
 }
 
 void MeshRenderClass::_FreeCasters() {
     FreeBlockMemory(casterEdges);
     casterEdges = nullptr;
+    casterEdgeCapacity = 0;
     casters.Free();
     casterCount = 0;
 }

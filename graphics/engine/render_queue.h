@@ -66,6 +66,7 @@ private:
 struct ShadowCaster {
     const MeshRecord* shadowMesh;
     uint16_t* edges;  // pairs of vertex indices
+    int edgeRoom;     // the pairs it may hold
     int16_t edgeCount;
     uint16_t shadowType;
     float castDistance;
@@ -131,10 +132,11 @@ private:
     int casterCount = 0;
     int edgeLimit = 0;
     BlockMemoryClass<ShadowCaster> casters;
-    uint16_t* casterEdges = nullptr;  // every caster's edges, one block
-    size_t _CasterEdgeBytes() const;
-    // 1 with the casters' edge block made (at the first caster); 0, and no shadows, without memory.
-    int _CasterEdges();
+    static constexpr size_t kFirstCasterEdgeBlock = 32768;  // vertex indices
+    uint16_t* casterEdges = nullptr;  // the frame's casters' edges, one block
+    size_t casterEdgeCapacity = 0;    // vertex indices
+    // Room for the next caster's edges, after the frame's casters before it; null without memory.
+    uint16_t* _RoomForEdges(int edges);
 
     int largestVertexCount = 0;
     int largestIndexCount = 0;

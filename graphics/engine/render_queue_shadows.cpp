@@ -26,17 +26,22 @@ void MeshRenderClass::AddShadowCaster(const MeshRecord* shadowMesh, const float*
                                       int shadowType, float castDistance) {
     if (!shadowsUsable || directionalLights.count < 1 || casterCount >= CASTER_LIMIT) return;
     if (!shadowMesh || !shadowMesh->vertices || !shadowMesh->indices || !shadowMesh->faceNormals || !position ||
-        !orientation || !_CasterEdges())
+        !orientation)
         return;
     const float* d = static_cast<const LightRecord*>(directionalLights.data[0])->direction;
     const float* m = orientation;
     float light[3];
     for (int k = 0; k < 3; ++k) light[k] = m[3 * k] * d[0] + m[3 * k + 1] * d[1] + m[3 * k + 2] * d[2];
 
-    ShadowCaster& caster = casters[casterCount];
-    int edges = 0;
     int triangles = shadowMesh->primitiveCount;
     if (triangles > shadowMesh->indexCount / 3) triangles = shadowMesh->indexCount / 3;
+    int room = 3 * triangles < edgeLimit ? 3 * triangles : edgeLimit;
+    uint16_t* edgeList = _RoomForEdges(room);
+    if (!edgeList) return;
+    ShadowCaster& caster = casters[casterCount];
+    caster.edges = edgeList;
+    caster.edgeRoom = room;
+    int edges = 0;
     for (int t = 0; t < triangles; ++t) {
         const float* normal = shadowMesh->faceNormals + 3 * t;
         if (normal[0] * light[0] + normal[1] * light[1] + normal[2] * light[2] < 0.0f) continue;
@@ -53,7 +58,7 @@ void MeshRenderClass::AddShadowCaster(const MeshRecord* shadowMesh, const float*
                 --edges;
                 caster.edges[2 * found] = caster.edges[2 * edges];
                 caster.edges[2 * found + 1] = caster.edges[2 * edges + 1];
-            } else if (edges < edgeLimit) {
+            } else if (edges < room) {
                 caster.edges[2 * edges] = pair[0];
                 caster.edges[2 * edges + 1] = pair[1];
                 ++edges;

@@ -2,6 +2,7 @@
 // full pool, what is refused, and which point and spot lights each mesh is lit by.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -292,6 +293,29 @@ TEST_F(ShadowCasters, ACasterKeepsTheSilhouetteItsLightSees) {
     gfx->gfxEnableShadows(1);
     gfx->gfxRenderScene();
     EXPECT_EQ(queue->GetCasterCount(), 0) << "the frame's volumes were drawn";
+    DestroyLights();
+}
+
+TEST_F(ShadowCasters, AFrameFullOfCastersKeepsEveryCastersEdgesWhenTheirRoomGrows) {
+    // Each cube takes room for 36 edges: a frame of them outgrows the casters' first block of
+    // edges, which moves while the earlier casters' silhouettes are in it.
+    ShadowCube cube;
+    const float anywhere[3] = {0, 0, 0}, identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    Light(LIGHT_DIRECTIONAL, 1.0f, anywhere);
+    gfx->gfxApplyLights();
+    MeshRenderClass* queue = g_RenderEngine.meshRender;
+    std::vector<std::array<float, 3>> positions(MeshRenderClass::CASTER_LIMIT + 1);
+    for (size_t i = 0; i < positions.size(); ++i) positions[i] = {static_cast<float>(i), 10.0f, 0.0f};
+    for (const auto& position : positions) queue->AddShadowCaster(&cube.record, position.data(), identity, 1, 50.0f);
+    ASSERT_EQ(queue->GetCasterCount(), MeshRenderClass::CASTER_LIMIT) << "the caster past the limit is left out";
+    for (int c = 0; c < MeshRenderClass::CASTER_LIMIT; ++c) ASSERT_EQ(queue->GetCasterEdgeCount(c), 4) << "caster " << c;
+    gfx->gfxEnableShadows(1);
+    gfx->gfxRenderScene();
+    EXPECT_EQ(queue->GetCasterCount(), 0);
+    // The next frame starts at the front of the grown block.
+    queue->AddShadowCaster(&cube.record, positions[0].data(), identity, 1, 50.0f);
+    EXPECT_EQ(queue->GetCasterEdgeCount(0), 4);
+    gfx->gfxRenderScene();
     DestroyLights();
 }
 
