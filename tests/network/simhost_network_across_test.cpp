@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -179,6 +180,22 @@ int _Port(int slice) {
     return static_cast<int>(first + 4 * slice);
 }
 
+// The machine's game ended with its host's: it saw the host's flight end, or it heard the host
+// leave first (both can come in one frame of a busy machine), took the game over alone and ended
+// it at once.
+bool _EndedWithItsHost(const std::string& output, const std::string& host) {
+    if (output.find("game ended by its host") != std::string::npos) return true;
+    for (const std::string& line : _Lines(output, "message at frame ")) {
+        int frame = 0;
+        if (line.find(": " + host + " left the game") == std::string::npos ||
+            std::sscanf(line.c_str(), "message at frame %d", &frame) != 1)
+            continue;
+        return output.find("game ended by this machine as its host at frame " + std::to_string(frame) + "\n") !=
+               std::string::npos;
+    }
+    return false;
+}
+
 class NetworkGameAcross : public testing::Test {
 protected:
     TemporaryFolder folder;
@@ -221,7 +238,7 @@ TEST_F(NetworkGameAcross, TwoProcessesPlayACooperativeGameOverTheMachinesOwnAddr
     }
     EXPECT_TRUE(_Moved(hosting.output, "Merlin")) << hosting.output;
     EXPECT_TRUE(_Moved(joined.output, "Kite")) << joined.output;
-    EXPECT_NE(joined.output.find("game ended by its host"), std::string::npos) << joined.output;
+    EXPECT_TRUE(_EndedWithItsHost(joined.output, "Kite")) << joined.output;
 }
 
 // Three players in one dogfight; the host's process is killed in the middle of it. The two others
@@ -257,19 +274,30 @@ TEST_F(NetworkGameAcross, ThreeProcessesFightOnAfterTheirHostIsKilled) {
 
     struct Side {
         const SimhostRun& run;
+        const char* self;
         const char* other;
     };
-    int newHosts = 0;
-    for (const Side& side : {Side{merlin, "Heron"}, Side{heron, "Merlin"}}) {
+    std::vector<std::string> newHosts;
+    for (const Side& side : {Side{merlin, "Merlin", "Heron"}, Side{heron, "Heron", "Merlin"}}) {
         _ExpectClean(side.run.output);
-        // the host changed once, to one of the two, while both flew
-        std::vector<std::string> changes = _Lines(side.run.output, "the game's host is now ");
+        // The host changed once, to one of the two, while both flew. When the new host has flown
+        // its frames it leaves; a machine that hears it leave before it hears its flight end takes
+        // the game over, alone, and ends it at once: that change comes as the other leaves.
+        int otherLeftAt = INT_MAX;
+        for (const std::string& line : _Lines(side.run.output, "message at frame "))
+            if (line.find(std::string(": ") + side.other + " left the game") != std::string::npos)
+                std::sscanf(line.c_str(), "message at frame %d", &otherLeftAt);
+        std::vector<std::string> changes;
+        for (const std::string& line : _Lines(side.run.output, "the game's host is now ")) {
+            const size_t at = line.rfind(" at frame ");
+            if (at == std::string::npos || std::atoi(line.c_str() + at + 10) < otherLeftAt) changes.push_back(line);
+        }
         ASSERT_EQ(changes.size(), 1u) << side.run.output;
         int changedAt = -1;
         char name[64] = "";
         ASSERT_EQ(std::sscanf(changes[0].c_str(), "the game's host is now %63s at frame %d", name, &changedAt), 2) << changes[0];
         EXPECT_TRUE(std::string(name) == "Merlin" || std::string(name) == "Heron") << changes[0];
-        if (_Count(side.run.output, "game ended by this machine as its host") == 1) ++newHosts;
+        newHosts.push_back(name);
         // the other's aircraft flew on here after the change, for a second of this machine's flight
         // at least: the new host flies its 600 frames, but the machines' frames are not in step
         // (on a busy machine one ran 235 frames while the other ran its 600)
@@ -277,7 +305,11 @@ TEST_F(NetworkGameAcross, ThreeProcessesFightOnAfterTheirHostIsKilled) {
         EXPECT_TRUE(_Moved(side.run.output, side.other)) << side.run.output;
         EXPECT_NE(side.run.output.find("session left"), std::string::npos) << side.run.output;
     }
-    EXPECT_EQ(newHosts, 1) << merlin.output << heron.output;
+    // Both took the same new host, and it ended the game as its host.
+    ASSERT_EQ(newHosts.size(), 2u);
+    EXPECT_EQ(newHosts[0], newHosts[1]) << merlin.output << heron.output;
+    const SimhostRun& newHost = newHosts[0] == "Merlin" ? merlin : heron;
+    EXPECT_EQ(_Count(newHost.output, "game ended by this machine as its host"), 1) << newHost.output;
 }
 
 struct LossyGameCase {
