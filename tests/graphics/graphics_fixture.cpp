@@ -87,10 +87,7 @@ void AimCamera(CameraBaseClass* camera, const DeviceConfig& device, float fieldO
 }
 
 void EngineTest::SetUp() {
-    const char* previous = std::getenv("D3D8_BACKEND");
-    m_hadBackend = previous != nullptr;
-    if (previous) m_previousBackend = previous;
-    setenv("D3D8_BACKEND", m_backend, 1);
+    m_backendChoice = std::make_unique<ScopedEnvironment>("D3D8_BACKEND", m_backend);
     m_folder = std::make_unique<TemporaryFolder>();
     HostSettings settings = TestHostSettings();
     settings.dataRoot = m_folder->Path();
@@ -104,8 +101,7 @@ void EngineTest::TearDown() {
     Stop();
     m_host.reset();
     m_folder.reset();
-    if (m_hadBackend) setenv("D3D8_BACKEND", m_previousBackend.c_str(), 1);
-    else unsetenv("D3D8_BACKEND");
+    m_backendChoice.reset();
 }
 
 bool EngineTest::Start(const DeviceConfig& device, const RenderConfig& render) {

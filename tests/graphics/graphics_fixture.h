@@ -13,6 +13,7 @@
 #include "interfaces/material.h"
 #include "platform/d3d8/d3d8.h"
 #include "tests/host/temporary_folder.h"
+#include "tests/support/scoped_environment.h"
 
 class RasterizerClass;
 
@@ -83,8 +84,7 @@ private:
     const char* m_backend;
     std::unique_ptr<TemporaryFolder> m_folder;
     std::unique_ptr<Host> m_host;
-    std::string m_previousBackend;
-    bool m_hadBackend = false;
+    std::unique_ptr<ScopedEnvironment> m_backendChoice;  // from SetUp until the host is gone
 };
 
 class RecordingEngineTest : public EngineTest {

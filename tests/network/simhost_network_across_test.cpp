@@ -180,20 +180,24 @@ int _Port(int slice) {
     return static_cast<int>(first + 4 * slice);
 }
 
+// The frame at which this machine's screen said the player left the game; INT_MAX if it never did.
+int _LeftAt(const std::string& output, const std::string& player) {
+    int frame = INT_MAX;
+    for (const std::string& line : _Lines(output, "message at frame "))
+        if (line.find(": " + player + " left the game") != std::string::npos &&
+            std::sscanf(line.c_str(), "message at frame %d", &frame) == 1)
+            return frame;
+    return INT_MAX;
+}
+
 // The machine's game ended with its host's: it saw the host's flight end, or it heard the host
 // leave first (both can come in one frame of a busy machine), took the game over alone and ended
 // it at once.
 bool _EndedWithItsHost(const std::string& output, const std::string& host) {
     if (output.find("game ended by its host") != std::string::npos) return true;
-    for (const std::string& line : _Lines(output, "message at frame ")) {
-        int frame = 0;
-        if (line.find(": " + host + " left the game") == std::string::npos ||
-            std::sscanf(line.c_str(), "message at frame %d", &frame) != 1)
-            continue;
-        return output.find("game ended by this machine as its host at frame " + std::to_string(frame) + "\n") !=
-               std::string::npos;
-    }
-    return false;
+    const int left = _LeftAt(output, host);
+    return left != INT_MAX &&
+           output.find("game ended by this machine as its host at frame " + std::to_string(left) + "\n") != std::string::npos;
 }
 
 class NetworkGameAcross : public testing::Test {
@@ -274,19 +278,15 @@ TEST_F(NetworkGameAcross, ThreeProcessesFightOnAfterTheirHostIsKilled) {
 
     struct Side {
         const SimhostRun& run;
-        const char* self;
         const char* other;
     };
     std::vector<std::string> newHosts;
-    for (const Side& side : {Side{merlin, "Merlin", "Heron"}, Side{heron, "Heron", "Merlin"}}) {
+    for (const Side& side : {Side{merlin, "Heron"}, Side{heron, "Merlin"}}) {
         _ExpectClean(side.run.output);
         // The host changed once, to one of the two, while both flew. When the new host has flown
         // its frames it leaves; a machine that hears it leave before it hears its flight end takes
         // the game over, alone, and ends it at once: that change comes as the other leaves.
-        int otherLeftAt = INT_MAX;
-        for (const std::string& line : _Lines(side.run.output, "message at frame "))
-            if (line.find(std::string(": ") + side.other + " left the game") != std::string::npos)
-                std::sscanf(line.c_str(), "message at frame %d", &otherLeftAt);
+        const int otherLeftAt = _LeftAt(side.run.output, side.other);
         std::vector<std::string> changes;
         for (const std::string& line : _Lines(side.run.output, "the game's host is now ")) {
             const size_t at = line.rfind(" at frame ");

@@ -1,36 +1,16 @@
 // A small device for the Direct3D layer's tests, on the backend the test asks for.
 #pragma once
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "platform/d3d8/d3d8.h"
+#include "tests/support/scoped_environment.h"
 
 namespace d3d8_test {
 
-// Sets D3D8_BACKEND for the life of the object and puts the previous value back.
-class BackendChoice {
+// Sets D3D8_BACKEND (unsets it for null) for the life of the object and puts the previous value back.
+class BackendChoice : public ScopedEnvironment {
 public:
-    explicit BackendChoice(const char* backend) {
-        const char* previous = std::getenv("D3D8_BACKEND");
-        hadPrevious = previous != nullptr;
-        if (previous)
-            previousValue = previous;
-        if (backend)
-            setenv("D3D8_BACKEND", backend, 1);
-        else
-            unsetenv("D3D8_BACKEND");
-    }
-    ~BackendChoice() {
-        if (hadPrevious)
-            setenv("D3D8_BACKEND", previousValue.c_str(), 1);
-        else
-            unsetenv("D3D8_BACKEND");
-    }
-
-private:
-    bool hadPrevious = false;
-    std::string previousValue;
+    explicit BackendChoice(const char* backend) : ScopedEnvironment("D3D8_BACKEND", backend) {}
 };
 
 inline D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height, D3DFORMAT depth = D3DFMT_D24S8) {
