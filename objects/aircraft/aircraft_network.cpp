@@ -20,7 +20,7 @@
 
 namespace {
 
-enum AircraftMessage : int { MESSAGE_WEAPON_FIRED = 0, MESSAGE_WEAPON_UPDATE = 1, MESSAGE_STORE_RELEASED = 2 };
+enum AircraftNetworkMessage : int { MESSAGE_WEAPON_FIRED = 0, MESSAGE_WEAPON_UPDATE = 1, MESSAGE_STORE_RELEASED = 2 };
 
 // The control value that says a weapon is firing (the trigger of a replica's guns).
 constexpr int WEAPON_FIRING_CONTROL = 12;

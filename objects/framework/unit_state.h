@@ -31,6 +31,8 @@ struct UnitSoundSlot {
     int channel;  // -1 none
     int request;
 };
+// Request 4: a looped sound plays on while its slot holds one.
+constexpr int UNIT_SOUND_KEEP_PLAYING = 4;
 
 struct UnitState {
     GameObjectInterface* self;

@@ -8,6 +8,7 @@
 #include "interfaces/msn.h"
 #include "interfaces/obj.h"
 #include "interfaces/ter.h"
+#include "objects/aircraft/ai/ai_links.h"
 #include "objects/aircraft/ai/ai_pilot.h"
 #include "objects/aircraft/ai/ai_queries.h"
 #include "objects/aircraft/aircraft_configuration.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr float NEAR_RANGE_SQUARED = 1.225e7f;  // 3500 m
 constexpr float GUN_DECISION_RANGE_SQUARED = 2.25e6f;
 constexpr float ROCKET_DECISION_RANGE_SQUARED = 4.0e6f;
-constexpr float HALF_PI = 1.5707964f;
 constexpr int MISSION_TARGET_BIT = 1 << 30;
 constexpr float CLEARANCE_HEIGHT = 166.0f;
 constexpr int AIRCRAFT_FLAG_NO_ENGAGE_COMMAND = 0x40;
@@ -88,7 +88,7 @@ int AircraftAIClass::EngageAirTarget(int objectId, int offensiveHint, int apply)
     if (valid) {
         RigidBodyClass* body = unitRecord->body;
         desiredAirspeed = _CornerTrueSpeed();
-        pitchLimit = bankLimit = HALF_PI;
+        pitchLimit = bankLimit = AI_HALF_PI;
         normalFlight = 1;
         throttleLimit = 1.0f;
         double targetPosition[3] = {0.0, 0.0, 0.0};

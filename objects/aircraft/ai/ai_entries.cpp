@@ -26,8 +26,6 @@ constexpr float FIFTEEN_DEGREES = 0.2617994f;
 constexpr float ALIGNED = 0.5235987755982988f;
 constexpr int MISSION_TARGET = 1 << 30;
 
-const BombAttackProfile& _Profile(int kind) { return g_AircraftConfiguration.bombAttack[kind]; }
-
 float _Gravity() {
     EnvironmentInterface* env = g_ObjectLibrary.env;
     float g = env ? env->envGetGravity() : g_ObjectLibrary.gravity;
@@ -379,7 +377,7 @@ int AircraftAIClass::EnterLevelBomb(int*) {
     double target[3];
     if (!_TargetPosition(target)) return 0;
     _Command(8);
-    const BombAttackProfile& profile = _Profile(LEVEL_BOMB_ATTACK);
+    const BombAttackProfile& profile = AIBombAttackProfile(LEVEL_BOMB_ATTACK);
     float d2 = _HorizontalDistanceSquaredTo(target);
     bool aligned = std::fabs(_HeadingDifferenceTo(HeadingTo(target))) < ALIGNED;
     if (_AttackAgain(AI_LEVEL_BOMB)) {
@@ -437,7 +435,7 @@ int AircraftAIClass::_EnterDiveRun(int attackState, int kind, uint32_t bit) {
     } else {
         _Command(23);
     }
-    const BombAttackProfile& profile = _Profile(kind);
+    const BombAttackProfile& profile = AIBombAttackProfile(kind);
     float d2 = _HorizontalDistanceSquaredTo(target);
     float h = _Altitude() - static_cast<float>(target[2]);
     float bearing = HeadingTo(target);
@@ -574,7 +572,7 @@ int AircraftAIClass::_EnterMissileRun(int attackState, uint32_t bit) {
     double target[3];
     if (!_TargetPosition(target)) return 0;
     _Command(attackState == AI_ANTI_RADAR_ATTACK ? 11 : 10);
-    const BombAttackProfile& profile = _Profile(ROCKET_ATTACK);
+    const BombAttackProfile& profile = AIBombAttackProfile(ROCKET_ATTACK);
     ObjectInfoInterface* own = unitRecord ? AIInfoOf(unitRecord->self) : nullptr;
     float minimum = own ? own->GetFloatValue(22) : 0.0f;
     float maximum = own ? own->GetFloatValue(23) : 0.0f;

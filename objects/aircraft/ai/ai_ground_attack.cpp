@@ -25,8 +25,6 @@ constexpr float RUN_LINE_UP_ERROR = 0.7853982f;  // 45 degrees: beyond it the ru
 
 float _AttackClamp(float value, float low, float high) { return value < low ? low : (value > high ? high : value); }
 
-const BombAttackProfile& _Profile(int kind) { return g_AircraftConfiguration.bombAttack[kind]; }
-
 void _IntoRunAxes(const float axes[9], const float v[3], float out[3]) {
     for (int row = 0; row < 3; ++row) out[row] = v[0] * axes[3 * row] + v[1] * axes[3 * row + 1] + v[2] * axes[3 * row + 2];
 }
@@ -93,7 +91,7 @@ void AircraftAIClass::FlyReleaseRun() {
     stateValue -= _FrameTime();
     if (stateValue < 0.0f && std::fabs(body->angles[2]) < LEVEL_ROLL) {
         runActive = 1;
-        stateValue = _Profile(LEVEL_BOMB_ATTACK).releaseInterval;
+        stateValue = AIBombAttackProfile(LEVEL_BOMB_ATTACK).releaseInterval;
         // Under a formation the flight drops together on its command.
         if (formationObject && formationCommand)
             formationCommand->SendCommand(12, -1, nullptr);
@@ -140,7 +138,7 @@ void AircraftAIClass::FlyLevelBomb() {
     }
     _RunInSteering(true);
     if (attackPhase != 1 || !(aircraft->availableWeapons & AVAILABLE_BOMBS)) return;
-    const BombAttackProfile& profile = _Profile(LEVEL_BOMB_ATTACK);
+    const BombAttackProfile& profile = AIBombAttackProfile(LEVEL_BOMB_ATTACK);
     // As on the release run, the point is reckoned afresh each frame until the first release.
     double target[3];
     if (!runActive && missilesInFlight == 0 && _TargetPosition(target))
@@ -172,7 +170,7 @@ void AircraftAIClass::FlyDiveBomb() {
     if (!unitRecord || !unitRecord->body || !aircraft) return;
     if (_RunLostItsTarget()) return;
     RigidBodyClass* body = unitRecord->body;
-    const BombAttackProfile& profile = _Profile(DIVE_BOMB_ATTACK);
+    const BombAttackProfile& profile = AIBombAttackProfile(DIVE_BOMB_ATTACK);
     HoldSpeed(desiredAirspeed - unitRecord->speed);
     if (attackPhase != 1) {
         _RunInSteering(false);
@@ -232,7 +230,7 @@ void AircraftAIClass::_FlyGunOrRocketRun(bool strafe) {
     if (!unitRecord || !unitRecord->body || !aircraft) return;
     if (_RunLostItsTarget()) return;
     RigidBodyClass* body = unitRecord->body;
-    const BombAttackProfile& profile = _Profile(strafe ? STRAFE_ATTACK : ROCKET_ATTACK);
+    const BombAttackProfile& profile = AIBombAttackProfile(strafe ? STRAFE_ATTACK : ROCKET_ATTACK);
     HoldSpeed(desiredAirspeed - unitRecord->speed);
 
     float inverseSpeed = strafe ? STRAFE_INVERSE_SPEED : ROCKET_INVERSE_SPEED;
@@ -340,7 +338,7 @@ void AircraftAIClass::_FlyMissileRun(bool antiRadar) {
     uint32_t bit = antiRadar ? AVAILABLE_ANTI_RADAR : AVAILABLE_GUIDED_GROUND;
     float minimum = aircraft->GetFloatValue(22);
     float maximum = aircraft->GetFloatValue(23);
-    float pullOut = antiRadar ? _Profile(ROCKET_ATTACK).pullOutRangeSquared : minimum * minimum;
+    float pullOut = antiRadar ? AIBombAttackProfile(ROCKET_ATTACK).pullOutRangeSquared : minimum * minimum;
     if (!(d2 >= pullOut && (aircraft->availableWeapons & bit))) {
         attackPhase = 2;
         runActive = 0;

@@ -4,6 +4,7 @@
 #pragma once
 #include "interfaces/game_object.h"
 #include "interfaces/obj.h"
+#include "objects/aircraft/aircraft_configuration.h"
 #include "objects/aircraft/aircraft_object.h"
 #include "objects/framework/object_library.h"
 #include "interfaces/mission_records.h"
@@ -13,6 +14,9 @@ constexpr float AI_PI = 3.14159265f;
 constexpr float AI_HALF_PI = 1.5707964f;
 constexpr float AI_TWO_PI = 6.2831855f;
 constexpr float AI_DEGREE = 0.017453292f;
+
+// The aircraft configuration's profile of a kind of attack on the ground.
+inline const BombAttackProfile& AIBombAttackProfile(int kind) { return g_AircraftConfiguration.bombAttack[kind]; }
 
 template <class T> inline T* AIInterfaceOf(GameObjectInterface* object, ObjectInterfaceId id) {
     void* found = nullptr;

@@ -14,9 +14,8 @@
 namespace {
 
 constexpr float TWO_PI = 6.2831855f;
-// The engine sound's slot among the unit's sound slots; state 4 keeps a looped sound playing.
+// The engine sound's slot among the unit's sound slots.
 constexpr int ENGINE_SOUND_SLOT = 0;
-constexpr int SOUND_KEEP_PLAYING = 4;
 
 }  // namespace
 
@@ -82,4 +81,4 @@ void EngineSystemClass::UpdateState() {
     exhaustType = record->exhaustEmitterType;
 }
 
-void EngineSystemClass::UpdateVisuals() { owner->sounds[ENGINE_SOUND_SLOT].request = SOUND_KEEP_PLAYING; }
+void EngineSystemClass::UpdateVisuals() { owner->sounds[ENGINE_SOUND_SLOT].request = UNIT_SOUND_KEEP_PLAYING; }

@@ -36,7 +36,6 @@ const WeaponRecord* _WeaponRecordOf(const MissileSystemData* record) {
 // Gun sound slots of a unit: slots 2 to 4 hold the looped firing sounds of its guns.
 constexpr int FIRST_GUN_SOUND_SLOT = 2;
 constexpr int LAST_GUN_SOUND_SLOT = 4;
-constexpr int SOUND_KEEP_PLAYING = 4;
 constexpr int AI_GUN_READY = 0x10000;
 constexpr int AI_MISSILE_READY = 0x20000;
 constexpr uint32_t SYSTEMS_STATIONARY = 0x1;
@@ -270,7 +269,7 @@ void GunSystemClass::UpdateState() {
 void GunSystemClass::UpdateVisuals() {
     const BulletTypeEntry* gun = static_cast<const BulletTypeEntry*>(record->gunType);
     if (!gun || !(flashTimer > 0.0f)) return;
-    if (soundSlot != -1) owner->sounds[soundSlot].request = SOUND_KEEP_PLAYING;
+    if (soundSlot != -1) owner->sounds[soundSlot].request = UNIT_SOUND_KEEP_PLAYING;
     LightClass* light = g_ObjectLibrary.light;
     if (!gun->lightFlag || !(gun->lightRange > 0.0f) || !light || !(gun->flashTime > 0.0f)) return;
     LightRecord* lightRecord = light->GetRecord();
