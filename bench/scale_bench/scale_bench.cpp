@@ -121,7 +121,10 @@ struct Battle {
         // its edge: the border takes in the whole grid, or the copies would pile up there.
         host->World().wldSetWorldBounds(static_cast<float>(kSceneSpacing * GridSide(copies)), 1.0e9f, 0.0f);
         env.standardAtmosphere = true;
-        // The fakes answer; their call logs would be most of what is measured.
+        // The fakes answer; their call logs would be most of what is measured. The render fake's
+        // models record with it: left on, each model's log of every frame's draws grows without end
+        // (1.4 GB at N = 256), and the next frame's simulation meets caches full of it.
+        gfx.log.SetRecording(false);
         env.log.SetRecording(false);
         ctl.log.SetRecording(false);
         vmg.log.SetRecording(false);
@@ -154,7 +157,6 @@ struct Battle {
         objects->objRenderObjects(kFrameSeconds);
         if (first) msn->msnBeginMission();
         objects->objEndFrame();
-        gfx.log.Clear();
         return simulated;
     }
 };

@@ -124,6 +124,7 @@ public:
     // A benchmark that drives the fakes for their answers only leaves their calls unrecorded: the
     // recording would be most of what it measures.
     void SetRecording(bool on) { m_recording = on; }
+    bool Recording() const { return m_recording; }
 
     // Names of every call in order.
     std::vector<std::string> Names() const {

@@ -603,11 +603,20 @@ void FakeModel::OffsetNodeTexCoords(int node, const float uv[2]) {
 
 // ---- render system ----
 
+// Searched from the newest: what is made last is most often destroyed first (rounds, missiles),
+// and a battle of thousands of models would otherwise walk them all for each.
 template <class T> bool FakeRenderSystem::_Forget(std::vector<std::unique_ptr<T>>& owned, T* object) {
-    auto it = std::find_if(owned.begin(), owned.end(), [&](const std::unique_ptr<T>& p) { return p.get() == object; });
-    if (it == owned.end()) return false;
-    owned.erase(it);
+    auto it = std::find_if(owned.rbegin(), owned.rend(), [&](const std::unique_ptr<T>& p) { return p.get() == object; });
+    if (it == owned.rend()) return false;
+    owned.erase(std::next(it).base());
     return true;
+}
+
+// What the render fake makes records its calls only while the render fake records its own.
+template <class T> T* FakeRenderSystem::_Keep(std::vector<std::unique_ptr<T>>& owned, std::unique_ptr<T> made) {
+    made->log.SetRecording(log.Recording());
+    owned.push_back(std::move(made));
+    return owned.back().get();
 }
 
 FakeModel* FakeRenderSystem::ModelType(int modelType) {
@@ -615,6 +624,7 @@ FakeModel* FakeRenderSystem::ModelType(int modelType) {
     if (!master) {
         master = std::make_unique<FakeModel>();
         master->modelType = modelType;
+        master->log.SetRecording(log.Recording());
     }
     return master.get();
 }
@@ -634,8 +644,7 @@ void FakeRenderSystem::gfxGetDeviceConfig(DeviceConfig* out) {
 PictureClass* FakeRenderSystem::gfxCreatePicture(const char* file) {
     log.Record("gfxCreatePicture", file);
     if (answers.IsSet("gfxCreatePicture")) return answers.Next<PictureClass*>("gfxCreatePicture", nullptr);
-    pictures.push_back(std::make_unique<FakePicture>());
-    return pictures.back().get();
+    return _Keep(pictures, std::make_unique<FakePicture>());
 }
 
 void FakeRenderSystem::gfxDestroyPicture(PictureClass** picture) {
@@ -664,20 +673,20 @@ ModelClass* FakeRenderSystem::gfxCreateModelWithTextureSet(int modelType, int te
     if (answers.IsSet("gfxCreateModelWithTextureSet"))
         return answers.Next<ModelClass*>("gfxCreateModelWithTextureSet", nullptr);
     if (modelType < 0) return nullptr;
-    models.push_back(std::make_unique<FakeModel>());
-    models.back()->modelType = modelType;
-    if (prepareModel) prepareModel(*models.back());
-    return models.back().get();
+    FakeModel* model = _Keep(models, std::make_unique<FakeModel>());
+    model->modelType = modelType;
+    if (prepareModel) prepareModel(*model);
+    return model;
 }
 
 ModelClass* FakeRenderSystem::gfxCreateModel(int modelType) {
     log.Record("gfxCreateModel", modelType);
     if (answers.IsSet("gfxCreateModel")) return answers.Next<ModelClass*>("gfxCreateModel", nullptr);
     if (modelType < 0) return nullptr;
-    models.push_back(std::make_unique<FakeModel>());
-    models.back()->modelType = modelType;
-    if (prepareModel) prepareModel(*models.back());
-    return models.back().get();
+    FakeModel* model = _Keep(models, std::make_unique<FakeModel>());
+    model->modelType = modelType;
+    if (prepareModel) prepareModel(*model);
+    return model;
 }
 
 void FakeRenderSystem::gfxDestroyModel(ModelClass** model) {
@@ -690,8 +699,7 @@ void FakeRenderSystem::gfxDestroyModel(ModelClass** model) {
 DynamicMeshClass* FakeRenderSystem::gfxCreateDynamicMesh(int vertexCount, int indexCount, int vertexType) {
     log.Record("gfxCreateDynamicMesh", vertexCount, indexCount, vertexType);
     if (answers.IsSet("gfxCreateDynamicMesh")) return answers.Next<DynamicMeshClass*>("gfxCreateDynamicMesh", nullptr);
-    meshes.push_back(std::make_unique<FakeDynamicMesh>(vertexCount, indexCount, vertexType));
-    return meshes.back().get();
+    return _Keep(meshes, std::make_unique<FakeDynamicMesh>(vertexCount, indexCount, vertexType));
 }
 
 void FakeRenderSystem::gfxDestroyDynamicMesh(DynamicMeshClass** mesh) {
@@ -704,8 +712,7 @@ void FakeRenderSystem::gfxDestroyDynamicMesh(DynamicMeshClass** mesh) {
 LightClass* FakeRenderSystem::gfxCreateLight(int lightType) {
     log.Record("gfxCreateLight", lightType);
     if (answers.IsSet("gfxCreateLight")) return answers.Next<LightClass*>("gfxCreateLight", nullptr);
-    lights.push_back(std::make_unique<FakeLight>(lightType));
-    return lights.back().get();
+    return _Keep(lights, std::make_unique<FakeLight>(lightType));
 }
 
 void FakeRenderSystem::gfxDestroyLight(LightClass** light) {
@@ -719,8 +726,7 @@ CameraBaseClass* FakeRenderSystem::gfxCreateCamera(int cameraType) {
     log.Record("gfxCreateCamera", cameraType);
     if (answers.IsSet("gfxCreateCamera")) return answers.Next<CameraBaseClass*>("gfxCreateCamera", nullptr);
     if (cameraType != CAMERA_PERSPECTIVE && cameraType != CAMERA_PARALLEL) return nullptr;
-    cameras.push_back(std::make_unique<FakeCamera>(cameraType));
-    return cameras.back().get();
+    return _Keep(cameras, std::make_unique<FakeCamera>(cameraType));
 }
 
 void FakeRenderSystem::gfxDestroyCamera(CameraBaseClass** camera) {

@@ -374,4 +374,5 @@ public:
 
 private:
     template <class T> static bool _Forget(std::vector<std::unique_ptr<T>>& owned, T* object);
+    template <class T> T* _Keep(std::vector<std::unique_ptr<T>>& owned, std::unique_ptr<T> made);
 };
