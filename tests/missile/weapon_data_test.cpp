@@ -1,5 +1,6 @@
 // The weapon type list as other libraries read it: records from the weapon data file, their
 // prices, lookups, per-mission preparation, and files that are refused.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
