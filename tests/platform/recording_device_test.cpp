@@ -272,10 +272,9 @@ TEST(RecordingDevice, ClearFillsOnlyTheViewportAndReachesTheFrontBufferAtPresent
 
 }  // namespace
 
-// Sets D3D8_DISPLAY_HZ for the life of the object; unset after.
-struct DisplayHz {
-    explicit DisplayHz(const char* value) { setenv("D3D8_DISPLAY_HZ", value, 1); }
-    ~DisplayHz() { unsetenv("D3D8_DISPLAY_HZ"); }
+// Sets D3D8_DISPLAY_HZ for the life of the object.
+struct DisplayHz : ScopedEnvironment {
+    explicit DisplayHz(const char* value) : ScopedEnvironment("D3D8_DISPLAY_HZ", value) {}
 };
 
 // A device that draws into nothing presents at once unless it is given a display's refresh; with
