@@ -988,56 +988,60 @@ void SimhostMissionWatch::PrintLastFrame() {
     std::fflush(stdout);
 }
 
-// Where the ground units and ships are, each with the way it points and moves and how far it is
-// from the nearest unit of its own group: a column or a line that keeps station keeps that
-// distance near its formation's spacing. Distances are to 10 m, headings to the degree (north 0,
-// east 90), so that the record reads as positions do on a map. Noted at each frame's end, as the
-// objects are gone once the flight has ended.
+// Where the ground units and ships are at each frame's end, as the objects are gone once the
+// flight has ended. Only their state is kept here, in place (a string keeps its room from one
+// frame to the next): the lines are written once, when printed.
 void SimhostMissionWatch::_NoteUnits() {
-    m_unitLines.clear();
-    struct Unit {
-        std::string line, name;
-        double position[3];
-    };
-    std::vector<Unit> units;
-    for (const char* className : {"Landmover", "Seahull", "Landfix"})
-        for (int id : m_host.Objects().LiveObjectsOfClass(className)) {
+    size_t count = 0;
+    for (const char* className : {"Landmover", "Seahull", "Landfix"}) {
+        m_host.Objects().LiveObjectsOfClass(className, m_unitIds);
+        for (int id : m_unitIds) {
             void* motion = nullptr;
             m_host.Objects().objQueryObjectInterface(id, OBJIF_MOTION, &motion);
             if (!motion) continue;
             auto* moving = static_cast<ObjectMotionInterface*>(motion);
-            Unit unit;
+            if (m_units.size() <= count) m_units.resize(count + 1);
+            UnitAtEnd& unit = m_units[count++];
+            unit.className = className;
+            unit.id = id;
             moving->GetPosition(unit.position);
-            float forward[3] = {0.0f, 1.0f, 0.0f}, velocity[3] = {0.0f, 0.0f, 0.0f};
-            moving->GetForwardVector(forward);
-            moving->GetVelocity(velocity);
-            double heading = std::atan2(forward[0], forward[1]) * 180.0 / 3.14159265358979;
-            int degrees = static_cast<int>(std::lround(heading + 360.0)) % 360;
+            unit.forward[0] = 0.0f, unit.forward[1] = 1.0f, unit.forward[2] = 0.0f;
+            unit.velocity[0] = unit.velocity[1] = unit.velocity[2] = 0.0f;
+            moving->GetForwardVector(unit.forward);
+            moving->GetVelocity(unit.velocity);
             // the unit's own name, its group's: the type's name is shared by both sides' units
             void* info = nullptr;
             m_host.Objects().objQueryObjectInterface(id, OBJIF_INFO, &info);
             const char* own = info ? static_cast<ObjectInfoInterface*>(info)->GetName() : nullptr;
-            unit.name = own && own[0] ? own : "?";
-            const char* name = unit.name.c_str();
-            char line[200];
-            std::snprintf(line, sizeof line, "unit at end: %s#%d %s, x=%.0f y=%.0f, heading %d, speed %.0f m/s", className,
-                          id, name, unit.position[0], unit.position[1], degrees,
-                          std::hypot(velocity[0], velocity[1], velocity[2]));
-            unit.line = line;
-            units.push_back(unit);
+            unit.name.assign(own && own[0] ? own : "?");
         }
-    for (const Unit& unit : units) {
+    }
+    m_unitCount = count;
+}
+
+// Each unit noted at the last frame's end, with the way it points and moves and how far it is
+// from the nearest unit of its own group: a column or a line that keeps station keeps that
+// distance near its formation's spacing. Distances are to 10 m, headings to the degree (north 0,
+// east 90), so that the record reads as positions do on a map.
+void SimhostMissionWatch::_PrintUnits() {
+    for (size_t i = 0; i < m_unitCount; ++i) {
+        const UnitAtEnd& unit = m_units[i];
+        double heading = std::atan2(unit.forward[0], unit.forward[1]) * 180.0 / 3.14159265358979;
+        int degrees = static_cast<int>(std::lround(heading + 360.0)) % 360;
+        std::printf("unit at end: %s#%d %s, x=%.0f y=%.0f, heading %d, speed %.0f m/s", unit.className, unit.id,
+                    unit.name.c_str(), unit.position[0], unit.position[1], degrees,
+                    std::hypot(unit.velocity[0], unit.velocity[1], unit.velocity[2]));
         double nearest = -1.0;
-        for (const Unit& other : units) {
-            if (&other == &unit || other.name != unit.name) continue;
+        for (size_t j = 0; j < m_unitCount; ++j) {
+            const UnitAtEnd& other = m_units[j];
+            if (j == i || other.name != unit.name) continue;
             double distance = std::hypot(other.position[0] - unit.position[0], other.position[1] - unit.position[1]);
             if (nearest < 0.0 || distance < nearest) nearest = distance;
         }
         if (nearest < 0.0)
-            m_unitLines.push_back(unit.line + ", alone in its group");
+            std::printf(", alone in its group\n");
         else
-            m_unitLines.push_back(unit.line + ", its group's nearest " + std::to_string(std::lround(nearest / 10.0) * 10) +
-                                  " m away");
+            std::printf(", its group's nearest %ld m away\n", std::lround(nearest / 10.0) * 10);
     }
 }
 
@@ -1150,7 +1154,7 @@ void SimhostMissionWatch::_NoteDeck() {
         if (!info) continue;
         const int catapult = static_cast<ObjectInfoInterface*>(info)->GetIntValue(45);
         const int wire = static_cast<ObjectInfoInterface*>(info)->GetIntValue(46);
-        auto held = m_deckHolds.emplace(id, std::make_pair(-1, -1)).first;
+        auto held = m_deckHolds.try_emplace(id, -1, -1).first;
         if (catapult >= 0 && catapult != held->second.first) {
             for (int ship : ships) {
                 void* command = nullptr;
@@ -1272,7 +1276,7 @@ void SimhostMissionWatch::_PrintEventLog() {
                     entry < result->aircraftMissionCount ? "air" : "ground", status.liveMembers,
                     status.initialMembers, status.status, status.rating);
     }
-    for (const std::string& line : m_unitLines) std::printf("%s\n", line.c_str());
+    _PrintUnits();
     for (const std::string& line : m_airCombatLines) std::printf("%s\n", line.c_str());
     for (const auto& [id, track] : m_missiles)
         std::printf("missile guidance: %s's missile at %s: %.0f m from it when first flown, closest %.0f m\n",

@@ -98,6 +98,7 @@ private:
     void _PrintEventLog();
     void _PrintGroundFire(const MissionRecord& mission, const MissionResult& result);
     void _NoteUnits();
+    void _PrintUnits();
     void _NoteAirCombat();
     std::string _ObjectName(int id);
     void _NoteDetections();
@@ -117,7 +118,17 @@ private:
     int m_lastFrame = 0;
     double m_lastPosition[3] = {0.0, 0.0, 0.0};
     int m_playerId = -1;
-    std::vector<std::string> m_unitLines;  // the ground units and ships as the last frame left them
+    // The ground units and ships as the last frame left them: the first m_unitCount entries.
+    struct UnitAtEnd {
+        const char* className;
+        int id;
+        std::string name;
+        double position[3];
+        float forward[3], velocity[3];
+    };
+    std::vector<UnitAtEnd> m_units;
+    size_t m_unitCount = 0;
+    std::vector<int> m_unitIds;
     // The air combat as it went: each aircraft's first radar lock on each contact, and the first
     // decoy each aircraft dropped on a missile's warning, in the order they came.
     std::vector<std::string> m_airCombatLines;

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <chrono>
@@ -257,13 +258,7 @@ std::vector<NetPlayerEntry> _Players(NetworkInterface* net) {
     return players;
 }
 
-// Each player's name and the mode's fields of his data blob, as the debriefing's player list
-// reads them.
-struct ListedScore {
-    std::string name;
-    uint32_t playerId = 0;
-    NetmodePlayerData data{};
-};
+using ListedScore = SimhostListedScore;
 std::vector<ListedScore> g_scores;
 int _KeepScore(const NetPlayerEntry* entry) {
     if (!entry) return 1;
@@ -824,6 +819,7 @@ void SimhostReplicaWatch::OnEndFrame() {
     }
     _NoteFormations();
     _SayOnceAllFly();
+    if (m_scores) _NoteScoresWithHost();
     if (m_endWithHost && !m_hostEnded && _HostEndedGame()) {
         m_hostEnded = true;
         NetworkInterface* net = _Net(m_host);
@@ -834,6 +830,19 @@ void SimhostReplicaWatch::OnEndFrame() {
         std::fflush(stdout);
         if (auto* flight = static_cast<FlightSessionInterface*>(m_host.Registry().Find("FLT"))) flight->fltSetExitCode(1);
     }
+}
+
+void SimhostReplicaWatch::_NoteScoresWithHost() {
+    NetworkInterface* net = _Net(m_host);
+    if (!net) return;
+    const uint32_t hostId = net->netGetHostPlayerId();
+    if (hostId == 0 || hostId == net->netGetLocalPlayerId()) return;
+    std::vector<ListedScore> heard = _ListedScores(net);
+    for (const ListedScore& player : heard)
+        if (player.playerId == hostId) {
+            m_lastWithHost.swap(heard);
+            return;
+        }
 }
 
 void SimhostReplicaWatch::_NoteFormations() {
@@ -855,18 +864,23 @@ void SimhostReplicaWatch::_NoteFormations() {
         FullestFormation& fullest = m_formations[index];
         if (fullest.members.empty()) fullest.members = _Shown(flight->name) + "): none";
         int ids[32];
-        int count = static_cast<FormationObjectInterface*>(found)->GetMemberIds(ids);
-        std::string members;
+        const int count = std::min(static_cast<FormationObjectInterface*>(found)->GetMemberIds(ids), 32);
+        // Counted first: the list is written only when the formation is fuller than ever, not
+        // at every frame.
         int live = 0;
-        for (int i = 0; i < count && i < 32; ++i) {
+        for (int i = 0; i < count; ++i)
+            if (ids[i] != -1 && objects.objGetObject(ids[i])) ++live;
+        if (live <= fullest.count) continue;
+        std::string members;
+        int listed = 0;
+        for (int i = 0; i < count; ++i) {
             GameObjectInterface* member = ids[i] == -1 ? nullptr : objects.objGetObject(ids[i]);
             if (!member) continue;
             // A replica's owner as it was when it appeared: the owner may have left by now.
             auto seen = m_seen.find(ids[i]);
-            members += std::string(live++ ? ", " : "") + (seen != m_seen.end() ? seen->second.owner : _OwnerName(ids[i])) + "'s";
+            members += std::string(listed++ ? ", " : "") + (seen != m_seen.end() ? seen->second.owner : _OwnerName(ids[i])) + "'s";
             if (static_cast<uint32_t>(member->GetFlags()) & remoteFlag) members += " (replica)";
         }
-        if (live <= fullest.count) continue;
         fullest.members = _Shown(flight->name) + "): " + members;
         fullest.count = live;
         fullest.frame = m_frames;
@@ -895,11 +909,13 @@ namespace {
 // synchronisation: a machine whose flight its host ended may hear the score a moment after its
 // own flight ended. As the debriefing screen would show it once it came, the list is read once
 // the host's synchronisation is seen off (a few seconds at most); should the host leave first,
-// the list is the last one heard with the host in it.
-std::vector<ListedScore> _LastHeardScores(NetworkInterface* net) {
+// the list is the last one heard with the host in it (lastWithHost, noted at each frame's end:
+// a machine that falls behind may hear the host's score, its end and its leaving all at once).
+std::vector<ListedScore> _LastHeardScores(NetworkInterface* net, const std::vector<ListedScore>& lastWithHost) {
     std::vector<ListedScore> heard = _ListedScores(net);
     const uint32_t hostId = net->netGetHostPlayerId();
-    if (hostId == 0 || hostId == net->netGetLocalPlayerId()) return heard;
+    if (hostId == 0) return lastWithHost.empty() ? heard : lastWithHost;
+    if (hostId == net->netGetLocalPlayerId()) return heard;
     _UpdateWithin(net, kLastWordSeconds, [&] {
         if (net->netGetHostPlayerId() != hostId) return true;
         for (const NetPlayerEntry& entry : _Players(net))
@@ -919,7 +935,7 @@ std::vector<ListedScore> _LastHeardScores(NetworkInterface* net) {
 void SimhostReplicaWatch::_PrintScoreboard() {
     NetworkInterface* net = _Net(m_host);
     if (!net) return;
-    const std::vector<ListedScore> scores = _LastHeardScores(net);
+    const std::vector<ListedScore> scores = _LastHeardScores(net, m_lastWithHost);
     std::string line = "scoreboard:";
     for (size_t i = 0; i < scores.size(); ++i)
         line += std::string(i ? "; " : " ") + scores[i].name + " " + std::to_string(scores[i].data.kills) + " kills, " +

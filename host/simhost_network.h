@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/netmode_records.h"
+
 class Host;
 
 struct SimhostNetworkOptions {
@@ -76,6 +78,14 @@ void LeaveNetworkGame(Host& host, const SimhostNetworkOptions& options);
 // and takes its aircraft out of the others' worlds early. When the host leaves, the game goes on
 // under the player that joined first, who from then on ends it at its own count of frames (or when
 // nobody else is left).
+// Each player's name and the mode's fields of his data blob, as the debriefing's player list
+// reads them.
+struct SimhostListedScore {
+    std::string name;
+    uint32_t playerId = 0;
+    NetmodePlayerData data{};
+};
+
 class SimhostReplicaWatch {
 public:
     // scores: the mode keeps each player's kills, losses and score (both network modes do), printed at the end.
@@ -102,6 +112,7 @@ private:
     std::string _PlayerName(uint32_t playerId);
     void _PrintGameplaySettings();
     void _PrintScoreboard();
+    void _NoteScoresWithHost();
     void _SayOnceAllFly();
     bool _HostEndedGame();
     // Each flight's formation when it held the most members so far: whose aircraft they are.
@@ -126,4 +137,7 @@ private:
         int frame = 0;
     };
     std::vector<FullestFormation> m_formations;  // by flight index
+    // The player list as last heard, at a frame's end, with the game's host in it: what a joined
+    // machine's debriefing shows should the host have left by the time it is read.
+    std::vector<SimhostListedScore> m_lastWithHost;
 };

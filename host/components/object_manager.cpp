@@ -315,14 +315,27 @@ std::map<std::string, int> HostObjectManager::ObjectsMadeByClass() const {
     return made;
 }
 
-std::vector<int> HostObjectManager::LiveObjectsOfClass(const std::string& className) const {
+std::vector<int> HostObjectManager::LiveObjectsOfClass(std::string_view className) const {
     std::vector<int> live;
-    for (const auto& [id, entry] : m_objects) {
-        auto found = m_classes.find(entry.classId);
-        if (!entry.deleted && entry.object && found != m_classes.end() && found->second.name == className)
-            live.push_back(id);
-    }
+    LiveObjectsOfClass(className, live);
     return live;
+}
+
+void HostObjectManager::LiveObjectsOfClass(std::string_view className, std::vector<int>& live) const {
+    live.clear();
+    // Objects of one class mostly follow each other: the class last looked up is asked again.
+    int lastClass = 0;
+    bool lastMatches = false, looked = false;
+    for (const auto& [id, entry] : m_objects) {
+        if (entry.deleted || !entry.object) continue;
+        if (!looked || entry.classId != lastClass) {
+            auto found = m_classes.find(entry.classId);
+            lastClass = entry.classId;
+            lastMatches = found != m_classes.end() && found->second.name == className;
+            looked = true;
+        }
+        if (lastMatches) live.push_back(id);
+    }
 }
 
 float HostObjectManager::_Gravity() { return m_env ? m_env->envGetGravity() : 9.81f; }

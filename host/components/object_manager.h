@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -59,7 +60,9 @@ public:
     // How many objects each class has made since the object system started, by class name.
     std::map<std::string, int> ObjectsMadeByClass() const;
     // The live objects of a class, in the order they were made (ids ascending).
-    std::vector<int> LiveObjectsOfClass(const std::string& className) const;
+    std::vector<int> LiveObjectsOfClass(std::string_view className) const;
+    // The same into a list the caller keeps, for a caller that asks at every frame.
+    void LiveObjectsOfClass(std::string_view className, std::vector<int>& live) const;
     HostBulletTypeList& BulletTypes() { return m_bulletTypes; }
 
     void objInitObjectSystem() override;

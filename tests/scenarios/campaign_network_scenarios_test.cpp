@@ -232,9 +232,13 @@ std::string _GameSetUp(const std::string& output) {
     static const char* const kHeads[] = {"players: ", "game started: ", "flight created: ", "player at frame 1: "};
     std::istringstream lines(output);
     std::string line, setUp;
-    while (std::getline(lines, line))
+    while (std::getline(lines, line)) {
         for (const char* head : kHeads)
             if (line.rfind(head, 0) == 0) setUp += line + "\n";
+        // The set-up ends where the flight begins: a flight its host ended after one frame
+        // prints its last frame with the same words.
+        if (line.rfind("player at frame ", 0) == 0) break;
+    }
     return setUp;
 }
 
