@@ -106,7 +106,9 @@ protected:
         Position(msn->msnGetPlayerObjectId(), camera.eye);
         gfx.log.Clear();
         gfx.lineVertices.clear();
+        gfx.log.SetRecording(true);
         msn->msnDrawMap();
+        gfx.log.SetRecording(false);
         markers.clear();
         routeIcons.clear();
         for (const RecordedCall& call : gfx.log.Of("gfxDrawRotatedTexturePixels")) markers.push_back(File(call.Int(4)));
@@ -251,7 +253,9 @@ TEST_F(DemoMissionFightTest, ThePlayersRadarMissileDestroysTheNearestBandit) {
             ASSERT_NE(hud, nullptr);
             hud->hudInit("");
             gfx.log.Clear();
+            gfx.log.SetRecording(true);
             hud->hudDraw();
+            gfx.log.SetRecording(false);
             hud->hudExit();
             std::vector<std::string> lines;
             for (const RecordedCall& call : gfx.log.Calls())

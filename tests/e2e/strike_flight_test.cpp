@@ -67,9 +67,7 @@ protected:
     // Where each store that left its aircraft was last seen in flight; where it was first seen,
     // with its velocity then, and the aircraft it left with that aircraft's position and velocity.
     void TrackFallingStores() {
-        const int storeClass = objects->objGetClassId("Dartbody");
-        for (int id = 0; id < 4096; ++id) {
-            if (objects->ClassOf(id) != storeClass) continue;
+        for (int id : objects->LiveObjectsOfClass("Dartbody")) {
             auto* launch = Interface<MissileLaunchInterface>(id, OBJIF_MISSILE_LAUNCH);
             GameObjectInterface* store = objects->objGetObject(id);
             if (!launch || launch->IsAttached() || !store || !store->IsActive()) continue;

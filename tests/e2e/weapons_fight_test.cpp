@@ -141,13 +141,7 @@ protected:
         return -2;
     }
     // The store objects of the weapons library alive now.
-    std::vector<int> Stores() {
-        std::vector<int> found;
-        const int storeClass = objects->objGetClassId("Dartbody");
-        for (int id = 0; id < 4096; ++id)
-            if (objects->ClassOf(id) == storeClass) found.push_back(id);
-        return found;
-    }
+    std::vector<int> Stores() { return objects->LiveObjectsOfClass("Dartbody"); }
 
     // Where each released store was last seen in flight: its impact point once it has gone.
     std::map<int, std::array<double, 3>> flown;
@@ -525,8 +519,8 @@ TEST_F(WeaponsRangeTest, AnAIJetUnderMissileAttackDropsTheDecoysOfTheSeekers) {
     std::map<int, int> decoys;  // id -> kind
     for (int frame = 0; frame < 900; ++frame) {
         Frame();
-        for (int id = 0; id < 4096; ++id)
-            if (objects->ClassOf(id) == decoyClass && !decoys.count(id))
+        for (int id : objects->LiveObjectsOfClass("CounterMeasureObject"))
+            if (!decoys.count(id))
                 decoys[id] = static_cast<CounterMeasureObject*>(objects->objGetObject(id))->Kind();
         for (Seeker& s : seekers) {
             GameObjectInterface* missile = objects->objGetObject(s.missile);

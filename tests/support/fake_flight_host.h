@@ -1,6 +1,7 @@
 // A flight flown unrendered in a test's host on a copy of the demo data, as a flight session drives
-// it: GFX, ENV (standard atmosphere), CTL and VMG are recording fakes, the test mode's mission
-// control (the framework's own) runs the mission, and the ground is the world's flat ground.
+// it: GFX (recording only what a test asks), ENV (standard atmosphere), CTL and VMG are recording
+// fakes, the test mode's mission control (the framework's own) runs the mission, and the ground is
+// the world's flat ground.
 // A fixture derives from it beside testing::Test and calls its steps from SetUp and TearDown.
 #pragma once
 #include <filesystem>
@@ -41,6 +42,9 @@ protected:
         env.standardAtmosphere = true;
         ctl.controlIds["THROTTLE_CONTROL"] = throttleId;
         ctl.controlValues[throttleId] = 1000.0f;
+        // A long flight's draws would fill the render fake's logs with calls nobody reads: a test
+        // records the drawing it reads (gfx.log.SetRecording around it).
+        gfx.log.SetRecording(false);
         ASSERT_TRUE(gfx.Register(*host));
         ASSERT_TRUE(env.Register(*host));
         ASSERT_TRUE(ctl.Register(*host));
