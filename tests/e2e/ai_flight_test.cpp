@@ -38,6 +38,11 @@ struct FlightWatch {
 
 class AIFlightTest : public AIPilotTest {
 protected:
+    // Minutes of flight whose drawing nobody reads: the render fake answers without recording.
+    void SetUp() override {
+        AIPilotTest::SetUp();
+        gfx.log.SetRecording(false);
+    }
     void StartFlight() {
         SetOption("ForceAIPilot", 1, "MiscOptions");
         Start();

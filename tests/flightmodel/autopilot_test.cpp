@@ -13,6 +13,7 @@ protected:
         FlightModelTest::SetUp();
         UseDemoAircraft(DEMO_JET);
         SetOption("FlightModel", 2);
+        gfx.log.SetRecording(false);  // long flights whose drawing nobody reads
         ASSERT_TRUE(StartMission());
         id = CreateAircraft({DEMO_JET});
         trim = TrimLevelFlight(id, 200.0f);

@@ -30,6 +30,10 @@ struct ThrustCase {
 
 class EngineTest : public FlightModelTest {
 protected:
+    void SetUp() override {
+        FlightModelTest::SetUp();
+        gfx.log.SetRecording(false);  // flights whose drawing nobody reads
+    }
     // The last thrust after holding the aircraft level at the altitude and speed for a while.
     float HeldThrust(int id, float altitude, float speed, float seconds = 2.0f) {
         const double position[3] = {0.0, 0.0, altitude};

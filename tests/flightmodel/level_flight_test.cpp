@@ -23,6 +23,7 @@ TEST_P(LevelFlightTest, HoldsAltitudeAndSpeedWithTrimmedControlsAsTheTablesPredi
     UseDemoAircraft(c.type);
     SetOption("FlightModel", c.level);
     if (c.weatherworks) UseWeatherworks();
+    gfx.log.SetRecording(false);  // a long flight whose drawing nobody reads
     ASSERT_TRUE(StartMission());
     AircraftStart start{c.type};
     start.speed = c.speed;
