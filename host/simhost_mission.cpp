@@ -1060,7 +1060,8 @@ void SimhostMissionWatch::_NoteAirCombat() {
     HostObjectManager& objects = m_host.Objects();
     auto* msn = static_cast<MissionControlInterface*>(m_host.Registry().Find("MSN"));
     const float seconds = msn ? msn->msnGetMissionTime() : 0.0f;
-    const std::vector<int> aircraft = objects.LiveObjectsOfClass("Wingframe");
+    std::vector<int>& aircraft = m_aircraftIds;
+    objects.LiveObjectsOfClass("Wingframe", aircraft);
     for (int id : aircraft) {
         void* found = nullptr;
         objects.objQueryObjectInterface(id, OBJIF_SIGNATURE, &found);
@@ -1081,7 +1082,8 @@ void SimhostMissionWatch::_NoteAirCombat() {
         static_cast<ObjectMotionInterface*>(motion)->GetPosition(out);
         return true;
     };
-    for (int decoy : objects.LiveObjectsOfClass("CounterMeasureObject")) {
+    objects.LiveObjectsOfClass("CounterMeasureObject", m_unitIds);
+    for (int decoy : m_unitIds) {
         if (!m_decoysSeen.insert(decoy).second) continue;
         double at[3];
         if (!positionOf(decoy, at)) continue;
@@ -1101,7 +1103,8 @@ void SimhostMissionWatch::_NoteAirCombat() {
     }
     // A guided missile closing on the target it was launched at, as far as that target lives:
     // what its guidance made of the shot, whether it struck or not.
-    for (int missile : objects.LiveObjectsOfClass("Dartbody")) {
+    objects.LiveObjectsOfClass("Dartbody", m_unitIds);
+    for (int missile : m_unitIds) {
         void* guidance = nullptr;
         objects.objQueryObjectInterface(missile, OBJIF_MISSILE_GUIDANCE, &guidance);
         double at[3], target[3];
@@ -1130,7 +1133,8 @@ void SimhostMissionWatch::_NoteAirCombat() {
 void SimhostMissionWatch::_NoteDetections() {
     ObjectManagerInterface& objects = m_host.Objects();
     const int detected = objects.objGetObjectFlag("DETECTED");
-    for (int id : m_host.Objects().LiveObjectsOfClass("Wingframe")) {
+    m_host.Objects().LiveObjectsOfClass("Wingframe", m_aircraftIds);
+    for (int id : m_aircraftIds) {
         GameObjectInterface* aircraft = objects.objGetObject(id);
         if (aircraft && (aircraft->GetFlags() & detected) && !m_detectedAt.count(id)) m_detectedAt[id] = m_frames;
     }
@@ -1142,13 +1146,15 @@ void SimhostMissionWatch::_NoteDetections() {
 void SimhostMissionWatch::_NoteDeck() {
     HostObjectManager& objects = m_host.Objects();
     std::vector<int> ships;
-    for (int id : objects.LiveObjectsOfClass("Seahull")) {
+    objects.LiveObjectsOfClass("Seahull", m_unitIds);
+    for (int id : m_unitIds) {
         void* deck = nullptr;
         objects.objQueryObjectInterface(id, OBJIF_FLIGHT_DECK, &deck);
         if (deck) ships.push_back(id);
     }
     if (ships.empty()) return;
-    for (int id : objects.LiveObjectsOfClass("Wingframe")) {
+    objects.LiveObjectsOfClass("Wingframe", m_aircraftIds);
+    for (int id : m_aircraftIds) {
         void* info = nullptr;
         objects.objQueryObjectInterface(id, OBJIF_INFO, &info);
         if (!info) continue;

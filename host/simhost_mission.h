@@ -128,7 +128,8 @@ private:
     };
     std::vector<UnitAtEnd> m_units;
     size_t m_unitCount = 0;
-    std::vector<int> m_unitIds;
+    // Lists of ids each frame's notes fill, kept for reuse.
+    std::vector<int> m_unitIds, m_aircraftIds;
     // The air combat as it went: each aircraft's first radar lock on each contact, and the first
     // decoy each aircraft dropped on a missile's warning, in the order they came.
     std::vector<std::string> m_airCombatLines;

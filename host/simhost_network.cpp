@@ -785,9 +785,9 @@ void SimhostReplicaWatch::OnEndFrame() {
     filter.callback = _KeepReplica;
     g_replicas.clear();
     objects.objFindObject(-1, 1, &filter);
-    std::vector<int> replicas;
-    replicas.swap(g_replicas);
-    for (int id : replicas) {
+    // Swapped rather than copied: both lists keep their room from one frame to the next.
+    m_replicas.swap(g_replicas);
+    for (int id : m_replicas) {
         void* motion = nullptr;
         objects.objQueryObjectInterface(id, OBJIF_MOTION, &motion);
         if (!motion) continue;

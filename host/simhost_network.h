@@ -131,6 +131,7 @@ private:
     int m_frames = 0;
     size_t m_messagesPrinted = 0;  // of the lines the host's MSG has shown
     std::map<int, Seen> m_seen;  // by local object id
+    std::vector<int> m_replicas;  // this frame's
     struct FullestFormation {
         std::string members;  // "OWNER's, OWNER's (replica), ..."
         int count = 0;

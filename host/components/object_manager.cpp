@@ -459,8 +459,9 @@ int HostObjectManager::objFindObject(int startId, int direction, ObjectSearchFil
         filter = &unbounded;
     }
     // Ids taken before the walk: a callback may create or delete objects.
-    std::vector<int> ids;
-    if (_IsNearestFirst(filter) || !_Candidates(filter, ids)) ids = _Ids(false);
+    LentIds lent(*this);
+    std::vector<int>& ids = lent.ids;
+    if (_IsNearestFirst(filter) || !_Candidates(filter, ids)) _Ids(false, ids);
     if (_IsNearestFirst(filter)) return _FindNearestFirst(ids, startId, direction, filter);
     if (direction < 0) std::reverse(ids.begin(), ids.end());
     bool fromFirst = startId == -1 || startId == 0;
@@ -529,13 +530,21 @@ void HostObjectManager::_FileAll() {
     });
 }
 
-std::vector<int> HostObjectManager::_Ids(bool skipDeleted) const {
-    std::vector<int> ids;
+void HostObjectManager::_Ids(bool skipDeleted, std::vector<int>& ids) const {
+    ids.clear();
     ids.reserve(m_objects.size());
     m_entryById.ForEach([&](int id, ObjectEntry* entry) {
         if (!skipDeleted || !entry->deleted) ids.push_back(id);
     });
-    return ids;
+}
+
+HostObjectManager::LentIds::LentIds(HostObjectManager& owner)
+    : ids(owner.m_idListsLent < owner.m_idLists.size()
+              ? *owner.m_idLists[owner.m_idListsLent]
+              : *owner.m_idLists.emplace_back(std::make_unique<std::vector<int>>())),
+      m_owner(owner) {
+    ++m_owner.m_idListsLent;
+    ids.clear();
 }
 
 bool HostObjectManager::_Candidates(const ObjectSearchFilter* filter, std::vector<int>& ids) {
@@ -586,7 +595,7 @@ bool HostObjectManager::_Candidates(const ObjectSearchFilter* filter, std::vecto
 
 // The walk in order of distance from the sphere's centre (ties by id): direction 0 from the nearest
 // whatever the start, 1 outward and -1 inward from the start object.
-int HostObjectManager::_FindNearestFirst(std::vector<int> ids, int startId, int direction, ObjectSearchFilter* filter) {
+int HostObjectManager::_FindNearestFirst(const std::vector<int>& ids, int startId, int direction, ObjectSearchFilter* filter) {
     std::vector<std::pair<double, int>> byDistance;
     for (int id : ids) {
         ObjectEntry* entry = _Entry(id);
@@ -640,7 +649,9 @@ void HostObjectManager::objUpdateObjects(float dt) {
         m_controlsDelivered = true;
         _DeliverControlEvents();
     }
-    std::vector<int> ids = _Ids(false);
+    LentIds lent(*this);
+    const std::vector<int>& ids = lent.ids;
+    _Ids(false, lent.ids);
     _FileAll();
     m_walking = true;
     for (int id : ids) {
@@ -669,7 +680,9 @@ void HostObjectManager::objRenderObjects(float seconds) {
     // whole depth range: tested against the clip of the frame before (the cockpit's last pass is
     // ten metres deep), everything farther would be culled unseen. A mirror pass places them for
     // the mirror's camera, so its picture needs its own placement.
-    for (int id : _Ids(true)) {
+    LentIds lent(*this);
+    _Ids(true, lent.ids);
+    for (int id : lent.ids) {
         ObjectEntry* entry = _Entry(id);
         if (entry && !entry->deleted) entry->object->UpdateVisuals(seconds);
     }
@@ -688,7 +701,9 @@ void HostObjectManager::objFinishRender() {
 void HostObjectManager::_KeepSounds() {
     if (!m_soundsDue) return;
     m_soundsDue = false;
-    for (int id : _Ids(true)) {
+    LentIds lent(*this);
+    _Ids(true, lent.ids);
+    for (int id : lent.ids) {
         ObjectEntry* entry = _Entry(id);
         if (entry && !entry->deleted) entry->object->UpdateSounds();
     }

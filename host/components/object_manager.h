@@ -161,7 +161,23 @@ private:
     ObjectIdTable<ObjectEntry> m_entryById;
     ObjectEntry* _Entry(int id) const { return m_entryById.Find(id); }
     // The ids of every entry, ascending; with skipDeleted, of those not deleted.
-    std::vector<int> _Ids(bool skipDeleted) const;
+    void _Ids(bool skipDeleted, std::vector<int>& ids) const;
+    // A list for the ids a walk takes before it starts, lent from lists kept for reuse rather than
+    // made for every search of every frame. A walk may call back into code that walks again, so
+    // each depth has a list of its own.
+    class LentIds {
+    public:
+        explicit LentIds(HostObjectManager& owner);
+        ~LentIds() { --m_owner.m_idListsLent; }
+        LentIds(const LentIds&) = delete;
+        LentIds& operator=(const LentIds&) = delete;
+        std::vector<int>& ids;
+
+    private:
+        HostObjectManager& m_owner;
+    };
+    std::vector<std::unique_ptr<std::vector<int>>> m_idLists;
+    size_t m_idListsLent = 0;
     std::function<void(int)> m_updateObserver;
     bool m_callbackSpheresIgnored = false;
     bool m_walking = false;  // objUpdateObjects is updating the objects one by one
@@ -203,7 +219,7 @@ private:
     float _Gravity();
     bool _Passes(GameObjectInterface* object, int groupId, const ObjectSearchFilter* filter);
     static bool _IsNearestFirst(const ObjectSearchFilter* filter);
-    int _FindNearestFirst(std::vector<int> ids, int startId, int direction, ObjectSearchFilter* filter);
+    int _FindNearestFirst(const std::vector<int>& ids, int startId, int direction, ObjectSearchFilter* filter);
     void _Acquire(const char* code, void** variable);
     // The ForceAIPilot option: the player's own pilot flies his aircraft for the whole flight.
     bool _OptionForceAIPilot();
