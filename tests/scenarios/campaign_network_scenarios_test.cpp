@@ -286,8 +286,9 @@ std::string _CreditedPlayers(const std::string& record) {
 }
 
 // What a record's event log says was destroyed ("TARGET_DESTROYED ... on target NAME" and
-// "OBJECT_DESTROYED ... on NAME"), without who did it: each machine names the aircraft by its own
-// object, the host's own or the guest's copy of it.
+// "OBJECT_DESTROYED ... on NAME#ID"), without who did it and without the object's id: each machine
+// names an aircraft by its own object, the host's own or the guest's copy of it, and numbers it
+// as it made it.
 std::vector<std::string> _Destroyed(const std::string& record) {
     std::vector<std::string> destroyed;
     for (const std::string& line : _Lines(record, "event ")) {
@@ -295,8 +296,13 @@ std::vector<std::string> _Destroyed(const std::string& record) {
             const size_t at = line.find(kind);
             if (at == std::string::npos) continue;
             const size_t on = line.find(" on ", at), comma = line.find(", weapon", at);
-            if (on != std::string::npos && comma != std::string::npos)
-                destroyed.push_back(std::string(kind).substr(0, std::strlen(kind) - 4) + line.substr(on, comma - on));
+            if (on == std::string::npos || comma == std::string::npos) continue;
+            std::string what = line.substr(on, comma - on);
+            const size_t hash = what.rfind('#');
+            if (hash != std::string::npos && hash + 1 < what.size() &&
+                what.find_first_not_of("0123456789", hash + 1) == std::string::npos)
+                what.erase(hash);
+            destroyed.push_back(std::string(kind).substr(0, std::strlen(kind) - 4) + what);
         }
     }
     std::sort(destroyed.begin(), destroyed.end());
@@ -352,9 +358,10 @@ TEST_F(CooperativeStrike, BothMachinesFlyTheGameAndCreditAKillOnBothDebriefings)
     ASSERT_GT(port, 0);
     // The strike starts a minute before its initial point, turns back there toward its objective,
     // Corvid Field's runway, and its bombs strike some 167 s in: the game is flown for 180 s. Of the
-    // second game only the set-up is compared (what follows rests on when packets arrive), and ten
-    // seconds show it.
-    const int kFrames = 10800, kSetUpFrames = 600;
+    // second game only the set-up is compared (what follows rests on when packets arrive). Its host
+    // flies 30 s: its fixed clock runs as fast as it can, and a host gone before its guest has set
+    // up would leave the guest to make the mission as the game's host.
+    const int kFrames = 10800, kSetUpFrames = 1800;
     auto flown = std::async(std::launch::async, [&] { return Fly("first", port, kFrames); });
     CoopGame again = Fly("second", port + 1, kSetUpFrames);
     CoopGame game = flown.get();
