@@ -685,7 +685,19 @@ int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std
 
 void LeaveNetworkGame(Host& host, const SimhostNetworkOptions& options) {
     if (!options.Asked()) return;
-    if (NetworkInterface* net = _Net(host)) net->netLeaveAll();
+    if (NetworkInterface* net = _Net(host)) {
+        // The game's host stays until every other machine has ended its flight (a few seconds at
+        // most): a machine that fell behind would otherwise hear the host's score, its end and its
+        // leaving in one pass, and its debriefing would list the host no more.
+        const uint32_t self = net->netGetLocalPlayerId();
+        if (self != 0 && net->netGetHostPlayerId() == self)
+            _UpdateWithin(net, kLastWordSeconds, [&] {
+                for (const NetPlayerEntry& entry : _Players(net))
+                    if (entry.playerId != self && entry.objectSync) return false;
+                return true;
+            });
+        net->netLeaveAll();
+    }
     std::printf("session left\n");
     std::fflush(stdout);
 }
@@ -841,6 +853,8 @@ void SimhostReplicaWatch::_NoteScoresWithHost() {
     for (const ListedScore& player : heard)
         if (player.playerId == hostId) {
             m_lastWithHost.swap(heard);
+            m_lastHostId = hostId;
+            m_lastWithHostFrame = m_frames;
             return;
         }
 }
@@ -909,13 +923,12 @@ namespace {
 // synchronisation: a machine whose flight its host ended may hear the score a moment after its
 // own flight ended. As the debriefing screen would show it once it came, the list is read once
 // the host's synchronisation is seen off (a few seconds at most); should the host leave first,
-// the list is the last one heard with the host in it (lastWithHost, noted at each frame's end:
-// a machine that falls behind may hear the host's score, its end and its leaving all at once).
-std::vector<ListedScore> _LastHeardScores(NetworkInterface* net, const std::vector<ListedScore>& lastWithHost) {
+// the list is the last one heard with the host in it: noted at each frame's end, the last frame's
+// (when the host's end was seen) has its score.
+std::vector<ListedScore> _LastHeardScores(NetworkInterface* net) {
     std::vector<ListedScore> heard = _ListedScores(net);
     const uint32_t hostId = net->netGetHostPlayerId();
-    if (hostId == 0) return lastWithHost.empty() ? heard : lastWithHost;
-    if (hostId == net->netGetLocalPlayerId()) return heard;
+    if (hostId == 0 || hostId == net->netGetLocalPlayerId()) return heard;
     _UpdateWithin(net, kLastWordSeconds, [&] {
         if (net->netGetHostPlayerId() != hostId) return true;
         for (const NetPlayerEntry& entry : _Players(net))
@@ -935,7 +948,12 @@ std::vector<ListedScore> _LastHeardScores(NetworkInterface* net, const std::vect
 void SimhostReplicaWatch::_PrintScoreboard() {
     NetworkInterface* net = _Net(m_host);
     if (!net) return;
-    const std::vector<ListedScore> scores = _LastHeardScores(net, m_lastWithHost);
+    std::vector<ListedScore> scores = _LastHeardScores(net);
+    // The host gone by now (or this machine made the host as it left) though it was there at the
+    // flight's last frame: the list as heard then.
+    const bool hostListed = std::any_of(scores.begin(), scores.end(),
+                                        [&](const ListedScore& player) { return player.playerId == m_lastHostId; });
+    if (m_lastHostId != 0 && !hostListed && m_frames - m_lastWithHostFrame <= 1) scores = m_lastWithHost;
     std::string line = "scoreboard:";
     for (size_t i = 0; i < scores.size(); ++i)
         line += std::string(i ? "; " : " ") + scores[i].name + " " + std::to_string(scores[i].data.kills) + " kills, " +

@@ -141,4 +141,6 @@ private:
     // The player list as last heard, at a frame's end, with the game's host in it: what a joined
     // machine's debriefing shows should the host have left by the time it is read.
     std::vector<SimhostListedScore> m_lastWithHost;
+    uint32_t m_lastHostId = 0;
+    int m_lastWithHostFrame = 0;
 };
