@@ -68,16 +68,10 @@ bool NetworkBindAddress(Host& host, const SimhostNetworkOptions& options, std::s
 // menus would before the flight; prints what it did. The simhost exit code (0 when there was
 // nothing to do).
 int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std::string& mode);
-// After the flight: leaves the session, so the peers see this machine go at once.
+// After the flight: leaves the session, so the peers see this machine go at once; the game's host
+// first waits (a few seconds at most) for the others to end their flights.
 void LeaveNetworkGame(Host& host, const SimhostNetworkOptions& options);
 
-// Watches the replicas of a network flight: each other machine's aircraft when it first appears
-// here and where it was at the first and the last frame it existed. On a joining machine it also
-// ends the flight once the game's host has ended its own (its object synchronisation went off) or
-// the session has ended: the host's flight is the game, so no machine leaves it before the host
-// and takes its aircraft out of the others' worlds early. When the host leaves, the game goes on
-// under the player that joined first, who from then on ends it at its own count of frames (or when
-// nobody else is left).
 // Each player's name and the mode's fields of his data blob, as the debriefing's player list
 // reads them.
 struct SimhostListedScore {
@@ -86,6 +80,13 @@ struct SimhostListedScore {
     NetmodePlayerData data{};
 };
 
+// Watches the replicas of a network flight: each other machine's aircraft when it first appears
+// here and where it was at the first and the last frame it existed. On a joining machine it also
+// ends the flight once the game's host has ended its own (its object synchronisation went off) or
+// the session has ended: the host's flight is the game, so no machine leaves it before the host
+// and takes its aircraft out of the others' worlds early. When the host leaves, the game goes on
+// under the player that joined first, who from then on ends it at its own count of frames (or when
+// nobody else is left).
 class SimhostReplicaWatch {
 public:
     // scores: the mode keeps each player's kills, losses and score (both network modes do), printed at the end.
