@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -219,20 +220,25 @@ private:
 // fake returns exactly.
 class CallAnswers {
 public:
-    template <class T> void Set(const std::string& name, T value) { m_standing[name] = _Store(value); }
-    template <class T> void Queue(const std::string& name, std::initializer_list<T> values) {
-        for (const T& value : values) m_queued[name].push_back(_Store(value));
+    template <class T> void Set(std::string_view name, T value) { m_standing.insert_or_assign(std::string(name), _Store(value)); }
+    template <class T> void Queue(std::string_view name, std::initializer_list<T> values) {
+        auto queue = m_queued.find(name);
+        if (queue == m_queued.end()) queue = m_queued.emplace(std::string(name), std::deque<Stored>()).first;
+        for (const T& value : values) queue->second.push_back(_Store(value));
     }
-    void Forget(const std::string& name) {
-        m_standing.erase(name);
-        m_queued.erase(name);
+    void Forget(std::string_view name) {
+        if (auto standing = m_standing.find(name); standing != m_standing.end()) m_standing.erase(standing);
+        if (auto queued = m_queued.find(name); queued != m_queued.end()) m_queued.erase(queued);
     }
-    bool IsSet(const std::string& name) const {
+    bool IsSet(std::string_view name) const {
+        if (m_standing.empty() && m_queued.empty()) return false;
         auto queued = m_queued.find(name);
-        return m_standing.count(name) || (queued != m_queued.end() && !queued->second.empty());
+        return m_standing.find(name) != m_standing.end() || (queued != m_queued.end() && !queued->second.empty());
     }
-    // The next queued answer, else the standing one, else fallback.
-    template <class T> T Next(const std::string& name, T fallback) {
+    // The next queued answer, else the standing one, else fallback. Asked on every call of every
+    // fake, mostly of fakes given no answers: those answer without a look-up.
+    template <class T> T Next(std::string_view name, T fallback) {
+        if (m_standing.empty() && m_queued.empty()) return fallback;
         auto queued = m_queued.find(name);
         if (queued != m_queued.end() && !queued->second.empty()) {
             Stored value = queued->second.front();
@@ -259,6 +265,6 @@ private:
         if constexpr (std::is_pointer_v<T>) return reinterpret_cast<T>(const_cast<void*>(stored.pointer));
         else return static_cast<T>(stored.real);
     }
-    std::map<std::string, Stored> m_standing;
-    std::map<std::string, std::deque<Stored>> m_queued;
+    std::map<std::string, Stored, std::less<>> m_standing;
+    std::map<std::string, std::deque<Stored>, std::less<>> m_queued;
 };
