@@ -220,7 +220,9 @@ private:
 // fake returns exactly.
 class CallAnswers {
 public:
-    template <class T> void Set(std::string_view name, T value) { m_standing.insert_or_assign(std::string(name), _Store(value)); }
+    template <class T> void Set(std::string_view name, T value) {
+        m_standing.insert_or_assign(std::string(name), _Store(value));
+    }
     template <class T> void Queue(std::string_view name, std::initializer_list<T> values) {
         auto queue = m_queued.find(name);
         if (queue == m_queued.end()) queue = m_queued.emplace(std::string(name), std::deque<Stored>()).first;
