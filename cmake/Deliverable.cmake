@@ -12,10 +12,38 @@
 set(ENGINE_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/exports.map)
 set(ENGINE_SYSTEM_FLAGS -fvisibility=hidden -fvisibility-inlines-hidden -fno-exceptions -fno-rtti)
 
+# The standard headers nearly every file of the system reads, precompiled once for each set of
+# compile options that cannot share one (the libraries' hidden, exception-free code; the host and
+# the tools' plain code; the test programs; the benchmarks) instead of parsed again in every unit:
+# a sanitized build from nothing spent some 300 of its 860 CPU-s parsing headers. Clang only: the
+# optimised GCC build reads every header itself, so it still shows a file that forgets an include
+# that the precompiled header would have supplied. A target takes them with
+# engine_common_headers(TARGET [PLAIN]); an object library must match the carrier's options
+# (position-independent code, no exceptions unless PLAIN).
+set(ENGINE_COMMON_HEADERS <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+  <deque> <functional> <map> <memory> <set> <string> <string_view> <unordered_map> <utility> <vector>)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  file(WRITE ${CMAKE_BINARY_DIR}/engine_common_header.cpp "")
+  add_library(engine_system_header OBJECT ${CMAKE_BINARY_DIR}/engine_common_header.cpp)
+  target_compile_options(engine_system_header PRIVATE ${ENGINE_SYSTEM_FLAGS})
+  target_precompile_headers(engine_system_header PRIVATE ${ENGINE_COMMON_HEADERS})
+  add_library(engine_plain_header OBJECT ${CMAKE_BINARY_DIR}/engine_common_header.cpp)
+  target_precompile_headers(engine_plain_header PRIVATE ${ENGINE_COMMON_HEADERS})
+endif()
+function(engine_common_headers TARGET)
+  cmake_parse_arguments(C "PLAIN" "" "" ${ARGN})
+  if(C_PLAIN AND TARGET engine_plain_header)
+    target_precompile_headers(${TARGET} REUSE_FROM engine_plain_header)
+  elseif(TARGET engine_system_header)
+    target_precompile_headers(${TARGET} REUSE_FROM engine_system_header)
+  endif()
+endfunction()
+
 function(add_deliverable NAME)
   cmake_parse_arguments(D "TEST;HOST_PLUGIN;UNITY" "" "SOURCES;BUILTIN;LIBS" ${ARGN})
   add_library(${NAME}_objects OBJECT ${D_SOURCES})
   target_compile_options(${NAME}_objects PRIVATE ${ENGINE_SYSTEM_FLAGS})
+  engine_common_headers(${NAME}_objects)
   if(D_UNITY)
     # the exported entry points stay a file of their own: a test that links two libraries' objects
     # leaves one library's entry out by its file name
@@ -95,6 +123,7 @@ endfunction()
 function(add_builtin PART)
   add_library(engine_${PART} OBJECT ${ARGN})
   target_compile_options(engine_${PART} PRIVATE ${ENGINE_SYSTEM_FLAGS})
+  engine_common_headers(engine_${PART})
   add_library(engine_${PART}_headers INTERFACE)
   target_include_directories(engine_${PART}_headers INTERFACE ${CMAKE_SOURCE_DIR})
   target_link_libraries(engine_${PART} PUBLIC engine_interfaces engine_${PART}_headers)
