@@ -902,6 +902,22 @@ void SimhostReplicaWatch::_NoteFormations() {
 }
 
 void SimhostReplicaWatch::PrintLastFrames() {
+    // The host's word that ends this machine's flight comes ahead of the end of its
+    // synchronisation, which is what each frame's check looks for: a host slow to send the one
+    // after the other ends the flight before the check has seen the game end. Heard out here, as
+    // the scoreboard is (a few seconds at most): the host ends its synchronisation, or leaves.
+    NetworkInterface* net = _Net(m_host);
+    const uint32_t hostId = net ? net->netGetHostPlayerId() : 0;
+    if (m_endWithHost && !m_hostEnded && hostId != 0 && hostId != net->netGetLocalPlayerId() &&
+        _UpdateWithin(net, kLastWordSeconds, [&] {
+            if (net->netGetHostPlayerId() != hostId) return true;
+            for (const NetPlayerEntry& entry : _Players(net))
+                if (entry.playerId == hostId) return !entry.objectSync;
+            return true;
+        })) {
+        m_hostEnded = true;
+        std::printf("game ended by its host at frame %d\n", m_frames);
+    }
     for (size_t i = 0; i < m_formations.size(); ++i)
         std::printf("formation of flight %zu at its fullest, frame %d (%s\n", i + 1, m_formations[i].frame,
                     m_formations[i].members.c_str());
