@@ -14,12 +14,12 @@ set(ENGINE_SYSTEM_FLAGS -fvisibility=hidden -fvisibility-inlines-hidden -fno-exc
 
 # The standard headers nearly every file of the system reads, precompiled once for each set of
 # compile options that cannot share one (the libraries' hidden, exception-free code; the host and
-# the tools' plain code; the test programs; the benchmarks) instead of parsed again in every unit:
-# a sanitized build from nothing spent some 300 of its 860 CPU-s parsing headers. Clang only: the
-# optimised GCC build reads every header itself, so it still shows a file that forgets an include
-# that the precompiled header would have supplied. A target takes them with
-# engine_common_headers(TARGET [PLAIN]); an object library must match the carrier's options
-# (position-independent code, no exceptions unless PLAIN).
+# the tools' plain code; the test programs, the fuzz drivers and the benchmarks have their own)
+# instead of parsed again in every unit: a sanitized build from nothing spent nearly a third of its
+# compile time parsing headers. Clang only: the optimised GCC build reads every header itself, so
+# it still shows a file that forgets an include that the precompiled header would have supplied.
+# A target takes them with engine_common_headers(TARGET [PLAIN]); an object library must match
+# the carrier's options (position-independent code, no exceptions unless PLAIN).
 set(ENGINE_COMMON_HEADERS <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
   <deque> <functional> <map> <memory> <set> <string> <string_view> <unordered_map> <utility> <vector>)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
