@@ -39,6 +39,19 @@ function(engine_common_headers TARGET)
   endif()
 endfunction()
 
+# engine_header_program(NAME HEADERS header... [LIBS target...] [OPTIONS option...]): an empty
+# program that carries a precompiled header for the programs compiled as it is, which take it with
+# target_precompile_headers(TARGET REUSE_FROM NAME). A program of its own: a library's
+# position-independent code would not match the programs'.
+function(engine_header_program NAME)
+  cmake_parse_arguments(P "" "" "HEADERS;LIBS;OPTIONS" ${ARGN})
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${NAME}.cpp "int main() { return 0; }\n")
+  add_executable(${NAME} ${CMAKE_CURRENT_BINARY_DIR}/${NAME}.cpp)
+  target_link_libraries(${NAME} PRIVATE ${P_LIBS})
+  target_compile_options(${NAME} PRIVATE ${P_OPTIONS})
+  target_precompile_headers(${NAME} PRIVATE ${P_HEADERS})
+endfunction()
+
 function(add_deliverable NAME)
   cmake_parse_arguments(D "TEST;HOST_PLUGIN;UNITY" "" "SOURCES;BUILTIN;LIBS" ${ARGN})
   add_library(${NAME}_objects OBJECT ${D_SOURCES})

@@ -361,8 +361,8 @@ TEST_P(LossyGame, AtFivePercentLossAndAHundredMillisecondsBothMachinesPlayTheGam
     }
     // the guest's flight ended with the game (its host's end, or the host gone for good): a joining
     // machine has no count of its own to stop on, so a flight that ended cleanly ended with the game.
-    // The mode may end it on the host's word in the frame before the watch sees the host go, and then
-    // the watch's own line is not printed.
+    // The mode may end it on the host's word in the frame before the watch sees the host go; the
+    // watch then says so only once it hears the host go, after the flight's last frame.
     EXPECT_TRUE(joined.output.find("game ended by ") != std::string::npos ||
                 joined.output.find("flight ended at frame ") != std::string::npos)
         << joined.output;
