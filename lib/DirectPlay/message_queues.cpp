@@ -26,7 +26,11 @@ void NetOutgoingQueue::Flush(uint32_t localPlayer) {
 }
 
 bool NetIncomingQueue::Store(const NetMessageHeader& header, const uint8_t* packedPayload) {
-    if (ring2.Push(header, packedPayload)) return true;
+    // Ring 1 holds what came once ring 2 was full, and is handed out after all of ring 2: while it
+    // holds anything, what comes next waits behind it there. Put into ring 2 as soon as a take
+    // freed a slot, a later message would be handled before earlier ones (a player's last data
+    // after the news that he left, which then finds nobody to go to).
+    if (ring1.GetCount() == 0 && ring2.Push(header, packedPayload)) return true;
     if (ring1.Push(header, packedPayload)) return true;
     ++dropped;
     DebugTrace("NetTransport: both incoming rings are full, type %u from %u dropped", header.type, header.sender);

@@ -31,6 +31,39 @@ TEST(NetIncomingQueue, OverflowGoesToRingOneThenIsDroppedAndCounted) {
     EXPECT_FALSE(queue.Take(&header, payload.data()));
 }
 
+// A slot freed in ring 2 while ring 1 still holds what overflowed: what comes next is still
+// taken after it, whether taken between the stores or once they are all in.
+TEST(NetIncomingQueue, RecordsAreTakenInTheOrderTheyCameAcrossAnOverflow) {
+    for (bool takeBetween : {true, false}) {
+        NetIncomingQueue queue;
+        queue.Enable();
+        std::vector<uint8_t> payload(NET_MAX_PAYLOAD);
+        NetMessageHeader header{};
+        auto store = [&](uint32_t number) {
+            return queue.Store(NetMessageHeader{number, 0xFFFF0009u, 0, 0, 0}, nullptr);
+        };
+        std::vector<uint32_t> taken;
+        for (uint32_t i = 1; i <= 256; ++i) ASSERT_TRUE(store(i));
+        ASSERT_TRUE(store(257));  // ring 2 is full: into ring 1
+        if (takeBetween) {
+            ASSERT_TRUE(queue.Take(&header, payload.data()));
+            taken.push_back(header.sender);
+        }
+        ASSERT_TRUE(store(258));
+        ASSERT_TRUE(store(259));
+        while (queue.Take(&header, payload.data())) {
+            taken.push_back(header.sender);
+            if (header.sender == 100) ASSERT_TRUE(store(260));  // came while the rings were being emptied
+        }
+        ASSERT_EQ(taken.size(), 260u) << takeBetween;
+        for (uint32_t i = 0; i < taken.size(); ++i) ASSERT_EQ(taken[i], i + 1) << "taking between: " << takeBetween;
+        // ring 1 emptied, ring 2 takes again
+        ASSERT_TRUE(store(261));
+        ASSERT_TRUE(queue.Take(&header, payload.data()));
+        EXPECT_EQ(header.sender, 261u);
+    }
+}
+
 TEST(NetIncomingQueue, PlayerEventsTravelAsHeadersOnly) {
     NetIncomingQueue queue;
     queue.Enable();
