@@ -403,8 +403,11 @@ TEST_F(CooperativeStrike, BothMachinesFlyTheGameAndCreditAKillOnBothDebriefings)
     const std::string credited = _CreditedPlayers(hostRecord);
     EXPECT_TRUE(credited.rfind("Kite ", 0) == 0 || credited.find("; Kite ") != std::string::npos)
         << "the host's player list credits the host's player nothing\n" << hostRecord;
+    // On a failure, the joined machine's whole output: where it saw the host end the game (at a
+    // frame's end or after its flight) tells which of the host's last messages it had by then.
     EXPECT_EQ(credited, _CreditedPlayers(guestRecord))
-        << "the two machines' debriefings credit the players differently\n-- host\n" << hostRecord << "-- guest\n" << guestRecord;
+        << "the two machines' debriefings credit the players differently\n-- host\n" << hostRecord << "-- guest\n"
+        << game.guest.output;
 }
 
 }  // namespace
