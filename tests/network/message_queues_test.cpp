@@ -53,7 +53,9 @@ TEST(NetIncomingQueue, RecordsAreTakenInTheOrderTheyCameAcrossAnOverflow) {
         ASSERT_TRUE(store(259));
         while (queue.Take(&header, payload.data())) {
             taken.push_back(header.sender);
-            if (header.sender == 100) ASSERT_TRUE(store(260));  // came while the rings were being emptied
+            if (header.sender == 100) {
+                ASSERT_TRUE(store(260));  // came while the rings were being emptied
+            }
         }
         ASSERT_EQ(taken.size(), 260u) << takeBetween;
         for (uint32_t i = 0; i < taken.size(); ++i) ASSERT_EQ(taken[i], i + 1) << "taking between: " << takeBetween;
