@@ -32,6 +32,8 @@ bool NetIncomingQueue::Store(const NetMessageHeader& header, const uint8_t* pack
     // after the news that he left, which then finds nobody to go to).
     if (ring1.GetCount() == 0 && ring2.Push(header, packedPayload)) return true;
     if (ring1.Push(header, packedPayload)) return true;
+    // Ring 1 full too: out of order in a freed slot of ring 2 rather than lost.
+    if (ring2.Push(header, packedPayload)) return true;
     ++dropped;
     DebugTrace("NetTransport: both incoming rings are full, type %u from %u dropped", header.type, header.sender);
     return false;

@@ -66,6 +66,20 @@ TEST(NetIncomingQueue, RecordsAreTakenInTheOrderTheyCameAcrossAnOverflow) {
     }
 }
 
+// Order gives way to keeping: with ring 1 full, a slot freed in ring 2 takes the next record.
+TEST(NetIncomingQueue, ARecordIsKeptOutOfOrderRatherThanDroppedWhileRingTwoHasRoom) {
+    NetIncomingQueue queue;
+    queue.Enable();
+    for (uint32_t i = 1; i <= 512; ++i) ASSERT_TRUE(queue.Store(NetMessageHeader{i, 0xFFFF0009u, 0, 0, 0}, nullptr));
+    std::vector<uint8_t> payload(NET_MAX_PAYLOAD);
+    NetMessageHeader header{};
+    ASSERT_TRUE(queue.Take(&header, payload.data()));
+    EXPECT_TRUE(queue.Store(NetMessageHeader{513, 0xFFFF0009u, 0, 0, 0}, nullptr));
+    EXPECT_FALSE(queue.Store(NetMessageHeader{514, 0xFFFF0009u, 0, 0, 0}, nullptr));
+    EXPECT_EQ(queue.GetDropped(), 1);
+    EXPECT_EQ(queue.GetCount(), 512);
+}
+
 TEST(NetIncomingQueue, PlayerEventsTravelAsHeadersOnly) {
     NetIncomingQueue queue;
     queue.Enable();
