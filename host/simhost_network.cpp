@@ -686,14 +686,16 @@ int EnterNetworkGame(Host& host, const SimhostNetworkOptions& options, const std
 void LeaveNetworkGame(Host& host, const SimhostNetworkOptions& options) {
     if (!options.Asked()) return;
     if (NetworkInterface* net = _Net(host)) {
-        // The game's host stays until every other machine has ended its flight (a few seconds at
-        // most): a machine that fell behind would otherwise hear the host's score, its end and its
-        // leaving in one pass, and its debriefing would list the host no more.
+        // The game's host stays until every other machine has left (a few seconds at most): a
+        // machine that fell behind would otherwise hear the host's score, its end and its leaving
+        // in one pass, and its debriefing would list the host no more. That the others ended their
+        // flights is not enough: a machine ends its flight on the host's first word, and may
+        // have done so, and said so, before the host's score came.
         const uint32_t self = net->netGetLocalPlayerId();
         if (self != 0 && net->netGetHostPlayerId() == self)
             _UpdateWithin(net, kLastWordSeconds, [&] {
                 for (const NetPlayerEntry& entry : _Players(net))
-                    if (entry.playerId != self && entry.objectSync) return false;
+                    if (entry.playerId != self) return false;
                 return true;
             });
         net->netLeaveAll();
