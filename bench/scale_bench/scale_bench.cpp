@@ -5,18 +5,23 @@
 // nothing drawn (the render system is the recording fake, its frames left out of the time). Prints
 // the simulation's CPU time (the object update and the mission's update) per object per frame for
 // N = 1, 16, 64 and 256, and each against N = 16: a search by place that walks every object shows
-// up as a cost per object that grows with N.
+// up as a cost per object that grows with N. Then how far this core's caches reach: a cost per
+// object that grows with N while no search does is the state outgrowing them.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "bench/repetition_ratio.h"
 #include "host/host.h"
@@ -41,6 +46,29 @@ double ThreadSeconds() {
     timespec now;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// Nanoseconds a read of one line in a chain through a buffer of this size, taken in a random order.
+// Where it jumps, the last-level cache this core reaches ends; the size the processor reports may be
+// shared with other cores or other machines.
+double ChaseNanoseconds(size_t bytes) {
+    struct alignas(64) Line {
+        Line* next;
+    };
+    size_t lines = bytes / sizeof(Line);
+    std::vector<Line> buffer(lines);
+    std::vector<size_t> order(lines);
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::shuffle(order.begin(), order.end(), std::mt19937_64(1));
+    for (size_t i = 0; i < lines; ++i) buffer[order[i]].next = &buffer[order[(i + 1) % lines]];
+    Line* line = &buffer[order[0]];
+    for (size_t i = 0; i < lines; ++i) line = line->next;  // once round, so what fits is cached
+    constexpr int kSteps = 4000000;
+    double start = ThreadSeconds();
+    for (int i = 0; i < kSteps; ++i) line = line->next;
+    double seconds = ThreadSeconds() - start;
+    benchmark::DoNotOptimize(line);
+    return 1e9 * seconds / kSteps;
 }
 
 void AppendScene(std::string& text, int copy, int* flights, int* groups, double x, double y) {
@@ -205,6 +233,12 @@ int main(int argc, char** argv) {
         std::printf("N = %3d, %5.0f objects: %.2f us per object per frame (range %.2f - %.2f); x N = 16: %.2f (%.2f - %.2f)\n",
                     copies, counters["objects"].front(), perObject.median, perObject.lowest, perObject.highest,
                     ratio.median, ratio.lowest, ratio.highest);
+    }
+    if (!std::getenv("ENGINE_BENCH_SMOKE")) {
+        std::printf("A line read in a random chain through a buffer of");
+        for (int megabytes : {2, 4, 8, 16, 32})
+            std::printf(" %d MB: %.0f ns%s", megabytes, ChaseNanoseconds(static_cast<size_t>(megabytes) << 20),
+                        megabytes < 32 ? "," : "\n");
     }
     benchmark::Shutdown();
     return 0;
