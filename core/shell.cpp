@@ -146,6 +146,11 @@ void ShellDelete(void* block) {
 }
 
 const char* GetVersionText() { return g_Shell.versionText; }
+
+bool DrawingIsDiscarded() {
+    const char* backend = std::getenv("D3D8_BACKEND");
+    return backend && std::strcmp(backend, "discard") == 0;
+}
 const char* GetNoticeText() { return g_Shell.noticeText; }
 
 char* BuildVersionText() {

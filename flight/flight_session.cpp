@@ -1,8 +1,5 @@
 #include "flight/flight_session.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "core/folders.h"
 #include "core/shell.h"
 #include "core/strings.h"
@@ -66,8 +63,7 @@ int FlightSessionClass::fltRunFlight(const char* folder, const char* startupFile
     if (!StrIsEmpty(folder) && !ChangeFolder(folder)) DebugTrace("Unable to enter the flight folder %s!", folder);
     GetWorkingDirectory(flightFolder, sizeof flightFolder);
     m_stepLimitTraced = false;
-    const char* backend = std::getenv("D3D8_BACKEND");
-    m_drawsNothing = backend && std::strcmp(backend, "discard") == 0;
+    m_drawsNothing = DrawingIsDiscarded();
     if (_LoadSkyloop(startupFile)) {
         if (!skipFlight) {
             if (networked && NET) NET->netClearChat();

@@ -279,11 +279,15 @@ void TerrainDrawing::Build() {
         if (d < 1) t.m_settings.noiseTexture = 0;
     }
 
+    // A device that shows nothing (a game's host, a headless run) is never asked to draw the rings,
+    // the detail window or the noise: their meshes, a quarter of such a run's memory on the demo,
+    // are left out. The levels and the detail window's size above hold either way.
+    bool meshes = !DrawingIsDiscarded();
     int r = m_levels.radius;
     int count = 0;
     for (int dy = -r; dy <= r; ++dy)
         for (int dx = -r; dx <= r; ++dx) count += m_levels.LevelAt(dx, dy) > 0;
-    if (count > 0 && m_ringSlots.Allocate(count) && m_ringSlotFlags.Allocate(count)) {
+    if (meshes && count > 0 && m_ringSlots.Allocate(count) && m_ringSlotFlags.Allocate(count)) {
         int next = 0;
         for (int level = 1; level <= kDetailWindowLevel; ++level) {
             if (level == 2) m_farSlotCount = next;
@@ -302,7 +306,7 @@ void TerrainDrawing::Build() {
         DebugTrace("Terrain DetailLevel %d is drawn at %d", t.m_settings.detailLevel, _DetailLevelForMeshes());
 
     int area = t.m_detailWindowArea;
-    if (d >= 1 && area > 0 && m_detailSlots.Allocate(area) && m_detailSlotFlags.Allocate(area) &&
+    if (meshes && d >= 1 && area > 0 && m_detailSlots.Allocate(area) && m_detailSlotFlags.Allocate(area) &&
         m_detailOccupancy.Allocate(area)) {
         int next = 0;
         for (int dy = -d; dy <= d; ++dy)
@@ -318,7 +322,7 @@ void TerrainDrawing::Build() {
     float allNear = inner - 0.7f * static_cast<float>(ts);
     m_fadeAllNearSq = allNear * allNear;
 
-    if (t.m_settings.noiseTexture && m_noisePatches.Allocate(kNoisePatchCount)) {
+    if (meshes && t.m_settings.noiseTexture && m_noisePatches.Allocate(kNoisePatchCount)) {
         int next = 0;
         float scales[2] = {1.0f, t.m_textureList.resolutionFactor};
         for (float scale : scales)
@@ -376,7 +380,7 @@ void TerrainDrawing::Release() {
 
 void TerrainDrawing::CreateBatches() {
     m_graphics = static_cast<RenderSystemInterface*>(m_terrain.m_graphics);
-    if (!m_graphics) return;
+    if (!m_graphics || DrawingIsDiscarded()) return;
     m_batches.Create(m_graphics, m_terrain.m_textureList.Count(), m_terrain.m_renderMeshVertexCount,
                      m_terrain.m_renderMeshIndexCount);
     if (m_terrain.m_settings.waterEffect)

@@ -2,10 +2,10 @@
 // lists and lights.
 #include "graphics/engine/render_system.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "core/folders.h"
+#include "core/shell.h"
 #include "core/strings.h"
 #include "graphics/device/rasterizer_base.h"
 #include "graphics/engine/cameras.h"
@@ -77,8 +77,7 @@ int RenderSystemClass::gfxInitGraphicsSystem(const DeviceConfig* device, const R
     g_RenderEngine.multiDeviceMode = 0;
     // A host that draws nothing (a game's host, a headless run) still queues and sorts its meshes,
     // but leaves out the draws: lights, transforms, materials and primitives no one would see.
-    const char* backend = std::getenv("D3D8_BACKEND");
-    g_RenderEngine.drawsNothing = backend && std::strcmp(backend, "discard") == 0;
+    g_RenderEngine.drawsNothing = DrawingIsDiscarded();
     bool fullScreen = device->fullScreen != 0;
     if (fullScreen) {
         AppFullScreenPrepare();

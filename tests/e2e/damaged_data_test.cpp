@@ -1,6 +1,7 @@
 // Damaged copies of the demo data against the built simhost: one damaged file per row, the demo
 // flight run for a few frames of the fixed clock with the discarding Direct3D backend under a time
-// limit. Every row must end with exit code 0, 1 or 2 in time, with no sanitizer report, name the
+// limit (the recording one for the rows whose damage reaches the terrain's meshes, which a
+// discarding device leaves out). Every row must end with exit code 0, 1 or 2 in time, with no sanitizer report, name the
 // damaged file when it does not end normally, and change no byte of the data except in the files
 // the README lists as rewritten. A new reader of outside bytes adds its rows here.
 #include <gtest/gtest.h>
@@ -520,8 +521,15 @@ protected:
 
     DamagedData() { fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive); }
 
-    SimhostRun Run(const char* arguments = kFlightArguments) {
-        return RunSimhostWithin(kTimeLimitSeconds, "D3D8_BACKEND=discard", "--data '" + root.string() + "' " + arguments);
+    SimhostRun Run(const char* arguments = kFlightArguments, bool drawn = false) {
+        return RunSimhostWithin(kTimeLimitSeconds, drawn ? "D3D8_BACKEND=record" : "D3D8_BACKEND=discard",
+                                "--data '" + root.string() + "' " + arguments);
+    }
+    // The terrain's files and the flight's settings (its horizon, detail window and detail level)
+    // are what the terrain's meshes are built from: those rows draw, so the meshes are built.
+    static bool DamagesTheTerrainsMeshes(const DamagedDataCase& c) {
+        std::string_view file = c.file;
+        return file.starts_with("Terrain/") || file == "Flight/Flight.ini";
     }
 };
 
@@ -529,7 +537,7 @@ TEST_P(DamagedData, EndsInTimeSaysWhyAndKeepsTheData) {
     const DamagedDataCase& c = GetParam();
     c.damage(root / c.file);
     std::map<std::string, std::string> before = _Snapshot(root);
-    SimhostRun run = Run(c.arguments);
+    SimhostRun run = Run(c.arguments, DamagesTheTerrainsMeshes(c));
 
     EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1 || run.exitCode == 2)
         << "exit code " << run.exitCode << " (124: the time limit ran out)\n" << run.output;

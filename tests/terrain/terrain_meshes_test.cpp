@@ -6,12 +6,14 @@
 #include <climits>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "terrain/mesh_batches.h"
 #include "terrain/tile_quads.h"
 #include "terrain/tile_object_mesh.h"
 #include "terrain/tile_objects.h"
 #include "terrain/tile_transforms.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/trace_capture.h"
 #include "tests/terrain/drawing_fixture.h"
 
@@ -61,6 +63,38 @@ TEST_F(TerrainMeshes, RingsReachNoFartherThanTheTileFieldIsWide) {
     EXPECT_EQ(Drawing().Levels().radius, 16);
     EXPECT_EQ(Drawing().SlotCount(), 33 * 33);
     EXPECT_EQ(Drawing().DetailSlotCount(), 25);
+}
+
+// A device that shows nothing is never asked for the terrain's pictures: no ring, detail or noise
+// mesh and no batch is made, while the levels, the detail window's size and the ground are as drawn.
+TEST_F(TerrainMeshes, ADeviceThatDrawsNothingGetsNoMeshesAndTheSameGround) {
+    WriteGround(500.0, 16, GrassTile, SlopedHeight);
+    std::vector<double> drawnHeights, heights;
+    auto sampleGround = [&](std::vector<double>& into) {
+        for (double x = 130.0; x < 8000.0; x += 611.0)
+            for (double y = 70.0; y < 8000.0; y += 487.0) into.push_back(m_manager->terGetGroundHeight(x, y));
+    };
+    Start(Settings(2000.0f, 3));
+    ASSERT_GT(m_graphics.log.Count("gfxCreateDynamicMesh"), 0);
+    ASSERT_GT(Drawing().SlotCount(), 0);
+    int drawnHalfSide = Drawing().Levels().windowHalfSide;
+    sampleGround(drawnHeights);
+    Stop();
+
+    ScopedEnvironment discard("D3D8_BACKEND", "discard");
+    m_graphics.log.Clear();
+    Start(Settings(2000.0f, 3));
+    EXPECT_EQ(m_graphics.log.Count("gfxCreateDynamicMesh"), 0);
+    EXPECT_EQ(Drawing().SlotCount(), 0);
+    EXPECT_EQ(Drawing().DetailSlotCount(), 0);
+    EXPECT_EQ(Drawing().Levels().windowHalfSide, drawnHalfSide);
+    sampleGround(heights);
+    EXPECT_EQ(heights, drawnHeights);
+    // Asked all the same, the frame's passes hand nothing to the engine.
+    m_graphics.log.Clear();
+    m_manager->terUpdateTerrain();
+    m_manager->terRenderTerrain();
+    EXPECT_EQ(m_graphics.log.Size(), 0u) << testing::PrintToString(m_graphics.log.Names());
 }
 
 TEST_F(TerrainMeshes, DetailWindowPastTheHorizonIsMadeSmallerUntilItFits) {
