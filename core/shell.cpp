@@ -146,12 +146,12 @@ void ShellDelete(void* block) {
 }
 
 const char* GetVersionText() { return g_Shell.versionText; }
+const char* GetNoticeText() { return g_Shell.noticeText; }
 
 bool DrawingIsDiscarded() {
     const char* backend = std::getenv("D3D8_BACKEND");
     return backend && std::strcmp(backend, "discard") == 0;
 }
-const char* GetNoticeText() { return g_Shell.noticeText; }
 
 char* BuildVersionText() {
     static const int kFields[3] = {5, 13, 5};

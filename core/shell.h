@@ -50,12 +50,12 @@ void ShellDelete(void* block);
 
 const char* GetVersionText();
 const char* GetNoticeText();
+char* BuildVersionText();
 
 // True when the Direct3D layer discards what is drawn (D3D8_BACKEND=discard, which simhost's
 // --no-drawing sets for a game's host and long headless runs): a library may then leave out the
 // work that only makes pictures.
 bool DrawingIsDiscarded();
-char* BuildVersionText();
 
 // The diagnostic sink: every diagnostic text of the system goes here. Silent unless the host's
 // DBG shows traces (simhost --verbose); then the formatted text (at most 1023 characters) goes

@@ -280,8 +280,9 @@ void TerrainDrawing::Build() {
     }
 
     // A device that shows nothing (a game's host, a headless run) is never asked to draw the rings,
-    // the detail window or the noise: their meshes, a quarter of such a run's memory on the demo,
-    // are left out. The levels and the detail window's size above hold either way.
+    // the detail window or the noise: their meshes and batches (CreateBatches), near half of such a
+    // run's memory on the demo, are left out. The levels and the detail window's size above hold
+    // either way.
     bool meshes = !DrawingIsDiscarded();
     int r = m_levels.radius;
     int count = 0;

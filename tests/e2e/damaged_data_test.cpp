@@ -1,9 +1,10 @@
 // Damaged copies of the demo data against the built simhost: one damaged file per row, the demo
 // flight run for a few frames of the fixed clock with the discarding Direct3D backend under a time
 // limit (the recording one for the rows whose damage reaches the terrain's meshes, which a
-// discarding device leaves out). Every row must end with exit code 0, 1 or 2 in time, with no sanitizer report, name the
-// damaged file when it does not end normally, and change no byte of the data except in the files
-// the README lists as rewritten. A new reader of outside bytes adds its rows here.
+// discarding device leaves out). Every row must end with exit code 0, 1 or 2 in time, with no
+// sanitizer report, name the damaged file when it does not end normally, and change no byte of
+// the data except in the files the README lists as rewritten. A new reader of outside bytes adds
+// its rows here.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
