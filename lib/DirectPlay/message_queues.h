@@ -49,7 +49,8 @@ public:
 
     // Stores a received message (payload packed as it came) or a player event (no payload): in
     // ring 2, or in ring 1 once ring 2 is full and until ring 1 is empty again, so that records
-    // are taken in the order they came. False, and counted, when both rings are full.
+    // are taken in the order they came; with ring 1 full as well, in a slot of ring 2 that a take
+    // freed, out of order rather than lost. False, and counted, when both rings are full.
     bool Store(const NetMessageHeader& header, const uint8_t* packedPayload);
 
     // Takes the next record: ring 2 first, then ring 1. payload holds NET_MAX_PAYLOAD bytes.
