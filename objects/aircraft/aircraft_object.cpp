@@ -363,8 +363,9 @@ void AircraftClass::Update(float dt) {
     if (flight.feedingTanks == 0 && highestTank > 0) --highestTank;
     flight.cgShift = unitState.mass > 0.0f ? flight.forwardMoment / unitState.mass : 0.0f;
 
-    // The cockpit's head reacts to the frame's accelerations and takes its bob and shake.
-    if (IsPlayerFlown() && cockpit) cockpit->Update();
+    // The cockpit's head reacts to the frame's accelerations and takes its bob and shake, whoever
+    // flies the person's aircraft: under its pilot (ForceAIPilot) the view is from the same eye.
+    if (cockpit && _IsPersonsUnit()) cockpit->Update();
     if (IsPlayerFlown() && g_AircraftLibrary.avn) {
         g_AircraftLibrary.avn->avnUpdate(dt);
         // The warning receiver's last drawing (the previous frame's) decides the track or lock tone.

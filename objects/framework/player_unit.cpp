@@ -48,15 +48,21 @@ void PlayerUnitClass::Update(float dt) {
     UpdateSystems();
     UpdateMotion();
     UpdateDamage();
-    if ((unitState.stateFlags & UNIT_PLAYER_CONTROL) && cockpit) cockpit->Update();
+    // The person's head moves in the seat whoever flies: the eye of the cockpit view is the
+    // head's, so an aircraft flown by its pilot for the person is seen from the same eye point as
+    // one flown by hand.
+    if (cockpit && _IsPersonsUnit()) cockpit->Update();
+}
+
+bool PlayerUnitClass::_IsPersonsUnit() {
+    return (unitState.stateFlags & UNIT_PLAYER_CONTROL) ||
+           (g_ObjectLibrary.obj && g_ObjectLibrary.obj->objGetPlayerObject() == id);
 }
 
 void PlayerUnitClass::UpdateVisuals(float dt) {
     // The person's own aircraft is seen from its cockpit whoever flies it: under the AI pilot
     // (ForceAIPilot, the autopilot) its outside would otherwise be drawn round the eye.
-    viewedFromInside = g_ObjectLibrary.vmg && g_ObjectLibrary.vmg->vmgIsCurrentViewInside() != 0 &&
-                       ((unitState.stateFlags & UNIT_PLAYER_CONTROL) ||
-                        (g_ObjectLibrary.obj && g_ObjectLibrary.obj->objGetPlayerObject() == id));
+    viewedFromInside = g_ObjectLibrary.vmg && g_ObjectLibrary.vmg->vmgIsCurrentViewInside() != 0 && _IsPersonsUnit();
     UnitClass::UpdateVisuals(dt);
 }
 

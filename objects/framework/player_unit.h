@@ -70,5 +70,8 @@ public:
 
 protected:
     bool _PlayerIsLooking();
+    // The person's own aircraft: flown by the person, or by its pilot for him (ForceAIPilot, the
+    // autopilot) while it stays the host's player object.
+    bool _IsPersonsUnit();
     void _FreeControlValues();
 };

@@ -64,8 +64,8 @@ TEST(CockpitDisplaysTest, TheRadarScopeAndWarningReceiverShowTheirPicturesNotAWh
     std::vector<uint32_t> shot = ReadBmpPixels(folder.Path() + "/Shot001.bmp", &width, &height);
     ASSERT_TRUE(width == 640 && height == 480 && !shot.empty()) << run.output;
 
-    // The lower halves of the two screens, in the middle of the picture as the pilot looks down.
-    const Box radar{256, 268, 318, 294}, warning{349, 268, 412, 294};
+    // The lower halves of the two screens, above the middle of the picture as the pilot looks down.
+    const Box radar{257, 176, 318, 202}, warning{350, 176, 413, 202};
     for (const Box& box : {radar, warning}) {
         Tally tally = Count(shot, width, box);
         EXPECT_LT(tally.white * 20, tally.total) << tally.white << " white pixels of " << tally.total;

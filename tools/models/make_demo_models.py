@@ -14,6 +14,7 @@ import sys
 import tempfile
 
 import demo_targets
+import dial_faces
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MATERIALS = os.path.join(HERE, "demo", "materials.ini")
@@ -25,6 +26,9 @@ class Node:
     def __init__(self, name, parent, low, high, material=SKIN, hidden=False, pivot=None):
         self.name, self.parent, self.material, self.hidden = name, parent, material, hidden
         self.low, self.high = low, high
+        # Drawn as a flat picture facing the seat (a texture rectangle u0, v0, u1, v1), or as a
+        # flat shape (a list of polygons of (x, z) corners about the pivot), instead of a box.
+        self.uv, self.shape = None, None
         # The node's own origin, in model space: the box centre unless a hinge is given.
         self.pivot = pivot or tuple((a + b) / 2 for a, b in zip(low, high))
 
@@ -43,6 +47,30 @@ def screen_text(node):
     corners = [(-half_x, half_z, 0, 0), (-half_x, -half_z, 0, 1), (half_x, -half_z, 1, 1), (half_x, half_z, 1, 0)]
     vertices = " ".join("%g %g %g 0 -1 0 %g %g" % (x, y, z, u, v) for x, z, u, v in corners)
     return "mesh 3 1 vertices 4 %s indices 6 0 1 2 0 2 3" % vertices
+
+
+def face_text(node):
+    """A dial's face: one quad facing the seat (-y) on the front of the node's box, showing the
+    rectangle node.uv of its picture upright as the pilot sees it."""
+    half_x, half_z = (node.high[0] - node.low[0]) / 2, (node.high[2] - node.low[2]) / 2
+    cx, cz = (node.high[0] + node.low[0]) / 2 - node.pivot[0], (node.high[2] + node.low[2]) / 2 - node.pivot[2]
+    y = node.low[1] - node.pivot[1]
+    u0, v0, u1, v1 = node.uv
+    corners = [(-half_x, half_z, u0, v0), (-half_x, -half_z, u0, v1), (half_x, -half_z, u1, v1), (half_x, half_z, u1, v0)]
+    vertices = " ".join("%g %g %g 0 -1 0 %g %g" % (cx + x, y, cz + z, u, v) for x, z, u, v in corners)
+    return "mesh 3 1 vertices 4 %s indices 6 0 1 2 0 2 3" % vertices
+
+
+def shape_text(node):
+    """Flat convex polygons facing the seat in the plane of the node's pivot: a needle, a symbol."""
+    vertices, indices = [], []
+    for polygon in node.shape:
+        first = len(vertices)
+        vertices += polygon
+        for k in range(1, len(polygon) - 1):
+            indices += [first, first + k, first + k + 1]
+    text = " ".join("%g 0 %g 0 -1 0 0 0" % (x, z) for x, z in vertices)
+    return "mesh 3 1 vertices %d %s indices %d %s" % (len(vertices), text, len(indices), " ".join(map(str, indices)))
 
 
 def local_position(node, by_name):
@@ -65,7 +93,12 @@ def lod_text(nodes, names=None, with_materials=False, extra=""):
             head += " hidden"
         head += " material %d at %g %g %g" % (node.material, at[0], at[1], at[2])
         lines.append(head)
-        lines.append(screen_text(node) if node.name in DISPLAY_MATERIALS else box_text(node, by_name))
+        if node.uv:
+            lines.append(face_text(node))
+        elif node.shape:
+            lines.append(shape_text(node))
+        else:
+            lines.append(screen_text(node) if node.name in DISPLAY_MATERIALS else box_text(node, by_name))
     if with_materials:
         lines.append("materials %s %s" % (MATERIALS, MATERIAL_SECTIONS))
     lines.append(extra)
@@ -165,8 +198,8 @@ def utility_nodes():
 # ---- Cockpits, seats and the pilot ---------------------------------------------------------------
 # A cockpit model is placed with its origin at the eye: x right, y forward, z up.
 
-PANEL, SCREEN, DIAL, LAMP, HUD_GLASS, RADAR_SCREEN, RWR_SCREEN = range(7)
-COCKPIT_MATERIALS = "Dark Glass Dial Lamp HudGlass RadarScreen RwrScreen"
+PANEL, SCREEN, DIAL, LAMP, HUD_GLASS, RADAR_SCREEN, RWR_SCREEN, DIAL_FACES, NEEDLE = range(9)
+COCKPIT_MATERIALS = "Dark Glass Dial Lamp HudGlass RadarScreen RwrScreen DialFaces Needle"
 # The displays whose picture the avionics draw: each its own textured material, so the radar's and
 # the warning receiver's pictures are not one shared record.
 DISPLAY_MATERIALS = {"RadarScreen": RADAR_SCREEN, "RwrScreen": RWR_SCREEN}
@@ -179,8 +212,7 @@ def gauge(name, x, z, kind="needle", size=0.09):
     nodes = [Node(name + "Face", "Panel", (x - size / 2, face_y - 0.01, z - size / 2),
                   (x + size / 2, face_y, z + size / 2), PANEL if kind in ("screen", "lamp") else DIAL)]
     if kind == "needle":
-        nodes.append(Node(name, name + "Face", (x - 0.004, face_y - 0.02, z), (x + 0.004, face_y - 0.015, z + size * 0.42),
-                          PANEL, pivot=(x, face_y - 0.0175, z)))
+        nodes.append(needle(name, name + "Face", x, z, size * 0.42, face_y - 0.014))
     elif kind == "lamp":
         nodes.append(Node(name, name + "Face", (x - size / 3, face_y - 0.02, z - size / 3),
                           (x + size / 3, face_y - 0.012, z + size / 3), LAMP, hidden=True))
@@ -191,9 +223,28 @@ def gauge(name, x, z, kind="needle", size=0.09):
         nodes.append(Node(name, name + "Face", (x - size * 0.4, face_y - 0.05, z - 0.01), (x + size * 0.4, face_y - 0.02, z + 0.01),
                           DIAL, pivot=(x, face_y - 0.035, z)))
     elif kind == "ball":
-        nodes.append(Node(name, name + "Face", (x - size * 0.4, face_y - 0.06, z - size * 0.4),
-                          (x + size * 0.4, face_y - 0.012, z + size * 0.4), DIAL, pivot=(x, face_y - 0.036, z)))
+        # The ball turns about a point just in front of the face; a fixed aircraft symbol in
+        # front of it reads the attitude against its horizon.
+        nodes.append(Node(name, name + "Face", (x - size * 0.4, face_y - 0.02, z - size * 0.4),
+                          (x + size * 0.4, face_y - 0.012, z + size * 0.4), DIAL, pivot=(x, face_y - 0.016, z)))
+        symbol = Node(name + "Symbol", name + "Face", (x - size * 0.3, face_y - 0.03, z - 0.003),
+                      (x + size * 0.3, face_y - 0.03, z + 0.003), NEEDLE, pivot=(x, face_y - 0.03, z))
+        w = size * 0.3
+        symbol.shape = [[(-w, -0.0015), (-w * 0.3, -0.0015), (-w * 0.3, 0.0015), (-w, 0.0015)],
+                        [(w * 0.3, -0.0015), (w, -0.0015), (w, 0.0015), (w * 0.3, 0.0015)],
+                        [(-0.002, -0.002), (0.002, -0.002), (0.002, 0.002), (-0.002, 0.002)]]
+        nodes.append(symbol)
     return nodes
+
+
+def needle(name, parent, x, z, length, y):
+    """A white needle turning about the dial's centre (x, z): a tapered blade from a short tail to
+    its point, flat in the plane y just in front of the face."""
+    node = Node(name, parent, (x - 0.003, y, z - length * 0.2), (x + 0.003, y, z + length), NEEDLE, pivot=(x, y, z))
+    w = 0.0022
+    node.shape = [[(-w, -length * 0.2), (w, -length * 0.2), (w, length * 0.75), (0.0, length), (-w, length * 0.75)],
+                  [(-w * 1.8, -w * 1.8), (w * 1.8, -w * 1.8), (w * 1.8, w * 1.8), (-w * 1.8, w * 1.8)]]
+    return node
 
 
 def drums(prefix, x, z, count):
@@ -215,20 +266,31 @@ def cockpit_frame(width):
         Node("LeftRail", "Panel", (-width / 2 - 0.05, -0.5, -0.1), (-width / 2, 0.75, 0.0), PANEL),
         Node("RightRail", "Panel", (width / 2, -0.5, -0.1), (width / 2 + 0.05, 0.75, 0.0), PANEL),
         Node("Stick", "Panel", (-0.015, 0.33, -0.75), (0.015, 0.36, -0.45), PANEL, pivot=(0.0, 0.345, -0.75)),
+        # The tub below the panel and under the seat, so a look down meets the cockpit's floor and
+        # not the ground below the aircraft.
+        Node("Footwell", "Panel", (-width / 2, 0.76, -1.0), (width / 2, 0.8, -0.45), PANEL),
+        Node("Floor", "Panel", (-width / 2 - 0.05, -0.5, -1.05), (width / 2 + 0.05, 0.8, -1.0), PANEL),
     ]
+
+
+STORMWING_GAUGES = [("AirspeedNeedle", -0.25, -0.13, "needle"), ("AttitudeBall", -0.13, -0.13, "ball"),
+                    ("AltimeterNeedle", -0.01, -0.13, "needle"), ("VsiNeedle", 0.11, -0.13, "needle"),
+                    ("MachNeedle", -0.25, -0.25, "needle"), ("AoaNeedle", -0.13, -0.25, "needle"),
+                    ("GNeedle", 0.11, -0.25, "needle"), ("ClockMinuteHand", 0.23, -0.25, "needle"),
+                    ("LeftRpmNeedle", 0.23, -0.13, "needle"), ("RightRpmNeedle", 0.33, -0.13, "needle"),
+                    ("LeftNozzleNeedle", 0.33, -0.25, "needle"), ("FuelNeedle", 0.23, -0.37, "needle"),
+                    ("AoaLights", -0.33, -0.07, "lamp"), ("LowAltLight", -0.33, -0.16, "lamp"),
+                    ("GearLights", -0.33, -0.3, "lamp"), ("RadarScreen", -0.05, -0.37, "screen"),
+                    ("RwrScreen", 0.09, -0.37, "screen")]
+LARKSPUR_GAUGES = [("AirspeedNeedle", -0.2, -0.14, "needle"), ("AltimeterNeedle", -0.08, -0.14, "needle"),
+                   ("TurnNeedle", 0.04, -0.14, "needle"), ("RpmNeedle", 0.16, -0.14, "needle"),
+                   ("ManifoldNeedle", -0.2, -0.26, "needle"), ("OilNeedle", 0.04, -0.26, "needle"),
+                   ("FuelNeedle", 0.16, -0.26, "needle"), ("CompassCard", -0.08, -0.38, "card")]
 
 
 def stormwing_cockpit():
     nodes = cockpit_frame(0.8)
-    for name, x, z, kind in [("AirspeedNeedle", -0.25, -0.13, "needle"), ("AttitudeBall", -0.13, -0.13, "ball"),
-                             ("AltimeterNeedle", -0.01, -0.13, "needle"), ("VsiNeedle", 0.11, -0.13, "needle"),
-                             ("MachNeedle", -0.25, -0.25, "needle"), ("AoaNeedle", -0.13, -0.25, "needle"),
-                             ("GNeedle", 0.11, -0.25, "needle"), ("ClockMinuteHand", 0.23, -0.25, "needle"),
-                             ("LeftRpmNeedle", 0.23, -0.13, "needle"), ("RightRpmNeedle", 0.33, -0.13, "needle"),
-                             ("LeftNozzleNeedle", 0.33, -0.25, "needle"), ("FuelNeedle", 0.23, -0.37, "needle"),
-                             ("AoaLights", -0.33, -0.07, "lamp"), ("LowAltLight", -0.33, -0.16, "lamp"),
-                             ("GearLights", -0.33, -0.3, "lamp"), ("RadarScreen", -0.05, -0.37, "screen"),
-                             ("RwrScreen", 0.09, -0.37, "screen")]:
+    for name, x, z, kind in STORMWING_GAUGES:
         nodes += gauge(name, x, z, kind, 0.11 if kind == "screen" else 0.09)
     nodes += drums("AltitudeDrum", -0.01, -0.2, 4)
     # The head-up display: its unit low on the coaming and the combiner above it, a small glass
@@ -242,14 +304,10 @@ def stormwing_cockpit():
 
 def larkspur_cockpit():
     nodes = cockpit_frame(0.7)
-    for name, x, z, kind in [("AirspeedNeedle", -0.2, -0.14, "needle"), ("AltimeterNeedle", -0.08, -0.14, "needle"),
-                             ("TurnNeedle", 0.04, -0.14, "needle"), ("RpmNeedle", 0.16, -0.14, "needle"),
-                             ("ManifoldNeedle", -0.2, -0.26, "needle"), ("OilNeedle", 0.04, -0.26, "needle"),
-                             ("FuelNeedle", 0.16, -0.26, "needle"), ("CompassCard", -0.08, -0.38, "card")]:
+    for name, x, z, kind in LARKSPUR_GAUGES:
         nodes += gauge(name, x, z, kind)
-    # The thousands hand shares the altimeter's face.
-    nodes.append(Node("AltimeterSmallNeedle", "AltimeterNeedleFace", (-0.085, 0.70, -0.14), (-0.075, 0.705, -0.11),
-                      PANEL, pivot=(-0.08, 0.7025, -0.14)))
+    # The thousands hand shares the altimeter's face: short, just in front of the long one.
+    nodes.append(needle("AltimeterSmallNeedle", "AltimeterNeedleFace", -0.08, -0.14, 0.022, 0.72 - 0.016))
     nodes.append(Node("FlapLever", "Panel", (-0.34, 0.0, -0.45), (-0.32, 0.12, -0.4), DIAL, pivot=(-0.33, 0.0, -0.45)))
     return nodes
 
@@ -294,9 +352,17 @@ def sight_picture(kind):
     return pixel
 
 
-def cockpit(tool, work, data, aircraft_name, model_name, nodes, pictures):
+def cockpit(tool, work, data, aircraft_name, model_name, nodes, pictures, gauges):
     folder = os.path.join(data, "Aircraft", aircraft_name, "Cockpit")
     os.makedirs(folder, exist_ok=True)
+    # The dials' faces, drawn from the cockpit file's tables, in one picture the faces share.
+    cells = dial_faces.write_faces(os.path.join(folder, "DialFaces.tga"), aircraft_name,
+                                   os.path.join(data, "Aircraft", aircraft_name, aircraft_name + "Cockpit.ini"),
+                                   [(name, kind) for name, _, _, kind in gauges], tga)
+    by_name = {n.name: n for n in nodes}
+    for name, cell in cells.items():
+        node = by_name[name[:-5] if name.endswith(":ball") else name + "Face"]
+        node.uv, node.material = dial_faces.cell_uv(cell), DIAL_FACES
     text = lod_text(nodes, extra="materials %s %s" % (MATERIALS, COCKPIT_MATERIALS))
     if model_name == "StormwingPit":
         # Animation 1: the throttle lever swings forward through 40 degrees.
@@ -488,8 +554,9 @@ def main():
             wheels += "node Wheel%d parent Chassis material %d at %g %g 0.45 box 0.3 0.9 0.9\n" % (i + 1, DARK, x, y)
         cockpit(tool, work, data, "Stormwing", "StormwingPit", stormwing_cockpit(),
                 [("Reticle.tga", "reticle"), ("ReticleComputed.tga", "computed"), ("RollTabs.tga", "tabs"),
-                 ("RangeBar.tga", "bar")])
-        cockpit(tool, work, data, "Larkspur", "LarkspurPit", larkspur_cockpit(), [("RingSight.tga", "ring")])
+                 ("RangeBar.tga", "bar")], STORMWING_GAUGES)
+        cockpit(tool, work, data, "Larkspur", "LarkspurPit", larkspur_cockpit(), [("RingSight.tga", "ring")],
+                LARKSPUR_GAUGES)
         crew(tool, work, data, "EjectionSeat", seat_nodes(True))
         crew(tool, work, data, "BucketSeat", seat_nodes(False))
         crew(tool, work, data, "PilotFigure", pilot_nodes())
