@@ -2,12 +2,15 @@
 // a line of flight data (altitude and heading of the camera) and, for the player's aircraft, its
 // speed and the target its pilot holds with the target's range. From outside the lines stand low
 // in the middle of the picture; from inside (VMG's current view) they stand on the sight glass,
-// which is centred on the line of sight: the speed above the gunsight, the rest below it, in a
-// smaller face.
+// which is centred on the aircraft's line of sight: the speed above the gunsight, the rest below
+// it, in a smaller face. The glass is fixed to the aircraft, so when the pilot looks elsewhere
+// (down at the radar scope, aside) the lines go with it, up or out of the picture. Each line has a
+// dark outline, as sights draw their symbols, so it reads over white haze as over dark ground.
 #include <cmath>
 #include <cstdio>
 
 #include "core/shell.h"
+#include "interfaces/graphics_objects.h"
 #include "core/strings.h"
 #include "interfaces/font.h"
 #include "interfaces/game_object.h"
@@ -29,6 +32,10 @@ struct LinePlaces {
 };
 constexpr LinePlaces kBelowThePicture = {0.9f, 0.85f, 0.8f};
 constexpr LinePlaces kOnTheGlass = {0.59f, 0.44f, 0.56f};
+// The picture's size when no camera tells it.
+constexpr float kDefaultWidth = 640.0f, kDefaultHeight = 480.0f;
+// How far ahead the line of sight is projected; any distance beyond the near clip would do.
+constexpr float kSightDistance = 100.0f;
 
 class HeadUpDisplayClass final : public HeadUpDisplayInterface {
 public:
@@ -69,6 +76,8 @@ public:
         float heading = std::atan2(m_orientation[3], m_orientation[4]) * kRadiansToDegrees;
         if (heading < 0.0f) heading += 360.0f;
         m_onGlass = m_views && m_views->vmgIsCurrentViewInside() != 0;
+        _MeasurePicture();
+        if (m_onGlass && !_FindTheGlass()) return;
         const LinePlaces& places = m_onGlass ? kOnTheGlass : kBelowThePicture;
         char line[64];
         std::snprintf(line, sizeof line, "ALT %.0f  HDG %03d", m_position[2], static_cast<int>(heading) % 360);
@@ -80,6 +89,8 @@ public:
         char line[64];
         std::snprintf(line, sizeof line, "X %.0f  Y %.0f", m_position[0], m_position[1]);
         m_onGlass = false;
+        _MeasurePicture();
+        m_glassShift[0] = m_glassShift[1] = 0.0f;
         _DrawLine(line, 0.95f);
     }
 
@@ -92,6 +103,8 @@ private:
     bool m_onGlass = false;
     char m_dataFile[260] = "";
     double m_position[3] = {0.0, 0.0, 0.0};
+    float m_picture[2] = {kDefaultWidth, kDefaultHeight};  // pixels
+    float m_glassShift[2] = {0.0f, 0.0f};                  // of the glass from the middle, fractions
     float m_orientation[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
 
     template <class Interface> Interface* _Query(int id, ObjectInterfaceId iid) {
@@ -126,13 +139,59 @@ private:
         _DrawLine(line, places.target);
     }
 
+    // The picture's size from the camera: its projection's centre is the middle of the picture.
+    void _MeasurePicture() {
+        m_picture[0] = kDefaultWidth;
+        m_picture[1] = kDefaultHeight;
+        CameraBaseClass* camera = m_graphics ? m_graphics->gfxGetCamera() : nullptr;
+        if (!camera) return;
+        float ahead[3], projected[3];
+        for (int i = 0; i < 3; ++i) ahead[i] = m_orientation[3 + i] * kSightDistance;
+        camera->ProjectRelative(projected, ahead);
+        if (projected[0] > 1.0f && projected[2] > 1.0f) {
+            m_picture[0] = 2.0f * projected[0];
+            m_picture[1] = 2.0f * projected[2];
+        }
+    }
+
+    // Where the sight glass stands: the player's line of sight (his aircraft's nose) projected into
+    // the picture, as a shift from its middle. False when it is behind the eye or out of the
+    // picture: the lines are then not seen.
+    bool _FindTheGlass() {
+        m_glassShift[0] = m_glassShift[1] = 0.0f;
+        int player = m_objects ? m_objects->objGetPlayerObject() : -1;
+        auto* motion = _Query<ObjectMotionInterface>(player, OBJIF_MOTION);
+        CameraBaseClass* camera = m_graphics ? m_graphics->gfxGetCamera() : nullptr;
+        if (!motion || !camera) return true;
+        float body[9];
+        motion->GetOrientation(body);
+        const float* nose = body + 3;
+        const float* look = m_orientation + 3;
+        if (nose[0] * look[0] + nose[1] * look[1] + nose[2] * look[2] <= 0.1f) return false;
+        float ahead[3], projected[3];
+        for (int i = 0; i < 3; ++i) ahead[i] = nose[i] * kSightDistance;
+        camera->ProjectRelative(projected, ahead);
+        m_glassShift[0] = projected[0] / m_picture[0] - 0.5f;
+        m_glassShift[1] = projected[2] / m_picture[1] - 0.5f;
+        return m_glassShift[0] > -0.5f && m_glassShift[0] < 0.5f && m_glassShift[1] > -0.5f && m_glassShift[1] < 0.5f;
+    }
+
     void _DrawLine(const char* line, float y) {
         if (!m_graphics) return;
         const float green[4] = {0.2f, 1.0f, 0.2f, 1.0f};
+        const float outline[4] = {0.0f, 0.08f, 0.0f, 0.85f};
+        float x = 0.5f + (m_onGlass ? m_glassShift[0] : 0.0f);
+        if (m_onGlass) y += m_glassShift[1];
+        float px = 1.0f / m_picture[0], py = 1.0f / m_picture[1];
         m_graphics->gfxSelectFont(m_onGlass && m_glassFontId != -1 ? m_glassFontId : m_fontId);
         m_graphics->gfxBeginText();
+        // The outline: the line drawn dark one pixel off in the eight directions, then green on it.
+        m_graphics->gfxSetTextColor(outline);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (dx || dy) m_graphics->gfxDrawText(line, x + dx * px, y + dy * py, 0, kTextCentred);
         m_graphics->gfxSetTextColor(green);
-        m_graphics->gfxDrawText(line, 0.5f, y, 0, kTextCentred);
+        m_graphics->gfxDrawText(line, x, y, 0, kTextCentred);
         m_graphics->gfxEndText();
     }
 } g_HeadUpDisplay;
