@@ -179,7 +179,7 @@ private:
     void _DrawLine(const char* line, float y) {
         if (!m_graphics) return;
         const float green[4] = {0.2f, 1.0f, 0.2f, 1.0f};
-        const float outline[4] = {0.0f, 0.08f, 0.0f, 0.85f};
+        const float outline[4] = {0.0f, 0.2f, 0.0f, 0.85f};
         float x = 0.5f + (m_onGlass ? m_glassShift[0] : 0.0f);
         if (m_onGlass) y += m_glassShift[1];
         float px = 1.0f / m_picture[0], py = 1.0f / m_picture[1];

@@ -219,6 +219,32 @@ TEST(DesktopWindowTest, WindowAfterSixtyFramesShowsTheHeadlessLastFrame) {
     EXPECT_NE(std::count(last.begin(), last.end(), last.front()), static_cast<std::ptrdiff_t>(last.size()));
 }
 
+// The instruments' upper row as the pilot sees it looking ahead (x 90-615, y 382-438 of 640 x
+// 480): black dial faces with white marks and amber titles, the same whoever flies the jet. Under
+// the AI pilot and by hand the eye is the same, so the row stands in the same place; the grey
+// slab a hand-flown eye 30 cm too far forward saw, or faces without marks, count none.
+struct InstrumentRow {
+    int faces = 0, marks = 0, titles = 0, all = 0;
+};
+InstrumentRow CountInstrumentRow(const std::vector<DWORD>& picture) {
+    InstrumentRow row;
+    for (int y = 382; y < 438; ++y)
+        for (int x = 90; x < 615; ++x, ++row.all) {
+            DWORD pixel = picture[static_cast<size_t>(y) * 640 + x];
+            int red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
+            row.faces += std::max({red, green, blue}) < 30;
+            row.marks += std::min({red, green, blue}) > 190;
+            row.titles += red > 150 && green > 80 && green < 215 && blue < 120 && red - blue > 80;
+        }
+    return row;
+}
+void ExpectInstrumentRow(const std::vector<DWORD>& picture) {
+    InstrumentRow row = CountInstrumentRow(picture);
+    EXPECT_GT(row.faces * 100, row.all * 20) << row.faces << " of " << row.all << " pixels of dial faces";
+    EXPECT_GT(row.marks * 100, row.all * 2) << row.marks << " of " << row.all << " pixels of white marks and needles";
+    EXPECT_GT(row.titles * 1000, row.all * 7) << row.titles << " of " << row.all << " pixels of amber titles";
+}
+
 // The demo mission as simhost draws it (headless: the window shows the same pixels), the jet in
 // the person's hands: seen from the chase camera 28 m behind it, paused, then from the cockpit.
 class DemoMissionPicture : public testing::Test {
@@ -308,7 +334,7 @@ TEST_F(DemoMissionPicture, TheCockpitViewShowsTheInstrumentPanel) {
 
 // The demo mission as the demo flies it (the player's jet under its AI pilot), from the cockpit,
 // its start view: the sight glass is a combiner low in contrast, centred on the gunsight
-// (x 269-372, y 185-295 of 640 x 480), through which the sky above the horizon and the ground
+// (x 269-372, y 174-287 of 640 x 480, above the unit on the coaming), through which the sky above the horizon and the ground
 // below it are seen; neither the pilot's figure nor the jet's own outside covers it. The head-up
 // display's green lines stand on it.
 TEST(DemoCockpitPicture, TheHorizonIsSeenThroughTheSightGlass) {
@@ -323,13 +349,14 @@ TEST(DemoCockpitPicture, TheHorizonIsSeenThroughTheSightGlass) {
     std::vector<DWORD> shot = ReadBmpPixels(folder.Path() + "/Shot001.bmp", &width, &height);
     ASSERT_EQ(width * height, 640 * 480) << run.output;
     int sky = 0, ground = 0, dark = 0, lines = 0, all = 0;
-    for (int y = 188; y < 292; ++y)
+    for (int y = 188; y < 286; ++y)
         for (int x = 272; x < 369; ++x, ++all) {
             DWORD pixel = shot[static_cast<size_t>(y) * 640 + x];
             int red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
             sky += blue > red + 25 && blue > green;
             ground += red > blue && green > blue && std::max(red, green) >= 80;
-            dark += std::max({red, green, blue}) < 80;
+            // The head-up lines' dark green outline is no cover.
+            dark += std::max({red, green, blue}) < 80 && green < red + 20;
             lines += green > 200 && red < 140 && blue < 140;
         }
     EXPECT_GT(sky * 10, all) << sky << " of " << all << " pixels of sky";
@@ -338,6 +365,37 @@ TEST(DemoCockpitPicture, TheHorizonIsSeenThroughTheSightGlass) {
     EXPECT_GT(ground * 20, all) << ground << " of " << all << " pixels of ground";
     EXPECT_LT(dark * 50, all) << dark << " of " << all << " dark pixels";
     EXPECT_GT(lines, 100) << lines << " pixels of the head-up display's lines";
+}
+
+// The demo mission's start view from the cockpit at the same frame, under the AI pilot and flown
+// by hand (the person's jet, as scripts/fly flies it): both show the instruments' upper row in the
+// same place. Flown by hand the eye used to sit 30 cm further forward, over an empty grey slab.
+TEST(DemoCockpitPicture, TheHandFlownCockpitShowsTheInstrumentsAsTheAIFlownOneDoes) {
+    InstrumentRow rows[2];
+    for (int byHand = 0; byHand < 2; ++byHand) {
+        SCOPED_TRACE(byHand ? "flown by hand" : "under the AI pilot");
+        TemporaryFolder folder;
+        std::filesystem::copy(std::string(ENGINE_SOURCE_DIR) + "/data", folder.Path() + "/data",
+                              std::filesystem::copy_options::recursive);
+        if (byHand) {
+            std::string options = TemporaryFolder::Read(folder.Path() + "/data/Options.ini");
+            size_t forced = options.find("ForceAIPilot=1");
+            ASSERT_NE(forced, std::string::npos);
+            options.replace(forced, std::strlen("ForceAIPilot=1"), "ForceAIPilot=0");
+            folder.Write("data/Options.ini", options);
+        }
+        folder.Write("data/shot.ctl", "58 SCREEN_SHOT\n");
+        SimhostRun run = RunSimhost("--data " + folder.Path() +
+                                    "/data --mode Solosortie --mission Demo --flight Flight Flight.ini --frames 60"
+                                    " --fixed-clock --controls shot.ctl --screenshots " + folder.Path());
+        int width = 0, height = 0;
+        std::vector<DWORD> shot = ReadBmpPixels(folder.Path() + "/Shot001.bmp", &width, &height);
+        ASSERT_EQ(width * height, 640 * 480) << run.output;
+        ExpectInstrumentRow(shot);
+        rows[byHand] = CountInstrumentRow(shot);
+    }
+    // The same eye: the faces cover the row alike (the needles and the speed differ a little).
+    EXPECT_NEAR(rows[1].faces, rows[0].faces, rows[0].all / 50) << "faces by hand and under the AI pilot";
 }
 
 TEST(DesktopWindowTest, SimhostRefusesABadWindowSize) {
