@@ -332,22 +332,54 @@ TEST_F(DemoMissionPicture, TheCockpitViewShowsTheInstrumentPanel) {
     EXPECT_EQ(Count(0, 0, 400, 640, 480, panel), 0) << "the chase view shows no panel";
 }
 
-// The demo mission as the demo flies it (the player's jet under its AI pilot), from the cockpit,
-// its start view: the sight glass is a combiner low in contrast, centred on the gunsight
-// (x 269-372, y 174-287 of 640 x 480, above the unit on the coaming), through which the sky above the horizon and the ground
-// below it are seen; neither the pilot's figure nor the jet's own outside covers it. The head-up
-// display's green lines stand on it.
-TEST(DemoCockpitPicture, TheHorizonIsSeenThroughTheSightGlass) {
-    TemporaryFolder folder;
-    std::filesystem::copy(std::string(ENGINE_SOURCE_DIR) + "/data", folder.Path() + "/data",
-                          std::filesystem::copy_options::recursive);
-    folder.Write("data/shot.ctl", "58 SCREEN_SHOT\n");
-    SimhostRun run = RunSimhost("--data " + folder.Path() +
-                                "/data --mode Solosortie --mission Demo --flight Flight Flight.ini --frames 64"
-                                " --fixed-clock --controls shot.ctl --screenshots " + folder.Path());
-    int width = 0, height = 0;
-    std::vector<DWORD> shot = ReadBmpPixels(folder.Path() + "/Shot001.bmp", &width, &height);
-    ASSERT_EQ(width * height, 640 * 480) << run.output;
+// The demo mission's start view from the cockpit at frame 58, under the AI pilot (the demo's way)
+// and flown by hand (the person's jet, as scripts/fly flies it), each from its own copy of the data.
+class DemoCockpitPicture : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        for (int byHand = 0; byHand < 2; ++byHand) {
+            TemporaryFolder folder;
+            std::filesystem::copy(std::string(ENGINE_SOURCE_DIR) + "/data", folder.Path() + "/data",
+                                  std::filesystem::copy_options::recursive);
+            if (byHand) {
+                std::string options = TemporaryFolder::Read(folder.Path() + "/data/Options.ini");
+                size_t forced = options.find("ForceAIPilot=1");
+                if (forced != std::string::npos) options.replace(forced, std::strlen("ForceAIPilot=1"), "ForceAIPilot=0");
+                folder.Write("data/Options.ini", options);
+            }
+            folder.Write("data/shot.ctl", "58 SCREEN_SHOT\n");
+            SimhostRun run = RunSimhost("--data " + folder.Path() +
+                                        "/data --mode Solosortie --mission Demo --flight Flight Flight.ini --frames 60"
+                                        " --fixed-clock --controls shot.ctl --screenshots " + folder.Path());
+            int width = 0, height = 0;
+            s_shots[byHand] = new std::vector<DWORD>(ReadBmpPixels(folder.Path() + "/Shot001.bmp", &width, &height));
+            if (width * height != 640 * 480) s_shots[byHand]->clear();
+            s_outputs[byHand] = new std::string(run.output);
+        }
+    }
+    static void TearDownTestSuite() {
+        for (int i = 0; i < 2; ++i) {
+            delete s_shots[i];
+            delete s_outputs[i];
+            s_shots[i] = nullptr;
+            s_outputs[i] = nullptr;
+        }
+    }
+    void SetUp() override {
+        for (int i = 0; i < 2; ++i) ASSERT_TRUE(s_shots[i] && !s_shots[i]->empty()) << "a 640 x 480 shot\n" << *s_outputs[i];
+    }
+    static std::vector<DWORD>* s_shots[2];  // under the AI pilot, by hand
+    static std::string* s_outputs[2];
+};
+std::vector<DWORD>* DemoCockpitPicture::s_shots[2] = {nullptr, nullptr};
+std::string* DemoCockpitPicture::s_outputs[2] = {nullptr, nullptr};
+
+// As the demo flies it (under the AI pilot): the sight glass is a combiner low in contrast,
+// centred on the gunsight (x 269-372, y 174-287 of 640 x 480, above the unit on the coaming),
+// through which the sky above the horizon and the ground below it are seen; neither the pilot's
+// figure nor the jet's own outside covers it. The head-up display's green lines stand on it.
+TEST_F(DemoCockpitPicture, TheHorizonIsSeenThroughTheSightGlass) {
+    const std::vector<DWORD>& shot = *s_shots[0];
     int sky = 0, ground = 0, dark = 0, lines = 0, all = 0;
     for (int y = 188; y < 286; ++y)
         for (int x = 272; x < 369; ++x, ++all) {
@@ -367,32 +399,14 @@ TEST(DemoCockpitPicture, TheHorizonIsSeenThroughTheSightGlass) {
     EXPECT_GT(lines, 100) << lines << " pixels of the head-up display's lines";
 }
 
-// The demo mission's start view from the cockpit at the same frame, under the AI pilot and flown
-// by hand (the person's jet, as scripts/fly flies it): both show the instruments' upper row in the
-// same place. Flown by hand the eye used to sit 30 cm further forward, over an empty grey slab.
-TEST(DemoCockpitPicture, TheHandFlownCockpitShowsTheInstrumentsAsTheAIFlownOneDoes) {
+// Both show the instruments' upper row in the same place. Flown by hand the eye used to sit 30 cm
+// further forward, over an empty grey slab.
+TEST_F(DemoCockpitPicture, TheHandFlownCockpitShowsTheInstrumentsAsTheAIFlownOneDoes) {
     InstrumentRow rows[2];
     for (int byHand = 0; byHand < 2; ++byHand) {
         SCOPED_TRACE(byHand ? "flown by hand" : "under the AI pilot");
-        TemporaryFolder folder;
-        std::filesystem::copy(std::string(ENGINE_SOURCE_DIR) + "/data", folder.Path() + "/data",
-                              std::filesystem::copy_options::recursive);
-        if (byHand) {
-            std::string options = TemporaryFolder::Read(folder.Path() + "/data/Options.ini");
-            size_t forced = options.find("ForceAIPilot=1");
-            ASSERT_NE(forced, std::string::npos);
-            options.replace(forced, std::strlen("ForceAIPilot=1"), "ForceAIPilot=0");
-            folder.Write("data/Options.ini", options);
-        }
-        folder.Write("data/shot.ctl", "58 SCREEN_SHOT\n");
-        SimhostRun run = RunSimhost("--data " + folder.Path() +
-                                    "/data --mode Solosortie --mission Demo --flight Flight Flight.ini --frames 60"
-                                    " --fixed-clock --controls shot.ctl --screenshots " + folder.Path());
-        int width = 0, height = 0;
-        std::vector<DWORD> shot = ReadBmpPixels(folder.Path() + "/Shot001.bmp", &width, &height);
-        ASSERT_EQ(width * height, 640 * 480) << run.output;
-        ExpectInstrumentRow(shot);
-        rows[byHand] = CountInstrumentRow(shot);
+        ExpectInstrumentRow(*s_shots[byHand]);
+        rows[byHand] = CountInstrumentRow(*s_shots[byHand]);
     }
     // The same eye: the faces cover the row alike (the needles and the speed differ a little).
     EXPECT_NEAR(rows[1].faces, rows[0].faces, rows[0].all / 50) << "faces by hand and under the AI pilot";
