@@ -170,7 +170,9 @@ def dial(canvas, cell, table, majors, minors, label, title, sub=""):
         if text is None:
             continue
         a = math.radians(position_of(table, value))
-        canvas.text(cx + 31 * math.sin(a), cy - 31 * math.cos(a), text, 15, WHITE, 2.6)
+        # Longer numbers stand further in, clear of the marks beside them.
+        r = 31 - 4 * max(0, len(text) - 1)
+        canvas.text(cx + r * math.sin(a), cy - r * math.cos(a), text, 15, WHITE, 2.6)
     if title:
         canvas.text(cx, cy - 14, title, 11, AMBER, 2.0)
     if sub:
@@ -230,7 +232,7 @@ FACES = {
     # The propeller aircraft.
     "LarkspurAirspeedNeedle": dict(marks=(0, 500, 50, 10), every=2, divide=100, title="MPH", sub="x100"),
     "ManifoldNeedle": dict(marks=(10, 120, 10, 5), every=2, divide=1, title="MAN", sub="IN HG"),
-    "RpmNeedle": dict(marks=(0, 3500, 500, 100), every=1, divide=100, title="RPM", sub="x100"),
+    "RpmNeedle": dict(marks=(0, 3500, 500, 100), every=2, divide=100, title="RPM", sub="x100"),
     "OilNeedle": dict(marks=(0, 100, 10, 5), every=2, divide=1, title="OIL", sub="PSI"),
     "LarkspurFuelNeedle": dict(marks=(0, 1100, 100, 50), every=2, divide=100, title="FUEL", sub="x100 LB"),
     "TurnNeedle": dict(marks=(-0.1, 0.1, 0.05, 0.025), every=99, divide=1, title="TURN"),
