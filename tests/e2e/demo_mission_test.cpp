@@ -257,10 +257,20 @@ TEST_F(DemoMissionFightTest, ThePlayersRadarMissileDestroysTheNearestBandit) {
             hud->hudDraw();
             gfx.log.SetRecording(false);
             hud->hudExit();
+            // Each line is drawn nine times: its dark outline one pixel off in eight directions,
+            // then the line itself.
             std::vector<std::string> lines;
+            std::vector<int> draws;
             for (const RecordedCall& call : gfx.log.Calls())
-                if (call.name == "gfxDrawText") lines.push_back(call.Text(0));
+                if (call.name == "gfxDrawText") {
+                    if (lines.empty() || lines.back() != call.Text(0)) {
+                        lines.push_back(call.Text(0));
+                        draws.push_back(0);
+                    }
+                    ++draws.back();
+                }
             ASSERT_EQ(lines.size(), 3u);
+            EXPECT_EQ(draws, (std::vector<int>{9, 9, 9}));
             EXPECT_EQ(lines[1].rfind("SPD ", 0), 0u) << lines[1];
             EXPECT_EQ(lines[2].rfind("TGT EMBER ", 0), 0u) << lines[2];
             EXPECT_TRUE(host->Modules().dllUnloadModule("HeadUpDisplay"));

@@ -139,7 +139,7 @@ TEST_F(FlightTest, HostPluginsDrawALineThroughGraphics) {
     std::vector<std::string> lines = Texts(fakes.gfx.log.Of("gfxDrawText"), 0);
     int hudLines = 0;
     for (const std::string& line : lines) hudLines += line.rfind("ALT ", 0) == 0;
-    EXPECT_EQ(hudLines, 3);  // one a frame
+    EXPECT_EQ(hudLines, 3 * 9);  // one a frame, drawn nine times: its outline in eight directions, then itself
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "RADIO"), lines.end());  // the radio menu is closed
     EXPECT_FALSE(host->Modules().IsLoaded("HeadUpDisplay"));
     EXPECT_FALSE(host->Modules().IsLoaded("RadioComm"));
