@@ -136,7 +136,8 @@ TEST_F(FlightTest, ThePlayersMirrorsGetACameraOfTheirTextureOnlyWhenTheAircraftH
         SCOPED_TRACE(c.what);
         ++playerId;
         options.Set("GraphicsOptions", "CockpitMirrors", c.option);
-        startup.Set("FarSceneClip", "NearClipDistance", "2.5");
+        // The mirror camera starts at the far scene's near clip; its pass ends at the near scene's.
+        startup.Set("FarSceneClip", "NearClipDistance", "2.5").Set("NearSceneClip", "NearClipDistance", "2.5");
         host.reset();
         fakes.gfx.log.Clear();
         fakes.gfx.textureSizes[kMirrorTexture] = {256, 128};
@@ -147,8 +148,10 @@ TEST_F(FlightTest, ThePlayersMirrorsGetACameraOfTheirTextureOnlyWhenTheAircraftH
                                                     static_cast<CameraBaseClass*>(&mirror)});
         players.push_back(std::make_unique<FakeUnitObject>());
         players.back()->intValues = {{27, c.hasMirrors}, {28, c.texture}};
-        Start({"MSN", "OBJ", "GFX"});
+        Start({"MSN", "OBJ", "GFX", "VMG"});
         fakes.msn.answers.Set("msnGetPlayerObjectId", playerId);
+        fakes.vmg.viewNames = {"Cockpit"};  // the start view, from the cockpit
+        fakes.vmg.inside = 1;
         if (c.informs) players.back()->Register(fakes.obj, playerId);
         PressAt(1, "EXIT_FLIGHT");
         EXPECT_EQ(Run(), 0);
@@ -158,6 +161,11 @@ TEST_F(FlightTest, ThePlayersMirrorsGetACameraOfTheirTextureOnlyWhenTheAircraftH
         bool sizeAsked = false;
         for (const RecordedCall& call : fakes.gfx.log.Of("gfxGetTextureSize")) sizeAsked |= call.Int(0) == kMirrorTexture;
         EXPECT_EQ(sizeAsked, c.perspectiveCameras == 2);
+        // Inside the cockpit the frames draw the mirrors into their texture, then the screen again.
+        std::vector<int> targets;
+        for (const RecordedCall& call : fakes.gfx.log.Of("gfxSetRenderTarget")) targets.push_back(call.Int(0));
+        const bool mirrorsDrawn = !targets.empty() && targets[0] == kMirrorTexture && targets.back() == -1;
+        EXPECT_EQ(mirrorsDrawn, c.perspectiveCameras == 2);
         // Every camera made is destroyed at the unload.
         EXPECT_EQ(fakes.gfx.log.Count("gfxDestroyCamera"), fakes.gfx.log.Count("gfxCreateCamera"));
         if (perspective < 2) continue;
