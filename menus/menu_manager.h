@@ -120,8 +120,9 @@ private:
     bool _EnterMenu(const char* name, bool remember);
     // The newest menu below the current one in the history built from that section, or -1.
     int _FindEarlierMenu(const char* name) const;
-    // Leaves every menu above the history's entry index (-1: every menu) and reactivates that one.
-    void _ReturnToMenu(int index);
+    // Leaves every menu above the history's entry index (-1: every menu) and reactivates that one:
+    // as MNU_MSG_BACK leaves menus, or (asEntered) leaving the name stack as entering it would.
+    void _ReturnToMenu(int index, bool asEntered);
     void _DestroyAllMenus();
     void _SoundFadeOut();
     void _FullFadeOut();

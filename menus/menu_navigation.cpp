@@ -26,7 +26,7 @@ int MenuManagerClass::Step() {
             break;
         case MNU_MSG_BACK:
             if (!navigationAllowed) break;
-            _ReturnToMenu(history.count - 2);
+            _ReturnToMenu(history.count - 2, false);
             redraw = true;
             navigationAllowed = false;
             break;
@@ -49,10 +49,12 @@ int MenuManagerClass::Step() {
             }
             if (!name[0]) break;
             // A way back names a menu the player came through: going back to it keeps the history
-            // and the remembered names from growing with every visit.
+            // from growing with every visit. The remembered names stay as entering it anew would
+            // leave them, so a later MNU_MSG_GOTO_REMEMBERED still finds the name it rebuilds.
             const int earlier = message.code == MNU_MSG_GOTO_ITEM_MENU ? _FindEarlierMenu(name) : -1;
             if (earlier >= 0) {
-                _ReturnToMenu(earlier);
+                _ReturnToMenu(earlier, true);
+                StrCopy(currentMenuName, name, sizeof currentMenuName);
                 redraw = true;
             } else if (message.code == MNU_MSG_GOTO_ITEM_MENU) {
                 _SoundFadeOut();
@@ -120,9 +122,12 @@ int MenuManagerClass::_FindEarlierMenu(const char* name) const {
     return -1;
 }
 
-void MenuManagerClass::_ReturnToMenu(int index) {
+void MenuManagerClass::_ReturnToMenu(int index, bool asEntered) {
     _SoundFadeOut();
-    // Every menu above the one returned to is left as MNU_MSG_BACK leaves it, newest first, and
+    // Entered again, the menu left pushes its name as entering any menu from it would; the names
+    // pushed on the way up stay, as they would under a menu entered on top.
+    if (asEntered && rememberFlag) mnuPushMenuName(currentMenuName);
+    // Every menu above the one returned to is left newest first. Left as MNU_MSG_BACK leaves it,
     // each remembering menu on the way takes back the name pushed when it was left.
     while (history.count > 0 && history.count - 1 > index) {
         delete static_cast<MenuClass*>(history.data[history.count - 1]);
@@ -131,7 +136,7 @@ void MenuManagerClass::_ReturnToMenu(int index) {
         if (!currentMenu) break;
         if (history.count - 1 == index) currentMenu->Reactivate();
         rememberFlag = currentMenu->GetRemember();
-        if (!rememberFlag) continue;
+        if (asEntered || !rememberFlag) continue;
         char* name = _PopName();
         if (name) {
             StrCopy(currentMenuName, name, sizeof currentMenuName);

@@ -186,6 +186,10 @@ void MissionControlClass::UpdatePlayerFlightATC(float dt) {
                 radio.approachHandedOff = 0;
             }
         } else if (static_cast<MissionType>(flight->missionType) == MissionType::CAS) {
+            // After the check-in, which waits for the objective waypoint, each FAC call has one
+            // step: it is said when its condition holds and is done either way. A side's FAC still
+            // far from the player at its step is not waited for (its "near" call is passed over
+            // and the follow-ups come on), and the defensive call's even chance is drawn once.
             bool facLive = _AtcFlightLive(*this, mission.playerFacFlight);
             if (!radio.facCheckedIn) {
                 if (w >= radio.objectiveWaypoint) {
@@ -199,10 +203,8 @@ void MissionControlClass::UpdatePlayerFlightATC(float dt) {
                 if (facLive) msnRadioMessage(-1, -1, subType == MissionSubType::CAS_DEFENSIVE ? 32 : 31, nullptr);
                 radio.facBriefed = 1;
             } else if (!radio.facNearCall) {
-                if (facLive && IsSideFacNear(position, 8000.0f)) {
-                    msnRadioMessage(-1, -1, 33, nullptr);
-                    radio.facNearCall = 1;
-                }
+                if (facLive && IsSideFacNear(position, 8000.0f)) msnRadioMessage(-1, -1, 33, nullptr);
+                radio.facNearCall = 1;
             } else if (!radio.facFollowUp1) {
                 if (facLive) msnRadioMessage(-1, -1, 34, nullptr);
                 radio.facFollowUp1 = 1;
@@ -210,10 +212,8 @@ void MissionControlClass::UpdatePlayerFlightATC(float dt) {
                 if (facLive) msnRadioMessage(-1, -1, 35, nullptr);
                 radio.facFollowUp2 = 1;
             } else if (!radio.facDefensiveCall) {
-                if (subType == MissionSubType::CAS_DEFENSIVE && speechConcepts.GetCount() > 0 && PercentChance(50) && facLive) {
-                    msnRadioMessage(-1, -1, 37, nullptr);
-                    radio.facDefensiveCall = 1;
-                }
+                if (subType == MissionSubType::CAS_DEFENSIVE && PercentChance(50) && facLive) msnRadioMessage(-1, -1, 37, nullptr);
+                radio.facDefensiveCall = 1;
             }
         }
     } else {

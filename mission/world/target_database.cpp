@@ -410,6 +410,8 @@ int TargetDatabaseClass::GetNthTarget(int area, uint32_t kindMask, int n) {
     return -1;
 }
 
+// Only a live target counts: the tower view, the one that asks, sets its camera down at the
+// nearest tower still standing rather than at the wreck of one the fight destroyed.
 TargetID TargetDatabaseClass::FindNearestTarget(uint32_t kindMask, const double point[2], double out[3]) {
     TargetID best = NO_TARGET;
     double bestSquared = 0.0;
@@ -418,7 +420,7 @@ TargetID TargetDatabaseClass::FindNearestTarget(uint32_t kindMask, const double 
         if (!area.active) continue;
         for (int i = 0; i < area.targetCount; ++i) {
             TargetClass* target = area.targets[i];
-            if (!target || !target->active || !(kindMask & (1u << target->GetKind()))) continue;
+            if (!target || !target->IsLive() || !(kindMask & (1u << target->GetKind()))) continue;
             double x = area.centre[0] + target->offsetX, y = area.centre[1] + target->offsetY;
             double squared = (x - point[0]) * (x - point[0]) + (y - point[1]) * (y - point[1]);
             if (best == NO_TARGET || squared < bestSquared) {

@@ -244,6 +244,9 @@ void NetmeleeMissionControlClass::msnNewMission(const void* argument) {
     mission.weather.contrailAltitude = session.contrailAltitude;
     for (int16_t& level : activityLevels) level = 1;
     targetDatabase.SetYear(session.missionYear);
+    // No turn is advanced (AdvanceTurn): turns pass between a campaign's flights. Set to the year,
+    // every target of the fresh theater stands undamaged; a turn of minus one day in year 0 would
+    // only raise every area's value and make inactive the areas whose ActiveYear is set.
     targetDatabase.MarkAirfieldsChanged();
     targetDatabase.ClearTargetAssignments();
     playerNation = nullptr;

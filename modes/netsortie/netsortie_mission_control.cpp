@@ -247,6 +247,10 @@ void NetsortieMissionControlClass::msnNewMission(const void* step) {
     int year = header.startDate.year;
     targetDatabase.Load(header.missionMap);
     targetDatabase.SetYear(year);
+    // The areas are not advanced by a turn here (AdvanceTurn): turns pass between a campaign's
+    // flights. Freshly loaded and set to the year, every target already stands undamaged; a turn
+    // of minus one day in year 0 would repair nothing, and would only raise every area's value
+    // and make inactive the areas whose ActiveYear is set.
     targetDatabase.MarkAirfieldsChanged();
     targetDatabase.ClearTargetAssignments();
     nations.Load();
@@ -399,6 +403,7 @@ void NetsortieMissionControlClass::ChooseCoopTarget() {
     int area = targetDatabase.ChooseTargetArea(kindMask, side, flight->alignment, minimum, maximum, naval, 0);
     if (area == -1) area = targetDatabase.ChooseTargetAreaFrom(kindMask, side, -1, 0, minimum, maximum, 1, 1, 1, 1, 0);
     session.targetArea = area;
+    // The areas stand as the build's load and year left them (no turn is advanced, as above).
     session.objectiveTarget = area == -1 ? NO_TARGET : targetDatabase.ChooseTargetInArea(area, 0xFFFFFFFFu, 100);
     targetDatabase.SetAreaAirDefenseActivity(2, area, session.startDate.year);
 }

@@ -9,7 +9,7 @@ bool _IsIntegerConversion(char c) { return c == 'd' || c == 'i' || c == 'u' || c
 
 // Length of the conversion at pattern (which starts with '%'): flags, width, precision and the
 // conversion letter; 0 when it is not one this formatter takes.
-int _SpecLength(const char* pattern, char kind) {
+int _ConversionLength(const char* pattern, char kind) {
     int i = 1;
     while (pattern[i] && std::strchr("-+ #0", pattern[i])) ++i;
     while (pattern[i] >= '0' && pattern[i] <= '9') ++i;
@@ -42,7 +42,7 @@ int FormatOneValue(char* out, int size, const char* pattern, char kind, const ch
             ++p;
             continue;
         }
-        int length = _SpecLength(p, kind);
+        int length = _ConversionLength(p, kind);
         if (!length || ++conversions > 1) {
             std::snprintf(out, static_cast<size_t>(size), "%s", pattern);
             return 0;
@@ -60,7 +60,7 @@ int FormatOneValue(char* out, int size, const char* pattern, char kind, const ch
             ++p;
             continue;
         }
-        int length = _SpecLength(p, kind);
+        int length = _ConversionLength(p, kind);
         char conversion[16];
         std::memcpy(conversion, p, static_cast<size_t>(length));
         conversion[length] = '\0';

@@ -231,3 +231,42 @@ TEST_F(OrdersTest, TheDropOrderPullsEveryMembersReleaseTriggerButThePlayers) {
     objects->objSetPlayerObject(-1);
     for (int id : ids) Aircraft(id)->selectedStore = nullptr;
 }
+
+// The player's waypoint commands step the flight's route one point on or back, but never off or
+// onto a take-off, taxi, line-up or touchdown point.
+TEST_F(OrdersTest, TheWaypointCommandsStepTheRouteButNotOffOrOntoTheAirfieldsPoints) {
+    Start();
+    auto flight = Flight({{0.0, 0.0}}, {{0.0, 0.0, 0.0, WaypointType::TAKEOFF},
+                                        {0.0, 9000.0, 3000.0},
+                                        {0.0, 18000.0, 3000.0},
+                                        {0.0, 27000.0, 3000.0},
+                                        {0.0, 36000.0, 1000.0, WaypointType::APPROACH},
+                                        {0.0, 40000.0, 300.0, WaypointType::LAND_LINEUP}});
+    std::vector<int> ids;
+    const int formation = CreateFlight(flight.get(), &ids);
+    ASSERT_NE(formation, -1);
+    auto* command = Interface<ObjectCommandInterface>(formation, OBJIF_COMMAND);
+    auto* control = Interface<PlayerControlInterface>(ids[0], OBJIF_PLAYER_CONTROL);
+    ASSERT_NE(command, nullptr);
+    ASSERT_NE(control, nullptr);
+    struct Case {
+        int from;
+        const char* control;
+        int to;
+    };
+    const Case cases[] = {
+        {2, "NEXT_WAYPOINT", 3},      {2, "PREVIOUS_WAYPOINT", 1},
+        {1, "PREVIOUS_WAYPOINT", 1},  // onto the take-off point: refused
+        {3, "NEXT_WAYPOINT", 4},      // onto the approach: allowed
+        {4, "NEXT_WAYPOINT", 4},      // onto the line-up: refused
+        {5, "PREVIOUS_WAYPOINT", 5},  // off the line-up: refused
+        {0, "NEXT_WAYPOINT", 0},      // off the take-off point: refused
+    };
+    for (const Case& c : cases) {
+        Pilot(ids[0]).SetWaypointIndex(c.from);
+        ASSERT_EQ(Pilot(ids[0]).GetWaypointIndex(), c.from);
+        control->TriggerControl(c.control);
+        EXPECT_EQ(Pilot(ids[0]).GetWaypointIndex(), c.to) << c.from << " " << c.control;
+        EXPECT_EQ(command->GetWaypointIndex(), c.to) << c.from << " " << c.control;
+    }
+}

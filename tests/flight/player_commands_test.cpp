@@ -1,9 +1,11 @@
 // The commands that act on the player's aircraft: eject, the map, the time skip, the time of day.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/flight/flight_fixture.h"
 #include "tests/support/fake_formation.h"
+#include "tests/support/fake_unit.h"
 
 namespace {
 
@@ -106,3 +108,75 @@ TEST_F(PlayerCommandsTest, ChangeTimeBeyondTheLargestTimeIsClamped) {
 }
 
 }  // namespace
+
+// With CockpitMirrors on, a player aircraft that reports its mirrors (information value 27) and
+// their texture (value 28) gets a second perspective camera that draws into the whole texture;
+// an aircraft without mirrors, without a texture, or without an information interface gets none,
+// and neither does a flight with the option off.
+TEST_F(FlightTest, ThePlayersMirrorsGetACameraOfTheirTextureOnlyWhenTheAircraftHasBoth) {
+    constexpr int kMirrorTexture = 7;
+    struct Case {
+        const char* what;
+        const char* option;
+        bool informs;  // the player's object answers the information interface
+        int hasMirrors, texture;
+        size_t perspectiveCameras;
+    };
+    const Case cases[] = {
+        {"mirrors and their texture", "1", true, 1, kMirrorTexture, 2},
+        {"no mirrors", "1", true, 0, kMirrorTexture, 1},
+        {"no mirror texture", "1", true, 1, -1, 1},
+        {"no information interface", "1", false, 1, kMirrorTexture, 1},
+        {"the option off", "0", true, 1, kMirrorTexture, 1},
+    };
+    // One player object per case, each under an id of its own, alive until the test ends.
+    std::vector<std::unique_ptr<FakeUnitObject>> players;
+    int playerId = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++playerId;
+        options.Set("GraphicsOptions", "CockpitMirrors", c.option);
+        // The mirror camera starts at the far scene's near clip; its pass ends at the near scene's.
+        startup.Set("FarSceneClip", "NearClipDistance", "2.5").Set("NearSceneClip", "NearClipDistance", "2.5");
+        host.reset();
+        fakes.gfx.log.Clear();
+        fakes.gfx.textureSizes[kMirrorTexture] = {256, 128};
+        // The main camera, the map camera and, when there is one, the mirror camera, in that order.
+        FakeCamera main(CAMERA_PERSPECTIVE), map(CAMERA_PARALLEL), mirror(CAMERA_PERSPECTIVE);
+        fakes.gfx.answers.Forget("gfxCreateCamera");
+        fakes.gfx.answers.Queue("gfxCreateCamera", {static_cast<CameraBaseClass*>(&main), static_cast<CameraBaseClass*>(&map),
+                                                    static_cast<CameraBaseClass*>(&mirror)});
+        players.push_back(std::make_unique<FakeUnitObject>());
+        players.back()->intValues = {{27, c.hasMirrors}, {28, c.texture}};
+        Start({"MSN", "OBJ", "GFX", "VMG"});
+        fakes.msn.answers.Set("msnGetPlayerObjectId", playerId);
+        fakes.vmg.viewNames = {"Cockpit"};  // the start view, from the cockpit
+        fakes.vmg.inside = 1;
+        if (c.informs) players.back()->Register(fakes.obj, playerId);
+        PressAt(1, "EXIT_FLIGHT");
+        EXPECT_EQ(Run(), 0);
+        size_t perspective = 0;
+        for (const RecordedCall& call : fakes.gfx.log.Of("gfxCreateCamera")) perspective += call.Int(0) == CAMERA_PERSPECTIVE;
+        EXPECT_EQ(perspective, c.perspectiveCameras);
+        bool sizeAsked = false;
+        for (const RecordedCall& call : fakes.gfx.log.Of("gfxGetTextureSize")) sizeAsked |= call.Int(0) == kMirrorTexture;
+        EXPECT_EQ(sizeAsked, c.perspectiveCameras == 2);
+        // Inside the cockpit the frames draw the mirrors into their texture, then the screen again.
+        std::vector<int> targets;
+        for (const RecordedCall& call : fakes.gfx.log.Of("gfxSetRenderTarget")) targets.push_back(call.Int(0));
+        const bool mirrorsDrawn = !targets.empty() && targets[0] == kMirrorTexture && targets.back() == -1;
+        EXPECT_EQ(mirrorsDrawn, c.perspectiveCameras == 2);
+        // Every camera made is destroyed at the unload.
+        EXPECT_EQ(fakes.gfx.log.Count("gfxDestroyCamera"), fakes.gfx.log.Count("gfxCreateCamera"));
+        if (perspective < 2) continue;
+        const CameraRecord& record = mirror.record;
+        EXPECT_EQ(record.viewportLeft, 0);
+        EXPECT_EQ(record.viewportTop, 0);
+        EXPECT_EQ(record.viewportRight, 255);
+        EXPECT_EQ(record.viewportBottom, 127);
+        EXPECT_FLOAT_EQ(record.aspect, 1.0f);
+        EXPECT_FLOAT_EQ(record.fieldOfView, 45.0f);
+        EXPECT_FLOAT_EQ(record.nearDistance, 2.5f);
+        EXPECT_FLOAT_EQ(record.minimumSize, main.record.minimumSize);
+    }
+}

@@ -408,3 +408,67 @@ TEST_F(DemoStoresTest, AStrikeOnAPlacedTargetJoltsThePlayersStick) {
     EXPECT_EQ(jolts(), 1);
     EXPECT_TRUE(Alive(id));
 }
+
+// The release sequencing of the demo jet's three bomb stations, the player's trigger pressed at
+// the start: a ripple goes on at the cockpit's selected interval; under WeaponEffectiveness 2 a
+// store leaves only after its release delay; a hold-to-release store leaves at once, the next
+// ones each a release delay later while the trigger is held, and none once it is let go.
+TEST_F(DemoStoresTest, StoresLeaveAtTheRippleIntervalAfterTheReleaseDelayOrWhileTheTriggerIsHeld) {
+    constexpr int TRIGGER = 17;  // RELEASE_WEAPON
+    struct Case {
+        const char* what;
+        uint32_t extraFlags;         // added to the bomb's store flags
+        float releaseDelay;          // the bomb's FireInterval
+        int effectiveness;           // the WeaponEffectiveness option
+        int intervalSteps;           // NEXT_RIPPLE_INTERVAL presses (60, 100, 200, 400 ms)
+        bool held;                   // the trigger stays held after the press
+        std::vector<std::pair<float, int>> released;  // stores gone by that time
+    };
+    const Case cases[] = {
+        {"a ripple of three at 200 ms", 0x10, 0.0f, 0, 2, false, {{0.1f, 1}, {0.3f, 2}, {0.5f, 3}}},
+        {"a ripple of three at 400 ms", 0x10, 0.0f, 0, 3, false, {{0.3f, 1}, {0.5f, 2}, {0.9f, 3}}},
+        {"the release delay under full effectiveness", 0, 0.25f, 2, 0, false, {{0.15f, 0}, {0.35f, 1}, {0.9f, 1}}},
+        {"the release delay does not hold back a store otherwise", 0, 0.25f, 1, 0, false, {{0.1f, 1}, {0.9f, 1}}},
+        {"hold to release, held", 0x1000, 0.25f, 0, 0, true, {{0.1f, 1}, {0.45f, 2}, {0.8f, 3}}},
+        {"hold to release, let go", 0x1000, 0.25f, 0, 0, false, {{0.1f, 1}, {0.9f, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        SetOption("WeaponEffectiveness", c.effectiveness);
+        ASSERT_TRUE(StartWithDemoWeapons());
+        void* entry = nullptr;
+        ASSERT_TRUE(weapons->GetTypeEntry(weapons->FindType("Clodhopper"), &entry));
+        auto* bomb = static_cast<WeaponRecord*>(entry);
+        bomb->StoreFlags |= c.extraFlags;
+        bomb->FireInterval = c.releaseDelay;
+        int id = CreateJet(100, true, {{0, "Clodhopper"}, {1, "Clodhopper"}, {2, "Clodhopper"}});
+        ASSERT_NE(id, -1);
+        auto* control = Interface<PlayerControlInterface>(id, OBJIF_PLAYER_CONTROL);
+        control->TriggerControl("NEXT_RIPPLE_QUANTITY");
+        control->TriggerControl("NEXT_RIPPLE_QUANTITY");  // 4: as many as there are
+        for (int i = 0; i < c.intervalSteps; ++i) control->TriggerControl("NEXT_RIPPLE_INTERVAL");
+        control->TriggerControl("NEXT_GROUND_WEAPON");
+        ASSERT_EQ(AircraftObject(id)->selectedStation, 0);
+        auto released = [&] {
+            int gone = 0;
+            for (int station = 0; station < 3; ++station) gone += Station(id, station) && Station(id, station)->storeCount == 0;
+            return gone;
+        };
+        ASSERT_EQ(released(), 0);
+        control->SetControlValue(TRIGGER, 1.0f);
+        control->TriggerControl("RELEASE_WEAPON");
+        float time = 0.0f;
+        for (const auto& [until, expected] : c.released) {
+            while (time < until - 1e-4f) {
+                Fly(0.01f, 0.01f);
+                time += 0.01f;
+                if (!c.held) control->SetControlValue(TRIGGER, 0.0f);
+            }
+            EXPECT_EQ(released(), expected) << "by " << until << " s";
+        }
+        bomb->StoreFlags &= ~c.extraFlags;
+        bomb->FireInterval = 0.0f;
+    }
+}

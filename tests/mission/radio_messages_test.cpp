@@ -417,3 +417,101 @@ TEST_F(MissionTest, TheDemoConceptTableNamesWordsOfTheDemoSpeech) {
         EXPECT_EQ(entry->targetFragment >= 0, !chatter && code != 79) << code;
     }
 }
+
+// A close-air-support flight in the air, at its objective waypoint (1) before its approach (2),
+// with flight 1 as its FAC and the side's. Each FAC call has one step: said when its condition
+// holds and done either way, so a FAC still far away at its step is not waited for and the
+// defensive call's even chance is drawn once.
+TEST_F(RadioTest, TheFacCallsOfACloseAirSupportFlightTakeOneStepEach) {
+    struct Row {
+        const char* what;
+        MissionSubType subType;
+        double facX;                 // where the FAC's formation flies (the player is at the origin)
+        int facLive;                 // live members of the FAC flight
+        std::vector<double> draws;   // the generator's next draws once the follow-ups are done
+        std::vector<int> codes;
+        size_t drawsLeft;
+    };
+    // The last row's later draws would each say the defensive call, were the chance drawn again.
+    const Row rows[] = {
+        {"the FAC 100 km away: no near call", MissionSubType::NORMAL, 100000.0, 2, {}, {5, 31, 34, 35}, 0},
+        {"the FAC 5 km away: the near call", MissionSubType::NORMAL, 5000.0, 2, {}, {5, 31, 33, 34, 35}, 0},
+        {"defensive, the chance drawn for it", MissionSubType::CAS_DEFENSIVE, 5000.0, 2, {10.0}, {5, 32, 33, 34, 35, 37}, 0},
+        {"no FAC left: silence, and every call done", MissionSubType::CAS_DEFENSIVE, 5000.0, 0, {10.0}, {}, 0},
+        {"defensive, the chance drawn once against it", MissionSubType::CAS_DEFENSIVE, 100000.0, 2, {90.0, 10.0, 10.0, 10.0},
+         {5, 32, 34, 35}, 3},
+    };
+    AircraftMission* flight = AddFlight(friendly, 2, 7);
+    AddFlight(friendly, 2, 9);
+    flight->missionType = static_cast<uint16_t>(MissionType::CAS);
+    flight->waypointCount = 3;
+    flight->waypoints[1].objective = 1;
+    flight->waypoints[2].command = static_cast<uint16_t>(WaypointType::APPROACH);
+    Start();
+    control->mission.playerFacFlight = control->mission.sideFacFlight = 1;
+    control->speech.normalDelay = control->speech.handOffDelay = 0.0f;  // a step every frame
+    formations[0]->waypointIndex = 1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        flight->missionSubType = static_cast<uint16_t>(row.subType);
+        formations[1]->position[0] = row.facX;
+        control->mission.result.statusEntries[1].liveMembers = row.facLive;
+        ResetOnly();
+        ASSERT_EQ(control->radio.missionContacted, 1);  // started in the air
+        recording->codes.clear();
+        bool scripted = false;
+        for (int frame = 0; frame < 12; ++frame) {
+            if (control->radio.facFollowUp2 && !scripted) {
+                for (double draw : row.draws) host->Random().Script({draw});
+                scripted = true;
+            }
+            Frame(0.01f);
+        }
+        EXPECT_EQ(recording->codes, row.codes);
+        EXPECT_EQ(host->Random().ScriptedLeft(), row.drawsLeft);
+        EXPECT_EQ(control->radio.facNearCall, 1);
+        EXPECT_EQ(control->radio.facFollowUp2, 1);
+        EXPECT_EQ(control->radio.facDefensiveCall, 1);
+        EXPECT_EQ(control->radio.approachContacted, 0);
+    }
+}
+
+// Approach control and the tower bring a flight home: contact inside ApproachContactDist (60 km)
+// from the approach waypoint on, contact again after turning back out past it, the hand-off
+// inside ApproachHandOffDist (20 km), the line-up at the line-up waypoint, and the landing
+// clearance inside ClearToLandDist (8 km).
+TEST_F(RadioTest, ApproachAndTowerBringTheFlightHomeAndContactAgainAfterTurningBackOut) {
+    AircraftMission* flight = AddFlight(friendly, 2, 7);
+    flight->waypointCount = 3;
+    flight->waypoints[1].command = static_cast<uint16_t>(WaypointType::APPROACH);
+    flight->waypoints[2].command = static_cast<uint16_t>(WaypointType::LAND_LINEUP);
+    ASSERT_TRUE(control->targetDatabase.areas.Allocate(1));  // the home field at the origin
+    flight->landingArea = 0;
+    Start();
+    control->speech.normalDelay = control->speech.handOffDelay = 0.0f;  // a step every frame
+    ResetOnly();
+    struct Stage {
+        const char* what;
+        int waypoint;
+        double range;  // east of the field
+        std::vector<int> codes;
+    };
+    const Stage stages[] = {
+        {"on the approach 50 km out: contact", 1, 50000.0, {28}},
+        {"turned back 70 km out: the contact is undone", 0, 70000.0, {}},
+        {"on the approach again: contact again", 1, 50000.0, {28}},
+        {"15 km out: handed to the tower", 1, 15000.0, {30}},
+        {"at the line-up waypoint: line up", 2, 15000.0, {23}},
+        {"5 km out: cleared to land", 2, 5000.0, {24}},
+        {"landing: nothing more", 2, 1000.0, {}},
+    };
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.what);
+        formations[0]->waypointIndex = stage.waypoint;
+        Unit(800)->position[0] = stage.range;
+        recording->codes.clear();
+        for (int frame = 0; frame < 4; ++frame) Frame(0.01f);
+        EXPECT_EQ(recording->codes, stage.codes);
+    }
+    EXPECT_EQ(control->radio.clearedToLand, 1);
+}

@@ -2,6 +2,7 @@
 // campaign's state record in a save file.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/shell.h"
 #include "interfaces/fmg.h"
@@ -72,6 +73,51 @@ TEST_F(TargetWorldTest, TargetsOfAnAreaArePickedByValueAirDefencesOnlyByTheirOwn
     EXPECT_EQ(building, MakeTargetID(MILLBROOK, 0));
     EXPECT_EQ(World().ChooseTargetInArea(MILLBROOK, 0x2, 11), NO_TARGET);  // below the least value
     EXPECT_EQ(World().ChooseTargetInArea(17, 0x2, 0), NO_TARGET);
+}
+
+// The nearest target of a kind is the nearest one still standing: Kestrel Field's three hangars
+// set 300 m west of its centre, 50 m north of it and 100 m east; from the west one, destroyed,
+// the search goes on to the north one.
+TEST_F(TargetWorldTest, TheNearestTargetOfAKindIsTheNearestOneStillStanding) {
+    LoadTheater();
+    TargetAreaClass* field = World().GetTargetArea(KESTREL_FIELD);
+    ASSERT_NE(field, nullptr);
+    const int hangarKind = HANGAR;
+    std::vector<int> hangars;
+    for (int i = 0; i < field->targetCount; ++i)
+        if (field->targets[i]->GetKind() == hangarKind) hangars.push_back(i);
+    ASSERT_EQ(hangars.size(), 3u);
+    const float offsets[3][2] = {{-300.0f, 0.0f}, {0.0f, 50.0f}, {100.0f, 0.0f}};
+    for (int k = 0; k < 3; ++k) {
+        field->targets[hangars[k]]->offsetX = offsets[k][0];
+        field->targets[hangars[k]]->offsetY = offsets[k][1];
+        ASSERT_TRUE(field->targets[hangars[k]]->IsLive());
+    }
+    const double centreX = field->centre[0], centreY = field->centre[1];
+    const double point[3] = {centreX - 300.0, centreY, 500.0};
+    struct Case {
+        const char* what;
+        float westDamage;
+        int found;  // which hangar
+    } cases[] = {
+        {"every hangar standing: the west one", 0.0f, 0},
+        {"the west one damaged but standing", 99.0f, 0},
+        {"the west one destroyed: the north one", 100.0f, 1},
+    };
+    for (const Case& c : cases) {
+        field->targets[hangars[0]]->damage = static_cast<int16_t>(c.westDamage);
+        double out[3] = {-1.0, -1.0, -1.0};
+        EXPECT_EQ(World().FindNearestTarget(1u << hangarKind, point, out), MakeTargetID(KESTREL_FIELD, hangars[c.found])) << c.what;
+        EXPECT_DOUBLE_EQ(out[0], centreX + offsets[c.found][0]) << c.what;
+        EXPECT_DOUBLE_EQ(out[1], centreY + offsets[c.found][1]) << c.what;
+    }
+    // No standing hangar: none, and the position is left as it was.
+    for (int index : hangars) field->targets[index]->damage = 100;
+    double out[3] = {1.0, 2.0, 3.0};
+    EXPECT_EQ(World().FindNearestTarget(1u << hangarKind, point, out), NO_TARGET);
+    EXPECT_EQ(out[0], 1.0);
+    EXPECT_EQ(out[1], 2.0);
+    EXPECT_EQ(out[2], 3.0);
 }
 
 TEST_F(TargetWorldTest, TheStateRecordRoundTripsAndRefusesShortAndNegativeCounts) {
