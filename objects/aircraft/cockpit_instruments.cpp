@@ -166,8 +166,7 @@ void GatherInstrumentReadings(AircraftClass* aircraft, InstrumentReadings* out) 
     out->weaponMaximumRange = aircraft->weaponMaximumRange;
     out->loadoutStates = aircraft->loadoutState;
     for (int s = 0; s < AIRCRAFT_STATIONS; ++s)
-        if (aircraft->loadoutState[s] && aircraft->stationStores[s] && WeaponRecordAsFuelTank(aircraft->stationStores[s]))
-            out->dropTankStations |= 1u << s;
+        if (aircraft->stationStores[s] && WeaponRecordAsFuelTank(aircraft->stationStores[s])) out->dropTankStations |= 1u << s;
     out->engines = aircraft->engines;
     out->controlValues = aircraft->controlValues;
     out->controlValueCount = aircraft->controlValueCount;

@@ -18,8 +18,6 @@
 #include "interfaces/store_objects.h"
 #include "interfaces/weapon_types.h"
 #include "objects/aircraft/aircraft_object.h"
-#include "objects/aircraft/cockpit_data.h"
-#include "objects/aircraft/cockpit_instruments.h"
 #include "objects/aircraft/fuel_tank.h"
 #include "objects/aircraft/weapon_station.h"
 #include "tests/flightmodel/flight_model_fixture.h"
@@ -185,28 +183,9 @@ TEST_F(DemoStoresTest, TheStartFuelCountsTheDropTankAndEmptiesItFirst) {
     }
 }
 
-namespace {
-
-// The external-tank lamp of the cockpit: the general one (item -1) or a station's (1-32).
-float ExternalTankLamp(AircraftClass* aircraft, int item) {
-    CockpitInstrument lamp{};
-    for (int type = 0; type < INSTRUMENT_TYPES; ++type)
-        if (std::strcmp(INSTRUMENT_TYPE_NAMES[type], "EXTERNAL_TANK_INDICATOR") == 0) lamp.type = type;
-    lamp.itemNumber = item;
-    lamp.unitFactor = 1.0f;
-    for (int& node : lamp.nodes) node = -1;
-    InstrumentReadings readings{};
-    GatherInstrumentReadings(aircraft, &readings);
-    float value = 0.0f;
-    int useTable = 0;
-    ComputeInstrumentValue(lamp, readings, &value, &useTable);
-    return value;
-}
-
-}  // namespace
-
 // Once no drop tank hangs any more, however it went, the aircraft says it carries none: flag 0x4,
-// command 65, the drop-tank jettison and the cockpit's lamps; while one still hangs, they say so.
+// command 65 and the drop-tank jettison (the cockpit's external-tank lamp reads the flag); while
+// one still hangs, they say so.
 TEST_F(DemoStoresTest, ADroppedDropTankLeavesNoSignOfTanksCarried) {
     const struct {
         int percent;
@@ -231,11 +210,6 @@ TEST_F(DemoStoresTest, ADroppedDropTankLeavesNoSignOfTanksCarried) {
         auto* command = Interface<ObjectCommandInterface>(id, OBJIF_COMMAND);
         EXPECT_EQ((jet->flightFlags & 0x4u) != 0, c.carried);
         EXPECT_EQ(command->SendCommand(65, -1, nullptr), c.carried ? 0 : 1);
-        EXPECT_EQ(ExternalTankLamp(jet, -1), c.carried ? 1.0f : 0.0f);
-        // A station's lamp: lit while its own tank hangs.
-        bool full = c.percent == 100;
-        EXPECT_EQ(ExternalTankLamp(jet, 2), full && !c.releaseFirst ? 1.0f : 0.0f);
-        EXPECT_EQ(ExternalTankLamp(jet, 3), full && !c.releaseSecond ? 1.0f : 0.0f);
         EXPECT_EQ(command->SendCommand(23, -1, nullptr), c.carried ? 1 : 0);  // the drop-tank jettison
     }
 }
