@@ -1,6 +1,9 @@
 // The front line of a campaign: a captured area bends a working copy of the theater's line, the
 // line decides which areas each side holds, and the opening run plays the war from the
 // campaign's start to the player's first day.
+#include <cmath>
+#include <cstdint>
+
 #include "campaign/engine/campaign_engine.h"
 #include "campaign/forces/campaign_force.h"
 #include "campaign/forces/strategic_node.h"
@@ -25,6 +28,25 @@ int FrontLineCrossings(int count, PointAt pointAt, const Vector2D& from, const V
     for (int i = 0; i + 1 < count; ++i)
         if (SegmentsCross(pointAt(i), pointAt(i + 1), from, to)) ++crossings;
     return crossings;
+}
+
+// Days from a date to the first date after until (at least 1), by the calendar's own arithmetic:
+// doubled until past, then halved back.
+int OpeningDaysToPass(const CalendarDate& from, const CalendarDate& until) {
+    CalendarDate probe;
+    int64_t low = 0, high = 1;
+    while (high < (1 << 30) && !from.PlusDays(&probe, static_cast<int>(high))->IsAfter(until)) {
+        low = high;
+        high *= 2;
+    }
+    while (high - low > 1) {
+        int64_t middle = (low + high) / 2;
+        if (from.PlusDays(&probe, static_cast<int>(middle))->IsAfter(until))
+            high = middle;
+        else
+            low = middle;
+    }
+    return static_cast<int>(high);
 }
 
 }  // namespace
@@ -163,19 +185,23 @@ bool CampaignEngineClass::RunOpeningDays(const CalendarDate* until) {
         return true;
     }
     // Each turn moves the date by a rate plus a share of its deviation, the offensive pair while a
-    // force holds the initiative: a pair that adds up to nothing never reaches the career's start.
-    if (definition.normalMissionRate + definition.normalMissionRateDeviation <= 0.0f ||
-        definition.offensiveMissionRate + definition.offensiveMissionRateDeviation <= 0.0f) {
-        DebugTrace("Campaign data: a mission rate and its deviation of 0 never move the date on");
+    // force holds the initiative. A negative rate turns the war back in time, and a normal pair
+    // whose largest step is nothing never moves it: such data is refused before any turn. An
+    // offensive pair of 0 is accepted, since it serves only while a force holds the initiative.
+    const float normal = definition.normalMissionRate;
+    if (normal < 0.0f || definition.offensiveMissionRate < 0.0f ||
+        std::fmax(normal, normal + definition.normalMissionRateDeviation) <= 0.0f) {
+        DebugTrace("Campaign data: a negative mission rate, or a rate and its deviation of 0, never move the date on");
         return false;
     }
     mission.playerMission = -1;
     result.resultCode = 0;
     int streak = 0;
-    // Rates too small to move the clock by a second leave the date where it is: a run that stands
-    // still this many turns in a row is given up.
-    constexpr int MAXIMUM_STILL_TURNS = 64;
-    int stillTurns = 0;
+    // Whatever the draws (a deviation that steps back, steps of seconds), the run has one turn for
+    // every hour between the date and the career's start, and a few over: data whose turns move
+    // the clock less than that is given up rather than turned for ever.
+    const int64_t turnLimit = static_cast<int64_t>(OpeningDaysToPass(campaignDate, *until)) * 24 + 64;
+    int64_t turns = 0;
     RandomNumberInterface* random = ShellRandom();
     for (;;) {
         // Each day's ground groups are the day's only: the mission is emptied before it.
@@ -207,15 +233,10 @@ bool CampaignEngineClass::RunOpeningDays(const CalendarDate* until) {
         for (int i = 0; i < areaCacheCount; ++i)
             targetDatabase.SetTargetAreaAlignment(i, static_cast<uint32_t>(areaAlignmentCache[i]));
         FreeTurnCaches();
-        const CalendarDate dateBefore = campaignDate;
-        const TimeOfDay timeBefore = timeOfDay;
         static_cast<CampaignEngineInterface*>(this)->cmpUpdateCampaign();
         if (campaignDate.IsAfter(*until)) return true;
-        bool still = campaignDate.Compare(dateBefore) == 0 && timeOfDay.hour == timeBefore.hour &&
-                     timeOfDay.minute == timeBefore.minute && timeOfDay.second == timeBefore.second;
-        stillTurns = still ? stillTurns + 1 : 0;
-        if (stillTurns >= MAXIMUM_STILL_TURNS) {
-            DebugTrace("Campaign data: the mission rates are too small to move the date on");
+        if (++turns >= turnLimit) {
+            DebugTrace("Campaign data: the mission rates do not carry the date to the career's start");
             return false;
         }
     }

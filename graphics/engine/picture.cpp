@@ -62,14 +62,21 @@ public:
         return false;
     }
 
-    // Cuts the image into tiles of at most side pixels.
-    void Cut(ImageClass* image, int side) {
+    // Cuts the image into tiles of at most side pixels. True when a one-tile picture's texture
+    // took the image over.
+    bool Cut(ImageClass* image, int side) {
         width = image->GetWidth();
         height = image->GetHeight();
         if (width <= side && height <= side) {
             int id = g_TextureList.CreateFromImage(image, 1);
-            if (!AddTile(id, 0, 0, width, height, 0.0f, 0.0f, 1.0f, 1.0f) && id != -1) g_TextureList.Release(id);
-            return;
+            if (!AddTile(id, 0, 0, width, height, 0.0f, 0.0f, 1.0f, 1.0f)) {
+                if (id != -1) g_TextureList.Release(id);
+                return false;
+            }
+            // The texture keeps the image rather than the image being deleted: a device released
+            // and restored has nothing else to make the texture again from (the tiles of a larger
+            // picture keep theirs the same way).
+            return g_TextureList.KeepImage(id, image);
         }
         int columns = width / side + (width % side > 0 ? 1 : 0);
         int rows = height / side + (height % side > 0 ? 1 : 0);
@@ -94,6 +101,7 @@ public:
                     g_TextureList.Release(id);
             }
         }
+        return false;
     }
 
     int GetTileCount() const { return tiles.count; }
@@ -117,7 +125,7 @@ PictureClass* RenderSystemClass::gfxCreatePicture(const char* file) {
         DebugTrace("Failed to load texture %s!", name);
     } else {
         int side = gfxGetMaxTextureSize();
-        picture->Cut(image, side > 0 ? side : 256);
+        if (picture->Cut(image, side > 0 ? side : 256)) image = nullptr;
     }
     if (image) image->Release();
     return picture;

@@ -168,6 +168,15 @@ int TextureListClass::CreateFromImage(ImageClass* image, int mipLevels) {
     return id;
 }
 
+bool TextureListClass::KeepImage(int textureId, ImageClass* image) {
+    TextureEntry* entry = Get(textureId);
+    if (!entry || entry->image || !image || !image->IsValid()) return false;
+    entry->image = image;
+    entry->layout = GetPixelLayout(image->GetPixelFormat());
+    entry->pitch = image->GetPitch();
+    return true;
+}
+
 int TextureListClass::CreateEmpty(int width, int height, int bitsPerPixel, int mipLevels, const char* name) {
     char serialName[16];
     if (!name) {

@@ -34,6 +34,10 @@ public:
 
     int Load(const char* file, int discardImage, int mipLevels);
     int CreateFromImage(ImageClass* image, int mipLevels);
+    // The entry made from the image takes it over: it frees it and registers it again after a
+    // device restore. False (the image stays the caller's) for an invalid id or an entry that
+    // already keeps one.
+    bool KeepImage(int textureId, ImageClass* image);
     // An empty texture of 16, 24 or 32 bits keeping its image; name null: "tx%06d".
     int CreateEmpty(int width, int height, int bitsPerPixel, int mipLevels, const char* name);
     int CreateRenderTarget(int width, int height, int bitsPerPixel);

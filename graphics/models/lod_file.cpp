@@ -63,11 +63,8 @@ bool _ReadHierarchy(EngineModelClass* model, ModelFile& file, int count) {
         if (!file.ReadInt16(&entry.unused) || !file.ReadInt16(&entry.parent) || !file.ReadInt16(&entry.nextSibling) ||
             !file.ReadInt16(&entry.firstChild))
             return false;
-        for (int16_t link : {entry.parent, entry.nextSibling, entry.firstChild})
-            if (link < -1 || link >= count) {
-                DebugTrace("...hierarchy entry %d names node %d outside the %d nodes!", i + 1, link, count);
-                return false;
-            }
+        // A link to no node of the file is kept as read and means none: the tree is linked, and a
+        // node detached, only through nodes that exist.
     }
     return true;
 }

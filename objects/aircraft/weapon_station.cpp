@@ -75,6 +75,20 @@ const WeaponRecord* _WeaponEntry(int index) {
     return static_cast<const WeaponRecord*>(entry);
 }
 
+// Whether any station of the aircraft still has a drop tank hanging.
+bool _CarriesDropTank(AircraftClass* aircraft) {
+    for (int i = 0; i < aircraft->GetComponentCount(); ++i) {
+        ObjectComponentClass* component = aircraft->GetComponent(i);
+        for (int j = 0; component && j < component->GetSystemCount(); ++j) {
+            ObjectSystemClass* system = component->GetSystem(j);
+            if (!system || system->GetTypeValue() != SYSTEM_WEAPON_STATION) continue;
+            auto* station = static_cast<WeaponStationClass*>(system);
+            if (station->carrier && station->carrier->StoreKind == STORE_FUEL_TANK) return true;
+        }
+    }
+    return false;
+}
+
 bool _Angled(const float angles[3], float roll) {
     return angles[0] != 0.0f || angles[1] != 0.0f || angles[2] != 0.0f || roll != 0.0f;
 }
@@ -182,49 +196,70 @@ int16_t& WeaponStationClass::_State() {
     return aircraft->loadoutState[station->stationIndex];
 }
 
+bool WeaponStationClass::_StationPlacement(const WeaponRecord* type, const float offset[3], const float angles[3],
+                                           float diameter, float launchOffset[3], float orientation[9]) {
+    float local[3] = {offset[0], offset[1], offset[2] - diameter * 0.5f};
+    if (_OnRail(type)) local[2] -= station->launchRailHeight;
+    float roll = type->StoreKind == STORE_MISSILE ? station->missileRollAngle : 0.0f;
+    bool angled = _Angled(angles, roll);
+    _StationMatrix(orientation, angles[0], angles[1], angles[2] + roll);
+    if (angled) _Turn(local, orientation, local);
+    for (int i = 0; i < 3; ++i) launchOffset[i] = station->attachmentPosition[i] + local[i];
+    return angled;
+}
+
 GameObjectInterface* WeaponStationClass::_CreateStore(int typeIndex, const float offset[3], const float angles[3], bool shown,
                                                       float diameter) {
-    ObjectManagerInterface* obj = g_ObjectLibrary.obj;
     const WeaponRecord* type = _WeaponEntry(typeIndex);
+    if (!type) return nullptr;
+    float launchOffset[3], orientation[9];
+    bool angled = _StationPlacement(type, offset, angles, diameter, launchOffset, orientation);
+    return _MakeStore(typeIndex, type, launchOffset, angled ? orientation : nullptr,
+                      shown && station->stationType != STATION_INTERNAL);
+}
+
+GameObjectInterface* WeaponStationClass::_MakeStore(int typeIndex, const WeaponRecord* type, const float launchOffset[3],
+                                                    const float* orientation, bool shown) {
+    ObjectManagerInterface* obj = g_ObjectLibrary.obj;
     if (!obj || !type) return nullptr;
     WeaponCreateRecord record;
     std::memset(&record, 0, sizeof record);
     record.typeIndex = typeIndex;
     record.modelType = -1;
-    float local[3] = {offset[0], offset[1], offset[2] - diameter * 0.5f};
-    if (_OnRail(type)) local[2] -= station->launchRailHeight;
-    float orientation[9];
-    bool angled = _Angled(angles, type->StoreKind == STORE_MISSILE ? station->missileRollAngle : 0.0f);
-    if (angled) {
-        float roll = angles[2] + (type->StoreKind == STORE_MISSILE ? station->missileRollAngle : 0.0f);
-        _StationMatrix(orientation, angles[0], angles[1], roll);
-        _Turn(local, orientation, local);
-    }
-    float launchOffset[3];
-    for (int i = 0; i < 3; ++i) launchOffset[i] = station->attachmentPosition[i] + local[i];
-    owner->body->BodyPointToWorld(record.position, launchOffset);
+    // A drop tank on the right-hand side hangs as its mirror image, when the tank has one.
+    const FuelTankWeaponRecord* tank = type->StoreKind == STORE_FUEL_TANK ? WeaponRecordAsFuelTank(type) : nullptr;
+    if (tank && station->attachmentPosition[0] > 0.0f) record.modelType = tank->MirroredModelType;
+    float at[3] = {launchOffset[0], launchOffset[1], launchOffset[2]};
+    owner->body->BodyPointToWorld(record.position, at);
     int id = obj->objCreateObject(type->ClassId, type->GroupId, &record);
     GameObjectInterface* object = id == -1 ? nullptr : obj->objGetObject(id);
     MissileLaunchInterface* launch = _StationInterfaceOf<MissileLaunchInterface>(object, OBJIF_MISSILE_LAUNCH);
     if (!launch) return object;
     launch->SetAttached(1);
     launch->SetLauncher(owner->self);
-    launch->SetLaunchOffset(launchOffset);
-    if (angled) launch->SetLaunchOrientation(orientation);
+    launch->SetLaunchOffset(at);
+    if (orientation) launch->SetLaunchOrientation(orientation);
     int hidden = g_ObjectLibrary.flags.notRendered;
-    if (hidden) object->SetFlags(shown && station->stationType != STATION_INTERNAL ? object->GetFlags() & ~hidden : object->GetFlags() | hidden);
+    if (hidden) object->SetFlags(shown ? object->GetFlags() & ~hidden : object->GetFlags() | hidden);
     return object;
 }
 
+// The rack hangs as a store of the station; each of its stores hangs at its position turned by
+// the rack, in the rack's orientation followed by the position's own, lowered by half its
+// diameter along its own up axis, and is shown.
 void WeaponStationClass::_HangRack(int rackType, const WeaponRecord* rack, int count) {
     const RackWeaponRecord* positions = WeaponRecordAsRack(rack);
     const float zero[3] = {0.0f, 0.0f, 0.0f};
     carrier = rack;
     carrierObject = _CreateStore(rackType, zero, station->attachmentAngles, true, rack->Width);
     if (!positions) return;
+    float rackOffset[3], rackOrientation[9];
+    bool rackAngled = _StationPlacement(rack, zero, station->attachmentAngles, rack->Width, rackOffset, rackOrientation);
+    const WeaponRecord* hungType = _WeaponEntry(loadout->weaponType);
+    if (!hungType) return;
+    float halfStore = hungType->Width * 0.5f;
     int wanted = count < RACK_POSITIONS ? count : RACK_POSITIONS;
     float stationX = station->attachmentPosition[0];
-    float lowered = rack->Width * 0.5f;
     for (int i = 0; i < RACK_POSITIONS && storeCount < wanted; ++i) {
         float position[3] = {positions->RackPositions[i][0], positions->RackPositions[i][1], positions->RackPositions[i][2]};
         float angles[3] = {positions->RackAngles[i][0], positions->RackAngles[i][1], positions->RackAngles[i][2]};
@@ -237,8 +272,13 @@ void WeaponStationClass::_HangRack(int rackType, const WeaponRecord* rack, int c
             if ((station->flags & STATION_RACK_LIMIT_OUTSIDE_ONLY) && !sameSide) continue;
             if ((station->flags & STATION_RACK_LIMIT_INSIDE_ONLY) && sameSide) continue;
         }
-        position[2] -= lowered;
-        GameObjectInterface* hung = _CreateStore(loadout->weaponType, position, angles, true, store ? store->Width : 0.0f);
+        float own[9], orientation[9], turned[3], launchOffset[3];
+        _StationMatrix(own, angles[0], angles[1], angles[2]);
+        _Compose(orientation, own, rackOrientation);
+        _Turn(turned, rackOrientation, position);
+        for (int k = 0; k < 3; ++k) launchOffset[k] = rackOffset[k] + turned[k] - halfStore * orientation[6 + k];
+        bool angled = rackAngled || _Angled(angles, 0.0f);
+        GameObjectInterface* hung = _MakeStore(loadout->weaponType, hungType, launchOffset, angled ? orientation : nullptr, true);
         if (hung) stores[storeCount++] = hung;
     }
 }
@@ -677,6 +717,7 @@ void WeaponStationClass::_Detach(GameObjectInterface* object, const WeaponRecord
 
 void WeaponStationClass::ReleaseAll(int withDebris) {
     AircraftClass* aircraft = _Aircraft();
+    bool droppedTank = carrier && carrier->StoreKind == STORE_FUEL_TANK;
     _Detach(carrierObject, carrier, withDebris != 0);
     carrierObject = nullptr;
     int detail = g_AircraftLibrary.options.effectsDetail;
@@ -695,6 +736,9 @@ void WeaponStationClass::ReleaseAll(int withDebris) {
     carriedData = nullptr;
     carrier = nullptr;
     _FreePylonAnimator();
+    // However the tank went (emptied by the start fuel, struck the ground, its station lost), the
+    // aircraft carries drop tanks only while one still hangs somewhere.
+    if (droppedTank && aircraft && !_CarriesDropTank(aircraft)) aircraft->flightFlags &= ~FLIGHT_DROP_TANKS;
 }
 
 void WeaponStationClass::_Empty() {

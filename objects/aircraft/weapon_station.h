@@ -89,6 +89,14 @@ private:
     // Creates a store object of the type at the offset from the attachment point; null when it
     // cannot be made.
     GameObjectInterface* _CreateStore(int typeIndex, const float offset[3], const float angles[3], bool shown, float diameter);
+    // Where a store of the type at the offset from the attachment point hangs: its launch offset
+    // and its orientation in the aircraft's axes (rows right, forward, up); false when the
+    // orientation is the aircraft's own.
+    bool _StationPlacement(const WeaponRecord* type, const float offset[3], const float angles[3], float diameter,
+                           float launchOffset[3], float orientation[9]);
+    // Creates a store object at the launch offset, turned by the orientation when one is given.
+    GameObjectInterface* _MakeStore(int typeIndex, const WeaponRecord* type, const float launchOffset[3],
+                                    const float* orientation, bool shown);
     void _HangRack(int rackType, const WeaponRecord* rack, int count);
     void _MakeCarriedGun(const WeaponRecord* pod);
     void _MakeCarriedSystemPod(const WeaponRecord* pod);

@@ -112,20 +112,22 @@ TEST_F(EngineFrontLineTest, AnOpeningRunShorterThanOneStepOnlySetsTheDate) {
     EXPECT_EQ(engine->areaAlignmentCache, nullptr);
 }
 
-// Rates that add up to nothing, or to less than a second a turn, can never carry the date to a
-// later career start: the run is refused rather than turned for ever.
+// A negative rate in either pair, or a normal pair whose largest step is nothing, can never carry
+// the date to a later career start: the run is refused before its first turn.
 TEST_F(EngineFrontLineTest, AnOpeningRunWhoseRatesCannotMoveTheDateIsRefused) {
     CampaignEngineClass* engine = Engine();
     const struct {
         float normal, normalDeviation, offensive, offensiveDeviation;
     } cases[] = {
         {0.0f, 0.0f, 1.0f, 0.0f},
-        {1.0f, 0.0f, 0.0f, 0.0f},
+        {0.0f, -3.0f, 1.0f, 0.0f},
         {-2.0f, 1.0f, 1.0f, 0.0f},
-        {1e-7f, 0.0f, 1e-7f, 0.0f},  // less than a second a turn: given up after turns that stand still
+        {-5.0f, 6.0f, -5.0f, 6.0f},  // one day forward on average, and two back
+        {1.0f, 0.0f, -5.0f, 6.0f},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.normal);
+        SCOPED_TRACE(testing::Message() << c.normal << ", " << c.normalDeviation << ", " << c.offensive << ", "
+                                        << c.offensiveDeviation);
         engine->definition.normalMissionRate = c.normal;
         engine->definition.normalMissionRateDeviation = c.normalDeviation;
         engine->definition.offensiveMissionRate = c.offensive;
@@ -135,14 +137,59 @@ TEST_F(EngineFrontLineTest, AnOpeningRunWhoseRatesCannotMoveTheDateIsRefused) {
         CalendarDate until(2000, 6, 20);
         EXPECT_FALSE(engine->RunOpeningDays(&until));
         EXPECT_EQ(engine->campaignDate.Compare(CalendarDate(2000, 6, 1)), 0);
+        EXPECT_EQ(engine->timeOfDay.hour, 6);
         EXPECT_EQ(engine->areaAlignmentCache, nullptr);
     }
-    // Rates that move it end the run after the career's start, as before.
-    engine->definition.normalMissionRate = engine->definition.offensiveMissionRate = 1.0f;
-    engine->campaignDate = CalendarDate(2000, 6, 1);
-    CalendarDate until(2000, 6, 4);
-    EXPECT_TRUE(engine->RunOpeningDays(&until));
-    EXPECT_TRUE(engine->campaignDate.IsAfter(until));
+}
+
+// Steps of a second, or a deviation that mostly steps back, once turned the run for ever: it has one
+// turn for each hour up to the first day after the career's start (one day here), and 64 more.
+TEST_F(EngineFrontLineTest, AnOpeningRunThatCannotReachTheCareerInItsTurnsIsGivenUp) {
+    CampaignEngineClass* engine = Engine();
+    const CalendarDate until(2000, 6, 1);
+    // Both pairs alike, so that whichever force takes the initiative the step is the same.
+    auto run = [&](float rate, float deviation) {
+        engine->definition.normalMissionRate = engine->definition.offensiveMissionRate = rate;
+        engine->definition.normalMissionRateDeviation = engine->definition.offensiveMissionRateDeviation = deviation;
+        engine->campaignDate = CalendarDate(2000, 6, 1);
+        engine->timeOfDay.Set(6, 0, 0);
+        return engine->RunOpeningDays(&until);
+    };
+    // 1.2e-5 days is one whole second a turn: 24 + 64 = 88 turns, 88 seconds.
+    EXPECT_FALSE(run(1.2e-5f, 0.0f));
+    EXPECT_EQ(engine->campaignDate.Compare(CalendarDate(2000, 6, 1)), 0);
+    EXPECT_EQ(engine->timeOfDay.hour * 3600 + engine->timeOfDay.minute * 60 + engine->timeOfDay.second,
+              6 * 3600 + 88);
+    EXPECT_EQ(engine->areaAlignmentCache, nullptr);
+    // Up to about six days back and six hours forward a turn: the run drifts into the past and is
+    // given up.
+    EXPECT_FALSE(run(0.25f, -6.0f));
+    EXPECT_TRUE(engine->campaignDate.IsBefore(CalendarDate(2000, 6, 1)));
+}
+
+// The offensive pair serves only while a force holds the initiative: at 0 it stops no run without
+// one, and a force that holds it with that pair stands the date still until the run is given up.
+TEST_F(EngineFrontLineTest, OffensiveRatesOf0StopOnlyARunWhoseForceHoldsTheInitiative) {
+    CampaignEngineClass* engine = Engine();
+    const CalendarDate until(2000, 6, 1);
+    for (int holds : {0, 1}) {
+        SCOPED_TRACE(holds);
+        // A force takes the initiative once its supply reaches its threshold, and keeps it while
+        // its supply and morale hold: a threshold beyond any supply keeps every force from it.
+        for (int f = 0; f < engine->forces.count; ++f) {
+            auto* force = static_cast<CampaignForceClass*>(engine->forces.Get(f));
+            force->hasInitiative = f == 0 ? holds : 0;
+            force->supply = force->morale = 100;
+            engine->definition.forces.data[f].supplyForOffensive = holds ? 0 : 1000;
+        }
+        engine->definition.normalMissionRate = 0.5f;
+        engine->definition.normalMissionRateDeviation = 0.0f;
+        engine->definition.offensiveMissionRate = engine->definition.offensiveMissionRateDeviation = 0.0f;
+        engine->campaignDate = CalendarDate(2000, 6, 1);
+        engine->timeOfDay.Set(6, 0, 0);
+        EXPECT_EQ(engine->RunOpeningDays(&until), holds == 0);
+        EXPECT_EQ(engine->campaignDate.IsAfter(until), holds == 0);
+    }
 }
 
 // In the opening run an attack the tasking built takes its area by the attacker's streak: the

@@ -482,6 +482,18 @@ const DamagedDataCase kCases[] = {
      AllOf({KeySetTo("NormalMissionRate", "0"), KeySetTo("NormalMissionRateDeviation", "0"),
             KeySetTo("OffensiveMissionRate", "0"), LineAfterSection("AirUnit001", "StartDate=07/01/1962")}),
      "its data file's mission rates never move its date on", "", kCampaignArguments},
+    // Rates that step the date back (one day on, two back on average) or by a second a turn once
+    // turned the opening run for ever: a negative rate is refused at once, and a run of seconds
+    // after its turns run out (the career starts a day after the campaign, so that there are few).
+    {"CampaignRatesBackwards", "campaigns/BayWar/BayWarData.ini",
+     AllOf({KeySetTo("NormalMissionRate", "-5"), KeySetTo("NormalMissionRateDeviation", "6"),
+            KeySetTo("OffensiveMissionRate", "-5"), KeySetTo("OffensiveMissionRateDeviation", "6"),
+            LineAfterSection("AirUnit001", "StartDate=07/01/1962")}),
+     "its data file's mission rates never move its date on", "", kCampaignArguments},
+    {"CampaignRatesOfASecond", "campaigns/BayWar/BayWarData.ini",
+     AllOf({KeySetTo("NormalMissionRate", "0.000012"), KeySetTo("NormalMissionRateDeviation", "0"),
+            KeySetTo("OffensiveMissionRate", "0.000012"), LineAfterSection("AirUnit001", "StartDate=06/16/1962")}),
+     "its data file's mission rates never move its date on", "", kCampaignArguments},
     {"CampaignNationNameWithConversions", "missiondata/Nations.ini", ANationNamedWithConversions("Ev%s%s%s%s%n%dil"),
      "(it has Odd Wing)", "", kOddServiceArguments},
     // A squadron of 2^31 pilots was hired one by one for ever; a supply rate of 2^31 overflowed
@@ -583,6 +595,18 @@ TEST_F(DamagedData, ADamagedHeightFieldHeaderIsExplainedBeforeTheFailure) {
     ASSERT_NE(reason, std::string::npos) << run.output;
     EXPECT_LT(reason, end) << run.output;
     EXPECT_EQ(run.output.find('\\'), std::string::npos) << "paths are shown as the system's own\n" << run.output;
+}
+
+// Offensive rates of 0 serve only while a force holds the initiative, and no force of the demo
+// campaign starts with it: the career starts, its opening run played to the unit's start date.
+TEST_F(DamagedData, ACampaignWhoseOffensiveRatesAre0Starts) {
+    fs::path campaign = root / "campaigns/BayWar/BayWarData.ini";
+    AllOf({KeySetTo("OffensiveMissionRate", "0"), KeySetTo("OffensiveMissionRateDeviation", "0"),
+           LineAfterSection("AirUnit001", "StartDate=07/01/1962")})(campaign);
+    SimhostRun run = Run(kCampaignArguments);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("cannot start"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("mission of the campaign"), std::string::npos) << run.output;
 }
 
 // A main file read with an include is never written back, even when its texture sets disagree.

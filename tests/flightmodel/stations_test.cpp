@@ -1,5 +1,6 @@
 // Weapon stations with the stand-in missile library's stores: what hangs where, the stores
 // selection, internal bays and the order of releases.
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,11 +19,11 @@ namespace {
 // Store types of the stand-in missile library, by index.
 enum TestStore : int {
     HEATSEEKER = 0, IRON_BOMB = 1, TRIPLE_RACK = 2, RADAR_DART = 3, GROUND_DART = 4, TARGET_DRONE = 5, SMALL_BOMB = 6,
-    SHIP_DART = 7
+    SHIP_DART = 7, TILT_RACK = 8, DROP_TANK = 9
 };
 const char* const TEST_STORES =
     "[TypeList]\nType001=HEATSEEKER\nType002=IRONBOMB\nType003=TRIPLERACK\nType004=RADARDART\nType005=GROUNDDART\n"
-    "Type006=TARGETDRONE\nType007=SMALLBOMB\nType008=SHIPDART\n"
+    "Type006=TARGETDRONE\nType007=SMALLBOMB\nType008=SHIPDART\nType009=TILTRACK\nType010=DROPTANK\n"
     // A radar-guided missile for surface targets: its category bits, not its seeker, make it a
     // ground store.
     "[SHIPDART]\nFullName=Ship Dart\nStoreKind=1\nGuidanceCode=11\nStoreFlags=2\nLoadedMass=300\nWidth=0.3\nLength=4\n"
@@ -35,7 +36,12 @@ const char* const TEST_STORES =
     "MinRange=500\nMaxRange=8000\nSeekerChance=100\nSeekerRange=3000\n"
     "[IRONBOMB]\nFullName=Iron Bomb\nStoreKind=0\nStoreFlags=2\nLoadedMass=250\nWidth=0.3\nLength=2.2\nCarriedDragArea=0.05\n"
     "[TRIPLERACK]\nFullName=Triple Rack\nStoreKind=6\nLoadedMass=40\nWidth=0.2\nLength=1.5\n"
-    "RackPosition1=-0.3,0,0\nRackPosition2=0,0,0\nRackPosition3=0.3,0,0\n";
+    "RackPosition1=-0.3,0,0\nRackPosition2=0,0,0\nRackPosition3=0.3,0,0\n"
+    // The triple rack with its first position rolled by 0.5 rad.
+    "[TILTRACK]\nFullName=Tilted Rack\nStoreKind=6\nLoadedMass=40\nWidth=0.2\nLength=1.5\n"
+    "RackPosition1=-0.3,0,0\nRackAngle1=0,0,0.5\nRackPosition2=0,0,0\nRackPosition3=0.3,0,0\n"
+    "[DROPTANK]\nFullName=Drop Tank\nStoreKind=5\nLoadedMass=400\nWidth=0.5\nLength=4\nFuelCapacity=300\n"
+    "MirroredModelType=42\n";
 
 struct StationLoad {
     int station;  // index 0..31
@@ -535,6 +541,108 @@ TEST_F(AircraftStationsTest, AnOuterStoreThatTouchesTheGroundIsLostWhenCollision
         station->Update();
         EXPECT_EQ(station->storeCount, c.left);
         EXPECT_EQ((AircraftObject(id)->unitState.stateFlags & UNIT_SURFACE) != 0, c.left == 0);
+    }
+}
+
+namespace {
+
+MissileLaunchInterface* LaunchOf(GameObjectInterface* store) {
+    void* found = nullptr;
+    return store && store->QueryObjectInterface(OBJIF_MISSILE_LAUNCH, &found) ? static_cast<MissileLaunchInterface*>(found)
+                                                                              : nullptr;
+}
+
+}  // namespace
+
+// A rack's stores hang where the rack's orientation puts its positions, in that orientation,
+// lowered by half their diameter along their own up axis; the release starts from that point.
+TEST_F(AircraftStationsTest, StoresOnARollingStationsRackFollowTheRacksOrientationAndLeaveFromThere) {
+    // Rolled 30 degrees: the rack's up axis in the aircraft's axes is (0.5, 0, 0.866), its
+    // right-hand axis (0.866, 0, -0.5); the rack itself hangs 0.1 m down that up axis.
+    UseStations({"StationID=1\nAttachmentPosition=2,0,-0.5\nAttachmentAngles=0,0,30\n"}, false);
+    ASSERT_TRUE(StartWithStores());
+    int id = CreateLoaded({{0, IRON_BOMB, TRIPLE_RACK, 3}});
+    WeaponStationClass* station = Station(id, 0);
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(station->storeCount, 3);
+    float rack[3];
+    ASSERT_NE(LaunchOf(station->carrierObject), nullptr);
+    LaunchOf(station->carrierObject)->GetLaunchOffset(rack);
+    EXPECT_NEAR(rack[0], 1.950f, 1e-3f);
+    EXPECT_NEAR(rack[2], -0.587f, 1e-3f);
+    // Positions 0.3, 0 and -0.3 (mirrored on the right-hand side) along the rack's right-hand
+    // axis, then half the bomb's 0.3 m down its up axis.
+    const float expected[3][3] = {{2.135f, 0.0f, -0.867f}, {1.875f, 0.0f, -0.717f}, {1.615f, 0.0f, -0.567f}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        MissileLaunchInterface* launch = LaunchOf(station->stores[i]);
+        ASSERT_NE(launch, nullptr);
+        float offset[3], orientation[9];
+        launch->GetLaunchOffset(offset);
+        launch->GetLaunchOrientation(orientation);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(offset[k], expected[i][k], 1e-3f) << k;
+        EXPECT_NEAR(orientation[6], 0.5f, 1e-5f);
+        EXPECT_NEAR(orientation[8], 0.8660254f, 1e-5f);
+    }
+
+    // The top store leaves from its own point: seen from the aircraft it starts at its offset
+    // (across and up; the frame moves both along the flight path only).
+    AircraftClass* aircraft = AircraftObject(id);
+    GameObjectInterface* top = station->stores[2];
+    Command(id, "NEXT_GROUND_WEAPON");
+    ASSERT_EQ(aircraft->selectedStation, 0);
+    Command(id, "RELEASE_WEAPON");
+    Fly(0.01f);
+    ASSERT_EQ(LaunchOf(top)->IsAttached(), 0);
+    double where[3];
+    Interface<ObjectMotionInterface>(top->GetId(), OBJIF_MOTION)->GetPosition(where);
+    float world[3], local[3];
+    for (int k = 0; k < 3; ++k) world[k] = static_cast<float>(where[k] - aircraft->body.position[k]);
+    aircraft->body.WorldToBody(local, world);
+    EXPECT_NEAR(local[0], expected[2][0], 0.01f);
+    EXPECT_NEAR(local[2], expected[2][2], 0.01f);
+}
+
+// A rack position's own angles turn only its store, after the rack's orientation, and never move
+// the point it hangs from.
+TEST_F(AircraftStationsTest, AnAngledRackPositionTurnsOnlyItsOwnStore) {
+    UseStations({"StationID=1\nAttachmentPosition=-2,0,-0.5\n"}, false);
+    ASSERT_TRUE(StartWithStores());
+    int id = CreateLoaded({{0, IRON_BOMB, TILT_RACK, 3}});
+    WeaponStationClass* station = Station(id, 0);
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(station->storeCount, 3);
+    // The first position, rolled 0.5 rad: up (sin 0.5, 0, cos 0.5), below the rack's underside at
+    // z = -0.6 by half the bomb along that axis.
+    const float up[3] = {std::sin(0.5f), 0.0f, std::cos(0.5f)};
+    const float expected[3][3] = {{-2.3f - 0.15f * up[0], 0.0f, -0.6f - 0.15f * up[2]}, {-2.0f, 0.0f, -0.75f}, {-1.7f, 0.0f, -0.75f}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        float offset[3], orientation[9];
+        LaunchOf(station->stores[i])->GetLaunchOffset(offset);
+        LaunchOf(station->stores[i])->GetLaunchOrientation(orientation);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(offset[k], expected[i][k], 1e-5f) << k;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(orientation[6 + k], i == 0 ? up[k] : (k == 2 ? 1.0f : 0.0f), 1e-6f) << k;
+    }
+    EXPECT_NEAR(expected[0][0], -2.372f, 1e-3f);
+    EXPECT_NEAR(expected[0][2], -0.732f, 1e-3f);
+}
+
+// A drop tank on the right-hand side asks for its mirror image's model; on the left, and under the
+// centre line, for the tank's own.
+TEST_F(AircraftStationsTest, ARightHandDropTankHangsAsItsMirrorImage) {
+    UseStations({"StationID=1\nAttachmentPosition=-2,0,-0.5\n", "StationID=2\nAttachmentPosition=2,0,-0.5\n",
+                 "StationID=3\nAttachmentPosition=0,0,-0.5\n"},
+                false);
+    ASSERT_TRUE(StartWithStores());
+    int id = CreateLoaded({{0, DROP_TANK, -1, 1}, {1, DROP_TANK, -1, 1}, {2, DROP_TANK, -1, 1}});
+    const int expected[3] = {-1, 42, -1};
+    for (int index = 0; index < 3; ++index) {
+        WeaponStationClass* station = Station(id, index);
+        ASSERT_NE(station, nullptr);
+        ASSERT_NE(station->carrierObject, nullptr);
+        EXPECT_EQ(Interface<ObjectInfoInterface>(station->carrierObject->GetId(), OBJIF_INFO)->GetIntValue(104), expected[index])
+            << index;
     }
 }
 

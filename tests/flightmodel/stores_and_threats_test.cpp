@@ -183,6 +183,37 @@ TEST_F(DemoStoresTest, TheStartFuelCountsTheDropTankAndEmptiesItFirst) {
     }
 }
 
+// Once no drop tank hangs any more, however it went, the aircraft says it carries none: flag 0x4,
+// command 65 and the drop-tank jettison (the cockpit's external-tank lamp reads the flag); while
+// one still hangs, they say so.
+TEST_F(DemoStoresTest, ADroppedDropTankLeavesNoSignOfTanksCarried) {
+    const struct {
+        int percent;
+        bool releaseFirst, releaseSecond;  // stations 1 and 2 let their tanks go (the ground, a hit)
+        bool carried;
+    } cases[] = {
+        {100, false, false, true},
+        {50, false, false, false},  // the start fuel empties both tanks first and drops them
+        {100, true, false, true},
+        {100, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.percent << " percent, " << c.releaseFirst << c.releaseSecond);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(StartWithDemoWeapons());
+        int id = CreateJet(c.percent, true, {{1, "DropTank1400"}, {2, "DropTank1400"}});
+        ASSERT_NE(id, -1);
+        AircraftClass* jet = AircraftObject(id);
+        if (c.releaseFirst) Station(id, 1)->ReleaseAll(0);
+        if (c.releaseSecond) Station(id, 2)->ReleaseAll(1);
+        auto* command = Interface<ObjectCommandInterface>(id, OBJIF_COMMAND);
+        EXPECT_EQ((jet->flightFlags & 0x4u) != 0, c.carried);
+        EXPECT_EQ(command->SendCommand(65, -1, nullptr), c.carried ? 0 : 1);
+        EXPECT_EQ(command->SendCommand(23, -1, nullptr), c.carried ? 1 : 0);  // the drop-tank jettison
+    }
+}
+
 // With every tank dry the player's engines give no thrust and the starve flag is set; an AI
 // wingman short of fuel makes its low-fuel call once.
 TEST_F(DemoStoresTest, EnginesStarveOnceEveryTankIsDryAndAWingmanShortOfFuelCallsItOnce) {

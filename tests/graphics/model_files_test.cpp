@@ -144,8 +144,6 @@ TEST_F(ModelFiles, RefusesCountsAndIndicesTheFileCannotHold) {
         {"index count above 65535", kTwoBoxes, [](auto& b) { PutInt32(b, kFirstIndexCount, 70000); }},
         {"more indices than bytes", kTwoBoxes, [](auto& b) { PutInt32(b, kFirstIndexCount, 1000); }},
         {"an index not below the vertex count", kTwoBoxes, [](auto& b) { PutInt16(b, kFirstIndex, 24); }},
-        {"a next sibling beyond the nodes", kTwoBoxes, [](auto& b) { PutInt16(b, 8, 2); }},
-        {"a parent below -1", kTwoBoxes, [](auto& b) { PutInt16(b, 6, -2); }},
         {"more tracks than bytes", withSequence, [](auto& b) { PutInt32(b, kMaterialCount + 12, 1000000); }},
         {"a vertex list longer than the file", withMorph, [](auto& b) { PutInt32(b, kMaterialCount + 24, 100000); }},
         {"a material of nine stages", std::string(kTwoBoxes) + "materials MAT.INI Plain",
@@ -161,6 +159,53 @@ TEST_F(ModelFiles, RefusesCountsAndIndicesTheFileCannotHold) {
         c.damage(bytes);
         WriteBytes("BAD.LOD", bytes);
         EXPECT_EQ(Load("BAD"), -1);
+    }
+}
+
+// A hierarchy link that names no node of the file (below -1, or at or past the node count) is
+// none: the model loads, the tree leaves that link out, and a node whose parent is no node
+// detaches as one without a parent.
+TEST_F(ModelFiles, HierarchyLinksOutsideTheNodesReadAsNone) {
+    // kTwoBoxes: entry 0 (Body) at byte 4, entry 1 (Wing, Body's child) at byte 12; each holds a
+    // word nobody reads, then the parent, next sibling and first child.
+    const struct {
+        const char* name;
+        size_t at;
+        int16_t link;
+        bool wingUnderBody;
+    } cases[] = {
+        {"Body's next sibling beyond the nodes", 8, 2, true},
+        {"Body's parent below -1", 6, -2, true},
+        {"Body's first child beyond the nodes", 10, 300, false},
+        {"Body's first child below -1", 10, -7, false},
+        {"Wing's parent beyond the nodes", 14, 9, true},
+        {"Wing's next sibling far below -1", 16, -32768, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = ModelBytes(kTwoBoxes);
+        PutInt16(bytes, c.at, c.link);
+        WriteBytes("LINKS.LOD", bytes);
+        int type = Load("LINKS", "LINKS.LOD");
+        ASSERT_GE(type, 0);
+        ModelClass* model = gfx->gfxCreateModel(type);
+        ASSERT_NE(model, nullptr);
+        auto* instance = static_cast<EngineModelClass*>(model);
+        ModelNodeClass* body = instance->Node(0);
+        ModelNodeClass* wing = instance->Node(1);
+        ASSERT_TRUE(body && wing);
+        EXPECT_EQ(instance->root, body);
+        EXPECT_EQ(body->nextSibling, nullptr);
+        EXPECT_EQ(body->firstChild, c.wingUnderBody ? wing : nullptr);
+        EXPECT_EQ(wing->nextSibling, nullptr);
+        // Detaching the wing takes it out of whatever chain holds it.
+        ModelClass* part = model->DetachNode(1);
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(body->firstChild, nullptr);
+        EXPECT_EQ(instance->root, body);
+        gfx->gfxDestroyModel(&part);
+        gfx->gfxDestroyModel(&model);
+        gfx->gfxReleaseModelType(type);
     }
 }
 

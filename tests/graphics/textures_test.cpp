@@ -221,6 +221,36 @@ TEST_F(TextureTest, TexturesTheDeviceHeldAreMadeAgainAfterTheDeviceIsReleasedAnd
     for (int id : {kept, unlocked, locked}) EXPECT_NE(Rasterizer()->GetDeviceTexture(id), nullptr) << id;
 }
 
+// A picture of one tile keeps its pixels in its texture, so a device released and restored makes it
+// again as it does a larger picture's tiles; destroying the picture frees them.
+TEST_F(TextureTest, APicturesTilesAreMadeAgainAfterTheDeviceIsReleasedAndRestored) {
+    d3d8::SetLargestTextureSide(512);
+    ASSERT_TRUE(Start(SmallDeviceConfig()));
+    WriteTga("small.tga", 64, 32);
+    WriteTga("large.tga", 600, 32);
+    const struct {
+        const char* file;
+        int tiles;
+    } cases[] = {{"small", 1}, {"large", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        int first = g_TextureList.GetCount();
+        PictureClass* picture = gfx->gfxCreatePicture(c.file);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(g_TextureList.GetCount(), first + c.tiles);
+        for (int id = first; id < first + c.tiles; ++id) ASSERT_NE(Rasterizer()->GetDeviceTexture(id), nullptr) << id;
+        gfx->gfxSetDeviceActive(0);
+        gfx->gfxSetDeviceActive(1);
+        for (int id = first; id < first + c.tiles; ++id)
+            EXPECT_NE(Rasterizer()->GetDeviceTexture(id), nullptr) << "tile texture " << id << " after the restore";
+        int w = 0, h = 0;
+        gfx->gfxGetTextureSize(first, &w, &h);
+        EXPECT_EQ(h, 32);
+        gfx->gfxDestroyPicture(&picture);
+        for (int id = first; id < first + c.tiles; ++id) EXPECT_FALSE(g_TextureList.IsValid(id)) << id;
+    }
+}
+
 // The sky names its textures from the data folder the system was handed, an absolute folder
 // that begins at the root; loading one from another folder must not lose that root.
 TEST_F(TextureTest, TextureNamedFromTheRootLoadsFromAnotherFolder) {

@@ -6,7 +6,9 @@
 // [TypeList] Type001=NAME ...; each [NAME]: FullName, StoreKind, WeaponClassBit, StoreFlags,
 // LoadedMass, Width, Length, ModelName, FireInterval (the release delay), CarriedDragArea; bombs
 // and missiles GuidanceCode, LaunchReliability (percent, 100 when not given) and LaunchLoadLimit,
-// missiles MinRange and MaxRange; racks RackPosition1..6.
+// missiles MinRange and MaxRange; racks RackPosition1..6 and RackAngle1..6 (pitch, heading, roll
+// in radians); drop tanks FuelCapacity and MirroredModelType (tests only: the prepared model type
+// of the tank's mirror image).
 //
 // An infrared seeker (GuidanceCode 10) searches for the nearest active object other than its
 // launcher and the stores, which it offers with the type's SeekerChance (percent); it accepts such
@@ -19,7 +21,8 @@
 // given), so a store made in the aircraft group can stand for an aircraft to be looked at.
 //
 // What a store saw answers through its information interface: GetIntValue(100) the jamming
-// attempts, (101) the decoys offered, (102) the attached flag, (103) the launcher's id.
+// attempts, (101) the decoys offered, (102) the attached flag, (103) the launcher's id, (104) the
+// model type its create record asked for (-1: the type's own).
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -50,6 +53,7 @@ constexpr size_t RECORD_SIZE = sizeof(MissileWeaponRecord) > sizeof(RackWeaponRe
                                                                                            : sizeof(PodWeaponRecord))
                                    : (sizeof(RackWeaponRecord) > sizeof(PodWeaponRecord) ? sizeof(RackWeaponRecord)
                                                                                         : sizeof(PodWeaponRecord));
+static_assert(RECORD_SIZE >= sizeof(FuelTankWeaponRecord));
 
 class RecordingAI final : public ObjectAIClass {
 public:
@@ -88,6 +92,7 @@ public:
         case 101: return decoysOffered;
         case 102: return attached;
         case 103: return launcher ? launcher->GetId() : -1;
+        case 104: return created.modelType;
         default: return UnitClass::GetIntValue(code);
         }
     }
@@ -263,7 +268,19 @@ int TestWeaponTypeList::LoadTypeData() {
                 rack->RackPositions[position][0] = value.x;
                 rack->RackPositions[position][1] = value.y;
                 rack->RackPositions[position][2] = value.z;
+                std::snprintf(name, sizeof name, "RackAngle%d", position + 1);
+                value = {0.0f, 0.0f, 0.0f};
+                if (ini->KeyExists(section, name)) IniReadFloat3(&value, ini, section, name);
+                rack->RackAngles[position][0] = value.x;
+                rack->RackAngles[position][1] = value.y;
+                rack->RackAngles[position][2] = value.z;
             }
+        }
+        if (type->StoreKind == STORE_FUEL_TANK) {
+            auto* tank = static_cast<FuelTankWeaponRecord*>(type);
+            tank->FuelCapacity = ini->GetFloat(section, "FuelCapacity", 0.0f);
+            tank->MirroredModelType = ini->GetInt(section, "MirroredModelType", -1);
+            tank->HasMirroredModel = tank->MirroredModelType != -1;
         }
         type->ClassId = type->GroupId = -1;
         if (!entries.Add(type)) {
