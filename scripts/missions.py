@@ -8,6 +8,8 @@ flight carried and released, kills and losses by side, losses without a cause, t
 and the mission's result. It fails on
 
   - a run that does not end in time, or ends with another exit code than 0;
+  - a flight that flies a fighting role without a store for it (air-to-air for SWEEP, CAP,
+    INTERCEPT, ESCORT and RECON, air-to-ground for the ground-attack types and FAC);
   - an aircraft lost without a cause (destroyed by nobody: flown into the ground);
   - a ground-attack flight (STRIKE, CAS, SEAD, ARMED_RECON, ANTI_SHIP) that carries air-to-ground
     stores, came within reach of its objective and released none of them.
@@ -16,11 +18,19 @@ An air-to-air flight that carries missiles and met the other side without firing
 row (column "aa idle") but does not fail the case: whether a pilot claims a contact is a chance
 his lookout draws, not a fault.
 
+Columns: the player's type, the mission type, the set-up's year ("default": none, the year the mode
+draws) and its air and air-defence activity levels, the date flown, the stores each aircraft of
+the player's flight carries, the stores of every aircraft together, then by side (P the player's,
+O the other): air-to-air missiles and air-to-ground stores released by aircraft, missiles launched
+from the ground, aircraft shot down by aircraft (kills) and aircraft lost, the losses without a
+cause, targets destroyed, the mission's result, and the air-to-air flights that met the other side
+within 8 km with missiles and fired none.
+
   scripts/missions                         the full sweep (every type, each demo fighter as the
                                            player's, several years of its service, all levels)
   scripts/missions --sample 6 --seed 7     a seeded sample of the full sweep
   scripts/missions --only STRIKE --years default
-  scripts/missions --checks uncaused,idle  which faults fail the run (default: all three)
+  scripts/missions --checks timeout,unarmed  which faults fail the run (default: all four)
 
 ENGINE_BUILD_DIR picks the build folder (default build-default/, the optimised preset).
 """
@@ -47,7 +57,9 @@ AIR_ROLES = {"SWEEP", "CAP", "INTERCEPT", "ESCORT"}
 # flight once an aircraft of the other side came within its heat seekers' range.
 OBJECTIVE_REACH_M = 4000.0
 OPPONENT_REACH_M = 8000.0
-CHECKS = ("timeout", "uncaused", "idle")
+CHECKS = ("timeout", "unarmed", "uncaused", "idle")
+ROLE_MARK = {t: "air" for t in AIR_ROLES | {"RECON"}}
+ROLE_MARK.update({t: "ground" for t in GROUND_ROLES | {"FAC"}})
 
 
 def _service_years(data):
@@ -168,8 +180,10 @@ def summarise(case, row):
         for member in f["members"]:
             side_of[member] = f["side"]
     s = {"carried": 0, "player_carried": "-", "aam": [0, 0], "ag": [0, 0], "kills": [0, 0], "losses": [0, 0],
-         "uncaused": 0, "idle_ground": [], "idle_air": 0}
-    index = {"friendly": 0, "enemy": 1}
+         "uncaused": 0, "idle_ground": [], "idle_air": 0, "unarmed": []}
+    # Columns by side are the player's side first, the other side second.
+    own = next((f["side"] for f in row["flights"] if f["player"]), "friendly")
+    index = {own: 0, ("enemy" if own == "friendly" else "friendly"): 1}
     for f in row["flights"]:
         k = index.get(f["side"])
         each = sum(c for _, role, c in f["carried"] if role in ("air", "ground"))
@@ -181,6 +195,8 @@ def summarise(case, row):
             s["ag"][k] += f["ground"]
             s["losses"][k] += f["lost"]
         s["uncaused"] += f["uncaused"]
+        if f["type"] in ROLE_MARK and not any(role == ROLE_MARK[f["type"]] for _, role, _ in f["carried"]):
+            s["unarmed"].append(f["name"])
         ground_stores = any(role == "ground" for _, role, _ in f["carried"])
         air_stores = any(role == "air" for _, role, _ in f["carried"])
         if f["type"] in GROUND_ROLES and ground_stores and f["ground"] == 0 and \
@@ -193,8 +209,12 @@ def summarise(case, row):
             continue
         victim = _id_of(second)
         if victim in side_of and actor in side_of:
-            s["kills"][index.get(side_of[actor], 0)] += 1
+            s["kills"][index.get(side_of[actor], 1)] += 1
     return s
+
+
+def _kept_name(case):
+    return "%s-%s-%s.txt" % (case["aircraft"], case["type"], case["year"] or "default")
 
 
 def run_case(case, build, frames, limit, workdir, calendar):
@@ -233,7 +253,10 @@ def main():
     parser.add_argument("--jobs", type=int, default=max(1, min(4, (os.cpu_count() or 2) // 2)))
     parser.add_argument("--calendar", type=int, default=None,
                         help="CALENDAR_TIME of every run (the clock the generator is seeded from; default unset)")
+    parser.add_argument("--build", default=os.environ.get("ENGINE_BUILD_DIR", os.path.join(ROOT, "build-default")),
+                        help="the build folder whose bin/simhost flies (default $ENGINE_BUILD_DIR or build-default/)")
     parser.add_argument("--data", default=DATA, help="the data folder to copy and fly (default data/)")
+    parser.add_argument("--replay", default="", help="read each case's output kept by an earlier --keep instead of flying")
     parser.add_argument("--keep", default="", help="keep each run's output in this folder")
     args = parser.parse_args()
     checks = {c.strip() for c in args.checks.split(",") if c.strip()}
@@ -241,7 +264,7 @@ def main():
     if unknown:
         parser.error("unknown checks: %s" % ", ".join(sorted(unknown)))
 
-    build = os.environ.get("ENGINE_BUILD_DIR", os.path.join(ROOT, "build-default"))
+    build = args.build
     if not os.path.isfile(os.path.join(build, "bin", "simhost")):
         print("missions: no simhost in %s (build first, or set ENGINE_BUILD_DIR)" % build, file=sys.stderr)
         return 2
@@ -279,6 +302,10 @@ def main():
         free.append(folder)
 
     def fly(case):
+        if args.replay:
+            with open(os.path.join(args.replay, _kept_name(case)), errors="replace") as f:
+                out, err = f.read().split("\n--- stderr\n", 1)
+            return 0, out, err, 0.0
         with lock:
             folder = free.pop()
         try:
@@ -287,12 +314,12 @@ def main():
             with lock:
                 free.append(folder)
 
-    header = ("aircraft", "type", "year", "A/D", "date", "player carries", "stores", "AAM F/E", "A/G F/E", "SAM",
-              "kills F/E", "losses F/E", "uncaused", "targets", "result", "aa idle", "faults")
+    header = ("aircraft", "type", "year", "A/D", "date", "player carries", "stores", "AAM P/O", "A/G P/O", "SAM",
+              "kills P/O", "losses P/O", "uncaused", "targets", "result", "aa idle", "faults")
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
     failures = 0
-    totals = {"runs": 0, "aam": 0, "sam": 0, "ag": 0, "uncaused": 0, "idle": 0, "timeouts": 0}
+    totals = {"runs": 0, "aam": 0, "sam": 0, "ag": 0, "uncaused": 0, "idle": 0, "timeouts": 0, "unarmed": 0}
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
             futures = [pool.submit(fly, case) for case in cases]
@@ -307,11 +334,14 @@ def main():
                 elif code != 0:
                     faults.append("exit %d: %s" % (code, (err.strip().splitlines() or ["?"])[-1][:120]))
                     totals["timeouts"] += 1
+                if s["unarmed"]:
+                    faults.append("unarmed for its role: " + " ".join(s["unarmed"]))
                 if s["uncaused"]:
                     faults.append("%d lost without a cause" % s["uncaused"])
                 if s["idle_ground"]:
                     faults.append("no release in reach: " + " ".join(s["idle_ground"]))
                 failed = (("timeout" in checks and (code is None or code != 0)) or
+                          ("unarmed" in checks and s["unarmed"]) or
                           ("uncaused" in checks and s["uncaused"]) or ("idle" in checks and s["idle_ground"]))
                 failures += bool(failed)
                 totals["runs"] += 1
@@ -320,6 +350,7 @@ def main():
                 totals["sam"] += row["sam"]
                 totals["uncaused"] += s["uncaused"]
                 totals["idle"] += len(s["idle_ground"])
+                totals["unarmed"] += len(s["unarmed"])
                 cells = (case["aircraft"], case["type"], str(case["year"] or "default"),
                          "%d/%d" % (case["air"], case["defence"]), row["date"], s["player_carried"], str(s["carried"]),
                          "%d/%d" % tuple(s["aam"]), "%d/%d" % tuple(s["ag"]), str(row["sam"]),
@@ -329,15 +360,15 @@ def main():
                 print("| " + " | ".join(cells) + " |", flush=True)
                 if args.keep:
                     os.makedirs(args.keep, exist_ok=True)
-                    name = "%s-%s-%s.txt" % (case["aircraft"], case["type"], case["year"] or "default")
-                    with open(os.path.join(args.keep, name), "w") as f:
+                    with open(os.path.join(args.keep, _kept_name(case)), "w") as f:
                         f.write(out + "\n--- stderr\n" + err)
     finally:
         shutil.rmtree(temp, ignore_errors=True)
-    print("missions: %d runs; %d air-to-air missiles, %d air-to-ground stores released, %d missiles from the "
-          "ground; %d aircraft lost without a cause; %d ground-attack flights never released in reach; %d runs "
-          "without a normal end; %d failed" % (totals["runs"], totals["aam"], totals["ag"], totals["sam"],
-                                                totals["uncaused"], totals["idle"], totals["timeouts"], failures))
+    print("missions: %d runs; %d flights unarmed for their role; %d air-to-air missiles, %d air-to-ground stores "
+          "released, %d missiles from the ground; %d aircraft lost without a cause; %d ground-attack flights never "
+          "released in reach; %d runs without a normal end; %d failed"
+          % (totals["runs"], totals["unarmed"], totals["aam"], totals["ag"], totals["sam"], totals["uncaused"],
+             totals["idle"], totals["timeouts"], failures))
     return 1 if failures else 0
 
 
