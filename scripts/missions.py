@@ -120,7 +120,7 @@ def setup_text(case):
 FLIGHT = re.compile(r"^flight summary: (\S+), (\S+), (\w+)( \(the player's\))?, members (\S+); carries each (.*?); "
                     r"released (\d+) air, (\d+) ground, (\d+) other; lost (\d+) \((\d+) without a cause\); "
                     r"objective closest (-?\d+) m at ([\d.]+) s; opposing aircraft closest (-?\d+) m at ([\d.]+) s$")
-EVENT = re.compile(r"^event ([\d.]+) s: (\w+) by (\S+) on (.*?), weapon (-?\d+), count (\d+),")
+EVENT = re.compile(r"^event ([\d.]+) s: (\w+) by (.*?) on (.*?), weapon (-?\d+), count (\d+),")
 MISSION = re.compile(r"^mission \w+: (\S+) for (\S+) over \S+, (\d{4})-(\d\d)-(\d\d)")
 RESULT = re.compile(r"^mission result (-?\d+), score (-?\d+)")
 GROUND = re.compile(r"^fire from the ground: .*?, (\d+) missiles launched")
