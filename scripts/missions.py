@@ -334,6 +334,11 @@ def main():
                 elif code != 0:
                     faults.append("exit %d: %s" % (code, (err.strip().splitlines() or ["?"])[-1][:120]))
                     totals["timeouts"] += 1
+                elif not row["flights"]:
+                    # Nothing to judge: simhost printed no flight (or lines this reader no longer knows).
+                    faults.append("no flight summary in the output")
+                    code = -1
+                    totals["timeouts"] += 1
                 if s["unarmed"]:
                     faults.append("unarmed for its role: " + " ".join(s["unarmed"]))
                 if s["uncaused"]:
