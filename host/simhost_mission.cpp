@@ -30,6 +30,7 @@
 #include "interfaces/store_objects.h"
 #include "interfaces/surface_objects.h"
 #include "interfaces/ter.h"
+#include "interfaces/weapon_types.h"
 #include "platform/win32/paths.h"
 
 const std::array<const char*, 17> kMissionTypeNames = {
@@ -965,6 +966,7 @@ void SimhostMissionWatch::OnEndFrame() {
         _NoteDetections();
         _NoteDeck();
         _NoteTargetFires();
+        _NoteFlightReach();
     }
     if (!placed) return;
     if (!m_havePosition) {
@@ -1247,6 +1249,131 @@ void SimhostMissionWatch::_NoteTargetFires() {
     }
 }
 
+// How near each flight's live aircraft came to its objective waypoint and to the other side's
+// aircraft: a flight that never came near either had nothing to release its stores on.
+void SimhostMissionWatch::_NoteFlightReach() {
+    MissionRecord* mission = nullptr;
+    MissionResult* result = nullptr;
+    MissionControlInterface* msn = _MissionAndResult(m_host, &mission, &result);
+    if (!mission || !result || !result->statusEntries) return;
+    HostObjectManager& objects = m_host.Objects();
+    const uint32_t friendly = static_cast<uint32_t>(objects.objGetObjectFlag("FRIENDLY"));
+    const uint32_t enemy = static_cast<uint32_t>(objects.objGetObjectFlag("ENEMY"));
+    const double seconds = msn->msnGetMissionTime();
+    struct Placed {
+        int flight;
+        int side;  // 1 friendly, 2 enemy, 0 neither
+        double at[3];
+    };
+    std::vector<Placed> placed;
+    const int flights = std::min<int>(result->aircraftMissionCount, result->statusCount);
+    int index = 0;
+    for (ListNode* node = mission->aircraftMissions.head; node && index < flights; node = node->next, ++index) {
+        const auto* flight = static_cast<const AircraftMission*>(node->item);
+        if (flight->statusEntry < 0 || flight->statusEntry >= result->statusCount) continue;
+        const MissionStatusEntry& entry = result->statusEntries[flight->statusEntry];
+        const int side = (flight->alignment & friendly) ? 1 : (flight->alignment & enemy) ? 2 : 0;
+        for (int member = 0; member < entry.initialMembers && member < 32; ++member) {
+            const int id = entry.memberIds[member];
+            GameObjectInterface* object = id != -1 ? objects.objGetObject(id) : nullptr;
+            void* motion = nullptr;
+            void* damage = nullptr;
+            if (object) objects.objQueryObjectInterface(id, OBJIF_MOTION, &motion);
+            if (object) objects.objQueryObjectInterface(id, OBJIF_DAMAGE, &damage);
+            if (!motion) continue;
+            if (damage && static_cast<int>(static_cast<ObjectDamageInterface*>(damage)->GetDamageState()) >=
+                              static_cast<int>(DamageState::DESTROYED))
+                continue;
+            Placed aircraft{index, side, {0.0, 0.0, 0.0}};
+            static_cast<ObjectMotionInterface*>(motion)->GetPosition(aircraft.at);
+            placed.push_back(aircraft);
+        }
+    }
+    if (m_reach.size() < static_cast<size_t>(flights)) m_reach.resize(static_cast<size_t>(flights));
+    index = 0;
+    for (ListNode* node = mission->aircraftMissions.head; node && index < flights; node = node->next, ++index) {
+        const auto* flight = static_cast<const AircraftMission*>(node->item);
+        const Waypoint* objective = nullptr;
+        for (int point = 0; point < flight->waypointCount && point < 16; ++point)
+            if (flight->waypoints[point].objective) objective = &flight->waypoints[point];
+        FlightReach& reach = m_reach[static_cast<size_t>(index)];
+        for (const Placed& own : placed) {
+            if (own.flight != index) continue;
+            if (objective) {
+                const double distance =
+                    std::hypot(own.at[0] - objective->position[0], own.at[1] - objective->position[1]);
+                if (reach.objective < 0.0 || distance < reach.objective) reach.objective = distance, reach.objectiveAt = seconds;
+            }
+            for (const Placed& other : placed) {
+                if (own.side == 0 || other.side == 0 || other.side == own.side) continue;
+                const double distance = std::hypot(own.at[0] - other.at[0], own.at[1] - other.at[1], own.at[2] - other.at[2]);
+                if (reach.opponent < 0.0 || distance < reach.opponent) reach.opponent = distance, reach.opponentAt = seconds;
+            }
+        }
+    }
+}
+
+// One line for each flight: its aircraft, the stores each carried from the start, what they
+// released (by the stores' own air-to-air and air-to-ground marks), what it lost and whether a
+// loss had a cause, and how near it came to its objective and to the other side's aircraft.
+void SimhostMissionWatch::_PrintFlightSummaries(const MissionRecord& mission, const MissionResult& result) {
+    HostObjectManager& objects = m_host.Objects();
+    ObjectTypeListInterface* weapons = nullptr;
+    objects.objGetObjectTypeList(objects.objGetClassId("Dartbody"), &weapons);
+    auto weaponOf = [&](int index) -> const WeaponRecord* {
+        void* entry = nullptr;
+        if (!weapons || index < 0 || !weapons->GetTypeEntry(index, &entry)) return nullptr;
+        return static_cast<const WeaponRecord*>(entry);
+    };
+    constexpr uint32_t kAirToAir = 0x1, kAirToGround = 0x2;
+    const uint32_t friendly = static_cast<uint32_t>(objects.objGetObjectFlag("FRIENDLY"));
+    const uint32_t enemy = static_cast<uint32_t>(objects.objGetObjectFlag("ENEMY"));
+    const int events = result.events ? std::min<int>(result.eventCount, result.eventCapacity) : 0;
+    const int flights = std::min<int>(result.aircraftMissionCount, result.statusCount);
+    int index = 0;
+    for (ListNode* node = mission.aircraftMissions.head; node && index < flights; node = node->next, ++index) {
+        const auto* flight = static_cast<const AircraftMission*>(node->item);
+        if (!result.statusEntries || flight->statusEntry < 0 || flight->statusEntry >= result.statusCount) continue;
+        const MissionStatusEntry& entry = result.statusEntries[flight->statusEntry];
+        std::vector<int> members;
+        for (int member = 0; member < entry.initialMembers && member < 32; ++member)
+            if (entry.memberIds[member] != -1) members.push_back(entry.memberIds[member]);
+        const char* side = (flight->alignment & friendly) ? "friendly" : (flight->alignment & enemy) ? "enemy" : "neutral";
+        std::string carried;
+        for (const Loadout& store : flight->loadout) {
+            const WeaponRecord* record = weaponOf(store.weaponType);
+            if (!record || store.quantity == 0) continue;
+            const char* role = (record->StoreFlags & kAirToAir) ? "air" : (record->StoreFlags & kAirToGround) ? "ground" : "other";
+            carried += (carried.empty() ? "" : " ") + std::string(record->Name) + ":" + role + "x" + std::to_string(store.quantity);
+        }
+        int air = 0, ground = 0, other = 0, lost = 0, uncaused = 0;
+        for (int i = 0; i < events; ++i) {
+            const MissionEvent& event = result.events[i];
+            if (event.type == EVENT_WEAPON_RELEASED &&
+                std::find(members.begin(), members.end(), event.actor) != members.end()) {
+                const WeaponRecord* record = weaponOf(event.weapon);
+                const uint32_t flags = record ? record->StoreFlags : 0;
+                ((flags & kAirToAir) ? air : (flags & kAirToGround) ? ground : other) += event.count;
+            }
+            if (event.type == EVENT_OBJECT_DESTROYED &&
+                std::find(members.begin(), members.end(), event.second) != members.end()) {
+                ++lost;
+                if (event.actor == -1) ++uncaused;
+            }
+        }
+        const FlightReach reach = static_cast<size_t>(index) < m_reach.size() ? m_reach[static_cast<size_t>(index)] : FlightReach{};
+        std::string ids;
+        for (int id : members) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+        std::printf("flight summary: %s, %s, %s%s, members %s; carries each %s; released %d air, %d ground, %d other; "
+                    "lost %d (%d without a cause); objective closest %.0f m at %.1f s; opposing aircraft closest %.0f m at "
+                    "%.1f s\n",
+                    flight->name, _MissionTypeName(flight->missionType), side,
+                    index == mission.playerMission ? " (the player's)" : "", ids.empty() ? "-" : ids.c_str(),
+                    carried.empty() ? "nothing" : carried.c_str(), air, ground, other, lost, uncaused, reach.objective,
+                    reach.objectiveAt, reach.opponent, reach.opponentAt);
+    }
+}
+
 // The mission's event log as the debriefing's event page lists it, and each group's end state.
 void SimhostMissionWatch::_PrintEventLog() {
     static const char* const kEventNames[] = {"ROUNDS_FIRED",     "WEAPON_RELEASED", "GUN_HIT_OBJECT",
@@ -1282,6 +1409,7 @@ void SimhostMissionWatch::_PrintEventLog() {
                     entry < result->aircraftMissionCount ? "air" : "ground", status.liveMembers,
                     status.initialMembers, status.status, status.rating);
     }
+    _PrintFlightSummaries(*mission, *result);
     _PrintUnits();
     for (const std::string& line : m_airCombatLines) std::printf("%s\n", line.c_str());
     for (const auto& [id, track] : m_missiles)

@@ -105,6 +105,8 @@ private:
     void _NoteDeck();
     void _NoteAirBurst(const WorldBlastRecord& blast);
     void _NoteTargetFires();
+    void _NoteFlightReach();
+    void _PrintFlightSummaries(const MissionRecord& mission, const MissionResult& result);
     void _PrintCredit(const MissionRecord& mission, const MissionResult& result);
     bool _PlayerPosition(double out[3]);
 
@@ -161,6 +163,14 @@ private:
     std::vector<int> m_destroyedTargets;
     std::set<int> m_effectsSeen;
     std::vector<std::string> m_fireLines;
+    // How near each flight came to what it was sent against, by aircraft-mission index: the
+    // closest any of its aircraft came to its objective waypoint (on the map) and to an aircraft
+    // of the other side (in the air), with the mission seconds of each; -1 when never measured.
+    struct FlightReach {
+        double objective = -1.0, objectiveAt = 0.0;
+        double opponent = -1.0, opponentAt = 0.0;
+    };
+    std::vector<FlightReach> m_reach;
     int m_flakAtPlayersFlight = 0;         // air bursts that went off nearest the player's flight
     double m_flakClosest = -1.0;           // metres from an air burst to the player's flight, -1 none yet
 };

@@ -18,10 +18,13 @@
 
 #include "host/components/random_numbers.h"
 #include "host/host.h"
+#include "interfaces/aircraft_types.h"
+#include "interfaces/game_object.h"
 #include "interfaces/msn.h"
 #include "interfaces/obj.h"
 #include "interfaces/object_type.h"
 #include "interfaces/ter.h"
+#include "interfaces/weapon_types.h"
 #include "tests/host/temporary_folder.h"
 #include "tests/support/fake_ctl.h"
 #include "tests/support/fake_env.h"
@@ -244,6 +247,109 @@ TEST_F(GeneratedMissionTest, EveryMissionTypeGetsTheForcesAndStoresItsTypeCallsF
             }
             EXPECT_GT(air, 0) << which;
             EXPECT_EQ(ground > 0, c.groundStores) << which;
+        }
+    }
+}
+
+// A set-up without a date falls, under the fixed clock as on most real clocks, on the first year
+// of the player's type's service; a set-up may also name any year the type serves. In either, every
+// flight of the mission carries the stores of its role (missiles for the fight in the air, bombs or
+// rockets for the ground), whichever demo fighter the player flies and so whichever side's types
+// and stores fly against him; and the enemy's air defences have their missile sites standing.
+TEST_F(GeneratedMissionTest, EveryFlightCarriesItsRolesStoresInTheDefaultYearAndInItsTypesFirstYear) {
+    ObjectTypeListInterface* weapons = nullptr;
+    objects->objGetObjectTypeList(objects->objGetClassId("Dartbody"), &weapons);
+    ObjectTypeListInterface* aircraft = nullptr;
+    objects->objGetObjectTypeList(objects->objGetClassId("Wingframe"), &aircraft);
+    ASSERT_NE(weapons, nullptr);
+    ASSERT_NE(aircraft, nullptr);
+    const uint32_t friendly = static_cast<uint32_t>(objects->objGetObjectFlag("FRIENDLY"));
+    const uint32_t enemy = static_cast<uint32_t>(objects->objGetObjectFlag("ENEMY"));
+    // The stores' own marks say what they are for: 0x1 the air, 0x2 the ground.
+    auto storesFor = [&](const AircraftMission& flight, uint32_t mark) {
+        int count = 0;
+        for (const Loadout& station : flight.loadout) {
+            void* entry = nullptr;
+            if (station.weaponType < 0 || station.quantity == 0 || !weapons->GetTypeEntry(station.weaponType, &entry))
+                continue;
+            if (static_cast<const WeaponRecord*>(entry)->StoreFlags & mark) count += station.quantity;
+        }
+        return count;
+    };
+    auto markOf = [](int type) -> uint32_t {
+        switch (static_cast<MissionType>(type)) {
+        case MissionType::SWEEP:
+        case MissionType::CAP:
+        case MissionType::INTERCEPT:
+        case MissionType::ESCORT:
+        case MissionType::RECON: return 0x1;
+        case MissionType::STRIKE:
+        case MissionType::CAS:
+        case MissionType::SEAD:
+        case MissionType::ARMED_RECON:
+        case MissionType::ANTI_SHIP:
+        case MissionType::FAC: return 0x2;
+        default: return 0;
+        }
+    };
+    const MissionType types[] = {MissionType::SWEEP,  MissionType::CAP,         MissionType::INTERCEPT,
+                                 MissionType::ESCORT, MissionType::STRIKE,      MissionType::CAS,
+                                 MissionType::SEAD,   MissionType::ARMED_RECON, MissionType::ANTI_SHIP,
+                                 MissionType::RECON};
+    for (const char* fighter : {"Stormwing", "Tarnwing", "Larkspur"}) {
+        void* found = nullptr;
+        ASSERT_TRUE(aircraft->GetTypeEntry(aircraft->FindType(fighter), &found) && found) << fighter;
+        const int firstYear = static_cast<const AircraftTypeEntry*>(found)->missionData.serviceStartYear;
+        for (int year : {0, firstYear}) {
+            int samLaunchers = 0, samRadars = 0, yearFlown = 0;
+            for (MissionType type : types) {
+                const std::string which = std::string(fighter) + (year ? " in " + std::to_string(year) : " undated") +
+                                          ", type " + std::to_string(int(type));
+                SolosortieSetup setup = _Setup(type);
+                std::snprintf(setup.header.aircraftType, sizeof setup.header.aircraftType, "%s", fighter);
+                setup.header.startDate.year = year;
+                setup.enemyAirActivity = 3;
+                setup.enemyAirDefenseActivity = 3;
+                random.seed = 0;
+                msn->msnNewMission(&setup);
+                MissionRecord* mission = nullptr;
+                msn->msnGetMission(&mission);
+                ASSERT_NE(mission, nullptr);
+                ASSERT_GT(mission->aircraftMissions.count, 0) << which;
+                yearFlown = mission->header.startDate.year;
+                for (ListNode* node = mission->aircraftMissions.head; node; node = node->next) {
+                    const auto* flight = static_cast<const AircraftMission*>(node->item);
+                    const uint32_t mark = markOf(flight->missionType);
+                    if (mark == 0) continue;
+                    EXPECT_GT(storesFor(*flight, mark), 0)
+                        << which << " (" << yearFlown << "): flight " << flight->name << " of type "
+                        << aircraft->GetTypeName(flight->typeIndex) << " flies type " << flight->missionType
+                        << " without its stores";
+                }
+                // The sites stand once the mission starts: the enemy's launchers and radars.
+                objects->objInitObjectSystem();
+                ASSERT_TRUE(msn->msnStartMission()) << which;
+                const uint32_t player = msn->msnGetPlayerAlignment();
+                std::vector<int> units;
+                objects->LiveObjectsOfClass("Landfix", units);
+                for (int id : units) {
+                    GameObjectInterface* unit = objects->objGetObject(id);
+                    void* info = nullptr;
+                    objects->objQueryObjectInterface(id, OBJIF_INFO, &info);
+                    if (!unit || !info) continue;
+                    const uint32_t side = static_cast<uint32_t>(unit->GetFlags()) & (friendly | enemy);
+                    if (!side || msn->msnCompareAlignment(side, player) != ALIGNMENT_HOSTILE) continue;
+                    const std::string name = static_cast<ObjectInfoInterface*>(info)->GetTypeFullName();
+                    samLaunchers += name == "Emberfang Launcher";
+                    samRadars += name == "Farsight Tracking Radar";
+                }
+                msn->msnStopMission();
+                objects->objExitObjectSystem();
+            }
+            // A Larkspur's first years are before any jet flies against it (and before the sites).
+            if (std::string(fighter) == "Larkspur" && yearFlown < 1959) continue;
+            EXPECT_GT(samLaunchers, 0) << fighter << " in " << yearFlown;
+            EXPECT_GT(samRadars, 0) << fighter << " in " << yearFlown;
         }
     }
 }

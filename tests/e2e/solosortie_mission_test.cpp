@@ -329,6 +329,37 @@ TEST_F(SimhostMission, UnderTheFixedClockEveryFreshCopyGeneratesTheSameStrike) {
     EXPECT_NE(generate(other, "CALENDAR_TIME=86400"), first);
 }
 
+// The event log ends with a summary of each flight the mission created (what scripts/missions
+// reads): its members, the stores each carries by what they are for, what it released and lost,
+// and how near it came to its objective and to the other side. The demo strike's player's flight
+// carries its bombs, and 600 frames after its start near the objective it has lost nobody.
+TEST_F(SimhostMission, TheEventLogSumsUpEachFlightWithItsStoresAndLosses) {
+    if (!fs::exists(fs::path(ENGINE_LIB_DIR) / "Solosortie.so")) GTEST_SKIP() << "Solosortie is not built";
+    SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "env -u CALENDAR_TIME",
+                                      "--data '" + root.string() +
+                                          "' --no-drawing --mode Solosortie --setup missions/Strike.setup"
+                                          " --flight Flight Flight.ini --frames 600 --fixed-clock --event-log");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::istringstream lines(run.output);
+    std::string line, player;
+    int created = 0, summed = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("flight created: ", 0) == 0) ++created;
+        if (line.rfind("flight summary: ", 0) != 0) continue;
+        ++summed;
+        if (line.find(", STRIKE, friendly (the player's), members ") != std::string::npos) player = line;
+    }
+    EXPECT_GT(created, 0) << run.output;
+    EXPECT_EQ(summed, created) << run.output;
+    ASSERT_FALSE(player.empty()) << run.output;
+    // Three bombs on the centre and inner stations, a heat seeker on each tip.
+    EXPECT_NE(player.find("carries each Clodhopper:groundx1 Clodhopper:groundx1 Clodhopper:groundx1 "
+                          "Emberfang:airx1 Emberfang:airx1;"),
+              std::string::npos)
+        << player;
+    EXPECT_NE(player.find("; lost 0 (0 without a cause); objective closest "), std::string::npos) << player;
+}
+
 // The generated strike cruises to its target at the generator's normal height, 4.5 km, above
 // the reach of the light gun pits; the heavy flak battery of the target area reaches it, and its
 // shells burst around the strike flight's aircraft (each air burst is counted against the

@@ -254,17 +254,22 @@ TEST_F(WeaponDataTest, ReloadingAfterAMissionRebuildsTheListFromTheFile) {
     objects->objInitObjectSystem();
 }
 
-// The demo stores carry their selection categories: the two missiles are air-to-air stores (the
-// network dogfight keeps exactly those on its aircraft), the bomb, the rocket and its pod ground
-// stores, the tank neither.
+// The demo stores carry their selection categories: the missiles are air-to-air stores (the
+// network dogfight keeps exactly those on its aircraft), the bombs, the rockets and their pods
+// ground stores, the tank neither. Each nation's pod fires its own nation's rocket.
 TEST(DemoWeaponFile, TheStoresCarryTheirSelectionCategories) {
     DemoWeaponSet set = MakeDemoWeapons();
     const struct {
         const WeaponRecord* record;
         uint32_t categories;
-    } rows[] = {{&set.radarMissile, 0x1}, {&set.heatSeeker, 0x1}, {&set.bomb, 0x2},
-                {&set.rocket, 0x2},       {&set.rocketPod, 0x2}, {&set.dropTank, 0x0}};
+    } rows[] = {{&set.radarMissile, 0x1},     {&set.heatSeeker, 0x1},      {&set.bomb, 0x2},
+                {&set.rocket, 0x2},           {&set.rocketPod, 0x2},       {&set.dropTank, 0x0},
+                {&set.southRadarMissile, 0x1}, {&set.southHeatSeeker, 0x1}, {&set.southBomb, 0x2},
+                {&set.southRocket, 0x2},      {&set.southRocketPod, 0x2}};
     for (const auto& row : rows) EXPECT_EQ(row.record->StoreFlags & 0x3, row.categories) << row.record->Name;
+    EXPECT_STREQ(set.rocketPod.SubWeaponName, set.rocket.Name);
+    EXPECT_STREQ(set.southRocketPod.SubWeaponName, set.southRocket.Name);
+    EXPECT_STREQ(set.southRocketPod.NationName, "Southland");
 }
 
 // The committed demo weapon file is what the weapon tool writes from the demo set.

@@ -30,14 +30,15 @@ void _Body(WeaponRecord& r, float mass, float width, float length, float carried
     r.LotSize = 4;
     r.StockPerAircraft = 2;
     r.StockRange = 2;
-    r.FirstServiceYear = 1960;
+    // In service with the Stormwing from its first year (1959): a set-up without a date flies then.
+    r.FirstServiceYear = 1959;
     std::snprintf(r.NationName, sizeof r.NationName, "%s", "Northland");
 }
 
 // A copy of a store under another name, made by another nation from the given year.
-MissileWeaponRecord _MadeBy(const MissileWeaponRecord& original, const char* name, const char* fullName,
-                            const char* nation, int firstYear) {
-    MissileWeaponRecord copy = original;
+template <typename Record>
+Record _MadeBy(const Record& original, const char* name, const char* fullName, const char* nation, int firstYear) {
+    Record copy = original;
     std::snprintf(copy.Name, sizeof copy.Name, "%s", name);
     std::snprintf(copy.FullName, sizeof copy.FullName, "%s", fullName);
     std::snprintf(copy.NationName, sizeof copy.NationName, "%s", nation);
@@ -48,7 +49,8 @@ MissileWeaponRecord _MadeBy(const MissileWeaponRecord& original, const char* nam
 }  // namespace
 
 std::vector<const WeaponRecord*> DemoWeaponSet::Records() const {
-    return {&radarMissile, &heatSeeker, &bomb, &rocket, &rocketPod, &dropTank, &southRadarMissile, &southHeatSeeker};
+    return {&radarMissile, &heatSeeker, &bomb, &rocket, &rocketPod, &dropTank, &southRadarMissile, &southHeatSeeker,
+            &southBomb, &southRocket, &southRocketPod};
 }
 
 DemoWeaponSet MakeDemoWeapons() {
@@ -179,9 +181,16 @@ DemoWeaponSet MakeDemoWeapons() {
     tank.WeaponClassBit = CLASS_FUEL_TANK;
     tank.FuelCapacity = 1120.0f;
 
-    // Southland's missiles answer Northland's: the same bodies, motors, seekers and heads, made at
-    // home and in service from 1962 with the Tarnwing that carries them.
+    // Southland's stores answer Northland's: the same bodies, motors, seekers and heads, made at
+    // home. A flight's loadout takes only its own nation's stores, so every Southland type needs
+    // its own for each role it flies, in every year it serves: the radar missile comes with the
+    // Tarnwing's radar (1962); the heat seeker, the bomb and the rocket pod hang under the
+    // Larkspur's wings from its first year (1947) and under the Tarnwing's after it.
     set.southRadarMissile = _MadeBy(radar, "Briarlance", "Briarlance active radar missile", "Southland", 1962);
-    set.southHeatSeeker = _MadeBy(heat, "Cindersting", "Cindersting infrared missile", "Southland", 1962);
+    set.southHeatSeeker = _MadeBy(heat, "Cindersting", "Cindersting infrared missile", "Southland", 1947);
+    set.southBomb = _MadeBy(bomb, "Furrowmaker", "Furrowmaker 250 kg bomb", "Southland", 1947);
+    set.southRocket = _MadeBy(rocket, "Sleetdart", "Sleetdart 70 mm rocket", "Southland", 1947);
+    set.southRocketPod = _MadeBy(pod, "Sleetcase", "Sleetcase pod of 19 rockets", "Southland", 1947);
+    std::snprintf(set.southRocketPod.SubWeaponName, sizeof set.southRocketPod.SubWeaponName, "%s", "Sleetdart");
     return set;
 }

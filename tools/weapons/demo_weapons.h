@@ -13,10 +13,13 @@ struct DemoWeaponSet {
     MissileWeaponRecord rocket;        // "Hailpip": 70 mm unguided rocket
     PodWeaponRecord rocketPod;         // "Hailstone": pod of 19 rockets
     FuelTankWeaponRecord dropTank;     // "DropTank1400": 1400 litre drop tank
-    // Southland's own pair: the loadouts of a nation take only its own stores (or those exported
-    // to its side), so the Tarnwing carries these, of the same class as Northland's pair.
+    // Southland's own stores: the loadouts of a nation take only its own stores (or those exported
+    // to its side), so the Tarnwing and the Larkspur carry these, of the same classes as Northland's.
     MissileWeaponRecord southRadarMissile;  // "Briarlance": active radar, medium range
     MissileWeaponRecord southHeatSeeker;    // "Cindersting": infrared, rear aspect, short range
+    WarheadWeaponRecord southBomb;          // "Furrowmaker": 250 kg free-fall bomb
+    MissileWeaponRecord southRocket;        // "Sleetdart": 70 mm unguided rocket
+    PodWeaponRecord southRocketPod;         // "Sleetcase": pod of 19 Sleetdarts
 
     std::vector<const WeaponRecord*> Records() const;
 };

@@ -1,0 +1,381 @@
+#!/usr/bin/env python3
+"""Every generated mission type flown headless over a set of set-ups, one row per flight.
+
+Each case writes a single-mission set-up (aircraft type, mission type, year or none, activity
+levels) into a copy of data/, flies it with simhost undrawn (--no-drawing, fixed clock, event log)
+for a number of frames under a time limit, and reads what the flight printed: the stores each
+flight carried and released, kills and losses by side, losses without a cause, targets destroyed
+and the mission's result. It fails on
+
+  - a run that does not end in time, or ends with another exit code than 0;
+  - a flight that flies a fighting role without a store for it (air-to-air for SWEEP, CAP,
+    INTERCEPT, ESCORT and RECON, air-to-ground for the ground-attack types and FAC);
+  - an aircraft lost without a cause (destroyed by nobody: flown into the ground);
+  - a ground-attack flight (STRIKE, CAS, SEAD, ARMED_RECON, ANTI_SHIP) that carries air-to-ground
+    stores, came within reach of its objective and released none of them.
+
+An air-to-air flight that carries missiles and met the other side without firing is counted in the
+row (column "aa idle") but does not fail the case: whether a pilot claims a contact is a chance
+his lookout draws, not a fault.
+
+Columns: the player's type, the mission type, the set-up's year ("default": none, the year the mode
+draws) and its air and air-defence activity levels, the date flown, the stores each aircraft of
+the player's flight carries, the stores of every aircraft together, then by side (P the player's,
+O the other): air-to-air missiles and air-to-ground stores released by aircraft, missiles launched
+from the ground, aircraft shot down by aircraft (kills) and aircraft lost, the losses without a
+cause, targets destroyed, the mission's result, and the air-to-air flights that met the other side
+within 8 km with missiles and fired none.
+
+  scripts/missions                         the full sweep (every type, each demo fighter as the
+                                           player's, several years of its service, all levels)
+  scripts/missions --sample 6 --seed 7     a seeded sample of the full sweep
+  scripts/missions --only STRIKE --years default
+  scripts/missions --checks timeout,unarmed  which faults fail the run (default: all four)
+
+ENGINE_BUILD_DIR picks the build folder (default build-default/, the optimised preset).
+"""
+import argparse
+import concurrent.futures
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DATA = os.path.join(ROOT, "data")
+
+TYPES = ["SWEEP", "CAP", "INTERCEPT", "ESCORT", "STRIKE", "CAS", "SEAD", "ARMED_RECON", "ANTI_SHIP", "RECON"]
+GROUND_ROLES = {"STRIKE", "CAS", "SEAD", "ARMED_RECON", "ANTI_SHIP"}
+AIR_ROLES = {"SWEEP", "CAP", "INTERCEPT", "ESCORT"}
+# A ground-attack flight has its target in reach once one of its aircraft came this near its
+# objective waypoint (bombs go over the target, rockets from a few kilometres); an air-to-air
+# flight once an aircraft of the other side came within its heat seekers' range.
+OBJECTIVE_REACH_M = 4000.0
+OPPONENT_REACH_M = 8000.0
+CHECKS = ("timeout", "unarmed", "uncaused", "idle")
+ROLE_MARK = {t: "air" for t in AIR_ROLES | {"RECON"}}
+ROLE_MARK.update({t: "ground" for t in GROUND_ROLES | {"FAC"}})
+
+
+def _service_years(data):
+    """The demo fighters (those that fly SWEEP) with their years of service, from their data."""
+    types = {}
+    folder = os.path.join(data, "Aircraft")
+    for name in sorted(os.listdir(folder)):
+        path = os.path.join(folder, name, name + "Data.ini")
+        if not os.path.isfile(path):
+            continue
+        keys = {}
+        section = None
+        with open(path, encoding="latin-1") as f:
+            for line in f:
+                line = line.split(";")[0].strip()
+                if line.startswith("["):
+                    section = line.strip("[]")
+                elif "=" in line and section == "MissionData":
+                    k, v = line.split("=", 1)
+                    keys[k.strip().lower()] = v.strip()
+        roles = keys.get("primaryroles", "") + "," + keys.get("secondaryroles", "")
+        if "SWEEP" not in roles.upper():
+            continue
+        try:
+            types[name] = (int(keys["servicestartyear"]), int(keys["serviceendyear"]), keys.get("nationname", "?"))
+        except (KeyError, ValueError):
+            continue
+    return types
+
+
+def full_cases(data):
+    """The full sweep: each fighter as the player's, in the year a set-up without a date gets and in
+    four years across its service, every mission type, the activity levels turning 1, 2, 3."""
+    cases = []
+    n = 0
+    for aircraft, (first, last, nation) in _service_years(data).items():
+        span = last - first
+        years = [None, first, first + span // 3, first + 2 * span // 3, last]
+        for year in years:
+            for mission in TYPES:
+                level = 1 + n % 3
+                defence = 1 + (n // 3) % 3
+                n += 1
+                cases.append({"aircraft": aircraft, "nation": nation, "type": mission, "year": year,
+                              "air": level, "defence": defence})
+    return cases
+
+
+def setup_text(case):
+    lines = ["AircraftType=%s" % case["aircraft"], "MissionMap=Kestrel", "MissionType=%s" % case["type"],
+             "StartTimeChoice=3", "WeatherChoice=1", "EnemyAirActivity=%d" % case["air"],
+             "EnemyAirDefenseActivity=%d" % case["defence"]]
+    if case["year"] is not None:
+        lines.append("StartDate=%d" % case["year"])
+    return "\n".join(lines) + "\n"
+
+
+FLIGHT = re.compile(r"^flight summary: (\S+), (\S+), (\w+)( \(the player's\))?, members (\S+); carries each (.*?); "
+                    r"released (\d+) air, (\d+) ground, (\d+) other; lost (\d+) \((\d+) without a cause\); "
+                    r"objective closest (-?\d+) m at ([\d.]+) s; opposing aircraft closest (-?\d+) m at ([\d.]+) s$")
+EVENT = re.compile(r"^event ([\d.]+) s: (\w+) by (.*?) on (.*?), weapon (-?\d+), count (\d+),")
+MISSION = re.compile(r"^mission \w+: (\S+) for (\S+) over \S+, (\d{4})-(\d\d)-(\d\d)")
+RESULT = re.compile(r"^mission result (-?\d+), score (-?\d+)")
+GROUND = re.compile(r"^fire from the ground: .*?, (\d+) missiles launched")
+
+
+def _id_of(name):
+    m = re.search(r"#(-?\d+)$", name)
+    return int(m.group(1)) if m else None
+
+
+def read_run(text):
+    """What one flight printed, summed: a dict of the row's numbers and its faults."""
+    row = {"date": "-", "flights": [], "result": None, "sam": 0, "targets": 0, "events": []}
+    for line in text.splitlines():
+        m = MISSION.match(line)
+        if m:
+            row["date"] = "%s-%s-%s" % (m.group(3), m.group(4), m.group(5))
+            row["generated"] = m.group(1)
+        m = FLIGHT.match(line)
+        if m:
+            carried = []
+            for item in m.group(6).split():
+                if ":" not in item:
+                    continue
+                store, rest = item.split(":", 1)
+                role, count = rest.rsplit("x", 1)
+                for i, (known, r, c) in enumerate(carried):
+                    if known == store:
+                        carried[i] = (known, r, c + int(count))
+                        break
+                else:
+                    carried.append((store, role, int(count)))
+            row["flights"].append({
+                "name": m.group(1), "type": m.group(2), "side": m.group(3), "player": bool(m.group(4)),
+                "members": [int(x) for x in m.group(5).split(",")] if m.group(5) != "-" else [],
+                "carried": carried, "air": int(m.group(7)), "ground": int(m.group(8)),
+                "lost": int(m.group(10)), "uncaused": int(m.group(11)),
+                "objective": float(m.group(12)), "opponent": float(m.group(14))})
+        m = RESULT.match(line)
+        if m:
+            row["result"] = int(m.group(1))
+        m = GROUND.match(line)
+        if m:
+            row["sam"] = int(m.group(1))
+        m = EVENT.match(line)
+        if m:
+            row["events"].append((m.group(2), _id_of(m.group(3)), m.group(4)))
+            if m.group(2) == "TARGET_DESTROYED":
+                row["targets"] += 1
+    return row
+
+
+def summarise(case, row):
+    """The table's numbers and the case's faults."""
+    side_of = {}
+    for f in row["flights"]:
+        for member in f["members"]:
+            side_of[member] = f["side"]
+    s = {"carried": 0, "player_carried": "-", "aam": [0, 0], "ag": [0, 0], "kills": [0, 0], "losses": [0, 0],
+         "uncaused": 0, "idle_ground": [], "idle_air": 0, "unarmed": []}
+    # Columns by side are the player's side first, the other side second.
+    own = next((f["side"] for f in row["flights"] if f["player"]), "friendly")
+    index = {own: 0, ("enemy" if own == "friendly" else "friendly"): 1}
+    for f in row["flights"]:
+        k = index.get(f["side"])
+        each = sum(c for _, role, c in f["carried"] if role in ("air", "ground"))
+        s["carried"] += each * len(f["members"])
+        if f["player"]:
+            s["player_carried"] = " ".join("%s%d" % (store, c) for store, role, c in f["carried"] if role != "other") or "none"
+        if k is not None:
+            s["aam"][k] += f["air"]
+            s["ag"][k] += f["ground"]
+            s["losses"][k] += f["lost"]
+        s["uncaused"] += f["uncaused"]
+        if f["type"] in ROLE_MARK and not any(role == ROLE_MARK[f["type"]] for _, role, _ in f["carried"]):
+            s["unarmed"].append(f["name"])
+        ground_stores = any(role == "ground" for _, role, _ in f["carried"])
+        air_stores = any(role == "air" for _, role, _ in f["carried"])
+        if f["type"] in GROUND_ROLES and ground_stores and f["ground"] == 0 and \
+                0 <= f["objective"] <= OBJECTIVE_REACH_M:
+            s["idle_ground"].append(f["name"])
+        if f["type"] in AIR_ROLES and air_stores and f["air"] == 0 and 0 <= f["opponent"] <= OPPONENT_REACH_M:
+            s["idle_air"] += 1
+    for kind, actor, second in row["events"]:
+        if kind != "OBJECT_DESTROYED":
+            continue
+        victim = _id_of(second)
+        if victim in side_of and actor in side_of:
+            s["kills"][index.get(side_of[actor], 1)] += 1
+    return s
+
+
+def _kept_name(case):
+    return "%s-%s-%s.txt" % (case["aircraft"], case["type"], case["year"] or "default")
+
+
+def run_case(case, build, frames, limit, workdir, calendar):
+    name = "Sweep%s%s%s" % (case["aircraft"], case["type"].title().replace("_", ""), case["year"] or "Default")
+    path = os.path.join(workdir, "missions", name + ".setup")
+    with open(path, "w") as f:
+        f.write(setup_text(case))
+    cmd = [os.path.join(build, "bin", "simhost"), "--data", workdir, "--no-drawing", "--mode", "Solosortie",
+           "--setup", "missions/%s.setup" % name, "--flight", "Flight", "Flight.ini", "--frames", str(frames),
+           "--fixed-clock", "--event-log"]
+    env = dict(os.environ)
+    env.pop("CALENDAR_TIME", None)
+    if calendar is not None:
+        env["CALENDAR_TIME"] = str(calendar)
+    started = time.time()
+    try:
+        done = subprocess.run(cmd, cwd=workdir, env=env, capture_output=True, text=True, errors="replace",
+                              timeout=limit)
+        code, out, err = done.returncode, done.stdout, done.stderr
+    except subprocess.TimeoutExpired as e:
+        code, out, err = None, (e.stdout or b"").decode("utf-8", "replace") if isinstance(e.stdout, bytes) else (e.stdout or ""), ""
+    return code, out, err, time.time() - started
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--frames", type=int, default=30000, help="frames each flight runs (default 30000, 500 s)")
+    parser.add_argument("--time-limit", type=float, default=900.0, help="seconds a run may take (default 900)")
+    parser.add_argument("--sample", type=int, default=0, help="fly only this many cases, drawn with --seed")
+    parser.add_argument("--seed", type=int, default=None, help="the sample's seed (default: today's date)")
+    parser.add_argument("--only", default="", help="comma-separated mission types, aircraft types or years")
+    parser.add_argument("--years", default="", help="comma-separated years to keep ('default' for no date)")
+    parser.add_argument("--case", action="append", default=[],
+                        help="one case AIRCRAFT:TYPE:YEAR|default:AIR:DEFENCE (repeatable; replaces the sweep)")
+    parser.add_argument("--checks", default=",".join(CHECKS), help="faults that fail the run: " + ", ".join(CHECKS))
+    parser.add_argument("--jobs", type=int, default=max(1, min(4, (os.cpu_count() or 2) // 2)))
+    parser.add_argument("--calendar", type=int, default=None,
+                        help="CALENDAR_TIME of every run (the clock the generator is seeded from; default unset)")
+    parser.add_argument("--build", default=os.environ.get("ENGINE_BUILD_DIR", os.path.join(ROOT, "build-default")),
+                        help="the build folder whose bin/simhost flies (default $ENGINE_BUILD_DIR or build-default/)")
+    parser.add_argument("--data", default=DATA, help="the data folder to copy and fly (default data/)")
+    parser.add_argument("--replay", default="", help="read each case's output kept by an earlier --keep instead of flying")
+    parser.add_argument("--keep", default="", help="keep each run's output in this folder")
+    args = parser.parse_args()
+    checks = {c.strip() for c in args.checks.split(",") if c.strip()}
+    unknown = checks - set(CHECKS)
+    if unknown:
+        parser.error("unknown checks: %s" % ", ".join(sorted(unknown)))
+
+    build = args.build
+    if not os.path.isfile(os.path.join(build, "bin", "simhost")):
+        print("missions: no simhost in %s (build first, or set ENGINE_BUILD_DIR)" % build, file=sys.stderr)
+        return 2
+
+    if args.case:
+        services = _service_years(args.data)
+        cases = []
+        for text in args.case:
+            parts = text.split(":")
+            if len(parts) != 5 or parts[1].upper() not in TYPES:
+                parser.error("--case takes AIRCRAFT:TYPE:YEAR|default:AIR:DEFENCE, not %s" % text)
+            year = None if parts[2].lower() == "default" else int(parts[2])
+            cases.append({"aircraft": parts[0], "nation": services.get(parts[0], (0, 0, "?"))[2],
+                          "type": parts[1].upper(), "year": year, "air": int(parts[3]), "defence": int(parts[4])})
+    else:
+        cases = full_cases(args.data)
+    if args.only:
+        keep = {w.strip().upper() for w in args.only.split(",")}
+        cases = [c for c in cases if c["type"] in keep or c["aircraft"].upper() in keep or str(c["year"]) in keep]
+    if args.years:
+        keep = {w.strip().lower() for w in args.years.split(",")}
+        cases = [c for c in cases if (str(c["year"]) if c["year"] is not None else "default") in keep]
+    if args.sample and args.sample < len(cases):
+        seed = args.seed if args.seed is not None else int(time.strftime("%Y%m%d"))
+        cases = sorted(random.Random(seed).sample(cases, args.sample), key=cases.index)
+        print("missions: a sample of %d cases, seed %d" % (len(cases), seed))
+
+    temp = tempfile.mkdtemp(prefix="missions-")
+    workers = []
+    lock = threading.Lock()
+    free = []
+    for i in range(args.jobs):
+        folder = os.path.join(temp, "data%d" % i)
+        shutil.copytree(args.data, folder)
+        free.append(folder)
+
+    def fly(case):
+        if args.replay:
+            with open(os.path.join(args.replay, _kept_name(case)), errors="replace") as f:
+                out, err = f.read().split("\n--- stderr\n", 1)
+            return 0, out, err, 0.0
+        with lock:
+            folder = free.pop()
+        try:
+            return run_case(case, build, args.frames, args.time_limit, folder, args.calendar)
+        finally:
+            with lock:
+                free.append(folder)
+
+    header = ("aircraft", "type", "year", "A/D", "date", "player carries", "stores", "AAM P/O", "A/G P/O", "SAM",
+              "kills P/O", "losses P/O", "uncaused", "targets", "result", "aa idle", "faults")
+    print("| " + " | ".join(header) + " |")
+    print("|" + "---|" * len(header))
+    failures = 0
+    totals = {"runs": 0, "aam": 0, "sam": 0, "ag": 0, "uncaused": 0, "idle": 0, "timeouts": 0, "unarmed": 0}
+    try:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            futures = [pool.submit(fly, case) for case in cases]
+            for case, future in zip(cases, futures):
+                code, out, err, seconds = future.result()
+                row = read_run(out)
+                s = summarise(case, row)
+                faults = []
+                if code is None:
+                    faults.append("no end in %.0f s" % args.time_limit)
+                    totals["timeouts"] += 1
+                elif code != 0:
+                    faults.append("exit %d: %s" % (code, (err.strip().splitlines() or ["?"])[-1][:120]))
+                    totals["timeouts"] += 1
+                elif not row["flights"]:
+                    # Nothing to judge: simhost printed no flight (or lines this reader no longer knows).
+                    faults.append("no flight summary in the output")
+                    code = -1
+                    totals["timeouts"] += 1
+                if s["unarmed"]:
+                    faults.append("unarmed for its role: " + " ".join(s["unarmed"]))
+                if s["uncaused"]:
+                    faults.append("%d lost without a cause" % s["uncaused"])
+                if s["idle_ground"]:
+                    faults.append("no release in reach: " + " ".join(s["idle_ground"]))
+                failed = (("timeout" in checks and (code is None or code != 0)) or
+                          ("unarmed" in checks and s["unarmed"]) or
+                          ("uncaused" in checks and s["uncaused"]) or ("idle" in checks and s["idle_ground"]))
+                failures += bool(failed)
+                totals["runs"] += 1
+                totals["aam"] += sum(s["aam"])
+                totals["ag"] += sum(s["ag"])
+                totals["sam"] += row["sam"]
+                totals["uncaused"] += s["uncaused"]
+                totals["idle"] += len(s["idle_ground"])
+                totals["unarmed"] += len(s["unarmed"])
+                cells = (case["aircraft"], case["type"], str(case["year"] or "default"),
+                         "%d/%d" % (case["air"], case["defence"]), row["date"], s["player_carried"], str(s["carried"]),
+                         "%d/%d" % tuple(s["aam"]), "%d/%d" % tuple(s["ag"]), str(row["sam"]),
+                         "%d/%d" % tuple(s["kills"]), "%d/%d" % tuple(s["losses"]), str(s["uncaused"]),
+                         str(row["targets"]), "-" if row["result"] is None else str(row["result"]),
+                         str(s["idle_air"]), ("FAIL: " if failed else "") + ("; ".join(faults) or "-"))
+                print("| " + " | ".join(cells) + " |", flush=True)
+                if args.keep:
+                    os.makedirs(args.keep, exist_ok=True)
+                    with open(os.path.join(args.keep, _kept_name(case)), "w") as f:
+                        f.write(out + "\n--- stderr\n" + err)
+    finally:
+        shutil.rmtree(temp, ignore_errors=True)
+    print("missions: %d runs; %d flights unarmed for their role; %d air-to-air missiles, %d air-to-ground stores "
+          "released, %d missiles from the ground; %d aircraft lost without a cause; %d ground-attack flights never "
+          "released in reach; %d runs without a normal end; %d failed"
+          % (totals["runs"], totals["unarmed"], totals["aam"], totals["ag"], totals["sam"], totals["uncaused"],
+             totals["idle"], totals["timeouts"], failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
