@@ -451,7 +451,7 @@ const DamagedDataCase kCases[] = {
      kInstantActionArguments},
     {"EnvironmentNumbersBeyondInt", "Environment/Environment.ini", EveryNumberSetTo("2147483648")},
     {"EnvironmentNumbersHuge", "Environment/Environment.ini", EveryNumberSetTo("1e30", {"BaseWindDirection"})},
-    {"ScreensNumbersBeyondInt", "Menus/Screens.ini", EveryNumberSetTo("2147483648"), nullptr, "", kMenusArguments},
+    {"ScreensNumbersBeyondInt", "Menus/ScreenMenus.ini", EveryNumberSetTo("2147483648"), nullptr, "", kMenusArguments},
     {"TerrainNoiseTextureHuge", "Terrain/Kestrel/KestrelData.ini", KeySetTo("Size", "2147483647")},
     {"TerrainDataNumbersBeyondInt", "Terrain/Kestrel/KestrelData.ini", EveryNumberSetTo("2147483648")},
     {"HeightFieldSpacingHuge", "Terrain/Kestrel/Kestrel.hfd", GridHeader(256, 256, 1e9)},
