@@ -294,12 +294,13 @@ TEST(NetworkGameMenus, TwoGamesHostedOneAfterTheOtherInOneMenusSessionAreEachJoi
     options.replace(mode, 18, "GameMode=Netmelee");
     folder.Write("host/Options.ini", options);
     // Main menu: Network game; Host; the lobby's Start (it waits for the second player); the
-    // debriefing's Leave the game, long after the 2-second flight; and once more; then Quit.
+    // debriefing's Leave the game, 28 s later: time enough for a joining machine to start, join
+    // and fly the 2-second game under the sanitizers on a busy machine; and once more; then Quit.
     folder.Write("host/Input.txt",
                  "5 MOUSE 420 400\n10 CLICK\n40 MOUSE 492 172\n45 CLICK\n80 MOUSE 590 447\n85 CLICK\n"
-                 "1200 MOUSE 40 447\n1205 CLICK\n"
-                 "1240 MOUSE 420 400\n1245 CLICK\n1280 MOUSE 492 172\n1285 CLICK\n1320 MOUSE 590 447\n1325 CLICK\n"
-                 "2440 MOUSE 40 447\n2445 CLICK\n2480 MOUSE 190 310\n2485 CLICK\n");
+                 "1800 MOUSE 40 447\n1805 CLICK\n"
+                 "1840 MOUSE 420 400\n1845 CLICK\n1880 MOUSE 492 172\n1885 CLICK\n1920 MOUSE 590 447\n1925 CLICK\n"
+                 "3640 MOUSE 40 447\n3645 CLICK\n3680 MOUSE 190 310\n3685 CLICK\n");
     const std::string port = std::to_string(_FreeDiscoveryPort());
     const std::string command = "DPLAY8_DISCOVERY_PORTS=" + port + "-" + port + " " + kPacedHeadless + " timeout -k 5 " +
                                 std::to_string(kGameTimeLimitSeconds) + " " + ENGINE_BINARY_DIR + "/bin/simhost --data '" +
