@@ -23,7 +23,9 @@ set(ENGINE_SYSTEM_FLAGS -fvisibility=hidden -fvisibility-inlines-hidden -fno-exc
 set(ENGINE_COMMON_HEADERS <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
   <deque> <functional> <map> <memory> <set> <string> <string_view> <unordered_map> <utility> <vector>)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  file(WRITE ${CMAKE_BINARY_DIR}/engine_common_header.cpp "")
+  # Written only when its text changes: a new time stamp at every configure would compile the
+  # precompiled headers again.
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/engine_common_header.cpp CONTENT "")
   add_library(engine_system_header OBJECT ${CMAKE_BINARY_DIR}/engine_common_header.cpp)
   target_compile_options(engine_system_header PRIVATE ${ENGINE_SYSTEM_FLAGS})
   target_precompile_headers(engine_system_header PRIVATE ${ENGINE_COMMON_HEADERS})
@@ -45,7 +47,7 @@ endfunction()
 # position-independent code would not match the programs'.
 function(engine_header_program NAME)
   cmake_parse_arguments(P "" "" "HEADERS;LIBS;OPTIONS" ${ARGN})
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${NAME}.cpp "int main() { return 0; }\n")
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${NAME}.cpp CONTENT "int main() { return 0; }\n")
   add_executable(${NAME} ${CMAKE_CURRENT_BINARY_DIR}/${NAME}.cpp)
   target_link_libraries(${NAME} PRIVATE ${P_LIBS})
   target_compile_options(${NAME} PRIVATE ${P_OPTIONS})
@@ -81,6 +83,10 @@ function(add_deliverable NAME)
     set(out ${ENGINE_TESTLIB_DIR})
   else()
     set(out ${ENGINE_LIB_DIR})
+  endif()
+  if(NOT D_TEST)
+    # What simhost loads: the demo's build target (engine_demo) builds these and simhost alone.
+    set_property(GLOBAL APPEND PROPERTY ENGINE_LOADED_LIBRARIES ${NAME})
   endif()
   set_target_properties(${NAME} PROPERTIES
     PREFIX "" SUFFIX ".so" OUTPUT_NAME ${NAME}

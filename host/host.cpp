@@ -15,7 +15,8 @@ HostSettings TestHostSettings() {
 namespace {
 Host* g_VerboseHost = nullptr;
 void _ReportMissing(const char* code) {
-    if (g_VerboseHost) std::fprintf(stderr, "simhost: component %s was asked for and is not registered\n", code);
+    if (!g_VerboseHost || !g_VerboseHost->Needs(code)) return;
+    std::fprintf(stderr, "simhost: component %s was asked for and is not registered\n", code);
 }
 void _ReportModuleFailure(const char* path, const char* reason) {
     if (g_VerboseHost) std::fprintf(stderr, "simhost: module %s failed to load: %s\n", path, reason);
@@ -98,6 +99,12 @@ Host::~Host() {
         g_VerboseHost = nullptr;
         RegularFile::SetUnreadableReporter(m_enclosingReporter);
     }
+}
+
+bool Host::Needs(const char* code) const {
+    if (!m_settings.registerLanguageSupport && std::string(code) == "TX2") return false;
+    return std::find(m_settings.unneededCodes.begin(), m_settings.unneededCodes.end(), code) ==
+           m_settings.unneededCodes.end();
 }
 
 bool Host::Offers(const char* code) const {

@@ -40,6 +40,9 @@ struct HostSettings {
     std::vector<std::string> unregisteredCodes;
     // TX2 is optional; callers fall back to character set 0 without it.
     bool registerLanguageSupport = false;
+    // Optional codes this run has no use for (MSN without a mode library): under verbose their
+    // absence is no news, and is not reported. TX2 is not either while it is not offered.
+    std::vector<std::string> unneededCodes;
     // Folder for files received from a network host; empty = a fresh temporary folder, removed
     // when the host ends. Never inside the data root.
     std::string receivedFileFolder;
@@ -91,6 +94,8 @@ public:
     void Unregister(const char* code);
     // False for the codes the settings leave to fakes.
     bool Offers(const char* code) const;
+    // False for the optional codes the run has no use for (their absence is not reported).
+    bool Needs(const char* code) const;
 
 private:
     HostSettings m_settings;

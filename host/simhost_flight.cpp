@@ -196,6 +196,14 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMiss
     bool terrainListLoaded = false;
     if (!options.terrain.empty() && !terrain && verbose)
         std::fprintf(stderr, "simhost: --terrain: TER is not registered; the flight runs without a terrain\n");
+    // Only a mission (or a game's) selects a terrain of its own: a flight of nothing else without
+    // --terrain would fail to load, and the terrain library's reason shows only under --verbose.
+    if (terrain && options.terrain.empty() && !mission.Asked() && !mission.preparedByMenus && !network.Asked()) {
+        std::string folder = win32::CurrentFolderWindowsStyle() + "\\" + kTerrainFolder;
+        std::fprintf(stderr, "simhost: no terrain selected: give --terrain NAME (a folder of %s)\n",
+                     win32::ResolvePath(folder.c_str()).c_str());
+        return SIMHOST_EXIT_BAD_ARGUMENTS;
+    }
     // A mission of the menus found its terrain in the list the menus' session holds.
     if ((!options.terrain.empty() || mission.Asked() || network.Asked()) && terrain && !mission.preparedByMenus) {
         // The flight changes into its own folder: the terrain folder is given from the data root.

@@ -16,6 +16,11 @@ int main(int argc, char** argv) {
     RestartWithLargePageHeap(argv);
     SimhostOptions options;
     std::string error;
+    // Started with nothing to do, a newcomer would learn nothing from a silent exit.
+    if (argc <= 1) {
+        std::fputs(SimhostUsage(), stderr);
+        return SIMHOST_EXIT_BAD_ARGUMENTS;
+    }
     if (!ParseSimhostArguments(argc, argv, options, error)) {
         std::fprintf(stderr, "simhost: %s\n%s", error.c_str(), SimhostUsage());
         return SIMHOST_EXIT_BAD_ARGUMENTS;
@@ -42,6 +47,10 @@ int main(int argc, char** argv) {
     HostSettings settings;
     settings.deliverableFolders = {ENGINE_LIB_DIR};
     settings.verbose = options.verbose;
+    // Without a mode library nothing offers MSN, and a flight of no mission needs none. AVN comes
+    // only when an aircraft asks for its library: libraries that look for it sooner go without.
+    settings.unneededCodes.push_back("AVN");
+    if (options.mode.empty()) settings.unneededCodes.push_back("MSN");
     ApplyFlightSettings(options.flight, settings);
     // The desktop outlives the host, so nothing the libraries do while unloading meets a closed
     // window or device.

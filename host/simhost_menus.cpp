@@ -32,6 +32,8 @@ public:
         if (std::strcmp(event, "Update") == 0) ++menusUp;
         if (std::strcmp(event, "Update") == 0 || std::strcmp(event, "InputEvent") == 0) return;
         std::printf("menu code %d: %s %d\n", object, event, value);
+        // Read as it happens by whoever watches the session (another machine's player, a test).
+        std::fflush(stdout);
     }
     bool quit = false;  // the player quit the menus through an item of theirs
     int menusUp = 0;
@@ -194,6 +196,16 @@ void _ShowFailedMode(MenuManagerInterface* menus, const SimhostMenusOptions& opt
     static_cast<StaticTextInterface*>(part)->SetActive(true);
 }
 
+// The refresh rate D3D8_DISPLAY_HZ gives a headless display (1 to 1000); 0 when none (the
+// Direct3D layer says so when the value is no rate).
+int _DisplayHertz() {
+    const char* text = std::getenv("D3D8_DISPLAY_HZ");
+    if (!text || !*text) return 0;
+    char* end = nullptr;
+    long hertz = std::strtol(text, &end, 10);
+    return *end == '\0' && hertz >= 1 && hertz <= 1000 ? static_cast<int>(hertz) : 0;
+}
+
 // One run of the menus from startMenu (empty: the start-up file's StartMenu); *quit tells whether
 // they ended as a quit (mnuRunMenus answered 1). A quit the player chose is a normal end: exit 0.
 // In a session, the menus go on where a change of mode interrupted them: from the start menu into
@@ -228,14 +240,17 @@ int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startM
     }
     // In a window the menus wait for the screen's next sixtieth of a second rather than spinning
     // a whole core; headless runs (scripts, tests) and runs on the fixed clock go as fast as they
-    // can.
+    // can, unless D3D8_DISPLAY_HZ gives them a display's refresh to wait for, as it does the
+    // flights: a network game's menus then keep real time with the other machines.
     const bool player = host.Application().Window() != nullptr;
-    const bool paced = player && !host.Settings().scriptedClock;
+    const int displayHertz = _DisplayHertz();
+    const bool paced = (player && !host.Settings().scriptedClock) || displayHertz > 0;
+    const auto framePeriod = std::chrono::microseconds(displayHertz > 0 ? 1000000 / displayHertz : 16667);
     auto nextFrame = std::chrono::steady_clock::now();
     bool scriptRanOut = false;
     display.onFrame = [&]() {
         if (paced) {
-            nextFrame += std::chrono::microseconds(16667);
+            nextFrame += framePeriod;
             auto now = std::chrono::steady_clock::now();
             if (nextFrame > now)
                 std::this_thread::sleep_until(nextFrame);

@@ -1,7 +1,10 @@
 #include "host/simhost_mission.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -531,11 +534,35 @@ void _CopyText(char* out, size_t size, const std::string& text) {
     std::snprintf(out, size, "%s", text.c_str());
 }
 
+// Two turns of one campaign played at once would each write the save, the later over the earlier
+// without a word: the turn holds a lock beside the save (pilots/NAME.SAV.lock) until simhost ends,
+// and a second one is refused while it is held. False (said) when another simhost holds it.
+bool _HoldCampaignSave(const char* option, const std::string& save) {
+    const std::string path = win32::ResolvePath(WithDefaultExtension("pilots\\" + save, ".SAV").c_str()) + ".lock";
+    // The next turn of this run's campaign holds it already (a second descriptor would not).
+    static std::vector<std::string> held;
+    if (std::find(held.begin(), held.end(), path) != held.end()) return true;
+    int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // No lock file can be made (no pilot folder yet, a read-only data folder): nothing to guard.
+    if (descriptor < 0) return true;
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+        held.push_back(path);  // held until the process ends
+        return true;
+    }
+    close(descriptor);
+    std::fprintf(stderr,
+                 "simhost: %s: the campaign save %s is being played by another simhost (its lock %s is held); "
+                 "play one turn at a time\n",
+                 option, save.c_str(), path.c_str());
+    return false;
+}
+
 // A saved campaign through CPE as the campaign menus load one, and its next mission.
 int _LoadCampaign(CampaignEngineInterface* cpe, const SimhostMissionOptions& options) {
     // The engine saves and loads in the pilot folder, NAME.SAV unless the name has an extension.
     if (!_DataFileThere("--load-campaign", "save", "pilots", "pilot", options.campaignSave, ".SAV"))
         return SIMHOST_EXIT_BAD_ARGUMENTS;
+    if (!_HoldCampaignSave("--load-campaign", options.campaignSave)) return SIMHOST_EXIT_BAD_ARGUMENTS;
     cpe->cmpLoadCampaignList();
     cpe->cmpLoadCampaign(options.campaignSave.c_str());
     // A save the engine could not take whole runs no campaign: its status names no folder.
@@ -562,6 +589,8 @@ int _StartCampaign(Host& host, const SimhostMissionOptions& options) {
         return SIMHOST_EXIT_BAD_ARGUMENTS;
     }
     if (!options.campaignSave.empty()) return _LoadCampaign(cpe, options);
+    // A new campaign is saved as simhost's own save, which another turn may be playing.
+    if (!_HoldCampaignSave("--campaign", kCampaignSaveName)) return SIMHOST_EXIT_BAD_ARGUMENTS;
     cpe->cmpLoadCampaignList();
     StringBufferClass names;
     names.Allocate(64 * 260);
@@ -1460,9 +1489,12 @@ void SimhostMissionWatch::_PrintResult() {
     }
     int member = mission->playerMember >= 0 && mission->playerMember < 32 ? mission->playerMember : 0;
     const MemberResult& player = result->members[member];
-    std::printf("mission result %d, score %d; the player: %d rounds fired, %d weapons released, %d hits, "
+    // The code alone means nothing to a player: its word goes beside it.
+    static const char* const kResultWords[] = {"failed", "partly succeeded", "succeeded", "outstanding"};
+    const char* word = result->resultCode >= 0 && result->resultCode <= 3 ? kResultWords[result->resultCode] : "unknown";
+    std::printf("mission result %d (%s), score %d; the player: %d rounds fired, %d weapons released, %d hits, "
                 "%d air kills, %d ground kills, %d targets destroyed\n",
-                result->resultCode, result->score, rounds, released, hits, dogfight ? dogfightKills : player.airKills,
+                result->resultCode, word, result->score, rounds, released, hits, dogfight ? dogfightKills : player.airKills,
                 player.groundKills, player.targetKills);
     if (!dogfight) {
         _PrintCredit(*mission, *result);

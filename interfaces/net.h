@@ -44,11 +44,11 @@ public:
     virtual void netGetDeviceAddress(char* buffer, int size) = 0;
     // The layer's version text, which every machine of a session must share.
     virtual void netGetVersionText(char* buffer, int size) = 0;
-    // Hosts a game session described by desc (copied; its version becomes the layer's); true when
-    // in the game session.
+    // Hosts a game session described by desc (copied; its version becomes the layer's), leaving
+    // the lobby or a game this machine is in first; true when the new game session is hosted.
     virtual bool netHostGame(const SessionDesc* desc) = 0;
-    // Joins the game session desc names (its name, address and password); true when joined, else
-    // netGetJoinResult says why.
+    // Joins the game session desc names (its name, address and password), leaving the lobby or a
+    // game this machine is in first; true when joined, else netGetJoinResult says why.
     virtual bool netJoinGame(const SessionDesc* desc) = 0;
     // Leaves the current session (as netLeaveAll).
     virtual void netLeaveSession() = 0;

@@ -31,6 +31,7 @@ DesktopSdl _LoadSdl(bool* loaded) {
                  _BindSdl(library, &sdl.WasInit, "SDL_WasInit") &&
                  _BindSdl(library, &sdl.InitSubSystem, "SDL_InitSubSystem") &&
                  _BindSdl(library, &sdl.QuitSubSystem, "SDL_QuitSubSystem") &&
+                 _BindSdl(library, &sdl.GetCurrentVideoDriver, "SDL_GetCurrentVideoDriver") &&
                  _BindSdl(library, &sdl.PollEvent, "SDL_PollEvent") &&
                  _BindSdl(library, &sdl.GetModState, "SDL_GetModState") &&
                  _BindSdl(library, &sdl.CreateWindow, "SDL_CreateWindow") &&

@@ -11,6 +11,7 @@ struct DesktopSdl {
     decltype(&::SDL_WasInit) WasInit;
     decltype(&::SDL_InitSubSystem) InitSubSystem;
     decltype(&::SDL_QuitSubSystem) QuitSubSystem;
+    decltype(&::SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
     decltype(&::SDL_PollEvent) PollEvent;
     decltype(&::SDL_GetModState) GetModState;
     decltype(&::SDL_CreateWindow) CreateWindow;

@@ -1,10 +1,19 @@
 #include "host/desktop/desktop_window.h"
 
+#include <strings.h>
+
 #include <cstdio>
 
 #include "host/desktop/desktop_keys.h"
 #include "host/desktop/desktop_sdl.h"
 #include "host/host.h"
+
+bool IsInvisibleVideoDriver(const char* driver) {
+    // "evdev" is the dummy driver reading keyboards straight from the kernel: it shows nothing either.
+    for (const char* invisible : {"offscreen", "dummy", "evdev"})
+        if (strcasecmp(driver, invisible) == 0) return true;
+    return false;
+}
 
 HostDesktopWindow::HostDesktopWindow(bool verbose) : m_verbose(verbose) {}
 
@@ -21,26 +30,35 @@ bool HostDesktopWindow::Open(int width, int height, bool fullScreen) {
     if (m_window) return true;
     // Frames arrive as pixels from the surfaceless context; the window shows them through the
     // window system's own image calls, never a second GL context beside ours.
+    // The player asked for a window: that he gets none is said whether or not --verbose is on.
     if (!_LoadSdl()) {
-        if (m_verbose)
-            std::fprintf(stderr, "simhost: --window: no display to open a window on (%s); running headless\n",
-                         DesktopSdlError());
+        std::fprintf(stderr, "simhost: --window: no display to open a window on (%s); running headless\n",
+                     DesktopSdlError());
         return false;
     }
     m_sdl->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (m_sdl->InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (m_verbose)
-            std::fprintf(stderr, "simhost: --window: no display to open a window on (%s); running headless\n",
-                         m_sdl->GetError());
+        std::fprintf(stderr, "simhost: --window: no display to open a window on (%s); running headless\n",
+                     m_sdl->GetError());
+        return false;
+    }
+    // Without a display SDL falls back on drivers that show nothing: a window there would be a
+    // flight nobody sees and menus nobody can click.
+    const char* driver = m_sdl->GetCurrentVideoDriver();
+    if (!driver || IsInvisibleVideoDriver(driver)) {
+        std::fprintf(stderr,
+                     "simhost: --window: no display to open a window on (SDL's %s driver shows nothing); running "
+                     "headless\n",
+                     driver ? driver : "unnamed");
+        m_sdl->QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     m_videoStarted = true;
     Uint32 flags = fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     m_window = m_sdl->CreateWindow("simhost", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!m_window) {
-        if (m_verbose)
-            std::fprintf(stderr, "simhost: --window: the window cannot be opened (%s); running headless\n",
-                         m_sdl->GetError());
+        std::fprintf(stderr, "simhost: --window: the window cannot be opened (%s); running headless\n",
+                     m_sdl->GetError());
         m_sdl->QuitSubSystem(SDL_INIT_VIDEO);
         m_videoStarted = false;
         return false;

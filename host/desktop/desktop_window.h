@@ -14,6 +14,9 @@
 class Host;
 struct DesktopSdl;
 
+// SDL's video drivers that open windows nobody can see (its fallbacks where no display is).
+bool IsInvisibleVideoDriver(const char* driver);
+
 class HostDesktopWindow final : public ApplicationWindow {
 public:
     // A mouse button goes to INP's mouse handler as a button record (0 left, 1 right, 2 middle);

@@ -128,7 +128,9 @@ void NetworkLayerClass::_Leave() {
 
 bool NetworkLayerClass::netHostGame(const SessionDesc* desc) {
     Hold hold(lock);
-    if (sessionState == NET_SESSION_LOBBY) _Leave();
+    // A game this machine is still in (its player came back from the debriefing to the menus)
+    // is left too: its peer could host nothing new, and the answer would be the old game's.
+    if (sessionState != NET_SESSION_NONE) _Leave();
     joinResult = NET_JOIN_OK;
     _StoreLocalInfo();
     if (!desc) return false;
@@ -151,7 +153,8 @@ bool NetworkLayerClass::netHostGame(const SessionDesc* desc) {
 bool NetworkLayerClass::netJoinGame(const SessionDesc* desc) {
     Hold hold(lock);
     joinResult = NET_JOIN_OK;
-    if (sessionState == NET_SESSION_LOBBY) _Leave();
+    // As for hosting: the game left behind is left first, or the answer would be the old game's.
+    if (sessionState != NET_SESSION_NONE) _Leave();
     _StoreLocalInfo();
     if (!desc || !transport) return false;
     _DescribeGame(*desc);

@@ -241,6 +241,9 @@ int NetworkDebriefClass::InputEvent(const InputEventRecord* event) {
     }
     if (item == 5) {
         if (lobbyLaunched) return mnu->mnuPostMessage(MNU_MSG_EXIT, 2);
+        // "Leave the game" goes to the main menu: the game is left here, or the others would go on
+        // seeing this player in it, and a game hosted next from here would meet the old one.
+        if (net) net->netLeaveSession();
         ReloadNetworkObjectTypes();
         return mnu->mnuPostMessage(MNU_MSG_JUMP_ITEM_MENU, 5);
     }

@@ -1,6 +1,10 @@
 // simhost starts a new campaign of the demo data through the Campaign library as the campaign
 // menus would, flies its first mission headless (drawing nothing, the player's
 // aircraft under its AI pilot) and runs the campaign's turn, which saves the campaign.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,9 +46,32 @@ TEST(CampaignMission, ANewCampaignFliesItsFirstMissionAndRunsItsTurn) {
     text << options.rdbuf();
     EXPECT_NE(text.str().find("CampaignSavename=Simhost"), std::string::npos) << text.str();
 
+    // A turn of the save while another simhost plays one (holding the lock beside the save) is
+    // refused before it flies, and so is a new campaign, which would be saved under the same name:
+    // neither would silently replace the other's save.
+    std::string firstSave = TemporaryFolder::Read((root / "pilots" / "Simhost.SAV").string());
+    {
+        const std::string lock = (root / "pilots" / "Simhost.SAV.lock").string();
+        int held = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+        for (const char* turn : {"--load-campaign Simhost",
+                                 "--campaign 'Kestrel Bay War' --service Northland --unit 'Northwind Wing'"}) {
+            SimhostRun refused = RunSimhostWithin(kCampaignTimeLimitSeconds, "D3D8_BACKEND=discard",
+                                                  "--data '" + root.string() + "' --mode Campaign " + turn +
+                                                      " --flight Flight Flight.ini --frames 120 --fixed-clock");
+            EXPECT_EQ(refused.exitCode, 2) << turn << "\n" << refused.output;
+            EXPECT_NE(refused.output.find(": the campaign save Simhost is being played by another simhost (its lock "),
+                      std::string::npos)
+                << refused.output;
+            EXPECT_EQ(refused.output.find("mission of the campaign"), std::string::npos) << refused.output;
+        }
+        close(held);
+        EXPECT_EQ(TemporaryFolder::Read((root / "pilots" / "Simhost.SAV").string()), firstSave);
+    }
+
     // The next turn goes on from the save: the campaign's second mission, after the first's date,
     // and the save written again.
-    std::string firstSave = TemporaryFolder::Read((root / "pilots" / "Simhost.SAV").string());
     SimhostRun next = RunSimhostWithin(kCampaignTimeLimitSeconds, "D3D8_BACKEND=discard",
                                        "--data '" + root.string() +
                                            "' --mode Campaign --load-campaign Simhost --flight Flight Flight.ini"

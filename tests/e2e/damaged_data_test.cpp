@@ -62,9 +62,11 @@ constexpr const char* kMissionArguments =
 bool _IsRewritable(const std::string& path) {
     fs::path file(path);
     std::string extension = file.extension().string(), stem = file.stem().string();
-    // The pilot's career, which a campaign's turn keeps: the list, its backup, the file, the save.
+    // The pilot's career, which a campaign's turn keeps: the list, its backup, the file, the save
+    // and the lock a turn holds beside it.
     if (file.parent_path() == "pilots")
-        return extension == ".ini" || extension == ".BAK" || extension == ".plt" || extension == ".SAV";
+        return extension == ".ini" || extension == ".BAK" || extension == ".plt" || extension == ".SAV" ||
+               file.filename().string().ends_with(".SAV.lock");
     if (extension != ".ini" && extension != ".BAK") return false;
     std::vector<std::string> parts;
     for (const fs::path& part : file.parent_path()) parts.push_back(part.string());
@@ -451,7 +453,9 @@ const DamagedDataCase kCases[] = {
      kInstantActionArguments},
     {"EnvironmentNumbersBeyondInt", "Environment/Environment.ini", EveryNumberSetTo("2147483648")},
     {"EnvironmentNumbersHuge", "Environment/Environment.ini", EveryNumberSetTo("1e30", {"BaseWindDirection"})},
-    {"ScreensNumbersBeyondInt", "Menus/Screens.ini", EveryNumberSetTo("2147483648"), nullptr, "", kMenusArguments},
+    // The screens' menus, read through their start-up file, are named by it.
+    {"ScreensNumbersBeyondInt", "Menus/ScreenMenus.ini", EveryNumberSetTo("2147483648"), "Screens.ini", "",
+     kMenusArguments},
     {"TerrainNoiseTextureHuge", "Terrain/Kestrel/KestrelData.ini", KeySetTo("Size", "2147483647")},
     {"TerrainDataNumbersBeyondInt", "Terrain/Kestrel/KestrelData.ini", EveryNumberSetTo("2147483648")},
     {"HeightFieldSpacingHuge", "Terrain/Kestrel/Kestrel.hfd", GridHeader(256, 256, 1e9)},

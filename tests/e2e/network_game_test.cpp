@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -269,6 +270,82 @@ TEST(NetworkGameHost, AGameThatCouldNotBeFoundOrFlownIsNotHosted) {
     EXPECT_EQ(run.exitCode, 2) << run.output;
     EXPECT_NE(run.output.find("simhost: --aircraft: no aircraft type called Gullwing"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("session hosted"), std::string::npos) << run.output;
+}
+
+// A player hosts a dogfight from the demo menus, flies it with a second machine to the network
+// debriefing, leaves the game there for the main menu and hosts the next dogfight in the same
+// session: the second game is hosted anew, joined by a third machine and flown to its debriefing
+// as the first was. The host's menus keep a 60 Hz display's time (their script's frames are
+// sixtieths of a second), and each joining machine is started once the host has hosted.
+TEST(NetworkGameMenus, TwoGamesHostedOneAfterTheOtherInOneMenusSessionAreEachJoinedAndFlown) {
+    for (const char* library : {"Netmelee", "DirectPlay", "Skyloop", "Panelworks", "NetworkMenuCode", "LobbyMenuCode"})
+        if (!fs::exists(fs::path(ENGINE_LIB_DIR) / (std::string(library) + ".so")))
+            GTEST_SKIP() << library << " is not built";
+    TemporaryFolder folder;
+    auto copy = [&](const char* name) {
+        fs::path root = fs::path(folder.Path()) / name;
+        fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive);
+        return root.string();
+    };
+    const std::string host = copy("host");
+    std::string options = TemporaryFolder::Read(host + "/Options.ini");
+    const size_t mode = options.find("GameMode=Netsortie");
+    ASSERT_NE(mode, std::string::npos);
+    options.replace(mode, 18, "GameMode=Netmelee");
+    folder.Write("host/Options.ini", options);
+    // Main menu: Network game; Host; the lobby's Start (it waits for the second player); the
+    // debriefing's Leave the game, 28 s later: time enough for a joining machine to start, join
+    // and fly the 2-second game under the sanitizers on a busy machine; and once more; then Quit.
+    folder.Write("host/Input.txt",
+                 "5 MOUSE 420 400\n10 CLICK\n40 MOUSE 492 172\n45 CLICK\n80 MOUSE 590 447\n85 CLICK\n"
+                 "1800 MOUSE 40 447\n1805 CLICK\n"
+                 "1840 MOUSE 420 400\n1845 CLICK\n1880 MOUSE 492 172\n1885 CLICK\n1920 MOUSE 590 447\n1925 CLICK\n"
+                 "3640 MOUSE 40 447\n3645 CLICK\n3680 MOUSE 190 310\n3685 CLICK\n");
+    const std::string port = std::to_string(_FreeDiscoveryPort());
+    const std::string command = "DPLAY8_DISCOVERY_PORTS=" + port + "-" + port + " " + kPacedHeadless + " timeout -k 5 " +
+                                std::to_string(kGameTimeLimitSeconds) + " " + ENGINE_BINARY_DIR + "/bin/simhost --data '" +
+                                host + "' --mode Netmelee --menus 'Menus\\Startup' --input Input.txt --flight Flight "
+                                "Flight.ini --frames 120 --fixed-clock 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    std::vector<std::future<SimhostRun>> guests;
+    char line[1024];
+    while (std::fgets(line, sizeof line, pipe)) {
+        output += line;
+        if (std::strstr(line, "menu code ") && std::strstr(line, ": Hosted 0")) {
+            const std::string name = "Guest" + std::to_string(guests.size() + 1);
+            const std::string arguments = "--data '" + copy(name.c_str()) + "' --mode Netmelee --flight Flight Flight.ini "
+                                          "--fixed-clock --join 127.0.0.1:" + port + " --player " + name;
+            guests.push_back(std::async(std::launch::async, [arguments] {
+                return RunSimhostWithin(kGameTimeLimitSeconds, kPacedHeadless, arguments);
+            }));
+        }
+    }
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_EQ(output.find("Error calling Host"), std::string::npos) << output;
+    EXPECT_EQ(output.find("menu code 1: Left 0"), std::string::npos) << "a lobby was left\n" << output;
+    // Each game: hosted, flown, its debriefing (the network menus' background), the main menu.
+    size_t at = 0;
+    for (int game = 1; game <= 2; ++game)
+        for (const char* step : {": Hosted 0", "mission from the menus: ", "mission result ",
+                                 "menu background: Menus\\SubMenu.bmp", "menu background: Menus\\MainMenu.bmp"}) {
+            const size_t found = output.find(step, at);
+            ASSERT_NE(found, std::string::npos) << "game " << game << ": " << step << "\n" << output;
+            at = found + 1;
+        }
+    ASSERT_EQ(guests.size(), 2u) << output;
+    for (size_t i = 0; i < guests.size(); ++i) {
+        const SimhostRun guest = guests[i].get();
+        const std::string name = "Guest" + std::to_string(i + 1);
+        EXPECT_EQ(guest.exitCode, 0) << guest.output;
+        EXPECT_NE(guest.output.find("session joined: Kestrel Evening as " + name), std::string::npos) << guest.output;
+        EXPECT_NE(guest.output.find("flight ended at frame "), std::string::npos) << guest.output;
+        EXPECT_NE(guest.output.find("scoreboard: "), std::string::npos) << guest.output;
+        EXPECT_NE(guest.output.find("Ada Vance "), std::string::npos) << guest.output;
+        EXPECT_NE(guest.output.find("session left"), std::string::npos) << guest.output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, NetworkGame, testing::ValuesIn(kGames),

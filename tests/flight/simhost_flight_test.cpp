@@ -77,7 +77,7 @@ TEST_F(SimhostFlight, RefusesFlightArgumentsItCannotUse) {
 }
 
 TEST_F(SimhostFlight, FailsWhenTheFlightFailsToLoad) {
-    SimhostRun run = RunSimhost(Data() + "--fixed-clock --flight Flight NoSuchFlight.ini --frames 5");
+    SimhostRun run = RunSimhost(Data() + "--fixed-clock --flight Flight NoSuchFlight.ini --frames 5 --terrain Kestrel");
     EXPECT_EQ(run.exitCode, 1) << run.output;
     // Without --verbose an exit code alone would be all a user saw.
     EXPECT_NE(run.output.find("simhost: the flight could not be loaded or was quit (fltRunFlight returned 1); --verbose "
@@ -85,10 +85,23 @@ TEST_F(SimhostFlight, FailsWhenTheFlightFailsToLoad) {
               std::string::npos)
         << run.output;
     // Under --verbose the flight library's own reason comes out, with the file as the user wrote it.
-    run = RunSimhost(Data() + "--verbose --fixed-clock --flight Flight NoSuchFlight.ini --frames 5");
+    run = RunSimhost(Data() + "--verbose --fixed-clock --flight Flight NoSuchFlight.ini --frames 5 --terrain Kestrel");
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("FLT: ...Skyloop start-up file NoSuchFlight.ini not found!."), std::string::npos)
         << run.output;
+}
+
+// A flight of no mission flies over the terrain the command line names: without one it could not
+// load, and the reason is said without --verbose. simhost started with nothing to do shows its usage.
+TEST_F(SimhostFlight, AFlightWithoutATerrainOrAnyArgumentIsRefusedWithTheReason) {
+    SimhostRun run = RunSimhost(Data() + "--fixed-clock --flight Flight Flight.ini --frames 5");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("simhost: no terrain selected: give --terrain NAME (a folder of "), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("fltRunFlight"), std::string::npos) << "nothing is flown\n" << run.output;
+    run = RunSimhost("");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_EQ(run.output.rfind("usage: simhost ", 0), 0u) << run.output;
 }
 
 // A flight folder that does not exist is an error of the command line, said with or without

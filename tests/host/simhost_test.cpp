@@ -30,13 +30,15 @@ TEST(Simhost, ExitCodesForItsArguments) {
         {"stray", 2},
         {"--help", 0},
         {"--data DATA", 0},  // the data root resolves in any case
-        {"", 0},             // data/ by default
+        {"--verbose", 0},    // data/ by default
+        {"", 2},             // nothing asked: its usage, as for a mistake
     };
     for (const Case& c : cases) {
         SimhostRun run = RunSimhost(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.output;
     }
     EXPECT_NE(RunSimhost("--bogus").output.find("usage:"), std::string::npos);
+    EXPECT_NE(RunSimhost("").output.find("usage:"), std::string::npos);
 }
 
 // The window library and the thirty it brings are loaded only for a window or sound: a headless

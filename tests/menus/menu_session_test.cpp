@@ -1,5 +1,10 @@
 // The menus as a session: the mode library a menu needs is loaded between two runs of the menus,
 // and the menus go on where the player was.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -124,6 +129,47 @@ TEST(MenuSession, TheNetworkGameChosenIsTheModeLoadedBeforeItIsHosted) {
     }
     EXPECT_EQ(run.output.find("Hosted"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("mission from the menus"), std::string::npos) << "nothing is flown\n" << run.output;
+}
+
+}  // namespace
+
+namespace {
+
+// A game that cannot be hosted (its discovery port held by another program) is said on the network
+// menu's notice line and opens no lobby: the player stays in the network menu, whose Back and the
+// main menu's Quit end the session.
+TEST(MenuSession, AGameThatCannotBeHostedIsSaidAndOpensNoLobby) {
+    if (!HostLibrariesBuilt({"Panelworks", "NetworkMenuCode", "LobbyMenuCode", "Netsortie", "DirectPlay"}))
+        GTEST_SKIP() << "the network menus or modes are not built";
+    TemporaryFolder folder;
+    fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", folder.Path(), fs::copy_options::recursive);
+    // The system's choice of a free port, then held while the game is hosted on it.
+    int held = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(held, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(held, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+    folder.Write("Input.txt", "5 MOUSE 420 400\n10 CLICK\n40 MOUSE 492 172\n45 CLICK\n"
+                              "90 MOUSE 32 450\n95 CLICK\n120 MOUSE 190 310\n125 CLICK\n");
+    SimhostRun run = RunSimhostWithin(300, "D3D8_BACKEND=record DPLAY8_DISCOVERY_PORTS=" + port + "-" + port,
+                                      "--data " + folder.Path() +
+                                          " --mode Netsortie --menus 'Menus\\Startup' --input Input.txt"
+                                          " --flight Flight Flight.ini --frames 60 --fixed-clock");
+    close(held);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const char* inOrder[] = {"Click 2", "Notice ", "Exit 2", "menus ended: 1"};
+    size_t at = 0;
+    for (const char* line : inOrder) {
+        size_t found = run.output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << run.output;
+        at = found + 1;
+    }
+    EXPECT_EQ(run.output.find(": Hosted "), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(": Lobby "), std::string::npos) << "a lobby of no game opened\n" << run.output;
 }
 
 }  // namespace

@@ -142,8 +142,8 @@ TEST_F(NetworkDebriefTest, AChatLineGoesToEveryPlayerAndALobbyLaunchEndsTheMenus
     EXPECT_EQ(mnu.messages.back(), std::make_pair(static_cast<int>(MNU_MSG_EXIT), 2));
 }
 
-// Leaving the network screens for the main menu: the files a host sent are dropped and the
-// weapon and round types are read again from this machine's own.
+// Leaving the network screens for the main menu leaves the game; the files a host sent are dropped
+// and the weapon and round types are read again from this machine's own.
 TEST_F(NetworkDebriefTest, LeavingForTheMainMenuReloadsTheWeaponAndRoundTypes) {
     AddPlayer(5, "Pilot One", 5);
     FakeWeaponTypeList weapons;
@@ -156,6 +156,7 @@ TEST_F(NetworkDebriefTest, LeavingForTheMainMenuReloadsTheWeaponAndRoundTypes) {
     screen->InputEvent(&release);
     ASSERT_FALSE(mnu.messages.empty());
     EXPECT_EQ(mnu.messages.back(), std::make_pair(static_cast<int>(MNU_MSG_JUMP_ITEM_MENU), 5));
+    EXPECT_EQ(net.log.Count("netLeaveSession"), 1);
     EXPECT_EQ(weapons.loads, 1);
     EXPECT_EQ(bullets.reloads, 1);
 }

@@ -237,3 +237,31 @@ TEST_F(NetworkLayerPair, RingsHoldMemoryOnlyWhileASessionUsesThem) {
     EXPECT_EQ(a.GetTransport()->GetRingBytes(), 0);
     EXPECT_EQ(b.GetTransport()->GetRingBytes(), 0);
 }
+
+// A player back in the menus from a game's debriefing hosts the next game without leaving the
+// first one himself: hosting leaves the old game, the new one is open to a player who joins it
+// (who is still in the old game too), and it is the new game that answers.
+TEST_F(NetworkLayerPair, HostingOrJoiningFromAGameLeftBehindLeavesItFirst) {
+    Start(24);
+    SessionDesc first = Game("First", 4), findFirst = Game("First", 0);
+    ASSERT_TRUE(a.netHostGame(&first));
+    ASSERT_TRUE(b.netJoinGame(&findFirst));
+    a.netStartGame();
+    ASSERT_TRUE(UpdateUntil([&] { return a.netGetPlayerCount() == 2; }));
+
+    SessionDesc second = Game("Second", 4), findSecond = Game("Second", 0);
+    ASSERT_TRUE(a.netHostGame(&second));
+    char name[16] = "";
+    a.netGetSessionName(name, sizeof name);
+    EXPECT_STREQ(name, "Second");
+    SessionDesc hosted{};
+    ASSERT_TRUE(a.netGetSessionDesc(&hosted));
+    EXPECT_EQ(hosted.sessionState, 1) << "the new game is open";
+    EXPECT_EQ(a.netGetPlayerCount(), 1);
+
+    EXPECT_TRUE(b.netJoinGame(&findSecond));
+    EXPECT_EQ(b.netGetJoinResult(), NET_JOIN_OK);
+    EXPECT_TRUE(UpdateUntil([&] { return a.netGetPlayerCount() == 2 && b.netGetPlayerCount() == 2; }));
+    b.netGetSessionName(name, sizeof name);
+    EXPECT_STREQ(name, "Second");
+}

@@ -156,9 +156,9 @@ TEST_F(CampaignTurns, AWonAndALostTurnWithASaveBetweenThemPlayTheSameEveryTime) 
     const std::vector<std::string> results = _Lines(record, "mission result ");
     ASSERT_EQ(results.size(), 2u) << record;
     // A won mission grades 2 or 3, a lost one 0 or 1.
-    EXPECT_TRUE(results[0].rfind("mission result 2,", 0) == 0 || results[0].rfind("mission result 3,", 0) == 0)
+    EXPECT_TRUE(results[0].rfind("mission result 2 (succeeded),", 0) == 0 || results[0].rfind("mission result 3 (outstanding),", 0) == 0)
         << results[0];
-    EXPECT_TRUE(results[1].rfind("mission result 0,", 0) == 0 || results[1].rfind("mission result 1,", 0) == 0)
+    EXPECT_TRUE(results[1].rfind("mission result 0 (failed),", 0) == 0 || results[1].rfind("mission result 1 (partly succeeded),", 0) == 0)
         << results[1];
     const std::vector<std::string> turns = _Lines(record, "campaign turn: ");
     ASSERT_EQ(turns.size(), 2u) << record;

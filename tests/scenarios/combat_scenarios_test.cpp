@@ -213,7 +213,7 @@ const Scenario kScenarios[] = {
          {"the debriefing credits the player with the command post",
           {"credited: SW-9 Stormwing#7 (ANVIL 1): 1 target destroyed, ", "; the player, score 1070"}},
          {"the player's score carries the post's bonus over the won mission's",
-          {"mission result 2, score 1070; the player: ", " 1 targets destroyed"}},
+          {"mission result 2 (succeeded), score 1070; the player: ", " 1 targets destroyed"}},
      },
      nullptr, {{"PlayerPositionID=2", "PlayerPositionID=1"}}},
     {"HeadOnMerge", "HeadOnMerge", "Solosortie", 2000,

@@ -86,7 +86,7 @@ protected:
         names->areaPositions[1] = {40000.0, 50000.0, 0.0};
         control->mission.playerMission = 0;
 
-        SetMenuIni(_DemoFileText(std::string(ENGINE_SOURCE_DIR) + "/data/Menus/Screens.ini"));
+        SetMenuIni(_DemoFileText(std::string(ENGINE_SOURCE_DIR) + "/data/Menus/ScreenMenus.ini"));
         screen = new PlanningMapScreenClass;
         screen->InitMenuCode();
     }

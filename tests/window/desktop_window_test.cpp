@@ -139,18 +139,37 @@ TEST(DesktopWindowTest, ClosingTheWindowAndLosingFocusReachApplication) {
     EXPECT_NE(application.appGetWindowHandle(), window.Handle());
 }
 
+// A driver that cannot start, and SDL's fallbacks without a display (which open a window nobody
+// sees): no window, said without --verbose, and the host stays headless.
 TEST(DesktopWindowTest, WindowThatCannotOpenLeavesTheHostHeadless) {
-    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-    Host host(TestHostSettings());
-    HostDesktopWindow window(true);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(window.Open(160, 120, false));
-    std::string said = testing::internal::GetCapturedStderr();
-    unsetenv("SDL_VIDEODRIVER");
-    EXPECT_NE(said.find("running headless"), std::string::npos) << said;
-    void* headless = host.Application().appGetWindowHandle();
-    EXPECT_NE(headless, nullptr);
-    EXPECT_EQ(host.Application().appProcessMessages(), 1);
+    for (const char* driver : {"no-such-driver", "offscreen", "dummy"}) {
+        setenv("SDL_VIDEODRIVER", driver, 1);
+        Host host(TestHostSettings());
+        HostDesktopWindow window(false);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(window.Open(160, 120, false)) << driver;
+        std::string said = testing::internal::GetCapturedStderr();
+        unsetenv("SDL_VIDEODRIVER");
+        EXPECT_NE(said.find("simhost: --window: no display to open a window on ("), std::string::npos) << driver << said;
+        EXPECT_NE(said.find("); running headless"), std::string::npos) << driver << said;
+        void* headless = host.Application().appGetWindowHandle();
+        EXPECT_NE(headless, nullptr);
+        EXPECT_EQ(host.Application().appProcessMessages(), 1);
+    }
+}
+
+// simhost asked for a window where SDL would pick its invisible driver flies headless and says so;
+// a flight that ends on its own count still ends.
+TEST(DesktopWindowTest, SimhostWithoutADisplaySaysSoAndFliesHeadless) {
+    SimhostRun run = RunSimhost(std::string("--data ") + ENGINE_SOURCE_DIR +
+                                    "/data --window 640x480 --flight Flight Flight.ini --frames 3 --fixed-clock "
+                                    "--terrain Kestrel",
+                                "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy D3D8_BACKEND=discard");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("simhost: --window: no display to open a window on (SDL's offscreen driver shows "
+                              "nothing); running headless"),
+              std::string::npos)
+        << run.output;
 }
 
 TEST(DesktopWindowTest, SimhostFliesTheDemoInAWindow) {
