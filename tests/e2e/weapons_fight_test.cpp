@@ -88,6 +88,12 @@ protected:
         size_t forced = options.find("ForceAIPilot=1");
         ASSERT_NE(forced, std::string::npos);
         options.replace(forced, 14, "ForceAIPilot=0");
+        // Nobody holds the stick on the range: the simplified flight keeps the attitude and height
+        // each set-up gives the jet. On the demo's full model a jet let go of keeps its attitude,
+        // and one started with no angle of attack sinks.
+        size_t model = options.find("FlightModel=2");
+        ASSERT_NE(model, std::string::npos);
+        options.replace(model, 13, "FlightModel=0");
         folder->Write("Options.ini", options);
         optionsText = options;
 
