@@ -88,7 +88,7 @@ TEST_P(DemoJetCruiseTest, HandsOffAtCruiseTheJetHoldsOneGAndItsHeight) {
 
     float lowestG = 1e9f, highestG = -1e9f, fastestClimb = 0.0f, fastestSink = 0.0f;
     double lowest = 1e9, highest = -1e9;
-    Fly(60.0f, 0.01f, [&](float) {
+    Fly(60.0f, 0.02f, [&](float) {
         float n = Value(id, 14), vz = VerticalSpeed(id);
         lowestG = std::min(lowestG, n);
         highestG = std::max(highestG, n);
@@ -135,27 +135,28 @@ TEST_F(DemoJetPerformanceTest, AFullThrottleClimbFromThreeToTwelveKilometresTake
     SetAxis("THROTTLE_CONTROL", 1.0f);
     const float ceiling = DemoDataValue("Aircraft/Stormwing/StormwingData.ini", "MissionData", "Ceiling", 0.0f);
 
+    constexpr float FRAME = 0.02f;  // the player's frames at 50 a second
     float reached = -1.0f, pitchIntegral = trim.alpha, speedBefore = Speed(id);
     double heightBefore = start.position[2];
     int heldFlat = 0;
-    Fly(150.0f, 0.01f, [&](float now) {
+    Fly(150.0f, FRAME, [&](float now) {
         double p[3];
         Position(id, p);
         float angles[3];
         Angles(id, angles);
         // Faster than the climb speed, or gaining speed: the nose goes up; slower: down, to no
         // lower than level.
-        float speed = Speed(id), acceleration = (speed - speedBefore) / 0.01f;
+        float speed = Speed(id), acceleration = (speed - speedBefore) / FRAME;
         speedBefore = speed;
         float speedError = speed - 0.9f * Environment().envGetSpeedOfSound(static_cast<float>(p[2]));
-        pitchIntegral = std::clamp(pitchIntegral + 0.002f * speedError * 0.01f, 0.0f, 1.2f);
+        pitchIntegral = std::clamp(pitchIntegral + 0.002f * speedError * FRAME, 0.0f, 1.2f);
         float pitchDemand = std::clamp(pitchIntegral + 0.03f * speedError + 0.1f * acceleration, 0.0f, 1.2f);
         SetAxis("PITCH_CONTROL", Stick(std::clamp(0.5f * (angles[0] - pitchDemand), -1.0f, 1.0f)));
         if (reached < 0.0f && p[2] >= 12000.0) reached = now;
         // A height that stays put while the jet climbs is the world's lid.
         if (p[2] < ceiling && p[2] == heightBefore && VerticalSpeed(id) > 1.0f) ++heldFlat;
         heightBefore = p[2];
-        if (static_cast<int>(std::lround(now * 100.0f)) % 500 == 0)
+        if (static_cast<int>(std::lround(now * 50.0f)) % 250 == 0)
             std::printf("t=%5.1f s  height %7.1f m  Mach %.3f  pitch %5.1f deg  climb %6.1f m/s  %.2f g\n", now, p[2],
                         Value(id, 2), angles[0] * 57.29578f, VerticalSpeed(id), Value(id, 14));
     });
