@@ -305,8 +305,9 @@ TEST_F(WeaponsRangeTest, TheCannonsRoundsStrikeTheBanditAhead) {
 }
 
 // The player drops a bomb in level flight at 300 m when the bomb sight puts its fall on the
-// ground unit ahead (a truck of the vehicles' library, a gun of the fixed units'): the bomb falls,
-// strikes the ground by the unit and its blast wrecks it and leaves a crater.
+// ground just short of the unit ahead (a truck of the vehicles' library, a gun of the fixed
+// units'): the bomb falls, strikes the ground by the unit and its blast wrecks it and leaves a
+// crater.
 struct BombTarget {
     const char* type;
     bool fixedUnit;
@@ -351,7 +352,9 @@ TEST_P(BombRunTest, TheBombFallsOnTheUnitAndItsBlastDestroysIt) {
         float v[3];
         Position(player, at);
         Velocity(player, v);
-        if (!released && frame > 10 && fallsAt(at, v) >= target[1]) {
+        // Aimed at the ground 10 m short of the unit: a bomb that strikes the unit itself bursts on
+        // it and leaves no crater.
+        if (!released && frame > 10 && fallsAt(at, v) >= target[1] - 10.0) {
             EXPECT_NE(controls->TriggerControl("RELEASE_WEAPON"), -1);
             released = true;
         }
