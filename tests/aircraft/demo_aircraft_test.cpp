@@ -92,7 +92,7 @@ TEST_F(DemoAircraftTest, TheJetsWingsReachTheirMaximumLiftBetweenStallAndMaximum
 }
 
 // The rating, worked by hand from the Stormwing's data: a heavy wing loading (term 0), 1100 km
-// radius, Mach 2, an interception radar of 90 and 60 km, 8 g, two 105 kN afterburning engines,
+// radius, Mach 2, an interception radar of 90 and 60 km, 8 g, two 73 kN afterburning engines,
 // a 510-round cannon and five stations (two infrared rails, two radar and anti-radar pylons).
 TEST_F(DemoAircraftTest, TheJetsRatingIsTheHandComputedOne) {
     double wingLoading = std::fmin(std::fmax((200.0 - (12000.0 / 28.0 - 150.0)) * 0.005, 0.0), 1.0);
@@ -100,7 +100,7 @@ TEST_F(DemoAircraftTest, TheJetsRatingIsTheHandComputedOne) {
     double speed = 0.4 * std::fmax(2.0, 400.0 * 0.0029386699);
     double radar = 0.1 + 0.000002 * (60000.0 + 90000.0);
     double manoeuvre = 8.0 / 9.0;
-    double thrust = 2.0 * 105000.0 / (12000.0 * 9.81);
+    double thrust = 2.0 * 73000.0 / (12000.0 * 9.81);
     double guns = std::fmin((1.0 + 0.01 * 510) * 0.125, 1.0);
     double load = (1400.0 + 2 * 1800.0 + 2 * 120.0) * 0.00013778903;
     double infrared = 1.0, radarMissiles = 1.0, antiRadiation = 1.0;
@@ -108,7 +108,7 @@ TEST_F(DemoAircraftTest, TheJetsRatingIsTheHandComputedOne) {
                     5 * radius + 10 * manoeuvre + 15 * speed + 15 * wingLoading + 20 * thrust;
     const AircraftTypeEntry* jet = Entry("Stormwing");
     EXPECT_EQ(jet->missionData.rating, static_cast<int>(rating));
-    EXPECT_EQ(jet->missionData.rating, 84);
+    EXPECT_EQ(jet->missionData.rating, 73);  // 84 on the 105 kN engines it had
     EXPECT_EQ(jet->detectSystem->flags & DETECT_AIR_INTERCEPT_RADAR, DETECT_AIR_INTERCEPT_RADAR);
     EXPECT_FLOAT_EQ(jet->detectSystem->searchRange, 90000.0f);
 }

@@ -259,7 +259,9 @@ TEST_F(SimhostMission, AFlightStartedOnTheGroundStandsOnItsGearAndTakesOff) {
     std::ofstream(root / "missions" / "Scramble.setup") << "AircraftType=Stormwing\nMissionMap=Kestrel\n"
                                                           << "MissionType=INTERCEPT\nStartDate=1990\n"
                                                           << "StartTimeChoice=3\nWeatherChoice=1\n";
-    constexpr int kFrames = 900;  // 90 s of the fixed clock
+    // The taxi out and a take-off roll on the engines of its era (the jet had thrust to spare and
+    // was off the ground within 900 frames).
+    constexpr int kFrames = 1800;
     SimhostRun run = RunSimhostWithin(kMissionTimeLimitSeconds, "D3D8_BACKEND=discard",
                                       "--data '" + root.string() +
                                           "' --mode Solosortie --setup missions/Scramble.setup --flight Flight"
@@ -431,8 +433,11 @@ TEST_F(PlayerCommands, TheAutopilotKeyHandsThePlayersAircraftToItsPilot) {
     std::vector<PlayerFix> handedOver = Fly("5 KEY A\n");
     ASSERT_EQ(untouched.size(), 2u);
     ASSERT_EQ(handedOver.size(), 2u);
-    // Hands off, the jet holds its start: level, on its heading.
-    EXPECT_EQ(untouched[1].altitude, untouched[0].altitude);
+    // Hands off, the jet holds its start: on its heading, its nose level. On the demo options' full
+    // flight model a jet started with no angle of attack sinks a little meanwhile (the simplified
+    // flight held its height to the metre).
+    EXPECT_LE(untouched[1].altitude, untouched[0].altitude);
+    EXPECT_GT(untouched[1].altitude, untouched[0].altitude - 100.0);
     EXPECT_EQ(untouched[1].x, untouched[0].x);
     // Under its pilot it flies the patrol, off that line.
     EXPECT_GT(std::fabs(handedOver[1].altitude - untouched[1].altitude) + std::fabs(handedOver[1].y - untouched[1].y), 1.0)

@@ -88,6 +88,12 @@ protected:
         size_t forced = options.find("ForceAIPilot=1");
         ASSERT_NE(forced, std::string::npos);
         options.replace(forced, 14, "ForceAIPilot=0");
+        // Nobody holds the stick on the range: the simplified flight keeps the attitude and height
+        // each set-up gives the jet. On the demo's full model a jet let go of keeps its attitude,
+        // and one started with no angle of attack sinks.
+        size_t model = options.find("FlightModel=2");
+        ASSERT_NE(model, std::string::npos);
+        options.replace(model, 13, "FlightModel=0");
         folder->Write("Options.ini", options);
         optionsText = options;
 
@@ -299,8 +305,9 @@ TEST_F(WeaponsRangeTest, TheCannonsRoundsStrikeTheBanditAhead) {
 }
 
 // The player drops a bomb in level flight at 300 m when the bomb sight puts its fall on the
-// ground unit ahead (a truck of the vehicles' library, a gun of the fixed units'): the bomb falls,
-// strikes the ground by the unit and its blast wrecks it and leaves a crater.
+// ground just short of the unit ahead (a truck of the vehicles' library, a gun of the fixed
+// units'): the bomb falls, strikes the ground by the unit and its blast wrecks it and leaves a
+// crater.
 struct BombTarget {
     const char* type;
     bool fixedUnit;
@@ -345,7 +352,9 @@ TEST_P(BombRunTest, TheBombFallsOnTheUnitAndItsBlastDestroysIt) {
         float v[3];
         Position(player, at);
         Velocity(player, v);
-        if (!released && frame > 10 && fallsAt(at, v) >= target[1]) {
+        // Aimed at the ground 10 m short of the unit: a bomb that strikes the unit itself bursts on
+        // it and leaves no crater.
+        if (!released && frame > 10 && fallsAt(at, v) >= target[1] - 10.0) {
             EXPECT_NE(controls->TriggerControl("RELEASE_WEAPON"), -1);
             released = true;
         }

@@ -164,13 +164,15 @@ TEST_F(PlayerMenusTest, TheOptionsMenuStoresItsListsOnAcceptOnly) {
         SCOPED_TRACE(c.leaveBy);
         fs::copy_file(kPlayerMenusData / "Options.ini", "Options.ini", fs::copy_options::overwrite_existing);
         static_cast<OptionsInterface*>(host->Registry().Find("OPT"))->optReloadOptions();
-        std::string shownShadow;
-        std::vector<std::string> detail;
+        std::string shownShadow, shownFlightModel;
+        std::vector<std::string> detail, flightModels;
         RunMenus({{3, [&] { MoveTo(400, 345); }},
                   {6, [&] { Click(); }},
                   {12, [&] {
                        shownShadow = Selected(5);
                        detail = Entries(4);
+                       shownFlightModel = Selected(17);
+                       flightModels = Entries(17);
                        Choose(5, "Off");
                        Choose(9, "No");
                        MoveTo(c.mouseX, 440);
@@ -178,12 +180,16 @@ TEST_F(PlayerMenusTest, TheOptionsMenuStoresItsListsOnAcceptOnly) {
                   {16, [&] { c.leave(*this); }}});
         EXPECT_EQ(shownShadow, "On");
         EXPECT_EQ(detail, (std::vector<std::string>{"Low", "Medium", "High"}));
+        // The demo flies the full flight model; the simpler ones stay a choice.
+        EXPECT_EQ(shownFlightModel, "Full");
+        EXPECT_EQ(flightModels, (std::vector<std::string>{"Simplified", "Simple forces", "Full"}));
         EXPECT_EQ(StoredOption("GraphicsOptions", "Shadow"), c.shadow);
         EXPECT_EQ(StoredOption("MiscOptions", "ForceAIPilot"), c.aiPilot);
         // What the menu did not change stays as it was.
         EXPECT_EQ(StoredOption("GraphicsOptions", "ObjectDetail"), "2");
+        EXPECT_EQ(StoredOption("GameplayOptions", "FlightModel"), "2");
     }
-    EXPECT_EQ(log.Value("Bound"), 6);
+    EXPECT_EQ(log.Value("Bound"), 8);
 }
 
 // The instant-action menu lists the aircraft types and theaters of the data; Fly stores the choice

@@ -100,7 +100,7 @@ TEST_F(SimhostNetworkGame, GuestsFlyWithTheHostsSettingsOnlyThePasswordLetsThemI
 
     const std::string settings = _LineStarting(hosting.output, "gameplay settings:");
     EXPECT_EQ(settings,
-              "gameplay settings: EnemySkill 2, FlightModel 0, WeaponEffectiveness 0, Avionics 0, Targeting 0, "
+              "gameplay settings: EnemySkill 2, FlightModel 2, WeaponEffectiveness 0, Avionics 0, Targeting 0, "
               "HUDDisplay 0, Landing 0, Collision 0, Blackout 1, AmmoUsage 0, FuelUsage 3");
     EXPECT_EQ(_LineStarting(guest.output, "gameplay settings:"), settings) << guest.output;
 
