@@ -50,6 +50,10 @@ void AircraftClass::UpdateGroundContact() {
         WorldInterface* wld = g_ObjectLibrary.wld;
         TerrainInterface* ter = g_ObjectLibrary.ter;
         bool over = wld && wld->wldIsOverSurfaceObject(W[0], W[1]);
+        // The height of the surface the components measured their depths against: a ship's deck
+        // counts. The terrain's own height below a deck would read the airframe as far above the
+        // ground while it touches, and the reaction (spring times a negative depth) would pull it
+        // down through the deck.
         double height = wld ? wld->wldGetSurfaceHeight(W[0], W[1]) : (ter ? ter->terGetGroundHeight(W[0], W[1]) : 0.0);
 
         if (!over && ter && ter->terIsWater(W[0], W[1])) {

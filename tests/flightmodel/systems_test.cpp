@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "interfaces/aircraft_types.h"
 #include "interfaces/avn.h"
@@ -98,6 +99,64 @@ TEST_F(SystemsTest, ElevatorGivesWayBeyondMaxGAndHasNoneLeftAtOneAndAHalfTimesIt
         beyond += n > 8.0f;
     }
     EXPECT_GT(beyond, 0);
+}
+
+// Slats that deploy by themselves below 80 m/s equivalent and stay out until 90 m/s; an air brake
+// that the gear closes. Both as extra systems of the test airframe.
+TEST_F(SystemsTest, AutomaticSlatsDeployBelowTheirSpeedAndRetractOnlyAboveTheHigherOne) {
+    TestAircraftOptions options;
+    options.airframeKeys = "SystemName[010]=Slats\n";
+    options.gear =
+        "[Slats]\nSystemType=HIGHLIFT_DEVICE\nDeploymentMethod=AUTOMATIC_SPEED\nMinDeflection=0\nMaxDeflection=20\n"
+        "ControlRate=100\nSetting[1].Angle=20\nSetting[1].DeployValue=80\nSetting[1].RetractValue=90\n";
+    UseTestAircraft("TESTJET", options);
+    SetOption("FlightModel", 2);
+    ASSERT_TRUE(StartMission());
+    int id = CreateAircraft({"TESTJET"});
+    std::vector<ObjectSystemClass*> devices = Systems(id, SYSTEM_HIGHLIFT_DEVICE);
+    ASSERT_EQ(devices.size(), 2u);  // the flaps, then the slats
+    auto* slats = static_cast<HighLiftDeviceClass*>(devices[1]);
+    const double position[3] = {0.0, 0.0, 3000.0};
+    float densityRatioRoot = Environment().envGetDensityRatioRoot(3000.0f);
+    struct Step {
+        float equivalentSpeed;
+        float expected;  // the slats' position after the step
+    } steps[] = {{100.0f, 0.0f}, {85.0f, 0.0f}, {70.0f, 1.0f}, {85.0f, 1.0f}, {95.0f, 0.0f}, {85.0f, 0.0f}};
+    for (const Step& step : steps) {
+        for (int frame = 0; frame < 10; ++frame) {
+            ResetLevelFlight(id, position, step.equivalentSpeed / densityRatioRoot, 0.0f);
+            Fly(0.01f);
+        }
+        EXPECT_FLOAT_EQ(slats->position, step.expected) << step.equivalentSpeed << " m/s";
+        EXPECT_EQ(slats->out, step.expected > 0.0f ? 1 : 0) << step.equivalentSpeed << " m/s";
+    }
+}
+
+TEST_F(SystemsTest, AnAirBrakeThatClosesWithTheGearStaysShutWhileTheGearIsDownEvenWhenCommanded) {
+    TestAircraftOptions options;
+    options.airframeKeys = "SystemName[010]=Brake\n";
+    options.gear = "[Brake]\nSystemType=AIRBRAKE\nMaxDeflection=60\nDeployTime=0.05\nDragArea=1\nCloseWhenGearsDown=TRUE\n";
+    UseTestAircraft("TESTJET", options);
+    SetOption("FlightModel", 2);
+    ASSERT_TRUE(StartMission());
+    AircraftStart start{"TESTJET"};
+    start.speed = 150.0f;
+    int id = CreateAircraft(start);
+    std::vector<ObjectSystemClass*> brakes = Systems(id, SYSTEM_AIRBRAKE);
+    ASSERT_EQ(brakes.size(), 1u);
+    auto* brake = static_cast<AirbrakeClass*>(brakes[0]);
+    AircraftClass* aircraft = AircraftObject(id);
+    aircraft->flightFlags |= FLIGHT_AIRBRAKE;
+    Fly(0.2f, 0.01f);
+    EXPECT_FLOAT_EQ(brake->position, 1.0f);
+    // The test airframe has no gear leg to move the flag: the gear is lowered by its flag alone.
+    aircraft->flightFlags |= FLIGHT_GEAR_DOWN;
+    Fly(0.2f, 0.01f);
+    EXPECT_TRUE(aircraft->flightFlags & FLIGHT_AIRBRAKE);
+    EXPECT_FLOAT_EQ(brake->position, 0.0f);
+    aircraft->flightFlags &= ~FLIGHT_GEAR_DOWN;
+    Fly(0.2f, 0.01f);
+    EXPECT_FLOAT_EQ(brake->position, 1.0f);
 }
 
 namespace {
