@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -381,6 +382,55 @@ TEST_F(TextureTest, TransparentUntexturedMaterialGetsAColourTexture) {
     EXPECT_STREQ(g_TextureList.Get(id)->name, "ff00007f");
     EXPECT_EQ(*static_cast<uint32_t*>(g_TextureList.Get(id)->image->GetPixels()), 0x7FFF0000u);
     EXPECT_NE(Rasterizer()->GetDeviceTexture(id), nullptr);
+}
+
+// A reflection stage draws the reflection map that the material's Reflectivity picks from the
+// device's list: count x Reflectivity, truncated, held within the list.
+TEST_F(TextureTest, ReflectivityPicksTheReflectionMap) {
+    ASSERT_TRUE(Start(SmallDeviceConfig()));
+    ASSERT_EQ(gfx->gfxBeginScene(), 1);
+    std::vector<std::unique_ptr<MemoryImage>> images;
+    int maps[4];
+    for (int& id : maps) {
+        images.push_back(std::make_unique<MemoryImage>(8, 8, 4, PIXEL_A8R8G8B8));
+        id = gfx->gfxCreateTextureFromImage(images.back().get(), 1);
+        ASSERT_GE(id, 0);
+    }
+    // The device texture a freshly compiled material binds on stage 0, by its name in the log.
+    auto bound = [&](MaterialRecord material) {
+        ClearCalls();
+        Rasterizer()->SetMaterial(&material);
+        std::vector<std::string> calls = CallsStartingWith("SetTexture(0, ");
+        return calls.empty() ? std::string("none") : calls.back();
+    };
+    auto staged = [] {
+        MaterialRecord material = OpaqueMaterial();
+        material.textureStageCount = 1;
+        material.stages[0].colorOp = STAGE_OP_TEXTURE;
+        material.stages[0].alphaOp = STAGE_OP_TEXTURE;
+        SetupMaterialPasses(&material);
+        return material;
+    };
+    std::string names[4];
+    for (int i = 0; i < 4; ++i) {
+        MaterialRecord plain = staged();
+        plain.stages[0].textureId = maps[i];
+        names[i] = bound(plain);
+        ASSERT_EQ(names[i].find("TEX"), std::string("SetTexture(0, ").size()) << names[i];
+    }
+    ASSERT_EQ(gfx->gfxSetReflectionMaps(1, 4, maps), 1);
+    const struct {
+        float reflectivity;
+        int map;
+    } cases[] = {{0.5f, 2}, {1.0f, 3}, {0.74f, 2}, {0.0f, 0}, {-0.5f, 0}, {3.0f, 3}};
+    for (const auto& c : cases) {
+        MaterialRecord shiny = staged();
+        shiny.stages[0].flags |= STAGE_REFLECTION_MAPPING;
+        shiny.stages[0].textureId = maps[0] == 0 ? maps[1] : maps[0];  // its own texture is not used
+        shiny.reflectivity = c.reflectivity;
+        EXPECT_EQ(bound(shiny), names[c.map]) << "Reflectivity " << c.reflectivity;
+    }
+    gfx->gfxEndScene();
 }
 
 TEST_F(TextureTest, RegisteringMaterialLoadsItsStageTextures) {
