@@ -466,6 +466,7 @@ protected:
     void _RequestRelease();
     void _RunInSteering(bool withSpeed);
     void _SteerReleaseRun();
+    void _SteerRunOnto(const double point[3]);
     void _AimedPull(float aimAngle);
     void _AttitudeAssist(float aimAngle, float degreesPerSecond);
     // Rolls into the dive through VERTICAL_RECOVERY when the target lies well below the nose.
