@@ -403,10 +403,6 @@ void AircraftAIClass::FlyFinal() {
     }
 
     float c = track > 0.0f ? std::fmin(s / track, 1.0f) : 0.0f;
-    // Short of the glide path's start the pilot still looks out for the ground, as on the approach:
-    // a final turned in far out (or from the far side of the field) flies level at the start's
-    // height toward the runway, and hills on the way would otherwise be flown into.
-    if (!ship) normalFlight = c >= 1.0f ? 1 : 0;
     float stall = aircraft->flightControl.GetStallSpeed() * AITrueAirspeedFactor();
     if (c >= 1.0f) {
         desiredAltitude = static_cast<float>(start[2]);
