@@ -13,6 +13,7 @@ constexpr float SECOND_ELEMENT_STATION[3] = {-120.0f, -120.0f, 0.0f};
 // the lead, a ground target within 6 km of the asking member.
 constexpr double AIR_HAND_OUT_REACH = 10000.0;
 constexpr double GROUND_HAND_OUT_REACH = 6000.0;
+constexpr double SHIP_HAND_OUT_REACH = 15000.0;
 
 ObjectCommandInterface* _CommandOfMember(GameObjectInterface* member) {
     void* found = nullptr;
@@ -205,6 +206,12 @@ int AircraftFormation::SendCommand(int code, int argument, void* data) {
     case 57: {
         int index = _MemberIndexOf(argument);
         if (index == -1 || !LiveMember(index)) return -1;
+        // An anti-shipping flight is there for the ships: the nearest hostile ground object was
+        // the harbour's gun pit, which its pilots bombed while the freighters sailed on.
+        if (static_cast<MissionType>(m_flight->missionType) == MissionType::ANTI_SHIP) {
+            int ship = _HandOutShip(argument, SHIP_HAND_OUT_REACH);
+            if (ship != -1) return ship;
+        }
         return _HandOutTarget(argument, m_objects->objGetObjectFlag("GROUND"), GROUND_HAND_OUT_REACH);
     }
     case 53: return 1;
@@ -276,6 +283,45 @@ int AircraftFormation::_CarrierShip() {
         if (ship && ship->IsActive() && ship->QueryObjectInterface(OBJIF_FLIGHT_DECK, &deck) && deck) return entry.memberIds[i];
     }
     return -1;
+}
+
+// The nearest live hostile ship of the mission's ship groups within reach of the member that no
+// other member has; -1 when there is none.
+int AircraftFormation::_HandOutShip(int nearId, double reach) {
+    MissionRecord* mission = nullptr;
+    MissionResult* result = nullptr;
+    if (m_sides) {
+        m_sides->msnGetMission(&mission);
+        m_sides->msnGetMissionResult(&result);
+    }
+    GameObjectInterface* near = m_objects->objGetObject(nearId);
+    double from[3];
+    if (!mission || !result || !result->statusEntries || !near || !_PositionOf(near, from)) return -1;
+    int best = -1;
+    double bestSquared = reach * reach;
+    for (ListNode* node = mission->groundMissions.head; node; node = node->next) {
+        const auto* group = static_cast<const GroundMission*>(node->item);
+        if (!(group->flags & GROUP_SEAHULL) || group->statusEntry < 0 || group->statusEntry >= result->statusCount) continue;
+        const MissionStatusEntry& entry = result->statusEntries[group->statusEntry];
+        for (int i = 0; i < entry.initialMembers && i < 32; ++i) {
+            int id = entry.memberIds[i];
+            GameObjectInterface* ship = id == -1 ? nullptr : m_objects->objGetObject(id);
+            double at[3];
+            if (!ship || !ship->IsActive() || !_PositionOf(ship, at)) continue;
+            void* found = nullptr;
+            if (ship->QueryObjectInterface(OBJIF_DAMAGE, &found) && found &&
+                static_cast<ObjectDamageInterface*>(found)->GetDamageState() >= DamageState::DESTROYED)
+                continue;
+            if (m_sides->msnGetRelation(near, ship) != ALIGNMENT_HOSTILE || _TargetHeldByAnother(id, -1)) continue;
+            double d[3] = {at[0] - from[0], at[1] - from[1], at[2] - from[2]};
+            double squared = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+            if (squared < bestSquared) {
+                best = id;
+                bestSquared = squared;
+            }
+        }
+    }
+    return best;
 }
 
 int AircraftFormation::_HandOutTarget(int nearId, int kindFlag, double reach) {

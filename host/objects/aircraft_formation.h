@@ -51,6 +51,7 @@ private:
     // The nearest active hostile object with the kind flag (AIR or GROUND) within reach of the
     // object nearId that no live member has as its target; -1 when none.
     int _HandOutTarget(int nearId, int kindFlag, double reach);
+    int _HandOutShip(int nearId, double reach);
     // Whether a live member other than member `except` holds the target; the player's aircraft
     // counts for none.
     bool _TargetHeldByAnother(int target, int except);

@@ -1,4 +1,6 @@
 // Orders and commands of the pilot, through the demo jet and the host's AircraftFormation.
+#include <algorithm>
+
 #include "interfaces/weapon_types.h"
 #include "tests/ai/ai_fixture.h"
 
@@ -182,6 +184,50 @@ TEST_F(OrdersTest, TheFlightHandsOutTheNearestHostileNoMemberHas) {
     EXPECT_EQ(command->SendCommand(57, near, nullptr), -1);  // not a member
     msn.answers.Set("msnGetRelation", static_cast<int>(ALIGNMENT_SAME_SIDE));
     EXPECT_EQ(command->SendCommand(57, ids[1], nullptr), -1);
+}
+
+// An anti-shipping flight is there for the ships: a member on its ground attack is handed the
+// mission's nearest hostile ship, within 15 km, before the nearest hostile ground object (a
+// harbour's gun pit); a ship another member has, or none left, hands out the nearest as before.
+TEST_F(OrdersTest, AnAntiShippingFlightIsHandedTheShipsFirst) {
+    Start();
+    std::vector<int> ids;
+    auto* command = TwoShipFlight(&ids);
+    ASSERT_NE(command, nullptr);
+    flightRecord->missionType = static_cast<uint16_t>(MissionType::ANTI_SHIP);
+    const int air = objects->objGetObjectFlag("AIR"), ground = objects->objGetObjectFlag("GROUND");
+    auto flagged = [&](int id, int flag) {
+        GameObjectInterface* object = objects->objGetObject(id);
+        object->SetFlags((object->GetFlags() & ~(air | ground)) | flag);
+        return id;
+    };
+    for (int id : ids) flagged(id, air);
+    const int gunPit = flagged(LoneJet(500.0, 2000.0, 3000.0), ground);
+    const int freighter = flagged(LoneJet(-4000.0, 8000.0, 3000.0), ground);
+    const int farFreighter = flagged(LoneJet(0.0, 20000.0, 3000.0), ground);  // beyond 15 km
+    GroundMission ships{};
+    ships.flags = GROUP_SEAHULL;
+    ships.statusEntry = 0;
+    ListNode node{nullptr, nullptr, &ships};
+    msn.mission.groundMissions.head = &node;
+    MissionStatusEntry entry{};
+    entry.initialMembers = 2;
+    std::fill(std::begin(entry.memberIds), std::end(entry.memberIds), -1);
+    entry.memberIds[0] = farFreighter;
+    entry.memberIds[1] = freighter;
+    msn.result.statusEntries = &entry;
+    msn.result.statusCount = 1;
+    msn.answers.Set("msnGetRelation", static_cast<int>(ALIGNMENT_HOSTILE));
+    EXPECT_EQ(command->SendCommand(57, ids[1], nullptr), freighter);
+    Pilot(ids[0]).ChangeTarget(freighter);
+    EXPECT_EQ(command->SendCommand(57, ids[1], nullptr), gunPit);
+    // Another kind of flight takes the nearest ground object, ships or not.
+    Pilot(ids[0]).ChangeTarget(-1);
+    flightRecord->missionType = static_cast<uint16_t>(MissionType::ARMED_RECON);
+    EXPECT_EQ(command->SendCommand(57, ids[1], nullptr), gunPit);
+    msn.mission.groundMissions.head = nullptr;
+    msn.result.statusEntries = nullptr;
+    msn.result.statusCount = 0;
 }
 
 // A member's claim on an air target (51) is refused while another member the AI flies holds it,

@@ -284,6 +284,88 @@ TEST_F(AIFlightOverTheDemoTerrainTest, TwoJetsTakeOffFromKestrelFieldTurnOverThe
     }
 }
 
+// Each demo field's landing as a generated route plans it: the touchdown point at height 0
+// whatever the field's height, the line-up point 9 km out at 450 m and the approach point beyond
+// it. One jet per field comes at the line-up point from outside, another from across the field
+// (its way home passes over the runway); each starts at its route's approach point, as a flight
+// whose route turns it home. Corvid Field lies 146 m up with a hill 160 m above the runway 1.6 km
+// short of its northern touchdown point, Wrenfold and Ashmoor over 100 m up among hills; Kestrel
+// Field lies at 45 m on the coastal plain, its line-up point 9 km north of the runway.
+// Every jet, undamaged, flies its approach and final and ends stopped on its field's runway.
+TEST_F(AIFlightOverTheDemoTerrainTest, AJetFliesTheGeneratedApproachToEachDemoFieldAndStopsOnItsRunway) {
+    Start();
+    ASSERT_TRUE(mission->msnLoadMission("Circuit"));
+    ASSERT_TRUE(mission->msnStartMission());
+    missionStarted = true;
+    struct Field {
+        const char* name;
+        double x, y, heading, touchdown, halfLength;
+    };
+    const Field fields[] = {{"Kestrel Field", 3000.0, 4000.0, 0.0, 1000.0, 1300.0},
+                            {"Wrenfold Field", 52000.0, 14000.0, 60.0, 800.0, 1100.0},
+                            {"Corvid Field", 60000.0, 88000.0, 20.0, 800.0, 1100.0},
+                            {"Ashmoor Field", 92000.0, 58000.0, 135.0, 700.0, 1000.0}};
+    const int asleepFlag = objects->objGetObjectFlag("ASLEEP");
+    for (bool across : {false, true}) {
+        std::vector<std::unique_ptr<AircraftMission>> flights;
+        std::vector<int> jets;
+        for (const Field& field : fields) {
+            const double h = field.heading * M_PI / 180.0, s = std::sin(h), c = std::cos(h);
+            const double lineupX = field.x + 9000.0 * s, lineupY = field.y + 9000.0 * c;
+            // From outside: 12 km beyond the line-up point, 30 degrees off the runway's line; from
+            // across: 14 km beyond the field's other end, heading for it.
+            const double b = h + 30.0 * M_PI / 180.0;
+            const double startX = across ? field.x - 14000.0 * s : lineupX + 12000.0 * std::sin(b);
+            const double startY = across ? field.y - 14000.0 * c : lineupY + 12000.0 * std::cos(b);
+            const float towardLineup = static_cast<float>(std::atan2(lineupX - startX, lineupY - startY));
+            const std::vector<AIRoutePoint> route = {
+                {startX, startY, 1500.0},
+                {lineupX + 18000.0 * s, lineupY + 18000.0 * c, 900.0, WaypointType::APPROACH, 200.0f},
+                {lineupX, lineupY, 450.0, WaypointType::LAND_LINEUP, 120.0f},
+                {field.x + field.touchdown * s, field.y + field.touchdown * c, 0.0, WaypointType::LAND_TOUCHDOWN, 80.0f},
+            };
+            flights.push_back(Flight({{startX, startY, 1500.0, towardLineup, 200.0f, false}}, route));
+            flights.back()->startWaypoint = 1;
+            std::vector<int> ids;
+            ASSERT_NE(CreateFlight(flights.back().get(), &ids), -1) << field.name;
+            ASSERT_EQ(ids.size(), 1u);
+            jets.push_back(ids[0]);
+        }
+        // Landed: stopped after the roll-out, the pilot's aircraft asleep.
+        bool allAsleep = false;
+        float time = 0.0f;
+        for (; time < 700.0f && !allAsleep; time += FLIGHT_DT) {
+            Fly(FLIGHT_DT, FLIGHT_DT);
+            allAsleep = true;
+            for (size_t f = 0; f < jets.size(); ++f) {
+                ASSERT_TRUE(Alive(jets[f])) << fields[f].name << (across ? " from across" : " from outside")
+                                            << ": lost at " << time << " s";
+                if (Pilot(jets[f]).state != AI_ROLLOUT || !(objects->objGetObject(jets[f])->GetFlags() & asleepFlag))
+                    allAsleep = false;
+            }
+        }
+        std::printf("%s: all landed after %.0f s\n", across ? "from across" : "from outside", time);
+        for (size_t f = 0; f < jets.size(); ++f) {
+            const Field& field = fields[f];
+            SCOPED_TRACE(std::string(field.name) + (across ? " from across" : " from outside"));
+            EXPECT_TRUE(objects->objGetObject(jets[f])->GetFlags() & asleepFlag) << "still flying or rolling";
+            EXPECT_GT(Aircraft(jets[f])->gearsInContact, 0);
+            EXPECT_LT(Speed(jets[f]), 2.0f);
+            // On the runway: along its line within its length, across it within its width.
+            double p[3];
+            Position(jets[f], p);
+            const double h = field.heading * M_PI / 180.0;
+            const double along = (p[0] - field.x) * std::sin(h) + (p[1] - field.y) * std::cos(h);
+            const double aside = (p[0] - field.x) * std::cos(h) - (p[1] - field.y) * std::sin(h);
+            EXPECT_LT(std::fabs(along), field.halfLength);
+            EXPECT_LT(std::fabs(aside), 45.0);
+            EXPECT_EQ(Pilot(jets[f]).state, AI_ROLLOUT);
+        }
+        for (int id : jets) objects->objDeleteObject(id);
+        Fly(FLIGHT_DT, FLIGHT_DT);
+    }
+}
+
 // Beyond the terrain's north edge (the host's world reaches farther), Earthworks takes every
 // look-ahead line as blocked; the pilots still fly their routes there at route height instead
 // of climbing away for good: one flight starts beyond the edge, the other flies out over it.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -284,6 +285,55 @@ TEST_F(StrikeFlightTest, ARunTurnedInWideAtItsInitialPointStillComesLevelOnTheLi
     EXPECT_LT(std::fabs(off), 0.5 * M_PI / 180.0);
     EXPECT_LT(miss, 30.0);
     EXPECT_EQ(Logged(EVENT_OBJECT_DESTROYED, lead, farGun), STRIKE_BOMB) << "the far gun outlived the strike";
+}
+
+// The strike flight sent on an armed reconnaissance with its bombs, at 1200 m, its objective point
+// 3 km east of the gun position: there the flight is turned loose on the ground, the lead is handed
+// a gun and, below the level bomber's release height, bombs it level. Abeam the gun the run first
+// opens the distance, then turns back and runs in at the gun, whose bearing swings as it closes. The
+// run must come within 5 degrees of wings level on the line before its release point and let its
+// bombs go: the heading hold of the run-in held 22 to 31 degrees of bank all the way in, so the
+// release never came and the lead circled the gun for good.
+TEST_F(StrikeFlightTest, ALevelBombingRunComesLevelOnTheLineAndReleases) {
+    std::string mission = STRIKE_MISSION;
+    const std::pair<const char*, const char*> changes[] = {
+        {"Name=Anvil\nMissionType=STRIKE", "Name=Anvil\nMissionType=ARMED_RECON"},
+        {"Position=12100,-3000,300", "Position=12100,-3000,1200"},
+        {"Position=12100,1000,300", "Position=12100,1000,1200"},
+        {"Position=12000,9000,300\nWaypoint[02]", "Position=15000,9000,1200\nWaypoint[02]"},
+        {"Position=12000,20000,300", "Position=15000,20000,1200"}};
+    for (const auto& [from, to] : changes) {
+        const size_t at = mission.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        mission.replace(at, std::strlen(from), to);
+    }
+    ASSERT_NO_FATAL_FAILURE(StartMission(mission));
+    const int lead = result->statusEntries[1].memberIds[0];
+    auto* command = Interface<ObjectCommandInterface>(lead, OBJIF_COMMAND);
+    ASSERT_NE(command, nullptr);
+    constexpr int PILOT_STATE = 58, LEVEL_BOMB = 28;
+    bool levelBombing = false;
+    int first = -1, frame = 0;
+    float bank = 0.0f;
+    for (; frame < 240 * 60 && first == -1; ++frame) {
+        FlightFrame(STRIKE_FRAME_SECONDS, frame == 0);
+        TrackFallingStores();
+        if (command->SendCommand(PILOT_STATE, -1, nullptr) == LEVEL_BOMB) levelBombing = true;
+        for (const auto& [id, from] : released) {
+            if (from.carrier != lead) continue;
+            first = id;
+            float angles[3];
+            Interface<ObjectMotionInterface>(lead, OBJIF_MOTION)->GetAngles(angles);
+            bank = angles[2];
+        }
+    }
+    ASSERT_TRUE(levelBombing) << "the lead never bombed level";
+    ASSERT_NE(first, -1) << "the lead's level-bombing run never released: it circled the gun banked";
+    // Seen a frame after the release, which waits for less than 5 degrees.
+    std::printf("the lead's first bomb left at %.1f s, %.1f degrees of bank a frame later\n", frame * STRIKE_FRAME_SECONDS,
+                bank * 180.0 / M_PI);
+    EXPECT_LT(std::fabs(bank), 5.5f * static_cast<float>(M_PI) / 180.0f);
+    EXPECT_EQ(Logged(EVENT_WEAPON_RELEASED, lead, -1), STRIKE_BOMB);
 }
 
 // The strike with the player as the lead's wingman. Under ForceAIPilot his own pilot flies his

@@ -104,6 +104,26 @@ float AircraftAIClass::_RunwayHeading() {
     return runway;
 }
 
+// The final begins kilometres out, where no runway lies under the aircraft (the heading asked there
+// is the answer "none", -1 radian): the landing heading is that of the runway at the touchdown
+// point, the way the line from the line-up point runs to it.
+float AircraftAIClass::_FinalHeading() {
+    double own[3];
+    _OwnPosition(own);
+    MissionControlInterface* msn = g_ObjectLibrary.msn;
+    if (!msn || msn->msnGetRunwayHeadingAtPoint(own) != -1.0f || !currentWaypoint || !previousWaypoint) return _RunwayHeading();
+    float runway = msn->msnGetRunwayHeadingAtPoint(currentWaypoint->position);
+    const double* to = currentWaypoint->position;
+    const double* from = previousWaypoint->position;
+    float line = static_cast<float>(std::atan2(to[0] - from[0], to[1] - from[1]));
+    if (runway == -1.0f) return line;
+    float off = runway - line;
+    while (off > AI_PI) off -= 2.0f * AI_PI;
+    while (off < -AI_PI) off += 2.0f * AI_PI;
+    if (std::fabs(off) > AI_HALF_PI) runway += AI_PI;
+    return runway;
+}
+
 bool AircraftAIClass::_TargetPosition(double out[3]) {
     if (assignedTargetId != -1 && (assignedTargetId & MISSION_TARGET)) {
         MissionControlInterface* msn = g_ObjectLibrary.msn;
@@ -741,7 +761,7 @@ int AircraftAIClass::EnterFinal(int*) {
     if (formationCommand) {
         int site = -1;
         if (!_LandingSite(&site)) {
-            desiredHeading = _RunwayHeading();
+            desiredHeading = _FinalHeading();
         } else if (site != -1) {
             if (ObjectCommandInterface* ship = AICommandOf(AIFindObject(site))) ship->SendCommand(17, -1, &desiredHeading);
         }
@@ -758,6 +778,10 @@ int AircraftAIClass::EnterRollout(int*) {
     desiredHeading = unitRecord ? unitRecord->heading : 0.0f;
     float rest = typeEntry ? typeEntry->airframe.restHeight : 0.0f;
     desiredAltitude = rest + (currentWaypoint ? static_cast<float>(currentWaypoint->position[2]) : 0.0f);
+    // A touchdown point given below the runway lies on it (see the landing pattern).
+    if (currentWaypoint && g_ObjectLibrary.ter)
+        desiredAltitude = std::fmax(desiredAltitude, rest + static_cast<float>(g_ObjectLibrary.ter->terGetGroundHeight(
+                                                          currentWaypoint->position[0], currentWaypoint->position[1])));
     if (formationCommand) {
         int site = -1;
         if (!_LandingSite(&site)) {

@@ -110,15 +110,27 @@ void AircraftAIClass::FlyReleaseRun() {
 // seconds, so it comes level on the line. Until the first release the bearing is taken each frame.
 void AircraftAIClass::_SteerReleaseRun() {
     RigidBodyClass* body = unitRecord->body;
+    if (runActive || !currentWaypoint) {
+        SteerToHeading(WrapAngle(desiredHeading - body->angles[1]));
+        return;
+    }
+    _SteerRunOnto(currentWaypoint->position);
+}
+
+// Banks for the turn that keeps the aircraft on the line to the point and closes what is left of
+// its heading error within seconds (see the release run above); beyond 45 degrees of error, and
+// without speed or gravity, the plain heading hold turns it in.
+void AircraftAIClass::_SteerRunOnto(const double point[3]) {
+    RigidBodyClass* body = unitRecord->body;
     float error = WrapAngle(desiredHeading - body->angles[1]);
     float gravity = g_ObjectLibrary.gravity;
     float speed = unitRecord->speed;
-    if (runActive || !currentWaypoint || !(gravity > 0.0f) || !(speed > 1.0f)) {
+    if (!(gravity > 0.0f) || !(speed > 1.0f)) {
         SteerToHeading(error);
         return;
     }
-    float distance = std::sqrt(_HorizontalDistanceSquaredTo(currentWaypoint->position));
-    error = WrapAngle(HeadingTo(currentWaypoint->position) - body->angles[1]);
+    float distance = std::sqrt(_HorizontalDistanceSquaredTo(point));
+    error = WrapAngle(HeadingTo(point) - body->angles[1]);
     if (!(distance > 1.0f) || !(std::fabs(error) < RUN_LINE_UP_ERROR)) {
         SteerToHeading(error);
         return;
@@ -136,13 +148,27 @@ void AircraftAIClass::FlyLevelBomb() {
         SetState(AI_HOLD);
         return;
     }
-    _RunInSteering(true);
+    // The run-in's heading hold banks in proportion to the heading error, and on the run at the
+    // target the target's bearing swings as fast as that bank turns the aircraft: it held 22 to 31
+    // degrees of bank all the way in, never came within the 5 degrees of level the release waits
+    // for, passed the target and circled it for good. Until the first bomb goes the run steers
+    // as the release run does, onto the line to the target, and comes level on it.
+    double target[3];
+    bool aiming = attackPhase == 1 && !runActive && missilesInFlight == 0 && (aircraft->availableWeapons & AVAILABLE_BOMBS) &&
+                  _TargetPosition(target);
+    if (aiming) {
+        HoldSpeed(desiredAirspeed - unitRecord->speed);
+        HoldAltitude(desiredAltitude - _Altitude());
+        _SteerRunOnto(target);
+        ApplyPitchBias();
+        CentreRudder();
+    } else {
+        _RunInSteering(true);
+    }
     if (attackPhase != 1 || !(aircraft->availableWeapons & AVAILABLE_BOMBS)) return;
     const BombAttackProfile& profile = AIBombAttackProfile(LEVEL_BOMB_ATTACK);
     // As on the release run, the point is reckoned afresh each frame until the first release.
-    double target[3];
-    if (!runActive && missilesInFlight == 0 && _TargetPosition(target))
-        stateValue = _SecondsToRelease(target, static_cast<float>(target[2]));
+    if (aiming) stateValue = _SecondsToRelease(target, static_cast<float>(target[2]));
     stateValue -= _FrameTime();
     if (stateValue < 0.0f && std::fabs(unitRecord->body->angles[2]) < LEVEL_ROLL) {
         runActive = 1;

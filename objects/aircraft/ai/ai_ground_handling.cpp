@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "interfaces/surface_objects.h"
+#include "interfaces/ter.h"
 #include "interfaces/wld.h"
 #include "objects/aircraft/ai/ai_links.h"
 #include "objects/aircraft/ai/ai_pilot.h"
@@ -30,6 +31,15 @@ constexpr float PARKING_RUN = 500.0f;
 constexpr float FINAL_PITCH_GAIN_LIMIT = 6.0f;
 constexpr float FINAL_PITCH_TRIM_RATE = 1.0f;
 constexpr float DECK_PARKING_RUN = 60.0f;
+// The glide path keeps this far above the ground it passes over, sampled at this spacing from
+// beyond the runway's own flat ground out to the line-up point.
+constexpr float GLIDE_CLEARANCE = 60.0f;
+constexpr float GLIDE_SAMPLE_STEP = 125.0f;
+constexpr float GLIDE_SAMPLE_FIRST = 500.0f;
+constexpr double GLIDE_STEEPEST = 0.10471976;  // 6 degrees: the planned path is never steeper
+// The share of the line-up point's distance from the touchdown point a pilot must be out before it
+// turns in for the final.
+constexpr double TURN_IN_FROM_TOUCHDOWN = 0.75;
 
 float _ClampGround(float low, float high, float value) { return value < low ? low : (value > high ? high : value); }
 
@@ -196,6 +206,49 @@ void AircraftAIClass::FlyCatapult() {
 
 int AircraftAIClass::_QueuePlace() { return attackPhase; }
 
+// The landing pattern as it is flown: the touchdown point and the start of the glide path down to
+// it. A route may put its touchdown point below the runway (a generated route gives it height 0
+// whatever the field's height, and the demo's fields lie up to 150 m above the sea): a glide path
+// down to it runs into the ground kilometres short of the runway. The pattern is then lifted so
+// that the touchdown lies on the ground under it and the line-up point stands as high above it as
+// the route planned. A line-up point drawn in close to the runway (the route keeps it inside the
+// map) would make the glide path a dive: the path then starts farther out along the same line, no
+// steeper than GLIDE_STEEPEST. Where rising ground under the path would come closer to it than
+// GLIDE_CLEARANCE, the start is raised until the path clears it: the final comes in steeper over
+// hills instead of through them. A pattern that already clears the ground is flown as the route
+// gives it.
+void AircraftAIClass::_LandingPattern(const double touchdown[3], const double lineup[3], double touch[3], double start[3]) {
+    for (int i = 0; i < 3; ++i) {
+        touch[i] = touchdown[i];
+        start[i] = lineup[i];
+    }
+    TerrainInterface* ter = g_ObjectLibrary.ter;
+    if (!ter) return;
+    double ground = ter->terGetGroundHeight(touchdown[0], touchdown[1]);
+    if (ground > touchdown[2]) {
+        touch[2] = ground;
+        start[2] = lineup[2] + (ground - touchdown[2]);
+    }
+    double dx = lineup[0] - touchdown[0], dy = lineup[1] - touchdown[1];
+    double track = std::sqrt(dx * dx + dy * dy);
+    if (!(track > GLIDE_SAMPLE_FIRST)) return;
+    double drop = start[2] - touch[2];
+    double shallowest = drop / std::tan(GLIDE_STEEPEST);
+    if (shallowest > track) {
+        start[0] = touchdown[0] + dx * shallowest / track;
+        start[1] = touchdown[1] + dy * shallowest / track;
+        dx = start[0] - touchdown[0];
+        dy = start[1] - touchdown[1];
+        track = shallowest;
+    }
+    for (double d = GLIDE_SAMPLE_FIRST; d <= track; d += GLIDE_SAMPLE_STEP) {
+        double f = d / track;
+        double below = ter->terGetGroundHeight(touchdown[0] + dx * f, touchdown[1] + dy * f) + GLIDE_CLEARANCE;
+        double needed = touch[2] + (below - touch[2]) / f;
+        if (needed > start[2]) start[2] = needed;
+    }
+}
+
 void AircraftAIClass::FlyApproach() {
     RigidBodyClass* body = unitRecord->body;
     float stall = aircraft->flightControl.GetStallSpeed();
@@ -207,11 +260,31 @@ void AircraftAIClass::FlyApproach() {
     float d2 = 0.0f;
     float startAltitude = static_cast<float>(destination[2]);
     float startSpeed = approachSpeed;
+    // The touchdown point follows the line-up point on the route; the pattern is flown at the
+    // heights the final will fly (see _LandingPattern).
+    Waypoint* touchdown = nullptr;
+    if (formationCommand && currentWaypoint)
+        formationCommand->GetWaypoint(waypointIndex + 1, reinterpret_cast<void**>(&touchdown));
+    float lineupLift = 0.0f, touchdownLift = 0.0f;
+    if (touchdown) {
+        // The line-up point is flown at the glide path's height there.
+        double touch[3], start[3];
+        _LandingPattern(touchdown->position, currentWaypoint->position, touch, start);
+        const double* lineup = currentWaypoint->position;
+        double startRun = std::hypot(start[0] - touch[0], start[1] - touch[1]);
+        double lineupRun = std::hypot(lineup[0] - touch[0], lineup[1] - touch[1]);
+        double lineupHeight = startRun > 0.0 ? touch[2] + (start[2] - touch[2]) * lineupRun / startRun : start[2];
+        touchdownLift = static_cast<float>(touch[2] - touchdown->position[2]);
+        lineupLift = static_cast<float>(lineupHeight - lineup[2]);
+    }
+    float endAltitude = static_cast<float>(destination[2]) + lineupLift;
     if (previousWaypoint) {
         double dx = destination[0] - previousWaypoint->position[0], dy = destination[1] - previousWaypoint->position[1];
         d2 = static_cast<float>(std::sqrt(dx * dx + dy * dy));
-        startAltitude = static_cast<float>(previousWaypoint->position[2]);
+        startAltitude = std::fmax(static_cast<float>(previousWaypoint->position[2]) + touchdownLift, endAltitude);
         startSpeed = previousWaypoint->speed;
+    } else {
+        startAltitude = endAltitude;
     }
     if (d1 >= d2) {
         desiredAltitude = startAltitude;
@@ -219,7 +292,7 @@ void AircraftAIClass::FlyApproach() {
     } else {
         desiredAirspeed = approachSpeed;
         float c = d2 > 0.0f ? d1 / d2 : 0.0f;
-        desiredAltitude = static_cast<float>(destination[2]) + c * (startAltitude - static_cast<float>(destination[2]));
+        desiredAltitude = endAltitude + c * (startAltitude - endAltitude);
         if (c > threshold) desiredAirspeed = approachSpeed + (c - threshold) * (startSpeed - approachSpeed) * 2.0f;
     }
     if (place > 0) {
@@ -252,6 +325,18 @@ void AircraftAIClass::FlyApproach() {
     if (formationCommand) formationCommand->GetWaypoint(waypointIndex + 1, reinterpret_cast<void**>(&next));
     if (next) turnAngle = std::fabs(WrapAngle(HeadingTo(next->position) - unitRecord->heading));
     float turnIn = std::fmax(unitRecord->speed * unitRecord->speed * 0.102f * turnAngle, 500.0f);
+    // The turn-in distance is the arc of the turn onto the touchdown point, which suits a pilot
+    // coming at the line-up point from outside. One coming at it past the field (it lay on its
+    // way) has an arc as long as the whole line-up leg: it turned in over the field, high and fast,
+    // and dived at the touchdown point into the ground. A pilot turns in only once it is out near
+    // the line-up point's distance from the touchdown point.
+    if (next && currentWaypoint) {
+        double lx = currentWaypoint->position[0] - next->position[0], ly = currentWaypoint->position[1] - next->position[1];
+        double own[3];
+        _OwnPosition(own);
+        double ox = own[0] - next->position[0], oy = own[1] - next->position[1];
+        if (ox * ox + oy * oy < TURN_IN_FROM_TOUCHDOWN * TURN_IN_FROM_TOUCHDOWN * (lx * lx + ly * ly)) clear = false;
+    }
     if ((clear && d1 < turnIn) || (d1 < 1000.0f && desiredHeading >= AI_HALF_PI)) {
         HandleOrder(TASK_LAND, 0);
         SetState(AI_FINAL);
@@ -279,6 +364,7 @@ void AircraftAIClass::FlyFinal() {
     const AircraftControlLaws& law = g_AircraftConfiguration.controlLaws;
     double landing[3] = {currentWaypoint->position[0], currentWaypoint->position[1], currentWaypoint->position[2]};
     double start[3] = {previousWaypoint->position[0], previousWaypoint->position[1], previousWaypoint->position[2]};
+    _LandingPattern(currentWaypoint->position, previousWaypoint->position, landing, start);
     double gx = landing[0] - start[0], gy = landing[1] - start[1];
     float track = static_cast<float>(std::sqrt(gx * gx + gy * gy));
     float landingHeading = desiredHeading;

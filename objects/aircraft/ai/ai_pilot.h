@@ -418,6 +418,7 @@ protected:
     float _HeadingDifferenceTo(float bearing);
     // The runway's heading under the aircraft, taken the way the aircraft points.
     float _RunwayHeading();
+    float _FinalHeading();
     // The target object's position, or the assigned mission target's placement raised by 2 m.
     bool _TargetPosition(double out[3]);
     void _AwayFromTarget(const double target[3], double altitude);
@@ -440,6 +441,9 @@ protected:
     // The sideways body velocity becomes that of the surface rolled on (world velocity given).
     void _NoSideSlipOver(const float surfaceVelocity[3]);
     void _SlowDown(float rate);
+    // The touchdown point and glide path start a landing flies: the touchdown on the ground under
+    // it, a glide path no steeper than planned allows and clear of the ground under it.
+    void _LandingPattern(const double touchdown[3], const double lineup[3], double touch[3], double start[3]);
     // The place in the landing queue, which the approach keeps in attackPhase.
     int _QueuePlace();
     // The angle of attack that carries the weight: weight over the smoothed lift per radian.
@@ -462,6 +466,7 @@ protected:
     void _RequestRelease();
     void _RunInSteering(bool withSpeed);
     void _SteerReleaseRun();
+    void _SteerRunOnto(const double point[3]);
     void _AimedPull(float aimAngle);
     void _AttitudeAssist(float aimAngle, float degreesPerSecond);
     // Rolls into the dive through VERTICAL_RECOVERY when the target lies well below the nose.
