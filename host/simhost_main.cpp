@@ -26,12 +26,15 @@ std::string _SystemPath(std::string name) {
 bool _StartupFilesUnderDataRoot(const SimhostOptions& options) {
     auto refuse = [](const char* option, const std::string& name, const char* example) {
         std::error_code failure;
-        std::fprintf(stderr, "simhost: %s: %s is not under the data root %s; give a file of the data, e.g. %s\n", option,
+        std::fprintf(stderr,
+                     "simhost: %s: %s is not under the data root %s (or is a link that leads out of it); give a file "
+                     "of the data, e.g. %s\n",
+                     option,
                      name.c_str(), std::filesystem::current_path(failure).string().c_str(), example);
         return false;
     };
-    if (options.menus.run && !UnderDataRoot(_SystemPath(WithDefaultExtension(options.menus.startupFile, ".ini"))))
-        return refuse("--menus", options.menus.startupFile, "Menus\\Startup");
+    const std::string menus = WithDefaultExtension(options.menus.startupFile, ".ini");
+    if (options.menus.run && !UnderDataRoot(_SystemPath(menus))) return refuse("--menus", menus, "Menus\\Startup");
     if (options.flight.run) {
         const std::string folder = _SystemPath(options.flight.folder);
         const std::string file = _SystemPath(options.flight.startupFile);

@@ -277,9 +277,14 @@ def _pilot_fields():
 PILOT_FIELDS = _pilot_fields()
 
 
+def _text_word(word):
+    """Four bytes of a name: printable characters (two at least) and terminators only."""
+    return sum(1 for b in word if 0x20 <= b < 0x7F) >= 2 and all(b == 0 or 0x20 <= b < 0x7F for b in word)
+
+
 def save_fields(save):
-    """Every 32-bit word of the save but the zero padding of its texts (a run of four zero words
-    or more): its numbers, and the first bytes of each text."""
+    """Every 32-bit word of the save but its texts: the words of names, and the zero padding after
+    them (a run of four zero words or more)."""
     words = [save[i:i + 4] == b"\0\0\0\0" for i in range(0, len(save) - 3, 4)]
     kept, index = [], 0
     while index < len(words):
@@ -290,7 +295,7 @@ def save_fields(save):
             if end - index >= 4:
                 index = end
                 continue
-        kept += [4 * i for i in range(index, end)]
+        kept += [4 * i for i in range(index, end) if not _text_word(save[4 * i:4 * i + 4])]
         index = end
     return kept
 

@@ -430,6 +430,8 @@ const DamagedDataCase kCases[] = {
     {"ControlScriptFolder", "Flight/Demo.ctl", ReplacedByAFolder()},
     {"ControlScriptDevice", "Flight/Demo.ctl", ReplacedByADevice()},
     {"ControlScriptLongLine", "Flight/Demo.ctl", LineAppended("40 " + std::string(100000, 'x'))},
+    // Refused (exit 2) with the script's file named.
+    {"ControlScriptRandom", "Flight/Demo.ctl", RandomBytes()},
     {"TextTableDevice", "text/FlightText.str", ReplacedByADevice()},
     {"TextTableRandom", "text/FlightText.str", RandomBytes()},
     {"OptionsHalf", "Options.ini", TruncatedTo(0.5)},
@@ -582,15 +584,15 @@ const DamagedDataCase kCases[] = {
     {"NameListFolder", "missiondata/NorthNames.lst", ReplacedByAFolder(), nullptr, "", kCampaignArguments,
      "NorthNames.lst"},
     {"NameListEmpty", "missiondata/NorthNames.lst", TruncatedTo(0.0), nullptr, "", kCampaignArguments,
-     "Name list NorthNames.lst is empty"},
+     "Name list ./NorthNames.lst is empty"},
     {"NameListTooLarge", "missiondata/NorthNames.lst", GrownTo(300u << 20), nullptr, "", kCampaignArguments,
      "NorthNames.lst"},
     {"NameListRandom", "missiondata/NorthNames.lst", RandomBytes(), nullptr, "", kCampaignArguments,
-     "NorthNames.lst"},
+     "Name list ./NorthNames.lst holds no names"},
     {"CallsignListDevice", "missiondata/NorthCallsigns.lst", ReplacedByADevice(), nullptr, "", kCampaignArguments,
      "NorthCallsigns.lst"},
-    {"RankListEmpty", "missiondata/NorthRanks.lst", TruncatedTo(0.0), nullptr, "", kCampaignArguments,
-     "Name list NorthRanks.lst is empty"},
+    {"CallsignListEmpty", "missiondata/NorthCallsigns.lst", TruncatedTo(0.0), nullptr, "", kCampaignArguments,
+     "Name list ./NorthCallsigns.lst is empty"},
 };
 
 class DamagedData : public testing::TestWithParam<DamagedDataCase> {
@@ -634,7 +636,13 @@ TEST_P(DamagedData, EndsInTimeSaysWhyAndKeepsTheData) {
             for (char& ch : *text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         EXPECT_NE(output.find(name), std::string::npos) << "no reason (" << name << ")\n" << run.output;
     }
-    if (c.said) EXPECT_NE(run.output.find(c.said), std::string::npos) << "not said: " << c.said << "\n" << run.output;
+    if (c.said) {
+        // In any letter case too: the system may name a file as it asked for it.
+        std::string said = c.said, output = run.output;
+        for (std::string* text : {&said, &output})
+            for (char& ch : *text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_NE(output.find(said), std::string::npos) << "not said: " << c.said << "\n" << run.output;
+    }
 
     for (const Difference& difference : _Differences(before, _Snapshot(root)))
         EXPECT_TRUE(!difference.removed && _IsRewritable(difference.path) && difference.path != c.keptFile)
@@ -679,9 +687,9 @@ TEST_F(DamagedData, StartUpFilesOutsideTheDataRootAreRefused) {
     };
     const Row rows[] = {
         {"--verbose --menus '..\\Escape' --input 'Menus\\DemoInput.txt'",
-         "simhost: --menus: ..\\Escape is not under the data root"},
+         "simhost: --menus: ..\\Escape.ini is not under the data root"},
         {"--verbose --menus '..\\..\\..\\Escape' --input 'Menus\\DemoInput.txt'",
-         "simhost: --menus: ..\\..\\..\\Escape is not under the data root"},
+         "simhost: --menus: ..\\..\\..\\Escape.ini is not under the data root"},
         {"--verbose --flight Flight '..\\..\\Esc.ini' --frames 2",
          "simhost: --flight: Flight ..\\..\\Esc.ini is not under the data root"},
         {"--verbose --flight Flight '..\\..\\..\\..\\Esc.ini' --frames 2",
