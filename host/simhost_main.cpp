@@ -12,6 +12,40 @@
 #include "host/simhost_startup.h"
 #include "platform/win32/paths.h"
 
+namespace {
+
+// A data name (Windows-style, relative to the data root) as an operating-system path.
+std::string _SystemPath(std::string name) {
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    return name;
+}
+
+// The start-up files simhost is given are files of the data, as a set-up file is: one outside
+// the data root is refused with the reason (exit 2) before anything is read.
+bool _StartupFilesUnderDataRoot(const SimhostOptions& options) {
+    auto refuse = [](const char* option, const std::string& name, const char* example) {
+        std::error_code failure;
+        std::fprintf(stderr,
+                     "simhost: %s: %s is not under the data root %s (or is a link that leads out of it); give a file "
+                     "of the data, e.g. %s\n",
+                     option,
+                     name.c_str(), std::filesystem::current_path(failure).string().c_str(), example);
+        return false;
+    };
+    const std::string menus = WithDefaultExtension(options.menus.startupFile, ".ini");
+    if (options.menus.run && !UnderDataRoot(_SystemPath(menus))) return refuse("--menus", menus, "Menus\\Startup");
+    if (options.flight.run) {
+        const std::string folder = _SystemPath(options.flight.folder);
+        const std::string file = _SystemPath(options.flight.startupFile);
+        if ((!folder.empty() && !UnderDataRoot(folder)) || !UnderDataRoot(folder.empty() ? file : folder + "/" + file))
+            return refuse("--flight", options.flight.folder + " " + options.flight.startupFile, "Flight Flight.ini");
+    }
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     RestartWithLargePageHeap(argv);
     SimhostOptions options;
@@ -35,11 +69,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "simhost: cannot enter the data folder %s\n", options.dataRoot.c_str());
         return SIMHOST_EXIT_BAD_ARGUMENTS;
     }
+    if (!_StartupFilesUnderDataRoot(options)) return SIMHOST_EXIT_BAD_ARGUMENTS;
     // The menus alone, as a player starts them: they fly the flight their start-up file names.
     if (options.menus.run && !options.flight.run && options.mode.empty() && !options.mission.Asked() &&
         !options.network.Asked() && TakeMenusFlight(options.menus, options.flight) &&
         options.flight.screenShots.empty())
         options.flight.screenShots = startFolder;
+    if (!_StartupFilesUnderDataRoot(options)) return SIMHOST_EXIT_BAD_ARGUMENTS;
 
     // The Direct3D layer picks its backend when the renderer creates its Direct3D object.
     if (options.noDrawing) setenv("D3D8_BACKEND", "discard", 1);

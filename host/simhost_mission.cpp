@@ -518,18 +518,6 @@ std::string _FileVersion(const std::string& path) {
            "." + std::to_string(info.st_ctim.tv_nsec);
 }
 
-// The run is in the data root: a set-up file is one of the data, so an absolute path or one that
-// climbs out with .. (or through a link) to another part of the machine is never opened or quoted.
-bool _UnderDataRoot(const std::string& file) {
-    std::error_code failure;
-    std::filesystem::path root = std::filesystem::canonical(std::filesystem::current_path(), failure);
-    if (failure) return false;
-    std::filesystem::path target = std::filesystem::weakly_canonical(root / file, failure);
-    if (failure) return false;
-    std::filesystem::path inside = target.lexically_relative(root);
-    return !inside.empty() && *inside.begin() != ".." && inside != ".";
-}
-
 void _CopyText(char* out, size_t size, const std::string& text) {
     std::snprintf(out, size, "%s", text.c_str());
 }
@@ -894,7 +882,7 @@ int PrepareMission(Host& host, const SimhostMissionOptions& options) {
         SolosortieSetup setup;
         std::string error, shownName;
         std::map<std::string, int> keyLines;
-        if (!_UnderDataRoot(options.setupFile)) {
+        if (!UnderDataRoot(options.setupFile)) {
             std::fprintf(stderr, "simhost: --setup: %s is not under the data root %s; give a file of the data, e.g. "
                                  "missions/Strike.setup\n",
                          options.setupFile.c_str(), std::filesystem::current_path().string().c_str());
@@ -1594,4 +1582,16 @@ void SimhostMissionWatch::_PrintFlights() {
                     _MissionTypeName(flight->missionType), index == mission->playerMission ? " (the player's)" : "");
     }
     std::fflush(stdout);
+}
+
+// The run is in the data root: a set-up file is one of the data, so an absolute path or one that
+// climbs out with .. (or through a link) to another part of the machine is never opened or quoted.
+bool UnderDataRoot(const std::string& file) {
+    std::error_code failure;
+    std::filesystem::path root = std::filesystem::canonical(std::filesystem::current_path(), failure);
+    if (failure) return false;
+    std::filesystem::path target = std::filesystem::weakly_canonical(root / file, failure);
+    if (failure) return false;
+    std::filesystem::path inside = target.lexically_relative(root);
+    return !inside.empty() && *inside.begin() != ".." && inside != ".";
 }

@@ -51,6 +51,10 @@ struct SimhostMissionOptions {
 // The file with the extension added when its last element names none (the system's own default
 // for the kind of file).
 std::string WithDefaultExtension(std::string file, const char* extension);
+// True when the file (an operating-system path relative to the current folder, the data root)
+// lies under the data root: an absolute path, or one that climbs out with .. or through a link,
+// is not. The files simhost is started with are files of the data.
+bool UnderDataRoot(const std::string& file);
 
 // Takes the mission option at argv[*index] and its value: 1 when taken, 0 when argv[*index] is not
 // a mission option, -1 with error set when its value is wrong.

@@ -1,8 +1,17 @@
 #!/usr/bin/env python3
-"""Every number of every INI and mission file of data/, damaged one key at a time.
+"""Every number of every INI and mission file of data/, damaged one key at a time, and the other
+damage that found faults the numbers alone did not.
 
 For each key whose value holds a number, each damaged value replaces every number of the value
-(a date also gets a year of 99999999). Each case copies the demo data, damages the one key, runs
+(a date also gets a year of 99999999). Beside those (--kinds picks among them):
+  section  every number of one section at once at its bounds (sizes and counts made of several
+           values read, each within its own bound: a width plus an offset, lines times a font);
+  script   each number of a mission script or control script line;
+  field    each binary field of the pilot file and of a campaign save written by a clean turn, at
+           0, -1 and the two ends of its width;
+  file     every list and text file as a device, a folder, empty, large (300 MB unless
+           --large-bytes says) and random bytes.
+Each case copies the demo data, damages the one key, runs
 the sanitized simhost headless (recording backend, fixed clock, a few frames) in the run that reads
 the file, under a time limit, and checks: exit 0, 1 or 2 in time, no sanitizer report, a reason
 naming the file when the exit is not 0, and no file changed except those the system may rewrite.
@@ -32,6 +41,16 @@ DATA = os.path.join(ROOT, "data")
 
 VALUES = ["0", "-1", "2147483647", "2147483648", "1e30", "-1e30", "nan", "inf"]
 DATE_YEAR = "99999999"
+# Every number of a section at once at the int range's end: a ranged reader keeps its bound, so
+# each value is at the most its reader takes.
+SECTION_VALUES = ["2147483647"]
+# A binary field at 0, -1 and the two ends of its width.
+FIELD_VALUES = {4: [0, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000], 2: [0, 0xFFFF, 0x7FFF, 0x8000]}
+FILE_DAMAGES = ["device", "folder", "empty", "large", "random"]
+KINDS = ["number", "section", "script", "field", "file"]
+TEXT_FILE = re.compile(r"\.(ini|msn|msr|setup|lst|str|txt|ctl)$", re.I)
+SCRIPT_FILE = re.compile(r"\.(msr|ctl)$", re.I)
+SCRIPT_NUMBER = re.compile(r"^[-+]?\d+(\.\d*)?$")
 SANITIZER_REPORTS = ("AddressSanitizer", "LeakSanitizer", "runtime error:")
 FRAMES = 6
 
@@ -48,7 +67,12 @@ RUNS = {
     "avionics": "--mode Solosortie --mission Demo --controls Flight/Mission.ctl " + COMMON,
     # A generated mission reads its set-up file.
     "setup": "--mode Solosortie --setup '{file}' " + COMMON,
+    # The next turn of a campaign from its save (the save is written by a clean turn first).
+    "load": "--mode Campaign --load-campaign Simhost " + COMMON,
 }
+
+# The save a clean campaign turn writes, whose fields the "load" run reads.
+SAVE = "pilots/Simhost.SAV"
 
 # A menu code reads its own file when its screen opens: these runs click the main menu's button of
 # the screen, come back and quit (the scripts are written into each worker's copy of the data).
@@ -76,6 +100,12 @@ def _screen_script(position):
 # read by the single mission, which flies the demo flight with everything a mission adds.
 RUN_OF_FILE = [
     (r"^(optionsmenu|sortiemenu|quickfraymenu|networkmenu)\.ini$", "screen"),
+    (r"^pilots/simhost\.sav$", "load"),
+    # A campaign turn draws its pilots' names, ranks and callsigns from the lists.
+    (r"^missiondata/\w+\.lst$|^pilots/\w+\.plt$", "campaign"),
+    (r"^menus/demoinput\.txt$", "startup"),
+    (r"^menus/sortieinput\.txt$", "menus"),
+    (r"^flight/mission\.ctl$", "mission"),
     (r"^menus/(startup|player|campaign)\.ini$", "startup"),
     (r"^missions/[^/]+\.setup$", "setup"),
     (r"^campaigns/|^campaign\w*menu\.ini$", "campaign"),
@@ -150,7 +180,7 @@ def damaged_line(line, value):
     return key + "=" + "".join(value if NUMBER.match(part) else part for part in parts)
 
 
-def cases(whole_files=False):
+def cases(whole_files=False, kinds=("number",), save=None):
     for relative in data_files():
         run = run_of(relative)
         if whole_files:
@@ -158,12 +188,121 @@ def cases(whole_files=False):
                 for value in VALUES:
                     yield {"file": relative, "line": None, "section": "*", "key": "*", "value": value, "run": run}
             continue
-        for index, section, key in numeric_keys(relative):
-            values = list(VALUES)
-            if DATE_KEY.search(key):
-                values.append("date-year")
-            for value in values:
-                yield {"file": relative, "line": index, "section": section, "key": key, "value": value, "run": run}
+        if "number" in kinds:
+            for index, section, key in numeric_keys(relative):
+                values = list(VALUES)
+                if DATE_KEY.search(key):
+                    values.append("date-year")
+                for value in values:
+                    yield {"file": relative, "line": index, "section": section, "key": key, "value": value, "run": run}
+        if "section" in kinds and not SCRIPT_FILE.search(relative):
+            sections = collections.OrderedDict()
+            for index, section, key in numeric_keys(relative):
+                sections.setdefault(section, []).append(index)
+            for section, lines in sections.items():
+                if len(lines) > 1:
+                    for value in SECTION_VALUES:
+                        yield {"kind": "section", "file": relative, "lines": lines, "section": section, "key": "*",
+                               "value": value, "run": run}
+    if whole_files:
+        return
+    for relative in all_files(SCRIPT_FILE) if "script" in kinds else []:
+        for index, numbers in script_numbers(relative):
+            for token in numbers:
+                for value in VALUES:
+                    yield {"kind": "script", "file": relative, "line": index, "token": token,
+                           "section": "line %d" % (index + 1), "key": "word %d" % (token + 1), "value": value,
+                           "run": run_of(relative)}
+    if "field" in kinds:
+        for relative in all_files(re.compile(r"\.plt$", re.I)):
+            for offset, width, name in PILOT_FIELDS:
+                for value in FIELD_VALUES[width]:
+                    yield field_case(relative, offset, width, name, value)
+        for offset in save_fields(save) if save else []:
+            for value in FIELD_VALUES[4]:
+                yield field_case(SAVE, offset, 4, "word", value)
+    for relative in all_files(TEXT_FILE) if "file" in kinds else []:
+        for damage in FILE_DAMAGES:
+            yield {"kind": "file", "file": relative, "section": "*", "key": "file", "value": damage,
+                   "run": run_of(relative)}
+
+
+def all_files(pattern):
+    for folder, folders, files in os.walk(DATA):
+        folders.sort()
+        for name in sorted(files):
+            if pattern.search(name):
+                yield os.path.relpath(os.path.join(folder, name), DATA)
+
+
+def script_numbers(relative):
+    """(line index, [token index]) of each script line with numbers; comments left alone."""
+    with open(os.path.join(DATA, relative), encoding="latin-1", newline="") as file:
+        lines = file.read().split("\n")
+    for index, line in enumerate(lines):
+        text = line.strip()
+        if not text or text.startswith(";") or text.startswith("//"):
+            continue
+        numbers = [i for i, token in enumerate(re.split(r"[ \t,]+", text)) if SCRIPT_NUMBER.match(token)]
+        if numbers:
+            yield index, numbers
+
+
+def damaged_script_line(line, token, value):
+    parts = re.split(r"([ \t,]+)", line.strip())
+    words = parts[0::2]
+    words[token] = value
+    parts[0::2] = words
+    return "".join(parts)
+
+
+def _pilot_fields():
+    """The numeric fields of the pilot file (offset, width, name): its head, both statistics
+    records, and the first and last of its nation entries."""
+    fields = [(2, 2, "rank"), (4, 4, "totalScore")]
+    statistics = ["missions", "successfulMissions", "campaignsStarted", "campaignsWon", "flightHours",
+                  "flightMinutes", "flightSeconds", "airKills", "groundKills", "notReturned", "targetKills",
+                  "friendlyKills"]
+    for base, record in ((332, "singlePlayer"), (424, "network")):
+        fields.append((base, 4, record + ".score"))
+        fields += [(base + 4 + 2 * i, 2, record + "." + name) for i, name in enumerate(statistics)]
+    for entry in (0, 63):
+        base = 516 + 76 * entry
+        fields += [(base + 64, 4, "nations[%d].score" % entry), (base + 68, 2, "nations[%d].missions" % entry),
+                   (base + 70, 2, "nations[%d].successfulMissions" % entry),
+                   (base + 72, 4, "nations[%d].medalBits" % entry)]
+    return fields
+
+
+PILOT_FIELDS = _pilot_fields()
+
+
+def _text_word(word):
+    """Four bytes of a name: printable characters (two at least) and terminators only."""
+    return sum(1 for b in word if 0x20 <= b < 0x7F) >= 2 and all(b == 0 or 0x20 <= b < 0x7F for b in word)
+
+
+def save_fields(save):
+    """Every 32-bit word of the save but its texts: the words of names, and the zero padding after
+    them (a run of four zero words or more)."""
+    words = [save[i:i + 4] == b"\0\0\0\0" for i in range(0, len(save) - 3, 4)]
+    kept, index = [], 0
+    while index < len(words):
+        end = index + 1
+        if words[index]:
+            while end < len(words) and words[end]:
+                end += 1
+            if end - index >= 4:
+                index = end
+                continue
+        kept += [4 * i for i in range(index, end) if not _text_word(save[4 * i:4 * i + 4])]
+        index = end
+    return kept
+
+
+def field_case(relative, offset, width, name, value):
+    return {"kind": "field", "file": relative, "offset": offset, "width": width, "section": "@%d" % offset,
+            "key": name, "value": "0x%X" % value, "number": value, "run": run_of(relative)}
 
 
 def case_name(case):
@@ -183,6 +322,19 @@ def _hash(path):
         return "link"
     with open(path, "rb") as file:
         return hashlib.sha1(file.read()).hexdigest()
+
+
+def _mark(path):
+    """What the damaged file is after the damage: a link, a folder, a large file by its size and
+    time (never read whole), or its bytes' hash."""
+    if os.path.islink(path):
+        return "link"
+    if os.path.isdir(path):
+        return "folder"
+    info = os.stat(path)
+    if info.st_size > (16 << 20):
+        return "large %d %d" % (info.st_size, info.st_mtime_ns)
+    return _hash(path)
 
 
 def _walk(root):
@@ -223,12 +375,15 @@ class Workspace:
         for relative, path in _walk(self.root):
             seen.add(relative)
             if relative == damaged[0]:
-                if _hash(path) != damaged[1]:
+                if _mark(path) != damaged[1]:
                     out.append(relative)
             elif self.entries.get(relative) != _entry(path):
                 original = os.path.join(DATA, relative)
                 if relative not in self.entries or _hash(path) != _hash(original):
                     out.append(relative)
+        # A file damaged into a folder is still that folder, not a file removed.
+        if damaged[0] and damaged[1] == "folder" and _mark(os.path.join(self.root, damaged[0])) == "folder":
+            seen.add(damaged[0])
         out += [relative for relative in self.entries if relative not in seen]
         return sorted(set(out))
 
@@ -262,14 +417,16 @@ def _workspace():
     return _workspaces.it
 
 
-def run_case(case, simhost, limit):
-    space = _workspace()
-    root = space.root
-    relative = case["file"].replace(os.sep, "/")
-    path = os.path.join(root, case["file"])
+def _damage_lines(case, path):
     with open(path, encoding="latin-1", newline="") as file:
         lines = file.read().split("\n")
-    if case["line"] is None:
+    kind = case.get("kind", "number")
+    if kind == "section":
+        for index in case["lines"]:
+            lines[index] = damaged_line(lines[index], case["value"])
+    elif kind == "script":
+        lines[case["line"]] = damaged_script_line(lines[case["line"]], case["token"], case["value"])
+    elif case["line"] is None:
         for index, _, _ in list(numeric_keys_of(lines)):
             lines[index] = damaged_line(lines[index], case["value"])
     elif case["value"] == "date-year":
@@ -282,7 +439,57 @@ def run_case(case, simhost, limit):
         lines[case["line"]] = damaged_line(lines[case["line"]], case["value"])
     with open(path, "w", encoding="latin-1", newline="") as file:
         file.write("\n".join(lines))
-    damaged = (relative, _hash(path))
+
+
+def _damage_file(case, path, large_bytes):
+    damage = case["value"]
+    if damage in ("device", "folder") or os.path.isdir(path):
+        if os.path.isdir(path) and not os.path.islink(path):
+            shutil.rmtree(path)
+        elif os.path.lexists(path):
+            os.unlink(path)
+    if damage == "device":
+        os.symlink("/dev/zero", path)
+    elif damage == "folder":
+        os.mkdir(path)
+    elif damage == "empty":
+        open(path, "w").close()
+    elif damage == "large":
+        # Sparse: what a reader makes of the size, not what it costs to write the bytes.
+        with open(path, "w") as file:
+            file.truncate(large_bytes)
+    elif damage == "random":
+        generator = random.Random(case_name(case))
+        with open(path, "wb") as file:
+            file.write(bytes(generator.getrandbits(8) for _ in range(4096)))
+
+
+def _damage_field(case, path, save):
+    if case["file"] == SAVE:
+        content = bytearray(save)
+    else:
+        with open(os.path.join(DATA, case["file"]), "rb") as file:
+            content = bytearray(file.read())
+    offset, width = case["offset"], case["width"]
+    content[offset:offset + width] = case["number"].to_bytes(width, "little")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as file:
+        file.write(content)
+
+
+def run_case(case, simhost, limit, large_bytes=300 << 20, save=None):
+    space = _workspace()
+    root = space.root
+    relative = case["file"].replace(os.sep, "/")
+    path = os.path.join(root, case["file"])
+    kind = case.get("kind", "number")
+    if kind == "file":
+        _damage_file(case, path, large_bytes)
+    elif kind == "field":
+        _damage_field(case, path, save)
+    else:
+        _damage_lines(case, path)
+    damaged = (relative, _mark(path))
     _set_run_options(root, case["run"])
     environment = dict(os.environ, D3D8_BACKEND="record")
     command = "timeout -k 5 %d '%s' --data '%s' %s 2>&1" % (limit, simhost, root, run_arguments(run_key(case)))
@@ -313,6 +520,23 @@ def run_case(case, simhost, limit):
     if unlisted:
         faults.append("unlisted rewrite: " + ", ".join(unlisted))
     return case, process.returncode, seconds, faults, output, changed
+
+
+def clean_save(simhost, limit):
+    """The save a clean turn of the demo campaign writes (None, said, when it writes none)."""
+    space = Workspace()
+    try:
+        command = "timeout -k 5 %d '%s' --data '%s' %s >/dev/null 2>&1" % (
+            limit, simhost, space.root, run_arguments(("campaign", "")))
+        subprocess.run(command, shell=True, env=dict(os.environ, D3D8_BACKEND="record"))
+        path = os.path.join(space.root, SAVE)
+        if not os.path.exists(path):
+            print("sweep: the campaign run wrote no save; its fields are left out")
+            return None
+        with open(path, "rb") as file:
+            return file.read()
+    finally:
+        space.remove()
 
 
 def files_read(simhost, runs):
@@ -362,6 +586,10 @@ def main():
     parser.add_argument("--limit", type=int, default=120, help="seconds a run may take")
     parser.add_argument("--only", action="append", default=[], help="regular expression on the case name")
     parser.add_argument("--list", action="store_true", help="print the cases and stop")
+    parser.add_argument("--kinds", default=",".join(KINDS),
+                        help="the kinds of damage, comma-separated, of " + ", ".join(KINDS) + " (default: all)")
+    parser.add_argument("--large-bytes", type=int, default=300 << 20,
+                        help="the size of the large files of the file kind (default 300 MB)")
     parser.add_argument("--whole-files", action="store_true",
                         help="a quick screen: every number of a file at once, one case per file and value")
     parser.add_argument("--output", help="folder for the output of every failed case")
@@ -374,7 +602,17 @@ def main():
     options = parser.parse_args()
 
     simhost = os.path.join(os.path.abspath(options.build), "bin", "simhost")
-    selected = list(cases(options.whole_files))
+    kinds = [k for k in options.kinds.split(",") if k]
+    if any(k not in KINDS for k in kinds):
+        print("sweep: --kinds takes " + ", ".join(KINDS))
+        return 2
+    options.save = None
+    if "field" in kinds and not options.whole_files:
+        if not os.access(simhost, os.X_OK):
+            print("sweep: %s is not built" % simhost)
+            return 2
+        options.save = clean_save(simhost, options.limit)
+    selected = list(cases(options.whole_files, kinds, options.save))
     total = len(selected)
     if options.only:
         selected = [c for c in selected if any(re.search(p, case_name(c)) for p in options.only)]
@@ -424,7 +662,8 @@ def _run_all(selected, total, simhost, options):
     selected = [c for c in selected if case_name(c) not in earlier]
     results = open(options.results, "a") if options.results else None
     with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
-        futures = [pool.submit(run_case, case, simhost, options.limit) for case in selected]
+        futures = [pool.submit(run_case, case, simhost, options.limit, options.large_bytes, options.save)
+                   for case in selected]
         for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
             case, code, seconds, faults, output, changed = future.result()
             failed += tally(code, faults)

@@ -70,7 +70,7 @@ bool CampaignSaveReadSetup(int file, CampaignSetup* setup) {
 // Numbers no save of a running campaign holds: the file is damaged.
 bool CampaignSaveSetupBelievable(const CampaignSetup& setup) {
     return setup.year >= 1 && setup.year <= 9999 && setup.month >= 1 && setup.month <= 12 && setup.day >= 1 &&
-           setup.day <= 31 && setup.missionCount >= 0 && setup.difficulty >= 0 && setup.difficulty <= 2 &&
+           setup.day <= 31 && setup.missionCount >= 0 && setup.missionCount <= SAVE_MOST_AMOUNT && setup.difficulty >= 0 && setup.difficulty <= 2 &&
            setup.pace >= 0 && setup.pace <= 2 && setup.startStrengthMode >= 0 && setup.startStrengthMode <= 2 &&
            setup.weaponSupplyMode >= 0 && setup.weaponSupplyMode <= 2;
 }
@@ -246,9 +246,10 @@ bool CampaignEngineClass::_ReadSave(int file) {
     campaignDate = saved;
     // The world takes the campaign's year before the saved state is laid over it.
     targetDatabase.SetYear(campaignDate.year);
+    // A turn's carry is a day or two, its start a flag, its weather a weather type plus one.
     for (int32_t* word : {&timeOfDay.hour, &timeOfDay.minute, &timeOfDay.second, &timeOfDay.dayCarry, &dayStart,
                           &weatherState})
-        if (!UnitFileReadInt(file, word)) return false;
+        if (!UnitFileReadIntWithin(file, word, -SAVE_MOST_INDEX, SAVE_MOST_INDEX)) return false;
     if (timeOfDay.hour < 0 || timeOfDay.hour > 23 || timeOfDay.minute < 0 || timeOfDay.minute > 59 ||
         timeOfDay.second < 0 || timeOfDay.second > 59)
         return false;
@@ -275,8 +276,9 @@ bool CampaignEngineClass::_ReadSave(int file) {
             targetDatabase.displayedCount = read + 1;
         }
     }
-    if (!UnitFileReadInt(file, &targetDatabase.displayedStartShow) ||
-        !UnitFileReadInt(file, &targetDatabase.displayedEndShow) || !UnitFileReadInt(file, &playerUnitMissionType))
+    if (!UnitFileReadIntWithin(file, &targetDatabase.displayedStartShow, -SAVE_MOST_INDEX, SAVE_MOST_INDEX) ||
+        !UnitFileReadIntWithin(file, &targetDatabase.displayedEndShow, -SAVE_MOST_INDEX, SAVE_MOST_INDEX) ||
+        !UnitFileReadIntWithin(file, &playerUnitMissionType, -SAVE_MOST_INDEX, SAVE_MOST_INDEX))
         return false;
     for (int text = CST_BASE_SCREEN; text <= CST_END_STALL_TEXT; ++text)
         if (!UnitFileReadText(file, careerScreens[text], CAMPAIGN_TEXT, SAVE_TEXT)) return false;

@@ -433,8 +433,9 @@ int CampaignForceClass::Load(int file) {
     int32_t* words[11] = {&hasInitiative, &groundOffensive, &offensiveStage, &attackerIndex,
                           &morale,        &supply,          &moraleChange,   &supplyChange,
                           &transportMission, &savedWord,    &nextAircraftNumber};
+    // Amounts and the force's indices, within what the campaign's files and a turn give them.
     for (int32_t* word : words)
-        if (!UnitFileReadInt(file, word)) return 0;
+        if (!UnitFileReadIntWithin(file, word, -SAVE_MOST_AMOUNT, SAVE_MOST_AMOUNT)) return 0;
     if (!lastAircraftReplacement.Read(file) || !lastGroundReplacement.Read(file) || !lastWeaponResupply.Read(file))
         return 0;
     for (int& type : roleAircraftTypes) {

@@ -622,7 +622,8 @@ int CampaignAirUnitClass::Load(int file) {
     if (!UnitFileReadText(file, name, sizeof name, CAMPAIGN_TEXT)) return 0;
     unitType = (name[0] && types) ? types->FindType(name) : -1;
     typeEntry = AirUnitTypeEntry(unitType);
-    if (!UnitFileReadInt(file, &isPlayerUnit) || !UnitFileReadInt(file, &pilots)) return 0;
+    if (!UnitFileReadIntWithin(file, &isPlayerUnit, 0, 1) || !UnitFileReadIntWithin(file, &pilots, -SAVE_MOST_UNITS, SAVE_MOST_UNITS))
+        return 0;
     int32_t itemCount = 0;
     if (!UnitFileReadInt(file, &itemCount) || itemCount < 0 || itemCount > AIR_UNIT_MAXIMUM_SAVED_WEAPONS) return 0;
     // The saved stock is the whole stock.
@@ -630,11 +631,16 @@ int CampaignAirUnitClass::Load(int file) {
     for (int i = 0; i < itemCount; ++i) {
         char weaponName[64];
         int32_t quantity = 0;
-        if (!UnitFileReadText(file, weaponName, sizeof weaponName, 64) || !UnitFileReadInt(file, &quantity)) return 0;
+        if (!UnitFileReadText(file, weaponName, sizeof weaponName, 64) ||
+            !UnitFileReadIntWithin(file, &quantity, -SAVE_MOST_AMOUNT, SAVE_MOST_AMOUNT))
+            return 0;
         int weapon = (weaponName[0] && g_Mission.weaponTypes) ? g_Mission.weaponTypes->FindType(weaponName) : -1;
         AirUnitAppendWeapon(weapons, weapon, quantity);
     }
-    if (!UnitFileReadFloat(file, &funds) || !UnitFileReadInt(file, &startStrengthMode)) return 0;
+    // Funds as a mercenary unit's file gives them (at most 1e9), and a set-up's mode 0..2.
+    if (!UnitFileReadFloat(file, &funds) || !(funds >= -1e9f && funds <= 1e9f) ||
+        !UnitFileReadIntWithin(file, &startStrengthMode, 0, 2))
+        return 0;
     UnitAircraftEntry built[UNIT_AIRCRAFT_ENTRIES];
     std::memcpy(built, aircraft, sizeof built);
     for (UnitAircraftEntry& entry : aircraft) {
@@ -656,7 +662,9 @@ int CampaignAirUnitClass::Load(int file) {
     }
     if (!UnitFileReadText(file, textureDirectory, sizeof textureDirectory, CAMPAIGN_TEXT)) return 0;
     ResolveTextureSet();
-    if (!UnitFileReadInt(file, &carrierBased) || !UnitFileReadInt(file, &carrierNumber)) return 0;
+    if (!UnitFileReadIntWithin(file, &carrierBased, 0, 1) ||
+        !UnitFileReadIntWithin(file, &carrierNumber, -SAVE_MOST_INDEX, SAVE_MOST_INDEX))
+        return 0;
     carrier = nullptr;
     return 1;
 }

@@ -276,7 +276,9 @@ int CampaignUnitClass::_LoadBase(int file) {
     int32_t* words[12] = {&active, &operational, &retired, &destroyed, &strength, &supply,
                           &morale, &experience, &intelligence, &tasked, &missionIndex, &upgraded};
     for (int32_t* word : words)
-        if (!UnitFileReadInt(file, word)) return 0;
+        if (!UnitFileReadIntWithin(file, word, -SAVE_MOST_AMOUNT, SAVE_MOST_AMOUNT)) return 0;
+    // Strength counts aircraft or vehicles: times a supply share it must stay an int.
+    if (strength < -SAVE_MOST_UNITS || strength > SAVE_MOST_UNITS) return 0;
     char name[CAMPAIGN_TEXT];
     bool ok = UnitFileReadText(file, name, sizeof name, CAMPAIGN_TEXT);
     baseArea = (name[0] && g_CampaignEngine) ? g_CampaignEngine->targetDatabase.FindTargetArea(name) : -1;

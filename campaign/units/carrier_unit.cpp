@@ -104,7 +104,8 @@ int CampaignCarrierUnitClass::Load(int file) {
     char name[CAMPAIGN_TEXT];
     if (!UnitFileReadText(file, name, sizeof name, CAMPAIGN_TEXT)) return 0;
     unitType = (name[0] && g_Mission.groundTypes) ? g_Mission.groundTypes->FindType(name) : -1;
-    if (!UnitFileReadInt(file, &tourState) || !UnitFileReadInt(file, &tourIndex)) return 0;
+    if (!UnitFileReadIntWithin(file, &tourState, -SAVE_MOST_INDEX, SAVE_MOST_INDEX) || !UnitFileReadInt(file, &tourIndex))
+        return 0;
     if (tourIndex < 0 || tourIndex >= 8) tourIndex = 0;
     return 1;
 }

@@ -253,6 +253,8 @@ int CampaignGroundUnitClass::Load(int file) {
     char name[CAMPAIGN_TEXT];
     if (!UnitFileReadText(file, name, sizeof name, CAMPAIGN_TEXT)) return 0;
     unitType = (name[0] && g_Mission.groundTypes) ? g_Mission.groundTypes->FindType(name) : -1;
-    if (!UnitFileReadInt(file, &attackArea) || !UnitFileReadInt(file, &attackConnection)) return 0;
+    if (!UnitFileReadIntWithin(file, &attackArea, -SAVE_MOST_INDEX, SAVE_MOST_INDEX) ||
+        !UnitFileReadIntWithin(file, &attackConnection, -SAVE_MOST_INDEX, SAVE_MOST_INDEX))
+        return 0;
     return 1;
 }

@@ -42,6 +42,10 @@ bool UnitFileReadInt(int file, int32_t* value) {
     return true;
 }
 
+bool UnitFileReadIntWithin(int file, int32_t* value, int32_t minimum, int32_t maximum) {
+    return UnitFileReadInt(file, value) && *value >= minimum && *value <= maximum;
+}
+
 bool UnitFileWriteFloat(int file, float value) {
     uint8_t bytes[4];
     WirePutF32(bytes, value);

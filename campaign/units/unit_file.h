@@ -6,6 +6,16 @@
 
 bool UnitFileWriteInt(int file, int32_t value);
 bool UnitFileReadInt(int file, int32_t* value);
+// The same for a field a turn only ever writes within minimum..maximum: false (the save is
+// damaged) for a value outside, as for one cut short.
+bool UnitFileReadIntWithin(int file, int32_t* value, int32_t minimum, int32_t maximum);
+
+// What a turn writes into a save: amounts (supply, morale, ratings, stocks, missions of a war) as
+// the campaign's files give them, counts of a unit's aircraft, pilots or vehicles, and indices of
+// areas, records and aircraft numbers.
+constexpr int32_t SAVE_MOST_AMOUNT = 1000000;
+constexpr int32_t SAVE_MOST_UNITS = 1000;
+constexpr int32_t SAVE_MOST_INDEX = 65535;
 bool UnitFileWriteFloat(int file, float value);
 bool UnitFileReadFloat(int file, float* value);
 bool UnitFileWriteU32(int file, uint32_t value);

@@ -596,7 +596,10 @@ bool HostControls::ReadScript(const char* file, std::vector<Action>* script, std
         if (error) *error = "cannot read control script " + (reason.empty() ? std::string(file ? file : "") + ": has no actions" : reason);
         return false;
     }
-    return _ReadScript(lines, script, error);
+    // A line that is no action is said with the script's file, so a damaged script is found.
+    if (_ReadScript(lines, script, error)) return true;
+    if (error && error->rfind("control script ", 0) == 0) error->insert(15, std::string(file ? file : "") + " ");
+    return false;
 }
 
 bool HostControls::ParseScript(const std::string& text, std::vector<Action>* script, std::string* error) {

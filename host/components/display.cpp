@@ -80,8 +80,11 @@ void HostDisplayObject::PaintLabel() {
     std::vector<std::string> lines = _TextLines(fonts, label, text.c_str());
     const int shadow = std::max(0, static_cast<int>(label.ShadowOffset));
     const int blockWidth = _TextBlockWidth(fonts, label, lines);
-    width = blockWidth + shadow;
-    height = static_cast<int>(lines.size()) * std::max(1, static_cast<int>(label.LineHeight)) + shadow;
+    // Each part is bounded, the sums in 64 bits; the label is cut to the screen it is drawn on.
+    const long long lineHeight = std::max(1, static_cast<int>(label.LineHeight));
+    width = static_cast<int>(std::min<long long>(static_cast<long long>(blockWidth) + shadow, display->LargestPixelWidth()));
+    height = static_cast<int>(std::min<long long>(static_cast<long long>(lines.size()) * lineHeight + shadow,
+                                                  display->LargestPixelHeight()));
     pixels.Resize(width, height, 0);
     const int clip[4] = {0, 0, width, height};
     _DrawTextLines(&pixels, fonts, label, lines, blockWidth, 0, 0, clip);
@@ -218,8 +221,18 @@ bool ReadBitmapSize(const char* file, int* width, int* height) {
     return *width > 0 && *height > 0;
 }
 
+namespace {
+// Far beyond any monitor; a frame of it is 1 GB of pixels.
+constexpr int kLargestScreenSide = 16384;
+}  // namespace
+
+int HostDisplay::LargestPixelWidth() const { return m_width > 0 ? m_width : kLargestScreenSide; }
+int HostDisplay::LargestPixelHeight() const { return m_height > 0 ? m_height : kLargestScreenSide; }
+
 int HostDisplay::dspInitDisplay(const DisplayModeRecord* mode) {
     if (!mode || mode->width < 1 || mode->height < 1) return 0;
+    // A mode beyond any screen is refused, as a device refuses it: every frame is composed at it.
+    if (mode->width > kLargestScreenSide || mode->height > kLargestScreenSide) return 0;
     m_width = mode->width;
     m_height = mode->height;
     m_open = true;
@@ -298,8 +311,13 @@ DisplayObject* HostDisplay::dspCreateSurface(int width, int height) {
     HostDisplayObject* object = _Add("surface");
     object->width = width;
     object->height = height;
-    // A new surface shows nothing until it is drawn into.
-    if (m_pixels) object->pixels.Resize(width, height, 0);
+    // A new surface shows nothing until it is drawn into. Its pixels are those of the screen at
+    // most (its size comes from menu files).
+    if (m_pixels) {
+        object->width = std::min(width, LargestPixelWidth());
+        object->height = std::min(height, LargestPixelHeight());
+        object->pixels.Resize(object->width, object->height, 0);
+    }
     return object;
 }
 

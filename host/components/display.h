@@ -112,6 +112,12 @@ public:
     // display only records, and a label is 8 pixels a character wide.
     void EnablePixels() { m_pixels = true; }
     bool PixelsEnabled() const { return m_pixels; }
+    // The largest side a surface or label of pixels may have: the screen's (before the display is
+    // set, the largest screen it accepts). A size made of several values read from files (a text
+    // block and its shadow's offset, a surface's width and height) may pass each value's own bound
+    // and still ask for terabytes; nothing is ever drawn beyond the screen.
+    int LargestPixelWidth() const;
+    int LargestPixelHeight() const;
     // The screen as it shows now: every visible object in drawing order over black; false when
     // the display is closed or pixels are off.
     bool Compose(DisplayPixels* frame) const;

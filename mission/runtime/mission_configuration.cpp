@@ -15,6 +15,8 @@
 namespace {
 
 constexpr float DEGREES = 0.017453292f;
+// Callsign sets and names in a set: a flight's callsign number is a 16-bit field.
+constexpr int kMostCallsigns = 65535;
 
 const char* const MAP_ICON_KEYS[MAP_ICONS] = {"FriendlyIcon", "EnemyIcon", "WaypointIcon", "IPIcon",
                                               "TargetIcon", "FriendlyRunwayIcon", "EnemyRunwayIcon"};
@@ -127,11 +129,12 @@ int MissionControlClass::ReadConfiguration() {
         std::snprintf(key, sizeof key, "MR%03d", n);
         promotion[n - 1].missions = ini->GetInt("PR", key, 0);
     }
-    callsigns.setCount = ini->GetInt("Callsign", "NumCallsignSet", 0);
-    callsigns.perSet = ini->GetInt("Callsign", "CallsignPerSet", 0);
-    callsigns.groundCount = ini->GetInt("Callsign", "NumGroundCallsign", 0);
-    callsigns.facCount = ini->GetInt("Callsign", "NumFACCallsign", 0);
-    callsigns.taccCount = ini->GetInt("Callsign", "NumTACCCallsign", 0);
+    // A flight's callsign number is a 16-bit field: set times per-set plus index must fit it.
+    callsigns.setCount = ini->GetInt("Callsign", "NumCallsignSet", 0, 0, kMostCallsigns);
+    callsigns.perSet = ini->GetInt("Callsign", "CallsignPerSet", 0, 0, kMostCallsigns);
+    callsigns.groundCount = ini->GetInt("Callsign", "NumGroundCallsign", 0, 0, kMostCallsigns);
+    callsigns.facCount = ini->GetInt("Callsign", "NumFACCallsign", 0, 0, kMostCallsigns);
+    callsigns.taccCount = ini->GetInt("Callsign", "NumTACCCallsign", 0, 0, kMostCallsigns);
     ini->GetString("MenuScreens", "DebriefingScreenName", "", debriefingMenuName, sizeof debriefingMenuName, 0);
     resultModifiers.partialRating = static_cast<int16_t>(ini->GetInt("ResultModifiers", "PartialRating", 0));
     resultModifiers.partialLossRate = static_cast<int16_t>(ini->GetInt("ResultModifiers", "PartialLossRate", 0));

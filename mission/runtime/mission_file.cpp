@@ -320,7 +320,8 @@ void MissionControlClass::_ReadAircraftMission(IniFileClass* ini, const char* se
     ChangeToDataFolder();
     if (own) own->FindCallsign(flight->name, &index, &set);
     PopFolder();
-    flight->callsign = static_cast<uint16_t>((set + 1) * callsigns.perSet + index);
+    // In 64 bits: the set a name is found in is bounded by its list, not by the 16-bit field.
+    flight->callsign = static_cast<uint16_t>((static_cast<long long>(set) + 1) * callsigns.perSet + index);
 }
 
 void MissionControlClass::_ChooseBaseAreas(AircraftMission* flight) {

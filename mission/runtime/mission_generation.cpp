@@ -96,7 +96,8 @@ void MissionControlClass::AssignCallsign(AircraftMission* flight) {
     if (nation && !_IsType(flight->missionType, MissionType::FAC)) {
         int index = nation->GetCallsign(callsignSet, flight->name, sizeof flight->name);
         StrUpper(flight->name);
-        flight->callsign = static_cast<uint16_t>(index + (callsignSet + 1) * callsigns.perSet);
+        flight->callsign =
+            static_cast<uint16_t>(index + (static_cast<long long>(callsignSet) + 1) * callsigns.perSet);
         if (callsignSet == -1) callsignSet = _RandomBelow(callsigns.setCount);
         else if (++callsignSet >= callsigns.setCount) callsignSet = 0;
     }

@@ -46,6 +46,11 @@ bool _IsWholeNumber(const char* token) {
     return true;
 }
 
+// Record numbers of the script's groups and speeches, as a mission's own (1-based; 0 names none).
+constexpr int kMostScriptRecords = 65535;
+// Statuses, ratings, scores, counts and distances in whole units a script hands to the mission.
+constexpr int kLargestScriptNumber = 1000000;
+
 template <class T> T* _NewRecord() {
     void* block = ShellNew(sizeof(T));
     if (block) std::memset(block, 0, sizeof(T));
@@ -101,6 +106,7 @@ MissionScriptClass::~MissionScriptClass() {
 void MissionScriptClass::Load(const char* name) {
     Clear();
     Loaded = 1;
+    m_fileName[0] = '\0';
     if (StrIsEmpty(name)) return;
     if (!IsPlainFileName(name)) {
         DebugTrace("Mission script %s refused: not a plain file name!", name);
@@ -108,6 +114,7 @@ void MissionScriptClass::Load(const char* name) {
     }
     char file[260];
     MakeFileName(nullptr, name, "MSR", file, sizeof file);
+    StrCopy(m_fileName, file, sizeof m_fileName);
     FileManagerInterface* files = ShellFileManager();
     if (!files) return;
     int size = files->fmgGetFileSize(file);
@@ -212,10 +219,19 @@ void MissionScriptClass::_ReadValue(Tokens& tokens, float* value, int32_t* value
     if (variable != -1) {
         *valueVar = variable;
     } else if (integer) {
-        *intValue = std::atoi(token);
+        *intValue = _ReadWholeNumber(token, -kLargestScriptNumber, kLargestScriptNumber);
     } else {
         *value = ParseDecimalFloat(token);
     }
+}
+
+int MissionScriptClass::_ReadWholeNumber(const char* token, int minimum, int maximum) {
+    int value = ParseDecimalInt(token);
+    if (value >= minimum && value <= maximum) return value;
+    int bound = value < minimum ? minimum : maximum;
+    DebugTrace("Mission script %s holds the number %s, outside %d..%d: %d used!",
+               m_fileName[0] ? m_fileName : "(text)", token, minimum, maximum, bound);
+    return bound;
 }
 
 ScriptCondition* MissionScriptClass::_ParseCondition(Tokens& tokens) {
@@ -240,7 +256,7 @@ ScriptCondition* MissionScriptClass::_ParseCondition(Tokens& tokens) {
         bool air = _Is(token, "AirMission");
         char* number = tokens.Next();
         if (!number) return condition;
-        condition->index = std::atoi(number) - 1;
+        condition->index = _ReadWholeNumber(number, 0, kMostScriptRecords) - 1;
         char* attributeName = tokens.Next();
         if (!attributeName) return condition;
         int attribute = _Find(AIR_ATTRIBUTES, air ? AIR_ATTRIBUTE_COUNT : GROUND_ATTRIBUTE_COUNT, attributeName);
@@ -256,7 +272,7 @@ ScriptCondition* MissionScriptClass::_ParseCondition(Tokens& tokens) {
             } else if (attribute >= 4 && attribute <= 6) {
                 char* argument = tokens.Next();
                 if (!argument) return condition;
-                condition->intArg = std::atoi(argument);
+                condition->intArg = _ReadWholeNumber(argument, -kLargestScriptNumber, kLargestScriptNumber);
             }
         }
     } else {
@@ -301,7 +317,7 @@ ScriptAction* MissionScriptClass::_ParseAction(Tokens& tokens) {
         bool air = _Is(token, "AirMission");
         char* number = tokens.Next();
         if (!number) return action;
-        action->index = std::atoi(number) - 1;
+        action->index = _ReadWholeNumber(number, 0, kMostScriptRecords) - 1;
         char* command = tokens.Next();
         if (!command) return action;
         if (air && _Is(command, "SetFocus")) {
@@ -317,7 +333,7 @@ ScriptAction* MissionScriptClass::_ParseAction(Tokens& tokens) {
         char* speech = tokens.Next();
         if (!speech) return action;
         if (_IsWholeNumber(speech)) {
-            action->index = std::atoi(speech) - 1;
+            action->index = _ReadWholeNumber(speech, 0, kMostScriptRecords) - 1;
         } else {
             action->intValue = 1;
             action->index = AddName(speech);

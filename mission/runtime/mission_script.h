@@ -103,6 +103,9 @@ private:
     ScriptCondition* _ParseCondition(Tokens& tokens);
     ScriptAction* _ParseAction(Tokens& tokens);
     void _ReadValue(Tokens& tokens, float* value, int32_t* valueVar, int integer, int32_t* intValue);
+    // A whole number of the script within minimum..maximum: beyond it, the nearest bound, traced
+    // with the script's file (a record number of 2^31 once overflowed its index).
+    int _ReadWholeNumber(const char* token, int minimum, int maximum);
     MissionStatusEntry* _AirGroup(int index);
     MissionStatusEntry* _GroundGroup(int index);
     void _UpdateAudio();
@@ -114,4 +117,5 @@ private:
     MissionControlClass* m_owner;
     MissionRecord* m_mission;
     MissionResult* m_result;
+    char m_fileName[260] = "";  // the script's file, for traces; empty for parsed text
 };

@@ -10,22 +10,38 @@
 #include "interfaces/fmg.h"
 #include "interfaces/rnd.h"
 
-NameListClass::NameListClass(const char* fileName) {
+NameListClass::NameListClass(const char* file) {
     char name[260];
-    MakeFileName(nullptr, fileName, "LST", name, sizeof name);
+    MakeFileName(nullptr, file, "LST", name, sizeof name);
+    StrCopy(fileName, name, sizeof fileName);
     FileManagerInterface* files = ShellFileManager();
-    int size = GetFileSize(name);
-    if (!files || size <= 0 || !text.Allocate(size)) return;
+    if (!files) return;
+    // Opened first: the file manager refuses what is no regular file, or too large, and says why.
     int handle = files->fmgOpenFile(name, 0);
-    if (handle == -1) return;
+    if (handle == -1) {
+        DebugTrace("Name list %s cannot be read: it gives no names!", name);
+        return;
+    }
+    int size = GetFileSize(name);
+    if (size <= 0 || !text.Allocate(size)) {
+        files->fmgCloseFile(handle);
+        DebugTrace("Name list %s is empty: it gives no names!", name);
+        return;
+    }
     // At most the file's size, whatever the file does meanwhile: the byte after it stays the
     // terminator of the last line.
     int read = files->fmgReadFile(handle, text.base, size);
     files->fmgCloseFile(handle);
-    if (read <= 0) return;
+    if (read <= 0) {
+        DebugTrace("Name list %s cannot be read: it gives no names!", name);
+        return;
+    }
     if (read > size) read = size;
     text.base[read] = 0;
     _Parse(read);
+    int names = 0;
+    for (ListNode* node = sections.head; node; node = node->next) names += static_cast<NameListSection*>(node->item)->entries.count;
+    if (names == 0) DebugTrace("Name list %s holds no names!", name);
 }
 
 NameListClass::~NameListClass() { _Free(); }
@@ -99,7 +115,13 @@ void NameListClass::GetEntry(int index, const char* section, char* buf, int size
 
 int NameListClass::GetRandomEntry(const char* section, char* buf, int size) {
     NameListSection* found = _FindSection(section);
-    if (!found || found->entries.count < 1) return -1;
+    if (!found || found->entries.count < 1) {
+        if (!saidEmpty)
+            DebugTrace("Name list %s has no names in section %s!", fileName[0] ? fileName : "(bytes)",
+                       section ? section : "");
+        saidEmpty = true;
+        return -1;
+    }
     int count = found->entries.count;
     RandomNumberInterface* random = ShellRandom();
     int index = random ? static_cast<int>(random->rndGetFloat(static_cast<float>(count))) : 0;

@@ -15,8 +15,9 @@ struct NameListSection {
 class NameListClass {
 public:
     SHELL_ALLOCATED
-    // Reads the file (extension LST when the name has none) from the current folder. A missing,
-    // empty or unreadable file gives a list without sections.
+    // Reads the file (extension LST when the name has none) from the current folder through the
+    // file manager, so a folder, a device or a file beyond its size limit is refused with the
+    // reason. A missing, empty or unreadable file gives a list without sections, traced.
     explicit NameListClass(const char* fileName);
     ~NameListClass();
     NameListClass(const NameListClass&) = delete;
@@ -29,7 +30,8 @@ public:
     // Copies the entry (at most size - 1 characters); buf untouched when section or index is
     // missing.
     void GetEntry(int index, const char* section, char* buf, int size);
-    // A random entry into buf; its index, or -1 (buf untouched) when the section has none.
+    // A random entry into buf; its index, or -1 (buf untouched) when the section has none (traced
+    // once a list).
     int GetRandomEntry(const char* section, char* buf, int size);
     // Index of the entry equal to name without regard to case; -1 when none.
     int FindEntry(const char* section, const char* name);
@@ -38,6 +40,8 @@ public:
 
     ListClass<NameListSection> sections;
     StringBufferClass text;
+    char fileName[260] = "";  // for traces; empty for a list parsed from bytes
+    bool saidEmpty = false;   // a section without names has been traced
 
 private:
     NameListSection* _FindSection(const char* section);

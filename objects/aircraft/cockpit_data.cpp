@@ -1,5 +1,6 @@
 #include "objects/aircraft/cockpit_data.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -37,6 +38,8 @@ const char* const INSTRUMENT_TYPE_NAMES[INSTRUMENT_TYPES] = {
 };
 
 namespace {
+
+constexpr int kMostCockpitRecords = 65535;
 
 
 const char* const MOVEMENT_NAMES[MOVEMENT_TYPES] = {
@@ -83,8 +86,10 @@ void _ReadInstrument(IniFileClass* ini, const char* section, CockpitInstrument* 
     for (int32_t& node : instrument->nodes) node = -1;
     int movement = ReadTableName(ini, section, "MovementType", MOVEMENT_NAMES, MOVEMENT_TYPES, MOVEMENT_NONE);
     instrument->movementType = movement;
-    instrument->itemNumber = ini->GetInt(section, "ItemNumber", -1);
-    if (movement == MOVEMENT_ANIMATION) instrument->nodes[0] = ini->GetInt(section, "AnimationID", 0) - 1;
+    // Item and animation numbers name records of the cockpit's model: 65535 is far beyond any.
+    instrument->itemNumber = ini->GetInt(section, "ItemNumber", -1, -1, kMostCockpitRecords);
+    if (movement == MOVEMENT_ANIMATION)
+        instrument->nodes[0] = ini->GetInt(section, "AnimationID", 0, 0, kMostCockpitRecords) - 1;
     else ini->GetString(section, "NodeName", "", instrument->nodeName, sizeof instrument->nodeName, 0);
     char unit[64];
     ini->GetString(section, "ValueUnit", "", unit, sizeof unit, 0);
@@ -176,7 +181,7 @@ void _ReadGunsight(IniFileClass* ini, const char* section, CockpitGunsight* guns
     }
     gunsight->rangeBarUseWeaponRange = static_cast<int16_t>(ini->GetBool(section, "RangeBarUseWeaponRange", 0) != 0);
     if (gunsight->rangeBarUseWeaponRange)
-        gunsight->rangeBarWeaponRangeAtCenter = static_cast<int16_t>(ini->GetInt(section, "RangeBarWeaponRangeAtCenter", 0));
+        gunsight->rangeBarWeaponRangeAtCenter = static_cast<int16_t>(ini->GetInt(section, "RangeBarWeaponRangeAtCenter", 0, INT16_MIN, INT16_MAX));
     gunsight->leadComputing = ini->GetBool(section, "LeadComputing", 0) != 0;
     if (gunsight->leadComputing) {
         gunsight->minLeadRange = ini->GetFloat(section, "MinLeadRange", 0.0f);
@@ -188,8 +193,8 @@ void _ReadGunsight(IniFileClass* ini, const char* section, CockpitGunsight* guns
             gunsight->computedPresent = 1;
         }
     }
-    gunsight->maxDepression = static_cast<int16_t>(ini->GetInt(section, "MaxDepression", 0));
-    gunsight->defaultDepression = static_cast<int16_t>(ini->GetInt(section, "DefaultDepression", 0));
+    gunsight->maxDepression = static_cast<int16_t>(ini->GetInt(section, "MaxDepression", 0, INT16_MIN, INT16_MAX));
+    gunsight->defaultDepression = static_cast<int16_t>(ini->GetInt(section, "DefaultDepression", 0, INT16_MIN, INT16_MAX));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "objects/aircraft/texture_sets.h"
 
-#include <cfloat>
 #include <cstdio>
 #include <cstring>
 
@@ -51,24 +50,45 @@ bool _IsDecimalNumber(const char* text) {
     return *p == '\0';
 }
 
-// A skin file's section may be mirrored into the main file only when it read cleanly: every key
-// there, texts that fit, numbers that are numbers within the float range. A damaged skin file
-// must never spread its damage into a good main file.
-bool _ReadCleanly(IniFileClass* skin) {
-    IniSectionClass* section = skin->FindSection(SKIN_SECTION);
+// The ranges a skin's numbers have where they are used: the renderer takes the specular and
+// reflection shares within 0..1 and a hundredfold of the glossiness as the specular power.
+struct SkinNumberRange {
+    const char* key;
+    double minimum, maximum;
+};
+const SkinNumberRange kSkinNumberRanges[] = {{"Specular", 0.0, 1.0}, {"Glossiness", 0.0, 100.0}, {"Reflection", 0.0, 1.0}};
+
+// A skin's section may be mirrored from one file into the other only when it reads cleanly: every
+// key there, texts that fit, numbers that are numbers within their ranges. A damaged file must
+// never spread its damage into a good one; the first fault is traced with the file and section. A
+// main file's section that writes a new skin file may leave keys out (they are written as empty
+// texts and zeros); the keys it has must be sound.
+bool _ReadCleanly(IniFileClass* file, const char* sectionName, bool everyKey = true) {
+    IniSectionClass* section = file->FindSection(sectionName);
     if (!section) return false;
     for (const char* name : kSkinTextKeys) {
         IniKey* key = section->FindKey(name);
-        if (!key || (key->value && std::strlen(key->value) >= 260)) return false;
+        if (!key && !everyKey) continue;
+        if (!key || (key->value && std::strlen(key->value) >= 260)) {
+            DebugTrace("Key %s in section %s of %s is %s!", name, sectionName, file->GetName(),
+                       key ? "longer than 259 characters" : "missing");
+            return false;
+        }
     }
-    for (const char* name : kSkinNumberKeys) {
-        IniKey* key = section->FindKey(name);
-        if (!key || !key->value || !_IsDecimalNumber(key->value)) return false;
-        // Each number must stay a float where it is used: the renderer takes a hundredfold of the
-        // glossiness as the specular power.
-        double limit = StrEqual(name, "Glossiness", 0) ? FLT_MAX / 100.0 : FLT_MAX;
+    for (const SkinNumberRange& range : kSkinNumberRanges) {
+        IniKey* key = section->FindKey(range.key);
+        if (!key && !everyKey) continue;
+        if (!key || !key->value || !_IsDecimalNumber(key->value)) {
+            DebugTrace("Key %s in section %s of %s holds %s where a number is expected!", range.key, sectionName,
+                       file->GetName(), key && key->value ? key->value : "nothing");
+            return false;
+        }
         double value = ParseDecimalDouble(key->value);
-        if (!(value <= limit && value >= -limit)) return false;
+        if (!(value >= range.minimum && value <= range.maximum)) {
+            DebugTrace("Key %s in section %s of %s holds %s, outside %g..%g!", range.key, sectionName, file->GetName(),
+                       key->value, range.minimum, range.maximum);
+            return false;
+        }
     }
     return true;
 }
@@ -81,11 +101,14 @@ bool _SyncListedSkin(IniFileClass* mainFile, const char* section, const char* ty
     IniFileClass* skin = new IniFileClass(SKIN_FILE, 0, 0, TEXTURE_READ_SPACE);
     if (skin) {
         if (skin->SectionExists(SKIN_SECTION)) {
-            if (_ReadCleanly(skin)) CopyTextureSetKeys(mainFile, skin, section, SKIN_SECTION);
+            if (_ReadCleanly(skin, SKIN_SECTION)) CopyTextureSetKeys(mainFile, skin, section, SKIN_SECTION);
             else DebugTrace("Texture set %s of %s is damaged; the main file keeps its own values!", SKIN_FILE, directory);
-        } else {
+        } else if (_ReadCleanly(mainFile, section, false)) {
             CopyTextureSetKeys(skin, mainFile, SKIN_SECTION, section);
             if (!SaveWhenChanged(skin)) *writeFailed = true;
+        } else {
+            DebugTrace("Texture set %s of %s is damaged; %s of %s is not written from it!", section,
+                       mainFile->GetName(), SKIN_FILE, directory);
         }
         delete skin;
     }
@@ -116,7 +139,7 @@ void _ListNewSkins(IniFileClass* mainFile, int* validCount, const char* typeFold
         // A folder without a skin file (the cockpit's, say) is no skin: there is nothing to open.
         IniFileClass* skin = FileExists(SKIN_FILE, 0) ? new IniFileClass(SKIN_FILE, 0, 0, TEXTURE_READ_SPACE) : nullptr;
         bool listable = skin && skin->SectionExists(SKIN_SECTION);
-        if (listable && !_ReadCleanly(skin)) {
+        if (listable && !_ReadCleanly(skin, SKIN_SECTION)) {
             DebugTrace("Texture set %s of %s is damaged; it is not listed!", SKIN_FILE, folder);
             listable = false;
         }

@@ -52,6 +52,17 @@ constexpr const char* kCampaignArguments =
 constexpr const char* kOddServiceArguments =
     "--verbose --fixed-clock --mode Campaign --campaign 'Kestrel Bay War' --service 'Ev%s%s%s%s%n%dil' --unit Nobody "
     "--flight Flight Flight.ini --frames 8";
+// The start-up menus with pictures on (a screenshot folder beside the data copy), so labels and
+// surfaces are drawn into bitmaps.
+constexpr const char* kStartupMenusPicturesArguments =
+    "--verbose --fixed-clock --menus 'Menus\\Startup' --input 'Menus\\DemoInput.txt' --screenshots '{shots}'";
+// The mission screens of a single mission, with pictures on.
+constexpr const char* kMenusPicturesArguments =
+    "--verbose --fixed-clock --mode Solosortie --mission Demo --menus 'Menus\\Screens' --input "
+    "'Menus\\SortieInput.txt' --flight Flight Flight.ini --frames 8 --screenshots '{shots}'";
+// The next turn of the demo campaign from the save a clean turn wrote.
+constexpr const char* kLoadCampaignArguments =
+    "--verbose --fixed-clock --mode Campaign --load-campaign Simhost --flight Flight Flight.ini --frames 8";
 // The demo mission, for the files only a mission reads.
 constexpr const char* kMissionArguments =
     "--verbose --fixed-clock --mode Solosortie --mission Demo --flight Flight Flight.ini --frames 8 "
@@ -349,6 +360,31 @@ Damage AGunGroupOnThePath() {
         "Position=12000,1500,0\nHeading=90\nSpeed=0");
 }
 
+// The first occurrence of a text of the file replaced.
+Damage TextReplaced(const std::string& from, const std::string& to) {
+    return [from, to](const fs::path& file) {
+        std::string content = _Read(file);
+        size_t at = content.find(from);
+        ASSERT_NE(at, std::string::npos) << from << " in " << file;
+        content.replace(at, from.size(), to);
+        _Write(file, content);
+    };
+}
+
+// The save a clean turn of the demo campaign writes (the row's file), with one 32-bit field set.
+Damage ACleanTurnsSaveWith(size_t offset, uint32_t value) {
+    return [offset, value](const fs::path& file) {
+        fs::path root = _DataRootOf(file);
+        SimhostRun turn = RunSimhostWithin(kTimeLimitSeconds, "D3D8_BACKEND=discard",
+                                           "--data '" + root.string() + "' " + kCampaignArguments);
+        ASSERT_EQ(turn.exitCode, 0) << turn.output;
+        std::string save = _Read(file);
+        ASSERT_GE(save.size(), offset + 4) << file;
+        for (int i = 0; i < 4; ++i) save[offset + i] = static_cast<char>(value >> (8 * i));
+        _Write(file, save);
+    };
+}
+
 // ---- the rows -----------------------------------------------------------------------------
 
 struct DamagedDataCase {
@@ -361,6 +397,8 @@ struct DamagedDataCase {
     const char* keptFile = "";
     // The run: the demo flight unless a row needs the mission.
     const char* arguments = kFlightArguments;
+    // What the output must say whatever the exit (null: nothing in particular).
+    const char* said = nullptr;
 };
 
 void PrintTo(const DamagedDataCase& c, std::ostream* out) { *out << c.name; }
@@ -394,6 +432,8 @@ const DamagedDataCase kCases[] = {
     {"ControlScriptFolder", "Flight/Demo.ctl", ReplacedByAFolder()},
     {"ControlScriptDevice", "Flight/Demo.ctl", ReplacedByADevice()},
     {"ControlScriptLongLine", "Flight/Demo.ctl", LineAppended("40 " + std::string(100000, 'x'))},
+    // Refused (exit 2) with the script's file named.
+    {"ControlScriptRandom", "Flight/Demo.ctl", RandomBytes()},
     {"TextTableDevice", "text/FlightText.str", ReplacedByADevice()},
     {"TextTableRandom", "text/FlightText.str", RandomBytes()},
     {"OptionsHalf", "Options.ini", TruncatedTo(0.5)},
@@ -529,6 +569,46 @@ const DamagedDataCase kCases[] = {
     // A loading screen's progress bar beyond the int range overflowed its pixels.
     {"LoadingScreenBarBeyondInt", "Flight/Flight.ini",
      KeySetTo("ProgressBarRect", "2147483647,2147483647,2147483647,2147483647")},
+    // Sizes made of several values, each within its own bound: a label of a million-pixel shadow
+    // offset once asked for a bitmap of terabytes, as did the menus' surfaces and labels with
+    // every number at the int range's end.
+    {"LabelShadowOffsetOfAMillion", "Menus/Startup.ini", EveryKeySetTo("ShadowOffset", "1000000"), nullptr, "",
+     kStartupMenusPicturesArguments},
+    {"LabelShadowOffsetAtTheIntLimit", "Menus/Startup.ini", EveryKeySetTo("ShadowOffset", "2147483647"), nullptr, "",
+     kStartupMenusPicturesArguments},
+    {"CampaignMenusNumbersAtTheIntLimit", "Menus/Campaign.ini", EveryNumberSetTo("2147483647"), nullptr, "",
+     kStartupMenusPicturesArguments},
+    {"ScreensNumbersAtTheIntLimit", "Menus/Screens.ini", EveryNumberSetTo("2147483647"), nullptr, "",
+     kMenusPicturesArguments},
+    // A script's group number past int overflowed its index.
+    {"MissionScriptGroupBeyondInt", "missions/Demo.MSR", TextReplaced("AirMission 2 ", "AirMission 2147483648 "),
+     nullptr, "", kMissionArguments, "holds the number 2147483648, outside 0..65535"},
+    {"CallsignsPerSetAtTheIntLimit", "missiondata/MissionControl.ini", KeySetTo("CallsignPerSet", "2147483647"),
+     nullptr, "", kMissionArguments},
+    // A save's mission count (byte 1328, after the five texts and seven words of its head) at the
+    // int range's end passed the load and overflowed the next turn's count.
+    {"CampaignSaveMissionCountAtTheIntLimit", "pilots/Simhost.SAV", ACleanTurnsSaveWith(1328, 0x7FFFFFFF), nullptr,
+     "", kLoadCampaignArguments},
+    {"CockpitAnimationBelowInt", "Aircraft/Stormwing/StormwingCockpit.ini", EveryKeySetTo("AnimationID", "-2147483649"),
+     nullptr, "", kMissionArguments},
+    // A skin's value beyond its range is refused with its key, never copied into the main file.
+    {"TextureSetSpecularHuge", "Aircraft/Stormwing/Desert/TextureSet.ini", KeySetTo("Specular", "1e30"), nullptr,
+     "Aircraft/Stormwing/Stormwing.ini", kFlightArguments, "Key Specular in section TextureSet"},
+    // The name lists of a campaign turn: each refused or said, naming the list.
+    {"NameListDevice", "missiondata/NorthNames.lst", ReplacedByADevice(), nullptr, "", kCampaignArguments,
+     "NorthNames.lst"},
+    {"NameListFolder", "missiondata/NorthNames.lst", ReplacedByAFolder(), nullptr, "", kCampaignArguments,
+     "NorthNames.lst"},
+    {"NameListEmpty", "missiondata/NorthNames.lst", TruncatedTo(0.0), nullptr, "", kCampaignArguments,
+     "Name list ./NorthNames.lst is empty"},
+    {"NameListTooLarge", "missiondata/NorthNames.lst", GrownTo(300u << 20), nullptr, "", kCampaignArguments,
+     "NorthNames.lst"},
+    {"NameListRandom", "missiondata/NorthNames.lst", RandomBytes(), nullptr, "", kCampaignArguments,
+     "Name list ./NorthNames.lst holds no names"},
+    {"CallsignListDevice", "missiondata/NorthCallsigns.lst", ReplacedByADevice(), nullptr, "", kCampaignArguments,
+     "NorthCallsigns.lst"},
+    {"CallsignListEmpty", "missiondata/NorthCallsigns.lst", TruncatedTo(0.0), nullptr, "", kCampaignArguments,
+     "Name list ./NorthCallsigns.lst is empty"},
 };
 
 class DamagedData : public testing::TestWithParam<DamagedDataCase> {
@@ -539,8 +619,12 @@ protected:
     DamagedData() { fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive); }
 
     SimhostRun Run(const char* arguments = kFlightArguments, bool drawn = false) {
+        // Screenshots, if any, go beside the data copy, not into it.
+        std::string text = arguments;
+        if (size_t at = text.find("{shots}"); at != std::string::npos)
+            text.replace(at, 7, (fs::path(folder.Path()) / "shots").string());
         return RunSimhostWithin(kTimeLimitSeconds, drawn ? "D3D8_BACKEND=record" : "D3D8_BACKEND=discard",
-                                "--data '" + root.string() + "' " + arguments);
+                                "--data '" + root.string() + "' " + text);
     }
     // The terrain's files and the flight's settings (its horizon, detail window and detail level)
     // are what the terrain's meshes are built from: those rows draw, so the meshes are built.
@@ -567,6 +651,13 @@ TEST_P(DamagedData, EndsInTimeSaysWhyAndKeepsTheData) {
         for (std::string* text : {&name, &output})
             for (char& ch : *text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         EXPECT_NE(output.find(name), std::string::npos) << "no reason (" << name << ")\n" << run.output;
+    }
+    if (c.said) {
+        // In any letter case too: the system may name a file as it asked for it.
+        std::string said = c.said, output = run.output;
+        for (std::string* text : {&said, &output})
+            for (char& ch : *text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_NE(output.find(said), std::string::npos) << "not said: " << c.said << "\n" << run.output;
     }
 
     for (const Difference& difference : _Differences(before, _Snapshot(root)))
@@ -611,6 +702,34 @@ TEST_F(DamagedData, ACampaignWhoseOffensiveRatesAre0Starts) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("cannot start"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("mission of the campaign"), std::string::npos) << run.output;
+}
+
+// Start-up files outside the data root are refused before anything is read, as a set-up file is:
+// the menus' and the flight's, whether or not a file stands there.
+TEST_F(DamagedData, StartUpFilesOutsideTheDataRootAreRefused) {
+    fs::copy_file(root / "Menus/Startup.ini", fs::path(folder.Path()) / "Escape.ini");
+    fs::copy_file(root / "Flight/Flight.ini", fs::path(folder.Path()) / "Esc.ini");
+    struct Row {
+        const char* arguments;
+        const char* said;
+    };
+    const Row rows[] = {
+        {"--verbose --menus '..\\Escape' --input 'Menus\\DemoInput.txt'",
+         "simhost: --menus: ..\\Escape.ini is not under the data root"},
+        {"--verbose --menus '..\\..\\..\\Escape' --input 'Menus\\DemoInput.txt'",
+         "simhost: --menus: ..\\..\\..\\Escape.ini is not under the data root"},
+        {"--verbose --flight Flight '..\\..\\Esc.ini' --frames 2",
+         "simhost: --flight: Flight ..\\..\\Esc.ini is not under the data root"},
+        {"--verbose --flight Flight '..\\..\\..\\..\\Esc.ini' --frames 2",
+         "simhost: --flight: Flight ..\\..\\..\\..\\Esc.ini is not under the data root"},
+        {"--verbose --flight '..\\..' Esc.ini --frames 2", "simhost: --flight: ..\\.. Esc.ini is not under the data root"},
+    };
+    for (const Row& row : rows) {
+        SimhostRun run = Run(row.arguments);
+        EXPECT_EQ(run.exitCode, 2) << row.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(row.said), std::string::npos) << row.arguments << "\n" << run.output;
+        EXPECT_EQ(run.output.find("Initialized"), std::string::npos) << "nothing is loaded\n" << run.output;
+    }
 }
 
 // A main file read with an include is never written back, even when its texture sets disagree.
