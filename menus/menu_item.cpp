@@ -153,6 +153,8 @@ void InteractiveItemClass::ShowHelpLabel(bool active) {
     bool shown = active && ShowHelp;
     if (HelpLabel) {
         HelpLabel->SetVisible(shown);
+        // A help text lies over the items made after its own: it goes on top while it is shown.
+        if (shown) HelpLabel->BringToFront();
         if (shown && g_MenuManager) g_MenuManager->helpTextShown = 1;
     }
 }
@@ -161,11 +163,13 @@ void InteractiveItemClass::ShowInfoLabels(bool active) {
     if (InfoLabel) {
         bool shown = active && ShowInfo;
         InfoLabel->SetVisible(shown);
+        if (shown) InfoLabel->BringToFront();
         if (shown && g_MenuManager) g_MenuManager->infoTextShown = 1;
     }
     if (DisabledInfoLabel) {
         bool shown = active && ShowDisabledInfo;
         DisabledInfoLabel->SetVisible(shown);
+        if (shown) DisabledInfoLabel->BringToFront();
         if (shown && g_MenuManager) g_MenuManager->infoTextShown = 1;
     }
 }
