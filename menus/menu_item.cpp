@@ -149,6 +149,12 @@ void InteractiveItemClass::ClearStates() {
     MouseOver = MouseDown = Selected = ShowHelp = ShowInfo = ShowDisabledInfo = 0;
 }
 
+void InteractiveItemClass::ClearStatesOfInertItem(bool active) {
+    int disabledInfo = active ? ShowDisabledInfo : 0;
+    ClearStates();
+    ShowDisabledInfo = disabledInfo;
+}
+
 void InteractiveItemClass::ShowHelpLabel(bool active) {
     bool shown = active && ShowHelp;
     if (HelpLabel) {
@@ -204,7 +210,7 @@ ButtonItemClass* ButtonItemClass::DeleteObject(int freeMemory) {
 }
 
 void ButtonItemClass::Update(int) {
-    if (!(Active && Enabled)) ClearStates();
+    if (!(Active && Enabled)) ClearStatesOfInertItem(Active != 0);
     if (Label) {
         Label->SetVisible(Active != 0);
         if (Active) {

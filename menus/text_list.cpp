@@ -218,7 +218,7 @@ int TextListClass::RowUnderMouse() {
 
 void TextListClass::Update(int elapsedMs) {
     if (!(Active && Enabled)) {
-        ClearStates();
+        ClearStatesOfInertItem(Active != 0);
         HoverRow = PressedRow = SelectedRow = -1;
         ButtonDown = 0;
     }
@@ -276,7 +276,7 @@ void TextListClass::Update(int elapsedMs) {
     }
     ShowHelpLabel(Active != 0);
     ShowInfoLabels(Active != 0);
-    MouseOver = MouseDown = ShowHelp = ShowInfo = 0;
+    MouseOver = MouseDown = ShowHelp = ShowInfo = ShowDisabledInfo = 0;
 }
 
 void TextListClass::_Redraw() {

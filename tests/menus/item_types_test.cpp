@@ -207,6 +207,29 @@ TEST_F(ItemTypesTest, HotSpotFoundThroughTheImageReactsOnlyOnItsPixels) {
     EXPECT_EQ(CountLines(codeLog.Lines(), "MenuMessage 1 1"), 1);
 }
 
+TEST_F(ItemTypesTest, DisabledHotSpotUnderTheMouseShowsItsDisabledInfoWhileTheMouseStays) {
+    std::vector<unsigned char> pixels(300 * 300, 0);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 100; x < 150; ++x) pixels[static_cast<size_t>(y * 300 + x)] = 1;
+    WriteHotSpots("spots.bmp", 300, 300, pixels);
+    ASSERT_TRUE(StartWith({"Spot"},
+                          "[Spot]\nMenuItemType=HOTSPOT\nUseHotSpotImage=TRUE\nEnabled=FALSE\n"
+                          "DisabledInfoTextSetting=Plain\nDisabledInfoTextStringID=GREETING\nDisabledInfoTextPosition=10,400\n",
+                          "", "HotSpotImage=spots\n"));
+    auto* spot = Typed<HotSpotItemClass, HotSpotInterface>(1, MENUIF_HOTSPOT);
+    ASSERT_NE(spot, nullptr);
+    FakeDisplayObject* info = Object(spot->DisabledInfoLabel);
+    ASSERT_NE(info, nullptr);
+    EXPECT_FALSE(info->visible);
+    // The menu asks after the item's update; the item shows the label at its next one.
+    StepAt(120, 120);
+    StepAt(120, 120);
+    EXPECT_TRUE(info->visible);
+    StepAt(20, 20);
+    StepAt(20, 20);
+    EXPECT_FALSE(info->visible);
+}
+
 // ---- Animations ----
 
 TEST_F(ItemTypesTest, AnimationStartsAfterItsTimeAndRepeatsAfterItsEnd) {
