@@ -51,7 +51,7 @@ void AmbientNoiseClass::ReadSettings(const char* section, IniFileClass* ini) {
         }
         char key[32];
         for (;;) {
-            std::snprintf(key, sizeof key, "SoundName%03d", SoundCount + 1);
+            std::snprintf(key, sizeof key, "SoundName[%03d]", SoundCount + 1);
             if (!ini->KeyExists(section, key)) break;
             ++SoundCount;
         }
@@ -61,7 +61,7 @@ void AmbientNoiseClass::ReadSettings(const char* section, IniFileClass* ini) {
         }
         for (int i = 0; i < SoundCount; ++i) {
             char name[260] = {};
-            std::snprintf(key, sizeof key, "SoundName%03d", i + 1);
+            std::snprintf(key, sizeof key, "SoundName[%03d]", i + 1);
             ini->GetString(section, key, "", name, sizeof name, 0);
             Sounds[i] = -1;
             sound->sndLoadSound(&Sounds[i], name);

@@ -339,7 +339,7 @@ int EditFieldClass::InputEvent(const InputEventRecord* event) {
 }
 
 void EditFieldClass::Update(int elapsedMs) {
-    if (!(Active && Enabled)) ClearStates();
+    if (!(Active && Enabled)) ClearStatesOfInertItem(Active != 0);
     if (FieldSurface) FieldSurface->SetVisible(Active != 0);
     if (!Active) {
         ShowHelpLabel(false);

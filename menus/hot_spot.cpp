@@ -69,7 +69,7 @@ void HotSpotItemClass::ReadSettings(const char* section, IniFileClass* ini) {
 }
 
 void HotSpotItemClass::Update(int elapsedMs) {
-    if (!(Active && Enabled)) ClearStates();
+    if (!(Active && Enabled)) ClearStatesOfInertItem(Active != 0);
     ShowObject(NormalAnimation, Active != 0);
     DisplayObject* chosen = nullptr;
     if (Selected)

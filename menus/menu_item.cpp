@@ -149,10 +149,18 @@ void InteractiveItemClass::ClearStates() {
     MouseOver = MouseDown = Selected = ShowHelp = ShowInfo = ShowDisabledInfo = 0;
 }
 
+void InteractiveItemClass::ClearStatesOfInertItem(bool active) {
+    int disabledInfo = active ? ShowDisabledInfo : 0;
+    ClearStates();
+    ShowDisabledInfo = disabledInfo;
+}
+
 void InteractiveItemClass::ShowHelpLabel(bool active) {
     bool shown = active && ShowHelp;
     if (HelpLabel) {
         HelpLabel->SetVisible(shown);
+        // A help text lies over the items made after its own: it goes on top while it is shown.
+        if (shown) HelpLabel->BringToFront();
         if (shown && g_MenuManager) g_MenuManager->helpTextShown = 1;
     }
 }
@@ -161,11 +169,13 @@ void InteractiveItemClass::ShowInfoLabels(bool active) {
     if (InfoLabel) {
         bool shown = active && ShowInfo;
         InfoLabel->SetVisible(shown);
+        if (shown) InfoLabel->BringToFront();
         if (shown && g_MenuManager) g_MenuManager->infoTextShown = 1;
     }
     if (DisabledInfoLabel) {
         bool shown = active && ShowDisabledInfo;
         DisabledInfoLabel->SetVisible(shown);
+        if (shown) DisabledInfoLabel->BringToFront();
         if (shown && g_MenuManager) g_MenuManager->infoTextShown = 1;
     }
 }
@@ -200,7 +210,7 @@ ButtonItemClass* ButtonItemClass::DeleteObject(int freeMemory) {
 }
 
 void ButtonItemClass::Update(int) {
-    if (!(Active && Enabled)) ClearStates();
+    if (!(Active && Enabled)) ClearStatesOfInertItem(Active != 0);
     if (Label) {
         Label->SetVisible(Active != 0);
         if (Active) {

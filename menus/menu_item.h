@@ -82,6 +82,10 @@ public:
     // selection sound falls back to fallbackSection.
     void ReadInteractiveKeys(IniFileClass* ini, const char* section, const char* fallbackSection);
     void ClearStates();
+    // ClearStates for an item that is not both active and enabled, at the start of its Update.
+    // The disabled-info request the menu makes of an active, disabled item under the mouse stays:
+    // the menu makes it after the item's Update, so clearing it here would never let it show.
+    void ClearStatesOfInertItem(bool active);
     // The help label shows while ShowHelp, the info labels while ShowInfo or ShowDisabledInfo.
     void ShowHelpLabel(bool active);
     void ShowInfoLabels(bool active);

@@ -145,7 +145,7 @@ int SliderClass::InputEvent(const InputEventRecord*) {
 }
 
 void SliderClass::Update(int) {
-    if (!(Active && Enabled)) ClearStates();
+    if (!(Active && Enabled)) ClearStatesOfInertItem(Active != 0);
     ShowObject(BackgroundSurface, Active != 0);
     ShowObject(FillSurface, Active != 0);
     DisplayObject* look = nullptr;
@@ -190,5 +190,5 @@ void SliderClass::Update(int) {
     }
     ShowHelpLabel(Active != 0);
     ShowInfoLabels(Active != 0);
-    MouseOver = MouseDown = ShowHelp = ShowInfo = 0;
+    MouseOver = MouseDown = ShowHelp = ShowInfo = ShowDisabledInfo = 0;
 }

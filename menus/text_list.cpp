@@ -57,7 +57,7 @@ void TextListClass::ReadSettings(const char* section, IniFileClass* ini) {
     char key[32];
     ColumnCount = 0;
     for (;;) {
-        std::snprintf(key, sizeof key, "ColumnOffset%02d", ColumnCount + 1);
+        std::snprintf(key, sizeof key, "ColumnOffset[%02d]", ColumnCount + 1);
         if (!ini->KeyExists(section, key)) break;
         ++ColumnCount;
     }
@@ -70,9 +70,9 @@ void TextListClass::ReadSettings(const char* section, IniFileClass* ini) {
         return;
     }
     for (int i = 0; i < ColumnCount; ++i) {
-        std::snprintf(key, sizeof key, "ColumnOffset%02d", i + 1);
+        std::snprintf(key, sizeof key, "ColumnOffset[%02d]", i + 1);
         ColumnOffsets[i] = ini->GetInt(section, key, 0, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
-        std::snprintf(key, sizeof key, "WidthLimit%02d", i + 1);
+        std::snprintf(key, sizeof key, "WidthLimit[%02d]", i + 1);
         WidthLimits[i] = ini->GetInt(section, key, -1, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
     }
     RowSpacing = ini->GetInt(section, "Spacing", 0, -INI_LARGEST_SCREEN_COORDINATE, INI_LARGEST_SCREEN_COORDINATE);
@@ -218,7 +218,7 @@ int TextListClass::RowUnderMouse() {
 
 void TextListClass::Update(int elapsedMs) {
     if (!(Active && Enabled)) {
-        ClearStates();
+        ClearStatesOfInertItem(Active != 0);
         HoverRow = PressedRow = SelectedRow = -1;
         ButtonDown = 0;
     }
@@ -276,7 +276,7 @@ void TextListClass::Update(int elapsedMs) {
     }
     ShowHelpLabel(Active != 0);
     ShowInfoLabels(Active != 0);
-    MouseOver = MouseDown = ShowHelp = ShowInfo = 0;
+    MouseOver = MouseDown = ShowHelp = ShowInfo = ShowDisabledInfo = 0;
 }
 
 void TextListClass::_Redraw() {

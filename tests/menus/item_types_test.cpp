@@ -207,6 +207,29 @@ TEST_F(ItemTypesTest, HotSpotFoundThroughTheImageReactsOnlyOnItsPixels) {
     EXPECT_EQ(CountLines(codeLog.Lines(), "MenuMessage 1 1"), 1);
 }
 
+TEST_F(ItemTypesTest, DisabledHotSpotUnderTheMouseShowsItsDisabledInfoWhileTheMouseStays) {
+    std::vector<unsigned char> pixels(300 * 300, 0);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 100; x < 150; ++x) pixels[static_cast<size_t>(y * 300 + x)] = 1;
+    WriteHotSpots("spots.bmp", 300, 300, pixels);
+    ASSERT_TRUE(StartWith({"Spot"},
+                          "[Spot]\nMenuItemType=HOTSPOT\nUseHotSpotImage=TRUE\nEnabled=FALSE\n"
+                          "DisabledInfoTextSetting=Plain\nDisabledInfoTextStringID=GREETING\nDisabledInfoTextPosition=10,400\n",
+                          "", "HotSpotImage=spots\n"));
+    auto* spot = Typed<HotSpotItemClass, HotSpotInterface>(1, MENUIF_HOTSPOT);
+    ASSERT_NE(spot, nullptr);
+    FakeDisplayObject* info = Object(spot->DisabledInfoLabel);
+    ASSERT_NE(info, nullptr);
+    EXPECT_FALSE(info->visible);
+    // The menu asks after the item's update; the item shows the label at its next one.
+    StepAt(120, 120);
+    StepAt(120, 120);
+    EXPECT_TRUE(info->visible);
+    StepAt(20, 20);
+    StepAt(20, 20);
+    EXPECT_FALSE(info->visible);
+}
+
 // ---- Animations ----
 
 TEST_F(ItemTypesTest, AnimationStartsAfterItsTimeAndRepeatsAfterItsEnd) {
@@ -620,7 +643,7 @@ TEST_F(ScrollBarTest, ThumbDraggedBeyondTheEndStopsAtTheLastTop) {
 
 const char* const kTableSections =
     "[Table]\nMenuItemType=TEXTLIST\nPosition=50,50\nWidth=300\nHeight=100\nTextSetting=Plain\n"
-    "ColumnOffset01=0\nColumnOffset02=150\nWidthLimit02=100\nStickySelection=TRUE\nGenerateEventMessage=TRUE\n"
+    "ColumnOffset[01]=0\nColumnOffset[02]=150\nWidthLimit[02]=100\nColumnOffset03=200\nStickySelection=TRUE\nGenerateEventMessage=TRUE\n"
     "SelectedColor=0,255,0\nScrollBarSetting=TableBar\n\n"
     "[TableBar]\nHasScrollBar=TRUE\n";
 
@@ -633,6 +656,8 @@ TEST_F(ItemTypesTest, TextListAppendsRowsAndClipsLimitedColumns) {
     table->AddCell(0, 5, "Nowhere", 2, 0);
     table->SetCell(9, 0, "Lost", 2, 0);
     EXPECT_EQ(table->RowCount(), 3);
+    // The columns carry their number in brackets; counting stops at the first that does not.
+    EXPECT_EQ(table->ColumnCount, 2);
     table->Update(0);
     FakeDisplayObject* surface = Object(table->TextSurface);
     std::vector<std::string> expected = {"Larkspur", "Ready", "Stormwing", "Gullwing"};
@@ -942,11 +967,13 @@ TEST_F(ItemTypesTest, ButtonFormatWithMoreThanANumberIsRefused) {
 
 TEST_F(ItemTypesTest, AmbientNoiseSetsTheMusicPlaysAndFallsSilentUnderABox) {
     ASSERT_TRUE(StartWith({"Noise"},
-                          "[Noise]\nMenuItemType=AMBIENTNOISE\nSoundName001=wind.wav\nBackgroundLoop=theme.ogg\n"
-                          "RepeatInterval=2.5\n"));
+                          "[Noise]\nMenuItemType=AMBIENTNOISE\nSoundName[001]=wind.wav\nSoundName[002]=gull.wav\n"
+                          "SoundName003=bell.wav\nBackgroundLoop=theme.ogg\nRepeatInterval=2.5\n"));
     auto* noise = static_cast<AmbientNoiseClass*>(Item<AmbientNoiseInterface>(1, MENUIF_AMBIENTNOISE));
     ASSERT_NE(noise, nullptr);
     EXPECT_EQ(noise->RepeatInterval, 2500);
+    // The numbered names carry their number in brackets; counting stops at the first gap.
+    EXPECT_EQ(noise->SoundCount, 2);
     ASSERT_NE(Current()->GetMusic(), nullptr);
     std::string music = Current()->GetMusic();
     EXPECT_EQ(music.substr(music.size() - 10), "\\theme.ogg") << "joined to the current folder";

@@ -211,3 +211,34 @@ TEST_F(MenuTest, SuspendThenRestoreGivesBackEveryEnabledState) {
     EXPECT_TRUE(on->IsEnabled());
     EXPECT_FALSE(off->IsEnabled());
 }
+
+TEST_F(MenuTest, HelpTextShownOverAnItemGoesAboveTheLabelsMadeAfterIt) {
+    WriteFile("text/MenuText.str", "START = Start\nQUIT = Quit\nSTART_HELP = Begins a flight\n");
+    // The hot spot after the button brings its own label to the front when it is read.
+    WriteMenus("StartMenu=Main",
+               "[Main]\nBackgroundImage=main.bmp\nMenuItem001=Go\nMenuItem002=Spot\n\n"
+               "[Go]\nMenuItemType=TEXTBUTTON\nTextSetting=Plain\nTextStringID=START\nPosition=100,100\n"
+               "Width=200\nHeight=40\nHelpTextSetting=Plain\nHelpTextStringID=START_HELP\nHelpTextPosition=120,110\n\n"
+               "[Spot]\nMenuItemType=HOTSPOT\nTextSetting=Plain\nTextStringID=QUIT\nTextPosition=120,112\n"
+               "Position=100,140\nWidth=200\nHeight=40\n");
+    ASSERT_TRUE(StartRun());
+    FakeDisplayObject* help = nullptr;
+    FakeDisplayObject* quit = nullptr;
+    for (FakeDisplayObject* text : display->Live("text")) {
+        if (text->text == "Begins a flight") help = text;
+        if (text->text == "Quit") quit = text;
+    }
+    ASSERT_NE(help, nullptr);
+    ASSERT_NE(quit, nullptr);
+    EXPECT_FALSE(help->visible);
+    // The right button held over the button asks for its help; the next step shows it.
+    host->Input().SetMouseButton(1, true);
+    StepAt(150, 120);
+    StepAt(150, 120);
+    EXPECT_TRUE(help->visible);
+    EXPECT_GT(help->order, quit->order) << "the help text is drawn under a later item's label";
+    host->Input().SetMouseButton(1, false);
+    StepAt(150, 120);
+    StepAt(150, 120);
+    EXPECT_FALSE(help->visible);
+}
