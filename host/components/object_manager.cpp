@@ -433,7 +433,9 @@ bool HostObjectManager::_Passes(GameObjectInterface* object, int groupId, const 
         motion->GetPosition(position);
         double d[3] = {position[0] - filter->position[0], position[1] - filter->position[1], position[2] - filter->position[2]};
         double distanceSquared = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-        if (!_IsNearestFirst(filter) && distanceSquared > filter->range * filter->range) return false;
+        // A shape of no range has no bound: a sphere then walks nearest first, a cone reaches as far
+        // as the world goes (the target-in-view pick names only its angle).
+        if (filter->range > 0.0 && distanceSquared > filter->range * filter->range) return false;
         if (filter->shape == 2) {
             double distance = std::sqrt(distanceSquared);
             // The cone's apex itself counts as inside.

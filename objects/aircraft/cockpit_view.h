@@ -21,7 +21,10 @@ public:
     int GetEyeOrientation(float out[9]) override;
     int GetEyePosition(double out[3]) override;
     int GetViewLimits(const float angles[3], float* maxYaw, float* minYaw, float* maxPitch, float* minPitch) override;
-    void Update() override { UpdateHead(); }
+    // The head moves only in a seat with its model: without one the eye stays on the unit's point.
+    void Update() override {
+        if (model) UpdateHead();
+    }
     int UpdateView(int value) override;
 
     // The cockpit data of the aircraft's type; seats are chosen from it.

@@ -142,13 +142,15 @@ TEST_F(SearchTest, ViewSelectionTakesAGroundObjectOnlyNearerTheAxisThanTheAircra
     FakeUnitObject bunker;
     bunker.Register(objects, 10);
     for (FakeUnitObject* unit : {&target, &bunker}) unit->visualSize = 10000.0f;
-    Place(target, 3.0, 2000.0);
     struct ViewCase {
-        double bunkerBearing;
+        double aircraftBearing, bunkerBearing;
         int expected;
     };
-    for (ViewCase c : {ViewCase{2.0, 10}, ViewCase{4.0, ENGAGEMENT_TARGET_ID}}) {
-        SCOPED_TRACE(c.bunkerBearing);
+    // With no aircraft in the cone the ground walk still looks only within its 5 degrees.
+    for (ViewCase c : {ViewCase{3.0, 2.0, 10}, ViewCase{3.0, 4.0, ENGAGEMENT_TARGET_ID}, ViewCase{10.0, 4.0, 10},
+                       ViewCase{10.0, 20.0, -1}, ViewCase{-6.0, 45.0, -1}}) {
+        SCOPED_TRACE(testing::Message() << c.aircraftBearing << " " << c.bunkerBearing);
+        Place(target, c.aircraftBearing, 2000.0);
         Place(bunker, c.bunkerBearing, 2000.0);
         pilot.AcquireTargetInView();
         EXPECT_EQ(pilot.GetTargetId(), c.expected);

@@ -3,6 +3,7 @@
 
 #include "interfaces/weapon_types.h"
 #include "tests/ai/ai_fixture.h"
+#include "tests/support/fake_vmg.h"
 
 class OrdersTest : public AIPilotTest {
 protected:
@@ -315,4 +316,27 @@ TEST_F(OrdersTest, TheWaypointCommandsStepTheRouteButNotOffOrOntoTheAirfieldsPoi
         EXPECT_EQ(Pilot(ids[0]).GetWaypointIndex(), c.to) << c.from << " " << c.control;
         EXPECT_EQ(command->GetWaypointIndex(), c.to) << c.from << " " << c.control;
     }
+}
+
+// The target-in-view command through the host's object manager: its view cone names no length, so
+// it reaches as far as the aircraft are seen, and only a 5 degree cone round the view axis counts.
+TEST_F(OrdersTest, TheTargetInViewIsTakenFromTheViewConeWhateverItsDistance) {
+    FakeViewManager views;
+    host = std::make_unique<Host>(TestHostSettingsWithout({"CTL"}));
+    ASSERT_TRUE(views.Register(*host));
+    Start();
+    const int player = CreateAircraft(AircraftStart{DEMO_JET});
+    ASSERT_NE(player, -1);
+    // The camera at the player's place looking north, along the second row of its orientation.
+    views.currentView = 0;
+    views.position[2] = 3000.0;
+    const int offAxis = LoneJet(400.0, 3000.0, 3000.0);  // 7.6 degrees off the view axis
+    auto* control = Interface<PlayerControlInterface>(player, OBJIF_PLAYER_CONTROL);
+    ASSERT_NE(control, nullptr);
+    control->TriggerControl("TARGET_IN_VIEW");
+    EXPECT_EQ(Pilot(player).GetTargetId(), -1) << "outside the cone";
+    const int ahead = LoneJet(100.0, 3000.0, 3000.0);  // 1.9 degrees off, 3 km away
+    control->TriggerControl("TARGET_IN_VIEW");
+    EXPECT_EQ(Pilot(player).GetTargetId(), ahead);
+    EXPECT_NE(ahead, offAxis);
 }

@@ -233,6 +233,33 @@ TEST(CockpitViewTest, WithoutHeadRoomTheEyeStaysOnTheSeat) {
     }
 }
 
+TEST(CockpitViewTest, WithoutACockpitModelTheFrameLeavesTheEyeOnTheUnit) {
+    RigidBodyClass body;
+    const float level[3] = {0.0f, 0.0f, 0.0f};
+    body.SetAngles(level);
+    body.bodyAcceleration[0] = 30.0f;
+    body.position[2] = 1000.0;
+    UnitState unit{};
+    unit.body = &body;
+    unit.dt = 0.02f;
+    AircraftCockpitClass view;
+    view.Attach(0, &unit);
+    const AircraftViewSettings saved = g_AircraftConfiguration.views;
+    g_AircraftConfiguration.views.headAccelFactor = 40.0f;
+    g_AircraftConfiguration.views.headSpringFactor = 100.0f;
+    g_AircraftConfiguration.views.headMoveLimit = 0.5f;
+    g_AircraftConfiguration.views.cockpitOffsetDist = 0.3f;
+    g_AircraftConfiguration.views.lookAroundHeight = 0.2f;
+    for (int frame = 0; frame < 5; ++frame) view.Update();
+    g_AircraftConfiguration.views = saved;
+    double eye[3];
+    ASSERT_EQ(view.GetEyePosition(eye), 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(view.eyeOffset[i], 0.0f);
+        EXPECT_EQ(eye[i], body.position[i]);
+    }
+}
+
 TEST(CockpitSoundsTest, BreathingFollowsTheLoadAndTheWindTheAirspeed) {
     FakeSound snd;
     g_ObjectLibrary.snd = &snd;

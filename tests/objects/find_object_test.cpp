@@ -34,6 +34,14 @@ TEST_F(ObjectsTest, FindObjectByShapeGroupFlagsAndCallback) {
     cone.position[1] = -100.0;
     cone.direction[1] = 1.0f;
     cone.cosineHalfAngle = 0.99f;
+    // A cone of no range reaches any distance (c lies 500 m along its axis from its apex).
+    ObjectSearchFilter endlessCone{};
+    endlessCone.shape = 2;
+    endlessCone.position[1] = -100.0;
+    endlessCone.direction[1] = 1.0f;
+    endlessCone.cosineHalfAngle = 0.99f;
+    ObjectSearchFilter shortCone = endlessCone;
+    shortCone.range = 150.0;
     ObjectSearchFilter landfix{};
     landfix.groupId = objects->objGetGroupId("LandfixGroup");
     ObjectSearchFilter friends{};
@@ -68,6 +76,8 @@ TEST_F(ObjectsTest, FindObjectByShapeGroupFlagsAndCallback) {
         {"no range: none farther than c", nearest, c, 1, -1},
         {"cone straight ahead", cone, -1, 1, a},
         {"cone skips 45 degrees off", cone, a, 1, c},
+        {"cone of no range reaches beyond any length", endlessCone, a, 1, c},
+        {"cone of 150 m stops short of c", shortCone, a, 1, -1},
         {"group", landfix, -1, 1, c},
         {"flag mask", friends, -1, 1, b},
         {"any bit of the mask", friendsOrGround, b, 1, c},

@@ -121,7 +121,9 @@ int _SelectInView(GameObjectInterface* candidate, int candidateId) {
     if (length > 0.0f)
         for (float& component : v) component /= length;
     float cosine = AIQuery::Dot(v, context.forward);
-    if (!(cosine > context.bestCosine)) return 0;
+    // Only the 5 degree cone round the view axis counts, also for the ground walk when no aircraft
+    // was found (its cone, narrowed to the best cosine so far, would then open to a half sphere).
+    if (!(cosine >= VIEW_CONE_COSINE) || !(cosine > context.bestCosine)) return 0;
     WorldInterface* wld = g_ObjectLibrary.wld;
     if (wld && !wld->wldHasLineOfSight(p, context.position, 1)) return 0;
     context.bestCosine = cosine;
@@ -301,7 +303,7 @@ int AircraftAIClass::AcquireTargetInView() {
     obj->objFindObject(-1, 0, &filter);
     // A ground object must lie nearer the view axis than the aircraft found.
     filter.groupId = g_ObjectLibrary.landfixGroup;
-    filter.cosineHalfAngle = context.bestCosine;
+    filter.cosineHalfAngle = std::fmax(context.bestCosine, VIEW_CONE_COSINE);
     obj->objFindObject(-1, 0, &filter);
     if (context.bestId != -1 && context.bestId != context.ownId) SetTarget(context.bestId);
     return 0;
