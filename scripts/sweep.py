@@ -139,6 +139,7 @@ REWRITABLE = [
     r"^aircraft/[^/]+/[^/]+/textureset\.(ini|bak)$",
     r"^pilots/pilots\.(ini|bak)$",
     r"^pilots/[^/]+\.(plt|sav|bak|hst|ini)$",
+    r"^pilots/[^/]+\.sav\.lock$",  # a campaign run's lock on its save, left empty
     r"\.tmp$",
 ]
 
