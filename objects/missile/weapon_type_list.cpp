@@ -174,6 +174,23 @@ WarheadEffectClass* WeaponTypeListClass::_FindEffect(const char* name) {
     return nullptr;
 }
 
+namespace {
+
+// The flight mass a sub-weapon will have once prepared. Its own Mass field is only filled when it
+// is prepared, which may come after its pod (a pod listed before its rockets, or rockets that no
+// mission marks): the pod would then keep the rockets' weight after firing them all, and the
+// station would count them twice while they hang in it.
+float _SubWeaponFlightMass(const WeaponRecord* sub) {
+    if (sub->StoreKind == STORE_FUEL_TANK) {
+        float mass = sub->LoadedMass - static_cast<const FuelTankWeaponRecord*>(sub)->FuelCapacity;
+        return mass > 0.0f ? mass : 0.0f;
+    }
+    if (sub->StoreKind == STORE_POD && sub->Mass > 0.0f) return sub->Mass;
+    return sub->LoadedMass;
+}
+
+}  // namespace
+
 void WeaponTypeListClass::_Prepare(WeaponRecord* record) {
     record->ModelType = _LoadModel(record->ModelName);
     record->EffectClass = _FindEffect(record->EffectClassName);
@@ -203,7 +220,7 @@ void WeaponTypeListClass::_Prepare(WeaponRecord* record) {
         pod->PodNode1 = _FindNode(pod->ModelType, pod->PodNodeName1);
         pod->PodNode2 = _FindNode(pod->ModelType, pod->PodNodeName2);
         if (pod->SubWeapon) {
-            float mass = pod->LoadedMass - static_cast<float>(pod->SubWeaponCount) * pod->SubWeapon->Mass;
+            float mass = pod->LoadedMass - static_cast<float>(pod->SubWeaponCount) * _SubWeaponFlightMass(pod->SubWeapon);
             pod->Mass = mass > 0.0f ? mass : 0.0f;
         }
         pod->FireInterval = pod->FireRate > 0.0f ? 1.0f / pod->FireRate : 0.1f;

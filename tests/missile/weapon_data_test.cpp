@@ -152,6 +152,40 @@ TEST_F(WeaponDataTest, UsedTypesArePreparedOnceAndEveryRecordLearnsItsClassAndGr
     }
 }
 
+namespace {
+
+struct PodOrderCase {
+    const char* name;
+    bool podFirst;
+    bool rocketHidden;
+};
+
+}  // namespace
+
+class PodMassTest : public WeaponDataTest, public ::testing::WithParamInterface<PodOrderCase> {};
+
+TEST_P(PodMassTest, APodFliesWithoutItsRocketsWhateverOrderTheyAreListedAndPrepared) {
+    const PodOrderCase& c = GetParam();
+    if (!c.rocketHidden) demo.rocket.StoreFlags &= ~0x40u;
+    WriteWeapons(c.podFirst ? std::vector<const WeaponRecord*>{&demo.rocketPod, &demo.rocket}
+                            : std::vector<const WeaponRecord*>{&demo.rocket, &demo.rocketPod});
+    ASSERT_TRUE(StartWithWeapons());
+    WeaponTypeListInterface* list = Weapons();
+    list->MarkTypeUsed(list->FindType("Hailstone"));
+    list->LoadUsedTypes();
+    auto* pod = static_cast<PodWeaponRecord*>(Entry("Hailstone"));
+    ASSERT_NE(pod, nullptr);
+    ASSERT_EQ(pod->SubWeapon, Entry("Hailpip"));
+    // 230 kg loaded, 19 rockets of 6.2 kg each.
+    EXPECT_FLOAT_EQ(pod->Mass, 230.0f - 19.0f * 6.2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, PodMassTest,
+                         ::testing::Values(PodOrderCase{"RocketFirstAndHidden", false, true},
+                                           PodOrderCase{"PodFirstRocketPreparedAfterIt", true, true},
+                                           PodOrderCase{"RocketThatNoMissionMarks", false, false}),
+                         [](const ::testing::TestParamInfo<PodOrderCase>& info) { return std::string(info.param.name); });
+
 TEST_F(WeaponDataTest, AStoreMadeByTypeNameFindsAndPreparesItsType) {
     std::strcpy(demo.bomb.ModelName, "CLODHOPPER");
     WriteWeapons({});
