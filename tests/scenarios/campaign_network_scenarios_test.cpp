@@ -177,12 +177,16 @@ TEST_F(CampaignTurns, AWonAndALostTurnWithASaveBetweenThemPlayTheSameEveryTime) 
     EXPECT_NE(_FrontPoints(fronts[1]), _FrontPoints(fronts[0])) << fronts[0] << "\n" << fronts[1];
     EXPECT_GT(_AreasHeld(fronts[1]).first, _AreasHeld(fronts[0]).first) << fronts[0] << "\n" << fronts[1];
     EXPECT_LT(_AreasHeld(fronts[1]).second, _AreasHeld(fronts[0]).second) << fronts[0] << "\n" << fronts[1];
-    // Lost: the attack is left to the ground battle and the odds of the lower rating; whatever it
-    // gives, the line and the areas follow it: an area taken moves them, an attack failed does not.
+    // Lost: any attack is left to the ground battle and the odds of the lower rating; whatever it
+    // gives, the line and the areas follow it: an area taken moves them, an attack failed does not,
+    // nor does a turn whose offensive sends no ground group (the demo war's second turn strikes a
+    // harbour).
     if (fronts[3].find("the player's side took ") != std::string::npos) {
         EXPECT_GT(_AreasHeld(fronts[3]).first, _AreasHeld(fronts[2]).first) << fronts[2] << "\n" << fronts[3];
     } else {
-        EXPECT_NE(fronts[3].find("attack on "), std::string::npos) << fronts[3];
+        EXPECT_TRUE(fronts[3].find("attack on ") != std::string::npos ||
+                    fronts[3].rfind("campaign front line: no ground attack; ", 0) == 0)
+            << fronts[3];
         EXPECT_EQ(_FrontPoints(fronts[3]), _FrontPoints(fronts[2])) << fronts[2] << "\n" << fronts[3];
         EXPECT_EQ(_AreasHeld(fronts[3]), _AreasHeld(fronts[2])) << fronts[2] << "\n" << fronts[3];
     }
