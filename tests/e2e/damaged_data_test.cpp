@@ -34,7 +34,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTimeLimitSeconds = 90;
+// The limit catches a run that never ends, not a slow one: the heaviest drawn rows take 10 to 15 s
+// of the sanitized build alone and up to 100 s while the whole suite shares the processors.
+constexpr int kTimeLimitSeconds = 180;
 constexpr const char* kFlightArguments =
     "--verbose --fixed-clock --flight Flight Flight.ini --frames 8 --terrain Kestrel --controls Flight/Demo.ctl";
 // Instant action, for the mode's own mission file.
