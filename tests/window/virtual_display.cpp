@@ -62,8 +62,12 @@ Outcome _StartOn(VirtualDisplay& display, int number) {
     pid_t child = fork();
     if (child == 0) {
         fcntl(ready[1], F_SETFD, 0);  // the write end survives exec
+        // -noreset: by default the server resets when its last client leaves, and a client that
+        // connects during the reset is refused. A test that closes its window (SDL's video quit
+        // drops the connection) and the next one that opens one at once met that reset: on a
+        // loaded machine the second found no display and SDL fell back on its offscreen driver.
         execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-displayfd", readyFd.c_str(), "-screen", "0", "1024x768x24",
-              "-nolisten", "tcp", static_cast<char*>(nullptr));
+              "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);
