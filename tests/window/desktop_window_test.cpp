@@ -399,21 +399,25 @@ std::string* DemoCockpitPicture::s_outputs[2] = {nullptr, nullptr};
 // figure nor the jet's own outside covers it. The head-up display's green lines stand on it.
 TEST_F(DemoCockpitPicture, TheHorizonIsSeenThroughTheSightGlass) {
     const std::vector<DWORD>& shot = *s_shots[0];
-    int sky = 0, ground = 0, dark = 0, lines = 0, all = 0;
+    int sky = 0, ground = 0, dark = 0, lines = 0, all = 0, low = 0;
+    constexpr int kLowRows = 262;  // the glass's lowest rows, well below the horizon and its haze
     for (int y = 188; y < 286; ++y)
         for (int x = 272; x < 369; ++x, ++all) {
             DWORD pixel = shot[static_cast<size_t>(y) * 640 + x];
             int red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
             sky += blue > red + 25 && blue > green;
-            ground += red > blue && green > blue && std::max(red, green) >= 80;
+            if (y >= kLowRows) {
+                ++low;
+                ground += red > blue && green > blue && std::max(red, green) >= 80;
+            }
             // The head-up lines' dark green outline is no cover.
             dark += std::max({red, green, blue}) < 80 && green < red + 20;
             lines += green > 200 && red < 140 && blue < 140;
         }
     EXPECT_GT(sky * 10, all) << sky << " of " << all << " pixels of sky";
-    // How much ground shows below the haze follows the pilot's attitude at that frame, which the
-    // shared generator's draws move (every target of the theater draws some at the start).
-    EXPECT_GT(ground * 20, all) << ground << " of " << all << " pixels of ground";
+    // The haze below the horizon is grey, neither sky nor ground, and how deep it reaches into the
+    // glass follows the pilot's attitude at that frame: the ground is looked for in the lowest rows.
+    EXPECT_GT(ground * 10, low) << ground << " of " << low << " pixels of the lowest rows are ground";
     EXPECT_LT(dark * 50, all) << dark << " of " << all << " dark pixels";
     EXPECT_GT(lines, 100) << lines << " pixels of the head-up display's lines";
 }
