@@ -57,6 +57,15 @@ protected:
         return static_cast<T>(value);
     }
     std::string PilotFilePath() const { return folder->Path() + "/pilots/Demo.plt"; }
+    // Inserts text into the copy's demo mission file after the first occurrence of after.
+    void EditMission(const std::string& after, const std::string& text) {
+        const std::string path = folder->Path() + "/missions/Demo.MSN";
+        std::string mission = TemporaryFolder::Read(path);
+        size_t at = mission.find(after);
+        ASSERT_NE(at, std::string::npos) << after;
+        mission.insert(at + after.size(), text);
+        std::ofstream(path, std::ios::trunc | std::ios::binary) << mission;
+    }
 
     bool armed = false;  // the weapons library and the stores' data are loaded too
 };
@@ -90,15 +99,6 @@ protected:
     void TearDown() override {
         gfx.currentCamera = nullptr;
         DemoMissionFightTest::TearDown();
-    }
-    // Inserts text into the copy's demo mission file after the first occurrence of after.
-    void EditMission(const std::string& after, const std::string& text) {
-        const std::string path = folder->Path() + "/missions/Demo.MSN";
-        std::string mission = TemporaryFolder::Read(path);
-        size_t at = mission.find(after);
-        ASSERT_NE(at, std::string::npos) << after;
-        mission.insert(at + after.size(), text);
-        std::ofstream(path, std::ios::trunc | std::ios::binary) << mission;
     }
     // The map drawn with the camera over the player's aircraft; the files of the textures drawn,
     // rotated (markers) and upright (route icons).
@@ -306,8 +306,12 @@ TEST_F(DemoMissionFightTest, ThePlayersRadarMissileDestroysTheNearestBandit) {
 // Every aircraft flies its AI pilot (the demo options force it), the player's own on its route.
 // As the flights meet head-on, the bandits' pilots see the player's flight, take one of its
 // aircraft as their target and fly an attack at it (their pilot's state, asked as the host's
-// commands ask it, is a gun or missile attack).
+// commands ask it, is a gun or missile attack). In the demo as it stands both jets of the patrol
+// fire their radar missiles first and that volley kills both bandits before either can fly an
+// attack; so in this test's copy of the data the patrol carries no stores (its guns only), and
+// the bandits live to reach their attack.
 TEST_F(DemoMissionFightTest, TheBanditsPilotsTargetAndAttackThePlayersFlight) {
+    EditMission("[AircraftMission001]", "\nLoadout=None");
     ASSERT_TRUE(msn->msnLoadMission("Demo"));
     StartFlight();
     MissionResult* result = nullptr;
@@ -334,9 +338,9 @@ TEST_F(DemoMissionFightTest, TheBanditsPilotsTargetAndAttackThePlayersFlight) {
 
 // Both flights fly their AI pilots. A pilot closes on the other flight and, once its target is in
 // its firing cone, releases a weapon: the world's event record holds the rounds fired or the
-// store released, with that pilot's aircraft as actor. The patrol's lead fires first; the bandits
-// do not get to fire in the demo (the first is shot down on the way in, the lead takes on the
-// second).
+// store released, with that pilot's aircraft as actor. The patrol's lead fires first (the
+// player's aircraft, flown by its AI pilot, fires too, but is not counted here); the bandits do
+// not get to fire in the demo: the patrol's first volley of radar missiles kills both.
 TEST_F(DemoMissionFightTest, AnAIPilotReleasesAWeaponAtTheOtherFlight) {
     ASSERT_TRUE(msn->msnLoadMission("Demo"));
     StartFlight();

@@ -228,11 +228,15 @@ TEST_P(HeatSeekerShotTest, TheHeatSeekerDestroysTheBanditOnlyFromBehind) {
             EXPECT_EQ(playsOf("SeekerLock"), shot.locks ? 1 : 0);
             EXPECT_EQ(playsOf("SeekerGrowl") > 0, shot.searchGrowl);
             // At level 2 a launch keeps its target only by the store's reliability roll (90
-            // percent), made in the frame after the trigger: that frame's draws start from 0, so
-            // whether the lock is kept does not hang on where the generator's sequence stands.
-            host->Random().Script({0.0});
+            // percent), made in the frame after the trigger, and the missile draws twice more
+            // against its hit chance: once as it comes within two seconds' flight of the bandit
+            // and once as its proximity fuze fires. Every draw from the trigger on comes out 0
+            // (below, each frame's queue is kept full), so whether the lock is kept and the fuze
+            // fires does not hang on where the generator's sequence stands.
             EXPECT_NE(controls->TriggerControl("RELEASE_WEAPON"), -1);
         }
+        if (frame >= 150)
+            while (host->Random().ScriptedLeft() < 256) host->Random().Script({0.0});
         Frame();
         if (DamageOf(target) >= DamageState::DESTROYED) destroyedAt = frame;
     }
