@@ -242,7 +242,10 @@ const Scenario kScenarios[] = {
          {"the Stormwing survives its launch, its circuit and its recovery", {"group 0: air, 1 of 1 members left"}},
          {"the Stormwing ends the flight on the deck", {"player at frame 12000: ", " altitude=19."}},
      },
-     nullptr},
+     // Stopped on the moving deck, the jet its pilot has put to sleep lifts its nose wheel, tips back
+     // onto its tail and is destroyed some 1,200 frames after the trap; the later trap of the jet's
+     // new engines brings that within the flight.
+     "a trapped jet tips back on the moving deck"},
     // The ground war is flown twice over: to 8 s, while the column is still on the first leg of
     // its route, and to 20 s, once the route's attack order has brought all three tanks into
     // contact. The two flights are the same up to the first one's end. A tank stands to fire and
