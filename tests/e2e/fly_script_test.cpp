@@ -25,13 +25,7 @@ SimhostRun _Fly(const std::string& folder) {
     const std::string command = "SIMHOST=" ENGINE_BINARY_DIR "/bin/simhost FLY_FOLDER='" + folder +
                                 "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy D3D8_BACKEND=discard timeout -k 5 " +
                                 std::to_string(kFlyTimeLimitSeconds) + " " ENGINE_SOURCE_DIR "/scripts/fly --seconds 0.5 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {-1, ""};
-    std::string output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    return RunCommandLine(command);
 }
 
 TEST(FlyScript, APlayersFilesLiveOnAcrossSessionsAndASecondSessionIsRefused) {

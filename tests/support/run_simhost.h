@@ -23,9 +23,8 @@ struct SimhostRun {
     std::string output;  // standard output and standard error together
 };
 
-// launcher goes before the program (environment assignments, a time limit).
-inline SimhostRun RunSimhost(const std::string& arguments, const std::string& launcher = "") {
-    std::string command = launcher + " " + std::string(ENGINE_BINARY_DIR) + "/bin/simhost " + arguments + " 2>&1";
+// Runs a shell command line and gathers what it prints (the line decides where standard error goes).
+inline SimhostRun RunCommandLine(const std::string& command) {
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {-1, ""};
     std::string output;
@@ -33,6 +32,11 @@ inline SimhostRun RunSimhost(const std::string& arguments, const std::string& la
     while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
     int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// launcher goes before the program (environment assignments, a time limit).
+inline SimhostRun RunSimhost(const std::string& arguments, const std::string& launcher = "") {
+    return RunCommandLine(launcher + " " + std::string(ENGINE_BINARY_DIR) + "/bin/simhost " + arguments + " 2>&1");
 }
 
 // The same under a time limit, as coreutils' timeout runs it (exit code 124 when the limit ran
