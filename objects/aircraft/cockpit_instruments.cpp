@@ -165,8 +165,10 @@ void GatherInstrumentReadings(AircraftClass* aircraft, InstrumentReadings* out) 
     out->weaponMinimumRange = aircraft->weaponMinimumRange;
     out->weaponMaximumRange = aircraft->weaponMaximumRange;
     out->loadoutStates = aircraft->loadoutState;
+    // A station keeps the type it was loaded with after its tank goes; its state says it is empty.
     for (int s = 0; s < AIRCRAFT_STATIONS; ++s)
-        if (aircraft->stationStores[s] && WeaponRecordAsFuelTank(aircraft->stationStores[s])) out->dropTankStations |= 1u << s;
+        if (aircraft->loadoutState[s] && aircraft->stationStores[s] && WeaponRecordAsFuelTank(aircraft->stationStores[s]))
+            out->dropTankStations |= 1u << s;
     out->engines = aircraft->engines;
     out->controlValues = aircraft->controlValues;
     out->controlValueCount = aircraft->controlValueCount;

@@ -185,7 +185,7 @@ TEST_F(DemoStoresTest, TheStartFuelCountsTheDropTankAndEmptiesItFirst) {
 
 // Once no drop tank hangs any more, however it went, the aircraft says it carries none: flag 0x4,
 // command 65 and the drop-tank jettison (the cockpit's external-tank lamp reads the flag); while
-// one still hangs, they say so.
+// one still hangs, they say so, and each station's own lamp follows its own tank.
 TEST_F(DemoStoresTest, ADroppedDropTankLeavesNoSignOfTanksCarried) {
     const struct {
         int percent;
@@ -211,6 +211,11 @@ TEST_F(DemoStoresTest, ADroppedDropTankLeavesNoSignOfTanksCarried) {
         EXPECT_EQ((jet->flightFlags & 0x4u) != 0, c.carried);
         EXPECT_EQ(command->SendCommand(65, -1, nullptr), c.carried ? 0 : 1);
         EXPECT_EQ(command->SendCommand(23, -1, nullptr), c.carried ? 1 : 0);  // the drop-tank jettison
+        // Each station's own tank lamp reads its station's state beside the type it was loaded
+        // with: loaded only while its own tank hangs.
+        bool first = c.percent == 100 && !c.releaseFirst, second = c.percent == 100 && !c.releaseSecond;
+        EXPECT_EQ(jet->loadoutState[1] != 0, first);
+        EXPECT_EQ(jet->loadoutState[2] != 0, second);
     }
 }
 
