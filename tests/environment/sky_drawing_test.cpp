@@ -328,6 +328,7 @@ TEST_F(EnvironmentTest, MoonPhaseCountsTheDaysFromTheNewMoonInTheSkysYear) {
         {2025, 1, 11, 365.0f / 29.0f - 12.0f},
         {2024, 1, 1, 1.0f - 10.0f / 29.0f},   // 10 days before
         {2023, 12, 12, 2.0f - 30.0f / 29.0f}, // 30 days before, across the year
+        {1962, 6, 15, 0.0f},                  // the demo's date, 22475 days or 775 cycles before
     };
     for (const Case& c : cases) {
         SetClock(c.year, c.month, c.day, 0, 0, 0);
