@@ -134,6 +134,9 @@ void EnvironmentClass::envUpdateEnvironment(float dt) {
     const int changeNoted = changed;
 
     // Lighting follows the camera through the cloud band every frame, and once across the base.
+    // Outside the band an unknown side (-1, at start or after the band) takes the camera's side
+    // at once, with one recomputation; kept at -1 there, it would never leave -1 and lighting
+    // would be recomputed every frame wherever the camera flies.
     float altitude = static_cast<float>(g_Sky.cameraPosition[2]);
     if (std::fabs(altitude - cloudBase) < cloudThickness) {
         changed = 1;

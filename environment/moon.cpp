@@ -50,13 +50,23 @@ void Moon::Free() {
     textureIndex = -1;
 }
 
+namespace {
+
+// A date's day counted in the sky's own calendar: 365-day years, February of 28 days.
+int64_t _SkyDay(const CalendarDate& date) { return 365 * static_cast<int64_t>(date.year) + CelestialFrame::DayOfYear(date); }
+
+}  // namespace
+
 void Moon::Recompute(const CalendarDate& date, const char* folder) {
     lightLevel = 0.0f;
-    CalendarDate apart;
     bool after = date.IsNotBefore(newMoonDate);
-    if (after) date.Subtract(&apart, newMoonDate);
-    else newMoonDate.Subtract(&apart, date);
-    float days = static_cast<float>(CelestialFrame::DayOfYear(apart) + 365 * apart.year);
+    // The days between the two dates. Not the day of the year of their field-wise difference:
+    // that difference counts whole months in its month field (equal dates give month 12 of the
+    // year before), while the day of the year counts only the months before its month, so every
+    // date came out about a month short and the new moon's own date showed a moon near the end
+    // of its cycle.
+    int64_t apart = after ? _SkyDay(date) - _SkyDay(newMoonDate) : _SkyDay(newMoonDate) - _SkyDay(date);
+    float days = static_cast<float>(apart);
     float e = days / static_cast<float>(phaseCount);
     float phase = after ? e - std::floor(e) : std::ceil(e) - e;
     SetPhase(phase, folder);

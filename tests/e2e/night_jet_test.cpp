@@ -56,9 +56,10 @@ double WingTopBrightness(const std::vector<uint32_t>& shot) {
     return sum / count;
 }
 
-// Under the night's lighting (ambient 0.05, a thin moon) the paint keeps a few hundredths of its
-// noon light. The reflection maps of the demo sky were opaque and their darkest one was the dusk's
-// at 45 % of the day's, so the jet showed nothing but that map: bright at night, its paint never.
+// Under the night's lighting (ambient 0.05; the demo's date has a new moon) the paint keeps a few
+// hundredths of its noon light. The reflection maps of the demo sky were opaque and their darkest
+// one was the dusk's at 45 % of the day's, so the jet showed nothing but that map: bright at
+// night, its paint never.
 TEST(NightJetTest, TheJetAtNightIsLitFarBelowItsNoonBrightness) {
     std::string noonOutput, nightOutput;
     const std::vector<uint32_t> noon = ChaseFrameAt("10:30", &noonOutput);

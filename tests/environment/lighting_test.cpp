@@ -1,4 +1,8 @@
 // The lighting blend by sun height, the weather and cloud-band modifiers, fog, and the scene lights.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "tests/environment/environment_fixture.h"
 
 namespace {
@@ -132,4 +136,65 @@ TEST_F(LightingTest, SceneSettersFollowTheCurrentSetEachFrame) {
     SetClock(2026, 6, 1, 0, 0, 0);
     env.envUpdateEnvironment(0.0f);
     EXPECT_EQ(gfx.log.Last("gfxEnableShadows").Int(0), 0);
+}
+
+TEST_F(LightingTest, LookingIntoTheSunDarkensTheAmbientAndADeckDimsTheSceneLights) {
+    std::string text = WithKey(BaseEnvironmentText(), "Sun", "SunAngle", "0.9");
+    text = WithKey(text, "Sun", "OvercastAmbientModifier", "0.5");
+    text = WithKey(text, "Sun", "OvercastDirectModifier", "0.25");
+    // The moon's own modifiers never touch the sun's light or the ambient colour.
+    text = WithKey(text, "Moon", "OvercastAmbientModifier", "0.125");
+    text = WithKey(text, "Moon", "OvercastDirectModifier", "0.125");
+    ASSERT_EQ(Load(text), 1);
+    PlaceCamera(0.0, 0.0, 5000.0);
+    SetClock(2026, 6, 1, 12, 0, 0);
+    env.envUpdateEnvironment(0.0f);
+    const float* sun = env.sun.sunDirection;
+    const float* a = Current().ambientColor;
+    const float B = Current().sunBrightness, L = Current().sunLightLevel;
+    ASSERT_GT(B, 0.5f);
+    ASSERT_GT(L, 0.5f);
+    auto* sunLight = static_cast<FakeLight*>(env.sun.light);
+    ASSERT_NE(sunLight, nullptr);
+
+    // Open sky: the forward row at the sun darkens the ambient by the full brightness, at a
+    // cosine of 0.95 (half way into the cone of 0.9) by half of it, and away from it not at all.
+    struct Case {
+        float cosine, darkening;
+    };
+    for (Case c : {Case{1.0f, 1.0f}, Case{0.95f, 0.5f}, Case{0.9f, 0.0f}, Case{-1.0f, 0.0f}}) {
+        // A forward row at the given cosine to the sun: the sun turned toward a unit vector
+        // square to it.
+        float axis[3] = {std::fabs(sun[0]) < 0.9f ? 1.0f : 0.0f, std::fabs(sun[0]) < 0.9f ? 0.0f : 1.0f, 0.0f};
+        float along = axis[0] * sun[0] + axis[1] * sun[1];
+        float square[3] = {axis[0] - along * sun[0], axis[1] - along * sun[1], -along * sun[2]};
+        float length = std::sqrt(square[0] * square[0] + square[1] * square[1] + square[2] * square[2]);
+        ASSERT_GT(length, 0.1f);
+        float sine = std::sqrt(std::max(0.0f, 1.0f - c.cosine * c.cosine));
+        for (int i = 0; i < 3; ++i) g_Sky.cameraOrientation[3 + i] = c.cosine * sun[i] + sine * square[i] / length;
+        env.envPrepareSky();
+        std::vector<double> ambient = gfx.log.Last("gfxSetAmbientColor").Values(0);
+        ASSERT_EQ(ambient.size(), 3u);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(ambient[i], a[i] * (1.0f - c.darkening * B), 1e-5) << c.cosine;
+    }
+    EXPECT_EQ(sunLight->record.specular, 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(sunLight->record.direction[i], -sun[i]);
+        EXPECT_FLOAT_EQ(sunLight->record.colour[i], Current().sunColor[i] * L);
+        EXPECT_FLOAT_EQ(sunLight->record.specularColour[i], Current().sunSpecularColor[i] * L);
+    }
+
+    // Under an overcast deck: the sun's modifiers, no specular light.
+    SetWeather(3, 8000.0f, 100.0f);
+    env.envUpdateEnvironment(0.0f);
+    const float underLevel = Current().sunLightLevel;
+    ASSERT_GT(underLevel, 0.0f);
+    env.envPrepareSky();
+    std::vector<double> ambient = gfx.log.Last("gfxSetAmbientColor").Values(0);
+    ASSERT_EQ(ambient.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(ambient[i], Current().ambientColor[i] * 0.5f, 1e-6);
+        EXPECT_FLOAT_EQ(sunLight->record.colour[i], Current().sunColor[i] * underLevel * 0.25f);
+    }
+    EXPECT_EQ(sunLight->record.specular, 0);
 }

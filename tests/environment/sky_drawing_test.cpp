@@ -309,6 +309,41 @@ TEST_F(EnvironmentTest, MoonIsFullAtHalfPhaseAndHasNoTextureNearTheNewMoon) {
     EXPECT_NE(env.moon.material.stages[0].textureId, -1);
 }
 
+TEST_F(EnvironmentTest, MoonPhaseCountsTheDaysFromTheNewMoonInTheSkysYear) {
+    StartEnvironment();
+    std::string text = WithKey(BaseEnvironmentText(), "Moon", "MoonMaxLightLevel", "0.3");
+    text = WithKey(text, "Moon", "MoonTextureFormat", "Moon%02d.tga");
+    text = WithKey(text, "Moon", "NewMoonDate", "1/11/2024");
+    ASSERT_EQ(Load(text), 1);
+    // Days from the new moon of 11 January 2024 in 365-day years (February of 28 days).
+    struct Case {
+        int year, month, day;
+        float phase;
+    };
+    const Case cases[] = {
+        {2024, 1, 11, 0.0f},                  // the new moon itself
+        {2024, 1, 25, 14.0f / 29.0f},         // 14 days on: nearly full
+        {2024, 2, 11, 31.0f / 29.0f - 1.0f},  // a month on: 31 days
+        {2024, 3, 11, 59.0f / 29.0f - 2.0f},  // 59 days: February counts 28
+        {2025, 1, 11, 365.0f / 29.0f - 12.0f},
+        {2024, 1, 1, 1.0f - 10.0f / 29.0f},   // 10 days before
+        {2023, 12, 12, 2.0f - 30.0f / 29.0f}, // 30 days before, across the year
+        {1962, 6, 15, 0.0f},                  // the demo's date, 22475 days or 775 cycles before
+    };
+    for (const Case& c : cases) {
+        SetClock(c.year, c.month, c.day, 0, 0, 0);
+        env.envUpdateEnvironment(0.0f);
+        SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day));
+        EXPECT_NEAR(env.frame.moonPhase, c.phase, 1e-5f);
+        EXPECT_NEAR(env.moon.lightLevel, 0.6f * std::min(c.phase, 1.0f - c.phase), 1e-5f);
+    }
+    // On the new moon's date no moon is drawn and it gives no light.
+    SetClock(2024, 1, 11, 0, 0, 0);
+    env.envUpdateEnvironment(0.0f);
+    EXPECT_EQ(env.moon.material.stages[0].textureId, -1);
+    EXPECT_EQ(env.moon.lightLevel, 0.0f);
+}
+
 TEST_F(EnvironmentTest, DataFaultsReadAsSafeValues) {
     StartEnvironment();
     std::string text = WithKey(BaseEnvironmentText(), "Moon", "NumMoonPhase", "0");

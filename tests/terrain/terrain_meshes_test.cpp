@@ -4,6 +4,8 @@
 #include <cfloat>
 #include <cmath>
 #include <climits>
+#include <cstring>
+#include <initializer_list>
 #include <set>
 #include <utility>
 #include <vector>
@@ -495,6 +497,39 @@ TEST_F(MeshBatches, TileObjectReachingTheCapacityIsLeftOutAndASmallerOneStillGoe
     EXPECT_EQ(target->mesh.indices[6], 6);
     objects.Destroy(&m_graphics);
     EXPECT_EQ(objects.solidMesh, nullptr);
+}
+
+TEST_F(MeshBatches, TileObjectsStandByTheTilesOwnDrawsTheAlphaListGoingOnFromTheSolid) {
+    // Tile 7's draws, (seed >> 16) mod 100 with seed = seed x 1103515235 + 12345 from seed 7:
+    // 32, 37, 55 for the solid list, then 43, 67 for the alpha list.
+    TerrainTextureRecord texture{};
+    auto fill = [](TileObjectList& list, std::initializer_list<std::pair<uint32_t, int>> objects) {
+        ASSERT_TRUE(list.Allocate(static_cast<int>(objects.size())));
+        int i = 0;
+        for (auto [chance, vertices] : objects) {
+            TileObjectRecord& record = list[i++];
+            record.chance = chance;
+            record.vertexCount = static_cast<uint16_t>(vertices);
+            record.vertices = static_cast<float*>(AllocBlockMemory(vertices * 32));
+            std::memset(record.vertices, 0, static_cast<size_t>(vertices) * 32);
+        }
+    };
+    // Told apart by their vertex counts: a draw equal to the chance places the object, a draw
+    // above it does not, and a sure object (chance 100) still takes its draw.
+    fill(texture.solidObjects, {{32, 1}, {36, 2}, {100, 4}});
+    fill(texture.alphaObjects, {{43, 1}, {66, 2}});
+    TileObjectMesh objects;
+    objects.Create(&m_graphics, 500.0f, 100, 300, 100, 300);
+    const double origin[3] = {1000.0, 2000.0, 0.0};
+    for (int build = 0; build < 2; ++build) {
+        objects.Build(nullptr, &texture, origin, 7, 0);
+        EXPECT_EQ(objects.solidMesh->GetRecord()->mesh.vertexCount, 1 + 4) << build;
+        EXPECT_EQ(objects.alphaMesh->GetRecord()->mesh.vertexCount, 1) << build;
+        EXPECT_EQ(objects.flags, TILE_OBJECTS_SOLID | TILE_OBJECTS_ALPHA) << build;
+        EXPECT_EQ(objects.solidMesh->GetRecord()->mesh.material, &texture.solidMaterial);
+        EXPECT_EQ(objects.alphaMesh->GetRecord()->mesh.material, &texture.alphaMaterial);
+    }
+    objects.Destroy(&m_graphics);
 }
 
 }  // namespace
