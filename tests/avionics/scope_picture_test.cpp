@@ -441,7 +441,8 @@ TEST_F(AvionicsTest, TheLaunchCircleIsSmallestAtBothLaunchRangesAndTheBreakXRemo
     const Case cases[] = {
         {false, 1000.0f, 0.2f, true, false}, {false, 9000.0f, 0.2f, true, false}, {false, 4500.0f, 0.6f, true, false},
         {false, 2750.0f, 0.4f, true, false}, {false, 6750.0f, 0.4f, true, false}, {false, 500.0f, 0.2f, true, true},
-        {true, 1000.0f, 0.0f, false, false}, {true, 500.0f, 0.0f, false, true},   {true, 1000.5f, 0.2f + 0.4f * 0.5f / 3500.0f, true, false},
+        {true, 1000.0f, 0.0f, false, false}, {true, 500.0f, 0.0f, false, true},
+        {true, 1000.5f, 0.2f + 0.4f * 0.5f / 3500.0f, true, false},
     };
     StartLibrary();
     AttachOwner();
@@ -454,7 +455,8 @@ TEST_F(AvionicsTest, TheLaunchCircleIsSmallestAtBothLaunchRangesAndTheBreakXRemo
             "", symbols + (c.removes ? "BreakXRemovesASECircle=TRUE\nBreakXRemovesRangeRate=TRUE\n" : ""));
         const std::string airList = "Symbol[01]=B_SWEEP\nSymbol[02]=TARGET_SYMBOL\nSymbol[03]=ACQUISITION_SYMBOL";
         ASSERT_NE(data.find(airList), std::string::npos);
-        data.replace(data.find(airList), airList.size(), "Symbol[01]=ASE_CIRCLE\nSymbol[02]=RANGE_RATE_CIRCLE\nSymbol[03]=BREAK_X");
+        data.replace(data.find(airList), airList.size(),
+                     "Symbol[01]=ASE_CIRCLE\nSymbol[02]=RANGE_RATE_CIRCLE\nSymbol[03]=BREAK_X");
         LoadData(data);
         avn->avnAttach(&owner);
         ASSERT_EQ(avn->avnGetRadarMode(), RADAR_SEARCH);
