@@ -120,7 +120,9 @@ void AvionicsClass::avnAttach(GameObjectInterface* aircraft) {
     previousColumn = -1;
     lockAllowed = 0;
     if (!owner) {
-        // A detached receiver must not keep an aircraft that may be freed later.
+        // Detaching lets go of the warning receiver's aircraft too (nothing else of the attachment
+        // runs without an aircraft): kept, the receiver would go on timing its flashes for an
+        // aircraft nobody flies any more, which may be freed later.
         rwr.Attach(nullptr);
         return;
     }

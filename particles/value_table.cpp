@@ -33,15 +33,20 @@ TableValue _ReadTableValue(ValueKind kind, IniFileClass* ini, const char* sectio
     return value;
 }
 
-// trunc(time x 256), kept to the table's 0..256 sample boundaries.
-int _SampleBoundary(float time) {
-    float at = time * 256.0f;
-    if (!(at > 0.0f)) return 0;
-    if (at >= 256.0f) return 256;
-    return static_cast<int>(at);
+// trunc(time x 256): the sample at which an entry's value is reached. Times before 0 or past 1
+// give boundaries outside the table; they keep their place (and so the slope of the ramps on
+// either side), and only the samples inside the table are written.
+long long _SampleBoundary(float time) {
+    double at = static_cast<double>(time) * 256.0;
+    if (!(at == at)) return 0;
+    constexpr double kFarthest = 1.0e12;
+    if (at > kFarthest) at = kFarthest;
+    if (at < -kFarthest) at = -kFarthest;
+    return static_cast<long long>(at);
 }
 
-void _SetSample(ValueTable* table, int index, const TableValue& value) {
+void _SetSample(ValueTable* table, long long index, const TableValue& value) {
+    if (index < 0 || index >= VALUE_TABLE_SAMPLES) return;
     std::memcpy(table->samples[index], value.v, sizeof value.v);
 }
 
@@ -49,26 +54,28 @@ void _ReadStepTable(ValueTable* table, ValueKind kind, IniFileClass* ini, const 
     char timeKey[128], valueKey[128];
     std::snprintf(timeKey, sizeof timeKey, "%s[%02d].Time", name, 1);
     std::snprintf(valueKey, sizeof valueKey, "%s[%02d].Value", name, 1);
-    int i = _SampleBoundary(ini->GetFloat(section, timeKey, 0.0f));
+    long long i = _SampleBoundary(ini->GetFloat(section, timeKey, 0.0f));
     TableValue previous = _ReadTableValue(kind, ini, section, valueKey);
-    for (int k = 0; k < i; ++k) _SetSample(table, k, previous);
+    for (long long k = 0; k < i && k < VALUE_TABLE_SAMPLES; ++k) _SetSample(table, k, previous);
     for (int n = 2;; ++n) {
         std::snprintf(timeKey, sizeof timeKey, "%s[%02d].Time", name, n);
         if (!ini->KeyExists(section, timeKey)) break;
-        int e = _SampleBoundary(ini->GetFloat(section, timeKey, 0.0f));
+        long long e = _SampleBoundary(ini->GetFloat(section, timeKey, 0.0f));
         if (e <= i) continue;
         std::snprintf(valueKey, sizeof valueKey, "%s[%02d].Value", name, n);
         TableValue next = _ReadTableValue(kind, ini, section, valueKey);
-        for (int j = 0; j < e - i; ++j) {
+        const float span = static_cast<float>(e - i);
+        long long first = i < 0 ? 0 : i, last = e < VALUE_TABLE_SAMPLES ? e : VALUE_TABLE_SAMPLES;
+        for (long long k = first; k < last; ++k) {
             TableValue ramp{};
-            for (int c = 0; c < 4; ++c)
-                ramp.v[c] = previous.v[c] + static_cast<float>(j) * (next.v[c] - previous.v[c]) / static_cast<float>(e - i);
-            _SetSample(table, i + j, ramp);
+            const float j = static_cast<float>(k - i);
+            for (int c = 0; c < 4; ++c) ramp.v[c] = previous.v[c] + j * (next.v[c] - previous.v[c]) / span;
+            _SetSample(table, k, ramp);
         }
         previous = next;
         i = e;
     }
-    for (int k = i; k < VALUE_TABLE_SAMPLES; ++k) _SetSample(table, k, previous);
+    for (long long k = i < 0 ? 0 : i; k < VALUE_TABLE_SAMPLES; ++k) _SetSample(table, k, previous);
 }
 
 int _SampleIndex(const ValueTable& table, float t) {

@@ -239,7 +239,10 @@ int MissionScriptClass::EvaluateCondition(ScriptCondition* condition) {
     case 6:
     case 19:
         if (!group || group->initialMembers < 1) return 0;
-        value = static_cast<float>((group->initialMembers - group->liveMembers) * 100 / group->initialMembers);
+        // The share lost as a real percent: whole-number division would call two of three lost
+        // 66, so "Damage GT 66" would never hold for that flight and "Damage EQ 66" would.
+        value = static_cast<float>(group->initialMembers - group->liveMembers) * 100.0f /
+                static_cast<float>(group->initialMembers);
         break;
     case 7:
     case 20:

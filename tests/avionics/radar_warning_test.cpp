@@ -166,3 +166,26 @@ TEST_F(RadarWarningTest, DrawnWithoutAnUpdateTheWarnerTakesTheAircraftWhereItIsN
     EXPECT_NEAR(y, -0.6f, 1e-6f);
     EXPECT_EQ(avn->avnUpdateRwrTone(), 1);
 }
+
+TEST_F(RadarWarningTest, DetachingTheRadarLeavesTheWarnerWithoutItsAircraft) {
+    // avnAttach(null) lets go of the warner's aircraft too: the lock tone stops at the next tone
+    // call and the flash phases stand still, though the enemy still locks the aircraft.
+    StartWarner();
+    FakeUnitObject& site = AddGroundObject(5, 0.0, 4000.0, 0.0);
+    site.radarMode = 3;
+    site.radarTargetId = 1;
+    Frame();
+    ASSERT_EQ(avn->avnUpdateRwrTone(), 2);
+    ASSERT_EQ(snd.log.Last("sndPlaySound").Int(1), 8);
+
+    avn->avnAttach(nullptr);
+    EXPECT_EQ(avionics->rwr.owner, nullptr);
+    const float timer = avionics->rwr.flash[RWR_LOCK].timer;
+    snd.log.Clear();
+    Frame();
+    EXPECT_EQ(avionics->rwr.flash[RWR_LOCK].timer, timer);
+    EXPECT_FALSE(gfx.log.Has("gfxSetRenderTarget"));
+    EXPECT_EQ(avn->avnUpdateRwrTone(), 0);
+    EXPECT_EQ(snd.log.Count("sndStopSound"), 1);
+    EXPECT_FALSE(snd.log.Has("sndPlaySound"));
+}

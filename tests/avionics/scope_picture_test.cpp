@@ -423,3 +423,66 @@ TEST_F(ScopePictureTest, ReloadingTheDataKeepsOneRadarFontOnTheDevice) {
     other.size = 14;
     EXPECT_EQ(graphics->gfxCreateFont(&other), fonts[0] + 1);
 }
+
+TEST_F(AvionicsTest, TheLaunchCircleIsSmallestAtBothLaunchRangesAndTheBreakXRemovesSymbolsAtMinimumRange) {
+    // A radar missile selected (weapon state 3) with launch ranges of 1000 m to 9000 m: the circle
+    // is largest at half the maximum range. The X needs the target strictly inside the minimum
+    // range; the symbols it removes go already at the minimum range itself.
+    const std::string symbols =
+        "[RadarDisplay]\nASERadarCircleTexture=Ase.tga\nASERadarCircleMinSize=0.2\nASERadarCircleMaxSize=0.6\n"
+        "ASERadarCircleMaxSizeRange=0.5\nRangeRateCircleTexture=Rate.tga\nRangeRateCircleSize=0.3\n"
+        "BreakXSize=0.2\nBreakXIntensity=0.5\n";
+    struct Case {
+        bool removes;
+        float targetRange;
+        float circleHalfSize;  // 0: not drawn
+        bool rateCircle, breakX;
+    };
+    const Case cases[] = {
+        {false, 1000.0f, 0.2f, true, false}, {false, 9000.0f, 0.2f, true, false}, {false, 4500.0f, 0.6f, true, false},
+        {false, 2750.0f, 0.4f, true, false}, {false, 6750.0f, 0.4f, true, false}, {false, 500.0f, 0.2f, true, true},
+        {true, 1000.0f, 0.0f, false, false}, {true, 500.0f, 0.0f, false, true},
+        {true, 1000.5f, 0.2f + 0.4f * 0.5f / 3500.0f, true, false},
+    };
+    StartLibrary();
+    AttachOwner();
+    owner.intValues[21] = 3;
+    owner.floatValues[22] = 1000.0f;
+    owner.floatValues[23] = 9000.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.removes) + " at " + std::to_string(c.targetRange));
+        std::string data = PlainRadarData(
+            "", symbols + (c.removes ? "BreakXRemovesASECircle=TRUE\nBreakXRemovesRangeRate=TRUE\n" : ""));
+        const std::string airList = "Symbol[01]=B_SWEEP\nSymbol[02]=TARGET_SYMBOL\nSymbol[03]=ACQUISITION_SYMBOL";
+        ASSERT_NE(data.find(airList), std::string::npos);
+        data.replace(data.find(airList), airList.size(),
+                     "Symbol[01]=ASE_CIRCLE\nSymbol[02]=RANGE_RATE_CIRCLE\nSymbol[03]=BREAK_X");
+        LoadData(data);
+        avn->avnAttach(&owner);
+        ASSERT_EQ(avn->avnGetRadarMode(), RADAR_SEARCH);
+        const int ase = avionics->aseRadarCircleTexture, rate = avionics->rangeRateCircleTexture;
+        ASSERT_NE(ase, -1);
+        ASSERT_NE(rate, -1);
+        avionics->targetRange = c.targetRange;
+        Run(1);
+        const int cx = 64, cy = 64, a = static_cast<int>(0.2f * 128 * 0.5f);
+        EXPECT_EQ(avionics->image[(cy - a) * 128 + cx - a] > 0.0f, c.breakX);
+        EXPECT_EQ(avionics->image[(cy + a) * 128 + cx - a] > 0.0f, c.breakX);
+        gfx.log.Clear();
+        gfx.colorQuadVertices.clear();
+        avn->avnRender();
+        float halfSize = 0.0f;
+        bool rateDrawn = false;
+        int current = -1;
+        size_t quad = 0;
+        for (const auto& call : gfx.log.Calls()) {
+            if (call.name == "gfxSetPrimitiveTexture") current = static_cast<int>(call.Int(0));
+            if (call.name != "gfxAddColorQuads") continue;
+            if (current == ase) halfSize = gfx.colorQuadVertices[quad + 1].x;
+            if (current == rate) rateDrawn = true;
+            quad += 4;
+        }
+        EXPECT_NEAR(halfSize, c.circleHalfSize, 1e-6f);
+        EXPECT_EQ(rateDrawn, c.rateCircle);
+    }
+}

@@ -272,6 +272,29 @@ TEST_F(ScriptTest, GroupsAreReachedThroughTheirStatusEntriesAndFormations) {
     EXPECT_EQ(control->mission.result.score, -40);
 }
 
+TEST_F(ScriptTest, DamageIsTheShareOfTheFlightLostAsARealPercent) {
+    // A flight of three: the percent lost is not cut to a whole number.
+    struct Case {
+        int liveMembers;
+        const char* condition;
+        float fired;
+    };
+    const Case cases[] = {
+        {1, "Damage GT 66", 1.0f},  {1, "Damage EQ 66", 0.0f},  {1, "Damage LT 66.7", 1.0f},
+        {2, "Damage LE 33", 0.0f},  {2, "Damage GT 33.3", 1.0f}, {0, "Damage EQ 100", 1.0f},
+        {3, "Damage EQ 0", 1.0f},   {3, "Damage GT 0", 0.0f},
+    };
+    AddGroups(1, 0);
+    MissionStatusEntry& entry = control->mission.result.statusEntries[0];
+    entry.initialMembers = 3;
+    for (const Case& c : cases) {
+        entry.liveMembers = c.liveMembers;
+        std::string text = std::string("VAR Fired IF AirMission 1 ") + c.condition + " THEN Inc Fired";
+        Run(text.c_str());
+        EXPECT_EQ(Variable("Fired"), c.fired) << c.liveMembers << " live: " << c.condition;
+    }
+}
+
 TEST_F(ScriptTest, SkipToTimeMovesTheClockOnlyForward) {
     Run("VAR T IF MissionTime GE 0 THEN SkipToTime 120 AND PutTime T");
     EXPECT_EQ(control->missionTime, 120.0f);

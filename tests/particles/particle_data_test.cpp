@@ -177,13 +177,15 @@ TEST_F(ParticleDataTest, ValueTables) {
     EXPECT_FLOAT_EQ(Sample(ramp, 255), 7.96875f);  // 4 + 127 x 4 / 128: a Time of 1 ends the table
     for (int k = 0; k < 256; ++k) ASSERT_LT(Sample(ramp, k), 99.0f) << k;
 
-    // Times below 0 and above 1 stay inside the table; an entry going back is skipped.
+    // Times before 0 and past 1 keep their place: the ramps toward and from them keep their
+    // slopes (from sample -768 to 64, and from 64 to 10240), and only the table's own samples are
+    // written; an entry going back is skipped.
     const ValueTable& wild = Emitter("Wild")->particle.size;
-    EXPECT_FLOAT_EQ(Sample(wild, 0), 1.0f);
-    EXPECT_FLOAT_EQ(Sample(wild, 32), 2.0f);
+    EXPECT_FLOAT_EQ(Sample(wild, 0), 1.0f + 768.0f * 2.0f / 832.0f);
+    EXPECT_FLOAT_EQ(Sample(wild, 32), 1.0f + 800.0f * 2.0f / 832.0f);
     EXPECT_FLOAT_EQ(Sample(wild, 64), 3.0f);
-    EXPECT_FLOAT_EQ(Sample(wild, 160), 4.0f);
-    EXPECT_FLOAT_EQ(Sample(wild, 255), 3.0f + 191.0f * 2.0f / 192.0f);
+    EXPECT_FLOAT_EQ(Sample(wild, 160), 3.0f + 96.0f * 2.0f / 10176.0f);
+    EXPECT_FLOAT_EQ(Sample(wild, 255), 3.0f + 191.0f * 2.0f / 10176.0f);
     const ValueTable& held = Emitter("Held")->particle.size;
     for (int k : {0, 100, 255}) EXPECT_FLOAT_EQ(Sample(held, k), 6.0f);
 

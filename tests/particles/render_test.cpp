@@ -256,6 +256,53 @@ TEST_F(RenderTest, EmitterLights) {
     }
 }
 
+TEST_F(RenderTest, AFlatRibbonRunsFromTheEmitterThroughItsParticlesNewestFirst) {
+    // Emitter at the camera; the newest particle 10 m ahead, the older one 10 m further and 10 m
+    // right; size 2. The first point's width lies across its step (fast length of (10, 0) is 10),
+    // the second's across the diagonal step (fast length 0.96 x 10 + 0.4 x 10 = 13.6). The first
+    // point's sides then move half way toward the second's direction; the turn of 45 degrees is
+    // gentle enough (0.735 > 0.707) to keep them lit, and the ribbon's last sides fade to 0.
+    const ParticleKeys keys = {{"ParticleRenderType", "CONNECTED_HORIZONTAL_SPRITE"},
+                               {"ParticleSize", "2"},
+                               {"ParticleLifeTime", "10"},
+                               {"EmissionRate", "1"}};
+    ASSERT_EQ(Load(IniSection("EmitterType001", PlainEmitter("Ribbon", keys))), 1);
+    ParticlePlacement at = At(0, 0, 0);
+    ParticleHandle ribbon = -1;
+    ASSERT_EQ(engine.ptsStartEmitter(&ribbon, 0, &at, 0.0f), 1);
+    ParticleBatch& batch = engine.emitters[0].batch;
+    const double points[2][3] = {{10, 20, 0}, {0, 10, 0}};  // older, newer
+    for (int i = 0; i < 2; ++i) {
+        Particle& particle = batch.particles[i];
+        particle = batch.particles[0];
+        particle.flags = PARTICLE_ALIVE;
+        particle.ageFraction = 0.0f;
+        particle.sizeFactor = 1.0f;
+        for (int c = 0; c < 3; ++c) particle.position[c] = points[i][c];
+    }
+    batch.usedCount = batch.liveCount = 2;
+    batch.cursor = 2;
+    engine.ptsRenderParticles();
+    const MeshRecord& mesh = Mesh().record.mesh;
+    ASSERT_EQ(mesh.vertexCount, 8);
+    const ColorVertex* v = Quad();
+    ExpectCorner(v[0], 0, 0, 0, 0, 1);
+    ExpectCorner(v[1], 0, 0, 0, 0, 0);
+    ExpectCorner(v[2], 0, 10, 0, 1, 0.5f);
+    const float n = 10.0f / 13.6f;  // the second step's perpendicular, (n, -n)
+    ExpectCorner(v[3], 0.5f * (2.0f + 2.0f * n), 10.0f - n, 0, 1, 1);
+    ExpectCorner(v[4], -0.5f * (2.0f + 2.0f * n), 10.0f + n, 0, 1, 0);
+    ExpectCorner(v[5], 10, 20, 0, 1, 0.5f);
+    ExpectCorner(v[6], 10.0f + 2.0f * n, 20.0f - 2.0f * n, 0, 1, 1);
+    ExpectCorner(v[7], 10.0f - 2.0f * n, 20.0f + 2.0f * n, 0, 1, 0);
+    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(v[i].alpha, 1.0f) << i;
+    EXPECT_EQ(v[6].alpha, 0.0f);
+    EXPECT_EQ(v[7].alpha, 0.0f);
+    const std::vector<uint16_t> triangles(mesh.indices, mesh.indices + mesh.indexCount);
+    EXPECT_EQ(triangles, (std::vector<uint16_t>{0, 2, 3, 1, 4, 2, 2, 6, 3, 2, 5, 6, 2, 7, 5, 2, 4, 7}));
+    EXPECT_EQ(mesh.primitiveCount, 6);
+}
+
 TEST_F(RenderTest, ConnectedChainsStayInsideTheirArrays) {
     for (const char* render : {"CONNECTED_HORIZONTAL_SPRITE", "CONNECTED_SPRITE", "CONNECTED_LINE"}) {
         SCOPED_TRACE(render);
