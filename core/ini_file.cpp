@@ -225,6 +225,14 @@ IniFileClass::IniFileClass(const char* fileName, int addMissing, int createEmpty
     this->addMissing = addMissing;
 }
 
+const char* IniFileClass::WhatIsLacking(const char* lacking) const {
+    if (sections.count > 0) return lacking ? lacking : "";
+    int size = GetFileSize(name);
+    if (size == 0) return "it is empty";
+    if (size < 0) return "it could not be read";
+    return "it holds no sections";
+}
+
 IniFileClass::~IniFileClass() {
     for (ListNode* node = sections.head; node; node = node->next)
         _DeleteSection(static_cast<IniSectionClass*>(node->item));

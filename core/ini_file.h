@@ -123,6 +123,11 @@ public:
 
     const char* GetName() const { return name; }
     int GetSectionCount() const { return sections.count; }
+    // Why the document lacks what its reader looked for, for that reader's trace: "it is empty"
+    // when its file has no bytes, "it could not be read" when there was no file to read, "it holds
+    // no sections" when nothing in it read as one, else the reader's own words (such as "it has no
+    // CampaignName in [CampaignData]"). Asked in the folder the document was read from.
+    const char* WhatIsLacking(const char* lacking) const;
 
     char name[260];
     ListClass<IniSectionClass> sections;

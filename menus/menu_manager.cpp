@@ -200,6 +200,10 @@ bool MenuManagerClass::Start(const char* startupFile, const char* startMenu) {
     if (!StrIsEmpty(startMenu)) CopyName(currentMenuName, startMenu);
     char menuName[260];
     StrCopy(menuName, currentMenuName, sizeof menuName);
+    // No menu to enter: the first step ends the run at once, so the file is named here.
+    if (StrIsEmpty(menuName))
+        DebugTrace("...Panelworks start-up file %s names no start menu: %s!", name,
+                   startupIni->WhatIsLacking("it has no StartMenu in [Panelworks]"));
     if (!_EnterMenu(menuName, true)) DebugTrace("Unable to loead Menu Surface %s!", menuName);
     lock.Unlock();
     return true;

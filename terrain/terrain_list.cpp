@@ -38,7 +38,12 @@ TerrainDesc* TerrainManagerClass::_ReadTerrainDesc(const char* folderName) {
     IniFileClass ini(iniName, 0, 0, 61440);
     char fullName[kListPathSize];
     ini.GetString("Terrain", "TerrainFullName", "", fullName, sizeof fullName, 0);
-    if (StrIsEmpty(fullName)) return nullptr;
+    if (StrIsEmpty(fullName)) {
+        // Skipped, but said: a mission over this terrain can find no terrain of its name.
+        DebugTrace("Terrain file %s in %s is not listed: %s!", iniName, folder,
+                   ini.WhatIsLacking("it has no TerrainFullName in [Terrain]"));
+        return nullptr;
+    }
 
     auto* desc = static_cast<TerrainDesc*>(AllocBlockMemory(sizeof(TerrainDesc)));
     if (!desc) return nullptr;

@@ -163,6 +163,10 @@ int CampaignEngineClass::cmpLoadCampaignList() {
                         IniFileClass ini(file, 0, 0, 61440);
                         char campaignName[CAMPAIGN_TEXT] = "";
                         ini.GetString("CampaignData", "CampaignName", "", campaignName, sizeof campaignName, 0);
+                        // Skipped, but said: the campaign it holds cannot be chosen by its name.
+                        if (StrIsEmpty(campaignName))
+                            DebugTrace("Campaign file %s of the campaign folder %s is not listed: %s!", file, name,
+                                       ini.WhatIsLacking("it has no CampaignName in [CampaignData]"));
                         void* block = StrIsEmpty(campaignName) ? nullptr : AllocBlockMemory(sizeof(CampaignListEntry));
                         if (block) {
                             auto* entry = static_cast<CampaignListEntry*>(block);

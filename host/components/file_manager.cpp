@@ -232,8 +232,13 @@ int HostFileManager::fmgWriteFile(int handle, const void* data, int count) {
 int HostFileManager::fmgFileExists(const char* name, int) {
     if (!name || !*name) return 0;
     if (!FindFile(name).empty()) return 1;
-    std::string folder = win32::ResolvePath(name);
-    return _HasArchiveExtension(folder) && _IsFolder(folder) ? 1 : 0;
+    std::string loose = win32::ResolvePath(name);
+    if (_HasArchiveExtension(loose) && _IsFolder(loose)) return 1;
+    // Something that stands where the file was looked for but is no file (a folder, a device, a
+    // pipe) is said: the caller takes the file as missing and skips what it would have read.
+    std::string reason = RegularFile::NotAFileReason(loose);
+    if (!reason.empty()) _ReportUnopened(name, reason);
+    return 0;
 }
 
 int HostFileManager::fmgGetFileSize(const char* name) {

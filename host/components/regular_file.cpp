@@ -53,6 +53,12 @@ std::FILE* Open(const std::string& path, std::string* reason) {
     return file;
 }
 
+std::string NotAFileReason(const std::string& path) {
+    struct stat info;
+    if (path.empty() || stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return std::string();
+    return _KindReason(info.st_mode);
+}
+
 bool Read(const std::string& path, std::string* content, std::string* reason) {
     std::FILE* file = Open(path, reason);
     if (!file) return false;

@@ -13,6 +13,9 @@ constexpr long long kMaxFileBytes = 256LL * 1024 * 1024;
 // Opens an operating-system path for binary reading; null, and why in *reason, when it is not a
 // regular file of at most kMaxFileBytes or cannot be opened.
 std::FILE* Open(const std::string& path, std::string* reason);
+// Why what stands at the path is no file to read (a folder, a device, a pipe), without opening
+// it; empty when it is a regular file or nothing stands there.
+std::string NotAFileReason(const std::string& path);
 // The whole file; false, and why in *reason, as for Open (or when it grew past the cap).
 bool Read(const std::string& path, std::string* content, std::string* reason);
 

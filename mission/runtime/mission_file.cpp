@@ -448,6 +448,11 @@ bool MissionControlClass::msnLoadMission(const char* file) {
             if (side >= 0 && firstFac[side] == -1) firstFac[side] = mission.aircraftMissions.count - 1;
         }
     }
+    // A mission without flights cannot be flown: its file is named while its folder is current.
+    if (mission.aircraftMissions.count == 0)
+        DebugTrace("Mission file %s holds no flights: %s!", ini->GetName(),
+                   ini->WhatIsLacking(flights > 0 ? "none of its AircraftMission sections could be kept"
+                                                  : "it has no section AircraftMission001"));
     int groups = ini->CountSections("GroundMission%03d");
     for (int n = 1; n <= groups; ++n) {
         char section[32];

@@ -137,6 +137,10 @@ void QuickfrayMissionControlClass::msnNewMission(const void*) {
     // Without a readable flight there is no player flight: the mission stays empty and its start
     // is refused.
     AircraftMission* player = GetAircraftMission(0);
+    if (!player)
+        DebugTrace("Mode file %s holds no flight for the player: %s!", modeIni ? modeIni->GetName() : "Quickfray.ini",
+                   modeIni ? modeIni->WhatIsLacking("it has no AircraftMission001 of a known type and a size above 0")
+                           : "it could not be read");
     if (player) {
         playerAlignment = player->alignment;
         playerNation = nations.FindNation(entry ? entry->missionData.nationName : "");

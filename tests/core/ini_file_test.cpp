@@ -113,6 +113,25 @@ TEST_F(IniFileTest, MissingFilesAndFilesWithoutSectionsGiveEmptyDocuments) {
     EXPECT_TRUE(keysOnly->Parse("doc.ini"));
 }
 
+// A reader that finds nothing it needs says why in its trace: the document's own state first.
+TEST_F(IniFileTest, WhatADocumentLacksIsSaidFromItsState) {
+    folder->Write("empty.ini", "");
+    folder->Write("words.ini", "no section here\nkey=1\n");
+    folder->Write("other.ini", "[Other]\nkey=1\n");
+    struct Row {
+        const char* file;
+        const char* said;
+    };
+    const Row rows[] = {
+        {"empty.ini", "it is empty"},
+        {"nothing.ini", "it could not be read"},
+        {"words.ini", "it holds no sections"},
+        {"other.ini", "it has no Name in [Main]"},
+    };
+    for (const Row& row : rows)
+        EXPECT_STREQ(Read(row.file)->WhatIsLacking("it has no Name in [Main]"), row.said) << row.file;
+}
+
 TEST_F(IniFileTest, TheNameGetsTheDefaultExtension) {
     folder->Write("Plane.INI", "[S]\nk=1\n");
     auto ini = Read("Plane");

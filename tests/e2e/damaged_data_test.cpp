@@ -58,6 +58,9 @@ constexpr const char* kOddServiceArguments =
 // surfaces are drawn into bitmaps.
 constexpr const char* kStartupMenusPicturesArguments =
     "--verbose --fixed-clock --menus 'Menus\\Startup' --input 'Menus\\DemoInput.txt' --screenshots '{shots}'";
+// The start-up menus as a player starts them.
+constexpr const char* kStartupMenusArguments =
+    "--verbose --fixed-clock --menus 'Menus\\Startup' --input 'Menus\\DemoInput.txt'";
 // The mission screens of a single mission, with pictures on.
 constexpr const char* kMenusPicturesArguments =
     "--verbose --fixed-clock --mode Solosortie --mission Demo --menus 'Menus\\Screens' --input "
@@ -611,6 +614,34 @@ const DamagedDataCase kCases[] = {
      "NorthCallsigns.lst"},
     {"CallsignListEmpty", "missiondata/NorthCallsigns.lst", TruncatedTo(0.0), nullptr, "", kCampaignArguments,
      "Name list ./NorthCallsigns.lst is empty"},
+    // The files that name what a run starts from: each refused naming the file and why, whether
+    // it is no file at all (said where it is looked for) or a file that names nothing.
+    {"TerrainFileDevice", "Terrain/Kestrel/Kestrel.ini", ReplacedByADevice(), nullptr, "", kFlightArguments,
+     "Kestrel.ini could not be opened: it is a device, not a file"},
+    {"TerrainFileFolder", "Terrain/Kestrel/Kestrel.ini", ReplacedByAFolder(), nullptr, "", kFlightArguments,
+     "Kestrel.ini could not be opened: it is a folder, not a file"},
+    {"TerrainFileEmpty", "Terrain/Kestrel/Kestrel.ini", TruncatedTo(0.0), nullptr, "", kFlightArguments,
+     "is not listed: it is empty"},
+    {"TerrainFileRandom", "Terrain/Kestrel/Kestrel.ini", RandomBytes(), nullptr, "", kMissionArguments,
+     "is not listed: it holds no sections"},
+    {"CampaignFileDevice", "campaigns/BayWar/BayWar.ini", ReplacedByADevice(), nullptr, "", kCampaignArguments,
+     "BayWar.ini could not be opened: it is a device, not a file"},
+    {"CampaignFileEmpty", "campaigns/BayWar/BayWar.ini", TruncatedTo(0.0), nullptr, "", kCampaignArguments,
+     "is not listed: it is empty"},
+    {"CampaignFileRandom", "campaigns/BayWar/BayWar.ini", RandomBytes(), nullptr, "", kCampaignArguments,
+     "is not listed: it holds no sections"},
+    {"StartupMenusFileEmpty", "Menus/Startup.ini", TruncatedTo(0.0), nullptr, "", kStartupMenusArguments,
+     "names no start menu: it is empty"},
+    {"ScreensFileRandom", "Menus/Screens.ini", RandomBytes(), nullptr, "", kMenusArguments,
+     "names no start menu: it holds no sections"},
+    {"InstantActionFileEmpty", "missiondata/Quickfray.ini", TruncatedTo(0.0), nullptr, "", kInstantActionArguments,
+     "holds no flight for the player: it is empty"},
+    {"InstantActionFileRandom", "missiondata/Quickfray.ini", RandomBytes(), nullptr, "", kInstantActionArguments,
+     "holds no flight for the player: it holds no sections"},
+    {"MissionFileEmpty", "missions/Demo.MSN", TruncatedTo(0.0), nullptr, "", kMissionArguments,
+     "Demo.MSN holds no flights: it is empty"},
+    {"MissionFileRandom", "missions/Demo.MSN", RandomBytes(), nullptr, "", kMissionArguments,
+     "Demo.MSN holds no flights: it holds no sections"},
 };
 
 class DamagedData : public testing::TestWithParam<DamagedDataCase> {

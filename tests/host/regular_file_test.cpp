@@ -86,6 +86,36 @@ TEST_F(RegularFileTest, EveryHostReaderTreatsAnUnreadableFileAsMissingAndSaysWhy
     EXPECT_EQ(files.OpenHandles(), 0);
 }
 
+// Readers that ask whether a file exists before they read it skip what they are told is missing:
+// something that stands there and is no file is said at the question, a missing file is not.
+TEST_F(RegularFileTest, AnEntryThatIsNoFileIsSaidWhenItsExistenceIsAsked) {
+    std::filesystem::create_directory(folder.Path() + "/maps.CAT");
+    HostFileManager files("");
+    struct Row {
+        const char* name;
+        int exists;
+        const char* reason;  // null: nothing said
+    };
+    const Row rows[] = {
+        {"good.txt", 1, nullptr},
+        {"large.txt", 1, nullptr},  // a file: refused only when it is opened
+        {"maps.CAT", 1, nullptr},   // an archive is a folder
+        {"missing.txt", 0, nullptr},
+        {"folder.txt", 0, "is a folder, not a file"},
+        {"device.txt", 0, "is a device, not a file"},
+        {"pipe.txt", 0, "is a pipe, not a file"},
+    };
+    for (const Row& row : rows) {
+        g_Reports.clear();
+        std::string windowsName = std::string(".\\") + row.name;
+        EXPECT_EQ(files.fmgFileExists(windowsName.c_str(), 0), row.exists) << row.name;
+        std::vector<std::string> said;
+        if (row.reason) said.push_back(folder.Path() + "/" + row.name + ": " + row.reason);
+        EXPECT_EQ(g_Reports, said) << row.name;
+    }
+    EXPECT_EQ(files.OpenHandles(), 0);
+}
+
 // DBG shows each library's diagnostic texts only when the host enables it (simhost --verbose).
 TEST(DebugChannel, ForwardsTracesUnderTheOwnerCodeOnlyWhenEnabled) {
     for (bool verbose : {false, true}) {
