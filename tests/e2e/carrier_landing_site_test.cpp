@@ -2,9 +2,10 @@
 // the AI pilot's approach, final and roll-out ask). A carrier-based flight names the ship of its
 // carrier group, so its pilots follow the moving deck; any other flight names none and lands on
 // the airfield of its landing waypoints; a pilot on the final approach to a moving deck lands on
-// it and his hook catches a wire. Real Wingframe aircraft, the real Landfix and Seahull carriers
-// of the demo data and the host's formations, started from a mission file by the test mode's
-// mission control.
+// it and his hook catches a wire, and his jet, stopped there, stands on its wheels. Real Wingframe
+// aircraft, the real Landfix and Seahull carriers of the demo data and the host's formations,
+// started from a mission file by the test mode's mission control.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -78,6 +79,37 @@ protected:
     }
     int Ship(int entry) { return result->statusEntries[entry].memberIds[0]; }
 
+    // A Stormwing on the final approach 2.5 km astern of a carrier steaming north, on the deck's
+    // line (9 degrees left of the ship's course) and its glide path, told to land; flown until its
+    // hook catches a wire of the moving deck.
+    void FlyFinalToTheWire(int* jet, int* ship) {
+        // The approach point 3 km astern on the deck's line, 200 m up; the touchdown point 3 km
+        // further: the glide path's length.
+        const std::string flight =
+            "[AircraftMission001]\nAircraftType=Stormwing\nName=Tern\nMissionType=TRAINING\nLoadout=None\n"
+            "Alignment=FRIENDLY\nSize=1\nFormationType=Flight\nCarrierBased=TRUE\nPosition=-2113,12450,170\n"
+            "Heading=351\nSpeed=85\nPilotTrainingStandard=EXCELLENT\n"
+            "Waypoint[01].Position=-2190,12950,170\nWaypoint[01].Command=WAYPOINT\n"
+            "Waypoint[02].Position=-2035,11956,200\nWaypoint[02].Command=APPROACH\n"
+            "Waypoint[03].Position=-2035,8956,0\nWaypoint[03].Command=LAND_TOUCHDOWN\n";
+        Fly(DeckHeader() + flight + DeckCarrier(1, "Seawarden", -2500, 15000));
+        if (HasFatalFailure()) return;
+        *jet = result->statusEntries[0].memberIds[0];
+        *ship = Ship(1);
+        auto* pilot = Interface<ObjectCommandInterface>(*jet, OBJIF_COMMAND);
+        auto* info = Interface<ObjectInfoInterface>(*jet, OBJIF_INFO);
+        ASSERT_NE(pilot, nullptr);
+        ASSERT_NE(info, nullptr);
+        pilot->HandleOrder(14, 0);  // land
+
+        int caught = -1, frame = 0;
+        for (; frame < 60 * 60 && caught < 0; ++frame) {
+            FlightFrame(1.0f / 60.0f, frame == 0);
+            caught = info->GetIntValue(46);
+        }
+        ASSERT_GE(caught, 1) << "no wire caught in " << frame << " frames";
+    }
+
     MissionResult* result = nullptr;
 };
 
@@ -134,30 +166,9 @@ TEST_F(CarrierLandingSiteTest, AFlightWhoseCarrierIsGoneNamesNoSite) {
 // further south, where the ship never was. Its pilot flies to the moving deck, leading the ship
 // by its run while he closes on the deck, touches down on the deck and its hook catches a wire.
 TEST_F(CarrierLandingSiteTest, AJetOnFinalLandsOnTheMovingDeckAndCatchesAWire) {
-    // The approach point 3 km astern on the deck's line, 200 m up; the touchdown point 3 km
-    // further: the glide path's length.
-    const std::string flight =
-        "[AircraftMission001]\nAircraftType=Stormwing\nName=Tern\nMissionType=TRAINING\nLoadout=None\n"
-        "Alignment=FRIENDLY\nSize=1\nFormationType=Flight\nCarrierBased=TRUE\nPosition=-2113,12450,170\n"
-        "Heading=351\nSpeed=85\nPilotTrainingStandard=EXCELLENT\n"
-        "Waypoint[01].Position=-2190,12950,170\nWaypoint[01].Command=WAYPOINT\n"
-        "Waypoint[02].Position=-2035,11956,200\nWaypoint[02].Command=APPROACH\n"
-        "Waypoint[03].Position=-2035,8956,0\nWaypoint[03].Command=LAND_TOUCHDOWN\n";
-    Fly(DeckHeader() + flight + DeckCarrier(1, "Seawarden", -2500, 15000));
+    int jet = -1, ship = -1;
+    FlyFinalToTheWire(&jet, &ship);
     if (HasFatalFailure()) return;
-    const int jet = result->statusEntries[0].memberIds[0], ship = Ship(1);
-    auto* pilot = Interface<ObjectCommandInterface>(jet, OBJIF_COMMAND);
-    auto* info = Interface<ObjectInfoInterface>(jet, OBJIF_INFO);
-    ASSERT_NE(pilot, nullptr);
-    ASSERT_NE(info, nullptr);
-    pilot->HandleOrder(14, 0);  // land
-
-    int caught = -1, frame = 0;
-    for (; frame < 60 * 60 && caught < 0; ++frame) {
-        FlightFrame(1.0f / 60.0f, frame == 0);
-        caught = info->GetIntValue(46);
-    }
-    ASSERT_GE(caught, 1) << "no wire caught in " << frame << " frames";
     for (int more = 0; more < 480; ++more) FlightFrame(1.0f / 60.0f, false);
     // Held on the deck 8 s later (the wire takes half the speed over the ship's each second): over
     // it, on its 18 m high flight deck, moving with the ship.
@@ -170,4 +181,39 @@ TEST_F(CarrierLandingSiteTest, AJetOnFinalLandsOnTheMovingDeckAndCatchesAWire) {
     Interface<ObjectMotionInterface>(jet, OBJIF_MOTION)->GetVelocity(own);
     Interface<ObjectMotionInterface>(ship, OBJIF_MOTION)->GetVelocity(ships);
     EXPECT_LT(std::hypot(own[0] - ships[0], own[1] - ships[1]), 2.0f);
+}
+
+// The same jet, stopped by the wire: its pilot has nothing left to do and puts it to sleep. Asleep
+// it is still carried by its wheels on the moving deck, and it stands on them, its nose wheel
+// down, for the next 40 s: it neither rocks back onto its tail nor leaves the deck.
+TEST_F(CarrierLandingSiteTest, AJetStoppedByTheWireStandsOnItsWheelsOnTheMovingDeck) {
+    int jet = -1, ship = -1;
+    FlyFinalToTheWire(&jet, &ship);
+    if (HasFatalFailure()) return;
+    const unsigned asleep = static_cast<unsigned>(objects->objGetObjectFlag("ASLEEP"));
+    int wait = 0;
+    for (; wait < 60 * 30 && !(objects->objGetObject(jet)->GetFlags() & asleep); ++wait)
+        FlightFrame(1.0f / 60.0f, false);
+    ASSERT_TRUE(objects->objGetObject(jet)->GetFlags() & asleep) << "not put to sleep " << wait << " frames after the wire";
+
+    auto* deck = Interface<FlightDeckInterface>(ship, OBJIF_FLIGHT_DECK);
+    auto* info = Interface<ObjectInfoInterface>(jet, OBJIF_INFO);
+    float highest = -1.0f, lowest = 1.0f;
+    for (int held = 0; held < 60 * 40; ++held) {
+        FlightFrame(1.0f / 60.0f, false);
+        GameObjectInterface* object = objects->objGetObject(jet);
+        ASSERT_NE(object, nullptr) << "the jet is gone " << held << " frames after it was put to sleep";
+        float angles[3];
+        Interface<ObjectMotionInterface>(jet, OBJIF_MOTION)->GetAngles(angles);
+        highest = std::max(highest, angles[0]);
+        lowest = std::min(lowest, angles[0]);
+        double at[3];
+        Position(jet, at);
+        ASSERT_NE(deck->IsOnDeck(at[0], at[1]), 0) << "off the deck " << held << " frames after it was put to sleep";
+        ASSERT_EQ(info->GetIntValue(35), 1) << "no wheel on the deck " << held << " frames after it was put to sleep";
+    }
+    // Standing on its three wheels it is within a degree or two of level; it tips back onto its
+    // main wheels only past some 27 degrees nose up.
+    EXPECT_LT(highest, 3.0f * 0.017453292f);
+    EXPECT_GT(lowest, -3.0f * 0.017453292f);
 }

@@ -421,9 +421,11 @@ TEST_F(DemoMissionFightTest, ThePatrolsLeadAttacksABanditInRangeAndShootsItDown)
 
 // After its kill the lead fights on: the player's aircraft on its wing still holds the falling
 // bandit as its target, but the player's autopilot never attacks, so what it holds bars no claim
-// of the flight's, and the lead claims the bandit left and attacks it. That bandit turns on the
-// lead, and neither lands a shot within the minute; the bandits carry guns only, so no store ever
-// leaves them.
+// of the flight's, and the lead claims the bandit left and attacks it. That bandit has turned on
+// the lead. Who wins the fight that follows hangs on every shot before it (in the demo the
+// player's missile, already on its way, downs that bandit as the lead takes it on), so it is not
+// this test's; whoever wins, no store ever leaves the bandits within the minute: they carry guns
+// only.
 TEST_F(DemoMissionFightTest, AfterItsKillTheLeadTakesOnTheBanditLeft) {
     ASSERT_TRUE(msn->msnLoadMission("Demo"));
     StartFlight();
@@ -439,8 +441,12 @@ TEST_F(DemoMissionFightTest, AfterItsKillTheLeadTakesOnTheBanditLeft) {
     constexpr int PILOT_STATE = 58, AIR_SWEEP = 2;
     constexpr int FIRST_ATTACK_STATE = 5, CLOSE_PURSUIT = 11;  // the gun attack up to close pursuit
     int killed = -1, takenOn = -1;
+    bool heldTheLead[2] = {false, false};  // each bandit, at some frame up to the lead's attack on the one left
     for (int frame = 0; frame < 3600 && takenOn == -1; ++frame) {
         Frame(frame);
+        for (int m = 0; m < 2; ++m)
+            if (auto* bandit = Interface<ObjectCommandInterface>(bandits[m], OBJIF_COMMAND))
+                heldTheLead[m] = heldTheLead[m] || bandit->GetTargetId() == patrol[0];
         for (int i = 0; i < result->eventCount && killed == -1; ++i)
             if (result->events[i].type == EVENT_OBJECT_DESTROYED && result->events[i].actor == patrol[0] &&
                 isBandit(result->events[i].second))
@@ -456,11 +462,11 @@ TEST_F(DemoMissionFightTest, AfterItsKillTheLeadTakesOnTheBanditLeft) {
     ASSERT_NE(killed, -1) << "the lead shot no bandit down within a minute";
     ASSERT_NE(takenOn, -1) << "the lead did not take on the bandit left";
     std::printf("the lead takes on the bandit left at t=%.1f s\n", msn->msnGetMissionTime());
+    EXPECT_TRUE(heldTheLead[killed == bandits[0] ? 1 : 0]) << "the bandit left never turned on the lead";
     for (int frame = takenOn + 1; frame < 3600; ++frame) Frame(frame);
     for (int i = 0; i < result->eventCount; ++i) {
         const MissionEvent& event = result->events[i];
-        EXPECT_FALSE(event.type == EVENT_WEAPON_RELEASED && isBandit(event.actor));
-        EXPECT_FALSE(event.type == EVENT_OBJECT_DESTROYED && isBandit(event.actor));
+        EXPECT_FALSE(event.type == EVENT_WEAPON_RELEASED && isBandit(event.actor)) << "a store left a bandit";
     }
 }
 

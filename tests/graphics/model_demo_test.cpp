@@ -1,15 +1,21 @@
 // The demo models of data/: each loads without a diagnostic, the aircraft carry every node their
-// data files name, their levels, shadows and paint schemes with numbered decals.
+// data files name, their levels, shadows and paint schemes with numbered decals, and their landing
+// gear deploys to where their data files put it.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
 #include "core/shell.h"
 #include "graphics/models/model_list.h"
+#include "graphics/models/model_maths.h"
 #include "interfaces/dbg.h"
 #include "tests/graphics/model_fixture.h"
 
@@ -35,6 +41,28 @@ std::set<std::string> NodeNamesOf(const std::string& file) {
         if (key.find("Node") != std::string::npos) names.insert(line.substr(equals + 1));
     }
     return names;
+}
+
+// The sections of an aircraft data file, each as its keys and values.
+std::map<std::string, std::map<std::string, std::string>> SectionsOf(const std::string& file) {
+    std::map<std::string, std::map<std::string, std::string>> sections;
+    std::ifstream in(file);
+    std::string line, section;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[') {
+            section = line.substr(1, line.find(']') - 1);
+            continue;
+        }
+        size_t equals = line.find('=');
+        if (equals != std::string::npos) sections[section][line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return sections;
+}
+
+bool ThreeNumbers(const std::string& text, float out[3]) {
+    return std::sscanf(text.c_str(), "%f,%f,%f", &out[0], &out[1], &out[2]) == 3;
 }
 
 class DemoModels : public ModelTest {
@@ -107,6 +135,50 @@ TEST_F(DemoModels, AircraftCarryEveryNodeTheirDataNamesWithLevelsShadowAndScheme
         gfx->gfxDestroyModel(&plain);
     }
     EXPECT_TRUE(traces.texts.empty()) << traces.texts.front();
+}
+
+// The aircraft library measures a retractable gear's wheels with the strut turned by the data's
+// MaxDeflection from the orientation the model gives it, and stows it at that orientation: the
+// model holds the gear stowed. Deployed, each wheel lies in the gear's own extents (the data's
+// box of the leg, model space), below the place it stows to.
+TEST_F(DemoModels, AircraftGearDeploysToWhereTheDataPutsIt) {
+    int gears = 0;
+    for (const char* name : {"Stormwing", "Larkspur", "Tarnwing", "Wainhaul", "Yokebarrow"}) {
+        SCOPED_TRACE(name);
+        int type = LoadIn("Aircraft", name);
+        ASSERT_GE(type, 0);
+        EngineModelClass* master = Master(type);
+        for (const auto& [section, keys] : SectionsOf(std::string("Aircraft/") + name + "/" + name + "Data.ini")) {
+            if (keys.count("SystemType") == 0 || keys.at("SystemType") != "LANDING_GEAR") continue;
+            if (keys.count("Retractable") == 0 || keys.at("Retractable") != "TRUE") continue;
+            SCOPED_TRACE(section);
+            ++gears;
+            float high[3], low[3];
+            ASSERT_TRUE(ThreeNumbers(keys.at("MaxExtentPosition"), high));
+            ASSERT_TRUE(ThreeNumbers(keys.at("MinExtentPosition"), low));
+            const int strut = master->FindNode(keys.at("ModelNodeName").c_str());
+            const int wheel = master->FindNode(keys.at("WheelNodeName").c_str());
+            ASSERT_GE(strut, 0);
+            ASSERT_GE(wheel, 0);
+            const float turn = std::strtof(keys.at("MaxDeflection").c_str(), nullptr) * 0.017453292f;
+            float saved[9], deployed[9];
+            master->GetNodeOrientation(strut, saved);
+            RotateRowsX(deployed, saved, turn);
+            double down[3], up[3];
+            master->SetNodeOrientation(strut, deployed);
+            master->UpdateTransforms();
+            master->GetNodeWorldPosition(wheel, down);
+            master->SetNodeOrientation(strut, saved);
+            master->UpdateTransforms();
+            master->GetNodeWorldPosition(wheel, up);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_GE(down[k], std::fmin(low[k], high[k]) - 1e-3) << "axis " << k;
+                EXPECT_LE(down[k], std::fmax(low[k], high[k]) + 1e-3) << "axis " << k;
+            }
+            EXPECT_LT(down[2], up[2] - 0.3) << "the wheel stows upward";
+        }
+    }
+    EXPECT_EQ(gears, 12);
 }
 
 TEST_F(DemoModels, GroundModelsLoadWithoutADiagnostic) {

@@ -201,6 +201,17 @@ TEST_F(DemoPicture, TheDemoJetOnTheRunwayMatchesItsReference) {
     ModelClass* jet = gfx->gfxCreateModelWithTextureSet(jetType, 0, numbers);
     ModelClass* runway = gfx->gfxCreateModel(runwayType);
     jet->EnableShadow(1);
+    // On the runway its gear is down: the model holds it stowed, and the aircraft library turns
+    // each strut by its MaxDeflection of StormwingData.ini.
+    const struct {
+        const char* strut;
+        float degrees;
+    } gear[] = {{"NoseStrut", 95.0f}, {"LeftMainStrut", -88.0f}, {"RightMainStrut", -88.0f}};
+    for (const auto& g : gear) {
+        const int node = jet->FindNode(g.strut);
+        ASSERT_GE(node, 0) << g.strut;
+        jet->RotateNodeX(node, g.degrees * 0.017453292f);
+    }
     // Seen from behind and to the left, a little above the runway.
     const float turned[9] = {0.8660254f, 0.5f, 0, -0.5f, 0.8660254f, 0, 0, 0, 1};
     jet->SetOrientation(turned);

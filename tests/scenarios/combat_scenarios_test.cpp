@@ -232,20 +232,19 @@ const Scenario kScenarios[] = {
          {"wreckage falls", {"objects made: ", " DebrisObject"}},
      },
      nullptr},
-    {"CarrierRecovery", "CarrierRecovery", "Solosortie", 12000,
+    // The recovery is flown on for some 50 s after the trap (near frame 10760): stopped on the
+    // moving deck and put to sleep by its pilot, the jet stands on its wheels to the end.
+    {"CarrierRecovery", "CarrierRecovery", "Solosortie", 14000,
      {
-         {"the player's Stormwing starts on the carrier's deck", {"player at frame 1: ", " altitude=19."}},
+         {"the player's Stormwing starts on the carrier's deck", {"player at frame 1: ", " altitude=20."}},
          {"a catapult of the carrier launches the Stormwing", {"deck: SW-9 Stormwing#", " launched by ", "'s catapult "}},
          {"the carrier steams into the wind", {"unit at end: Seahull#", " Seawarden, ", ", heading 0, speed 15 m/s"}},
          {"the Stormwing's hook catches a wire of the carrier's deck",
           {"deck: SW-9 Stormwing#", "'s hook caught wire ", " of "}, {" of ?#"}},
          {"the Stormwing survives its launch, its circuit and its recovery", {"group 0: air, 1 of 1 members left"}},
-         {"the Stormwing ends the flight on the deck", {"player at frame 12000: ", " altitude=19."}},
+         {"the Stormwing ends the flight on the deck", {"player at frame 14000: ", " altitude=20."}},
      },
-     // Stopped on the moving deck, the jet its pilot has put to sleep lifts its nose wheel, tips back
-     // onto its tail and is destroyed some 1,200 frames after the trap; the later trap of the jet's
-     // new engines brings that within the flight.
-     "a trapped jet tips back on the moving deck"},
+     nullptr},
     // The ground war is flown twice over: to 8 s, while the column is still on the first leg of
     // its route, and to 20 s, once the route's attack order has brought all three tanks into
     // contact. The two flights are the same up to the first one's end. A tank stands to fire and

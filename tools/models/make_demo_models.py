@@ -31,6 +31,8 @@ class Node:
         self.uv, self.shape = None, None
         # The node's own origin, in model space: the box centre unless a hinge is given.
         self.pivot = pivot or tuple((a + b) / 2 for a, b in zip(low, high))
+        # Degrees about x that the node's own orientation is turned by in the file (None: not turned).
+        self.turn = None
 
 
 def box_text(node, by_name, scale=1.0):
@@ -92,6 +94,10 @@ def lod_text(nodes, names=None, with_materials=False, extra=""):
         if node.hidden:
             head += " hidden"
         head += " material %d at %g %g %g" % (node.material, at[0], at[1], at[2])
+        if node.turn is not None:
+            # The rows of the engine's turn about x (row 1 := c row 1 + s row 2, row 2 := c row 2 - s row 1).
+            c, s = math.cos(math.radians(node.turn)), math.sin(math.radians(node.turn))
+            head += " rows 1 0 0 0 %.7f %.7f 0 %.7f %.7f" % (c, s, -s, c)
         lines.append(head)
         if node.uv:
             lines.append(face_text(node))
@@ -465,8 +471,44 @@ def run(tool, work, name, text, out):
     subprocess.check_call([tool, description, out])
 
 
+def gear_deflections(path):
+    """The strut node and deployment angle (degrees) of each retractable landing gear of a data file."""
+    angles, section = {}, {}
+    def close():
+        if section.get("systemtype", "").upper() == "LANDING_GEAR" and \
+                section.get("retractable", "").upper() == "TRUE" and section.get("modelnodename"):
+            angle = float(section.get("maxdeflection", "0"))
+            if section.get("reversemodelorientation", "").upper() == "TRUE":
+                angle = -angle
+            angles[section["modelnodename"]] = angle
+    with open(path) as f:
+        for line in f:
+            line = line.split(";")[0].strip()
+            if line.startswith("["):
+                close()
+                section = {}
+            elif "=" in line:
+                key, value = line.split("=", 1)
+                section[key.strip().lower()] = value.strip()
+    close()
+    return angles
+
+
+def stow_gear(nodes, data_file):
+    """A retractable gear is drawn from its file stowed: the type's data deploys it by turning its
+    strut by MaxDeflection from the orientation the model gives it, and the engine measures its
+    wheels' contact points in that deployed pose. The shapes are laid out with the gear down, so the
+    strut's own orientation is that pose turned back by the deployment angle."""
+    angles = gear_deflections(data_file)
+    for node in nodes:
+        if node.name in angles and angles[node.name] != 0.0:
+            node.turn = -angles[node.name]
+    return nodes
+
+
 def aircraft(tool, work, data, name, nodes, levels, shadow_nodes, schemes):
     folder = os.path.join(data, "Aircraft", name)
+    nodes = stow_gear(nodes, os.path.join(folder, name + "Data.ini"))
     major = {"Body", "Canopy", "FinNode", "LeftWingNode", "RightWingNode", "LeftStabilatorNode",
              "RightStabilatorNode", "TailplaneNode", "Spinner", "PropStatic"}
     run(tool, work, name + "1", lod_text(nodes, with_materials=True), os.path.join(folder, name + "1.LOD"))
