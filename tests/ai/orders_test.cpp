@@ -232,8 +232,8 @@ TEST_F(OrdersTest, AnAntiShippingFlightIsHandedTheShipsFirst) {
 }
 
 // A member's claim on an air target (51) is refused while another member the AI flies holds it,
-// so that two do not chase one aircraft; the player's aircraft holds its target for the person
-// (its autopilot never attacks), so what it holds bars no claim.
+// so that two do not chase one aircraft; the player's aircraft holds its target for the person,
+// so what it holds bars no claim.
 TEST_F(OrdersTest, AClaimIsRefusedOnlyForATargetAnotherAIFlownMemberHolds) {
     Start();
     std::vector<int> ids;

@@ -420,8 +420,8 @@ TEST_F(DemoMissionFightTest, ThePatrolsLeadAttacksABanditInRangeAndShootsItDown)
 }
 
 // After its kill the lead fights on: the player's aircraft on its wing still holds the falling
-// bandit as its target, but the player's autopilot never attacks, so what it holds bars no claim
-// of the flight's, and the lead claims the bandit left and attacks it. That bandit has turned on
+// bandit as its target, but the player's aircraft holds its target for the person, so what it
+// holds bars no claim of the flight's, and the lead claims the bandit left and attacks it. That bandit has turned on
 // the lead. Who wins the fight that follows hangs on every shot before it (in the demo the
 // player's missile, already on its way, downs that bandit as the lead takes it on), so it is not
 // this test's; whoever wins, no store ever leaves the bandits within the minute: they carry guns
