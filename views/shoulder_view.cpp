@@ -6,6 +6,7 @@
 #include "interfaces/game_object.h"
 #include "interfaces/obj.h"
 #include "objects/framework/object_maths.h"
+#include "views/camera_manager.h"
 #include "views/fixed_view.h"
 #include "views/flyby_view.h"
 #include "views/view_components.h"
@@ -63,6 +64,9 @@ int ShoulderViewClass::Activate(int objectId, int jump, ViewBaseClass* previous)
     SetReturnView(previous);
     ComputeAim(objectId);
     int jumping = ShouldJump(jump, previous);
+    // Without a jump the view takes over the present camera below; the distance and the look-at
+    // line are measured from that camera, not from wherever this view was when last used.
+    if (!jumping && g_ViewManager) g_ViewManager->vmgGetPosition(position);
     const ViewClassRecord* viewClass = classRecord;
     bool panBound = viewClass->pitchControl != -1 || viewClass->yawControl != -1 || viewClass->rollControl != -1;
     if (HasClassFlag(VIEW_REMEMBER_ANGLE)) {

@@ -52,6 +52,8 @@ const FlagKey kViewFlagKeys[] = {
 
 constexpr int kTextSize = 260;
 constexpr float kRadiansPerDegree = 0.017453292f;
+// The speeds and rates of the smoothing steps: far beyond any real camera.
+constexpr float kMostRate = 1000000.0f;
 
 int _ReadControl(IniFileClass* ini, const char* section, const char* key) {
     char name[kTextSize];
@@ -127,11 +129,19 @@ void ReadViewClassRecord(ViewClassRecord* record, IniFileClass* ini, const char*
     record->defaultView = -1;
     record->zoomScale = ini->GetFloat(section, "ZoomScale", 0.0f);
     record->panScale = ini->GetFloat(section, "PanScale", 0.0f);
-    record->minSpeed = ini->GetFloat(section, "MinSpeed", 100.0f);
-    record->maxSpeed = ini->GetFloat(section, "MaxSpeed", 100.0f);
-    record->acceleration = ini->GetFloat(section, "Acceleration", 100.0f);
+    record->minSpeed = ini->GetFloat(section, "MinSpeed", 100.0f, 0.0f, kMostRate);
+    record->maxSpeed = ini->GetFloat(section, "MaxSpeed", 100.0f, 0.0f, kMostRate);
+    record->acceleration = ini->GetFloat(section, "Acceleration", 100.0f, 0.0f, kMostRate);
     _ReadAngles(record->angleRates, ini, section, "AngleRates");
-    record->fovRate = ini->GetFloat(section, "FOVRate", 0.0f);
+    // A step taken at a negative speed or rate leads away from its target, so one wrong sign in
+    // the file would send the camera off for good; such a value reads as 0.
+    for (float& rate : record->angleRates)
+        if (rate < 0.0f) {
+            DebugTrace("Key AngleRates in section %s holds a rate of %g degrees a second, below 0: 0 used!", section,
+                       static_cast<double>(rate / kRadiansPerDegree));
+            rate = 0.0f;
+        }
+    record->fovRate = ini->GetFloat(section, "FOVRate", 0.0f, 0.0f, kMostRate);
     _ReadAngles(record->minAngles, ini, section, "MinAngles");
     _ReadAngles(record->maxAngles, ini, section, "MaxAngles");
     record->fov = ini->GetFloat(section, "FOV", 45.0f);

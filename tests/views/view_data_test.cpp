@@ -57,6 +57,34 @@ TEST_F(ViewDataTest, DefaultsAndFlagBits) {
     EXPECT_EQ(flagged.zoomControl, -1);
 }
 
+TEST_F(ViewDataTest, NegativeSpeedsAndRatesReadAsZeroSoNoStepLeadsAway) {
+    const ViewClassRecord& record =
+        LoadClass("SmoothPositionTransition=TRUE\nSmoothFOVTransition=TRUE\nSmoothAngleTransition=TRUE\n"
+                  "MinSpeed=-100\nMaxSpeed=-50\nAcceleration=-10\nFOVRate=-5\nAngleRates=-90, 30, -1\n");
+    EXPECT_EQ(record.minSpeed, 0.0f);
+    EXPECT_EQ(record.maxSpeed, 0.0f);
+    EXPECT_EQ(record.acceleration, 0.0f);
+    EXPECT_EQ(record.fovRate, 0.0f);
+    EXPECT_FLOAT_EQ(record.angleRates[0], 30 * kDegree);
+    EXPECT_EQ(record.angleRates[1], 0.0f);
+    EXPECT_EQ(record.angleRates[2], 0.0f);
+
+    // The smoothed steps at those rates stand still; at the negative ones the lens and the angles
+    // turned away from their targets, farther every frame.
+    ViewBaseClass* view = View(0);
+    view->targetPosition[0] = 10.0;
+    view->targetFOV = 30.0f;
+    view->targetAngles[1] = 1.0f;
+    for (int frame = 0; frame < 10; ++frame) {
+        view->StepPosition(1.0f);
+        view->StepFOV(1.0f);
+        view->StepAngles(view->angles, 1.0f);
+    }
+    EXPECT_EQ(view->position[0], 0.0);
+    EXPECT_EQ(view->fov, 45.0f);
+    EXPECT_EQ(view->angles[1], 0.0f);
+}
+
 TEST_F(ViewDataTest, ViewKeysReadAsTheirTypes) {
     LoadClass("", "PositionOffsets=0, -12\nAngleOffsets=10, 20\nUpModifierAngle=30\nDownModifierControl=DOWN\n"
                   "DownModifierAngle=-15\nUpdateAlways=TRUE\nOrbitView=TRUE\nInitialVelocity=1,2,3\nObjectFrom=Filter\n"

@@ -297,6 +297,38 @@ TEST_F(RideAlongViewsTest, ShoulderPanningStopsAtTheLimits) {
     }
 }
 
+TEST_F(RideAlongViewsTest, ChosenWithoutAJumpTheShoulderViewTurnsInFromTheCameraOfTheMoment) {
+    struct Case {
+        const char* name;
+        const char* cameraOffsets;  // of the outside camera shown before, in the player's axes
+        float startYaw;             // the shoulder view's yaw within its frame at the start
+    };
+    const Case cases[] = {
+        // 500 m west of the player: the view starts on the line along which that camera sees it.
+        {"from afar: along the camera's line of sight", "-500,0,0", 90 * kDegree},
+        // 50 m away, closer than MaxObjectDistance: the view starts on its own aim.
+        {"from close by: on its aim", "-50,0,0", 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Load(std::string("[ViewClass001]\nViewClassName=Outside\nViewType=FIXED_VIEW\nViewGroupID=1\n"
+                                   "[ViewClass002]\nViewClassName=Chase\nViewType=SHOULDER_VIEW\nViewGroupID=2\n"
+                                   "AllowFromDiffGroup=TRUE\nYawControl=PAN_YAW\nSmoothAngleTransition=TRUE\n"
+                                   "AngleRates=10,10\nMaxObjectDistance=100\nAddObjectVelocity=FALSE\n"
+                                   "[View001]\nViewName=Outside\nViewClassName=Outside\nPositionOffsets=") +
+                       c.cameraOffsets + "\n[View002]\nViewName=Chase\nViewClassName=Chase\nPositionOffsets=0,-30,0\n"),
+                  1);
+        ASSERT_EQ(manager.vmgSelectViewEx(0, 1, 1), 1);
+        manager.vmgUpdateViews(0.1f);
+        // The other group does not jump: the view turns from its start toward its rest angles at
+        // 10 degrees a second, in a frame that is the player's level nose at rest.
+        ASSERT_EQ(manager.vmgSelectView(1, 0), 1);
+        manager.vmgUpdateViews(0.1f);
+        const float yaw = c.startYaw > 0.0f ? c.startYaw - 1 * kDegree : 0.0f;
+        ExpectAngles(0.0f, yaw, 0.0f, 1e-5f);
+    }
+}
+
 TEST_F(RideAlongViewsTest, TheShoulderViewDriftsBackFasterAfterTheResetTime) {
     ASSERT_EQ(Load(ShoulderViews("YawControl=PAN_YAW\nPanScale=1\nSmoothAngleTransition=TRUE\nAngleRates=10,10,10\n"
                                  "LimitYaw=TRUE\nMinAngles=-20,0,0\nMaxAngles=30,0,0\nResetAngles=TRUE\nResetTime=2\n"
