@@ -910,6 +910,23 @@ int PrepareMission(Host& host, const SimhostMissionOptions& options) {
     return SIMHOST_EXIT_NORMAL;
 }
 
+namespace {
+
+// Each flight of the mission that has a status entry, with its place in the mission's list.
+template <typename Visit>
+void _ForEachFlight(const MissionRecord& mission, const MissionResult& result, Visit visit) {
+    if (!result.statusEntries) return;
+    const int flights = std::min<int>(result.aircraftMissionCount, result.statusCount);
+    int index = 0;
+    for (ListNode* node = mission.aircraftMissions.head; node && index < flights; node = node->next, ++index) {
+        const auto* flight = static_cast<const AircraftMission*>(node->item);
+        if (flight->statusEntry < 0 || flight->statusEntry >= result.statusCount) continue;
+        visit(index, *flight, result.statusEntries[flight->statusEntry]);
+    }
+}
+
+}  // namespace
+
 SimhostMissionWatch::SimhostMissionWatch(Host& host) : m_host(host) {
     host.Objects().SetEndFrameObserver([this] { OnEndFrame(); });
     host.World().onSetOff = [this](const WorldBlastRecord& blast) { _NoteAirBurst(blast); };
@@ -932,12 +949,7 @@ void SimhostMissionWatch::_NoteAirBurst(const WorldBlastRecord& blast) {
     HostObjectManager& objects = m_host.Objects();
     double nearest = -1.0, nearestOfPlayers = -1.0;
     bool playersNearest = false;
-    const int flights = std::min<int>(result->aircraftMissionCount, result->statusCount);
-    int index = 0;
-    for (ListNode* node = mission->aircraftMissions.head; node && index < flights; node = node->next, ++index) {
-        const auto* flight = static_cast<const AircraftMission*>(node->item);
-        if (flight->statusEntry < 0 || flight->statusEntry >= result->statusCount) continue;
-        const MissionStatusEntry& entry = result->statusEntries[flight->statusEntry];
+    _ForEachFlight(*mission, *result, [&](int index, const AircraftMission&, const MissionStatusEntry& entry) {
         for (int member = 0; member < entry.initialMembers && member < 32; ++member) {
             void* motion = nullptr;
             if (entry.memberIds[member] != -1) objects.objQueryObjectInterface(entry.memberIds[member], OBJIF_MOTION, &motion);
@@ -954,7 +966,7 @@ void SimhostMissionWatch::_NoteAirBurst(const WorldBlastRecord& blast) {
                 playersNearest = players;
             }
         }
-    }
+    });
     if (nearestOfPlayers >= 0.0 && (m_flakClosest < 0.0 || nearestOfPlayers < m_flakClosest)) m_flakClosest = nearestOfPlayers;
     if (playersNearest && nearest <= kFlakNearMetres) ++m_flakAtPlayersFlight;
 }
@@ -1283,13 +1295,8 @@ void SimhostMissionWatch::_NoteFlightReach() {
         double at[3];
     };
     std::vector<Placed> placed;
-    const int flights = std::min<int>(result->aircraftMissionCount, result->statusCount);
-    int index = 0;
-    for (ListNode* node = mission->aircraftMissions.head; node && index < flights; node = node->next, ++index) {
-        const auto* flight = static_cast<const AircraftMission*>(node->item);
-        if (flight->statusEntry < 0 || flight->statusEntry >= result->statusCount) continue;
-        const MissionStatusEntry& entry = result->statusEntries[flight->statusEntry];
-        const int side = (flight->alignment & friendly) ? 1 : (flight->alignment & enemy) ? 2 : 0;
+    _ForEachFlight(*mission, *result, [&](int index, const AircraftMission& flight, const MissionStatusEntry& entry) {
+        const int side = (flight.alignment & friendly) ? 1 : (flight.alignment & enemy) ? 2 : 0;
         for (int member = 0; member < entry.initialMembers && member < 32; ++member) {
             const int id = entry.memberIds[member];
             GameObjectInterface* object = id != -1 ? objects.objGetObject(id) : nullptr;
@@ -1305,9 +1312,10 @@ void SimhostMissionWatch::_NoteFlightReach() {
             static_cast<ObjectMotionInterface*>(motion)->GetPosition(aircraft.at);
             placed.push_back(aircraft);
         }
-    }
+    });
+    const int flights = std::min<int>(result->aircraftMissionCount, result->statusCount);
     if (m_reach.size() < static_cast<size_t>(flights)) m_reach.resize(static_cast<size_t>(flights));
-    index = 0;
+    int index = 0;
     for (ListNode* node = mission->aircraftMissions.head; node && index < flights; node = node->next, ++index) {
         const auto* flight = static_cast<const AircraftMission*>(node->item);
         const Waypoint* objective = nullptr;
@@ -1346,12 +1354,8 @@ void SimhostMissionWatch::_PrintFlightSummaries(const MissionRecord& mission, co
     const uint32_t friendly = static_cast<uint32_t>(objects.objGetObjectFlag("FRIENDLY"));
     const uint32_t enemy = static_cast<uint32_t>(objects.objGetObjectFlag("ENEMY"));
     const int events = result.events ? std::min<int>(result.eventCount, result.eventCapacity) : 0;
-    const int flights = std::min<int>(result.aircraftMissionCount, result.statusCount);
-    int index = 0;
-    for (ListNode* node = mission.aircraftMissions.head; node && index < flights; node = node->next, ++index) {
-        const auto* flight = static_cast<const AircraftMission*>(node->item);
-        if (!result.statusEntries || flight->statusEntry < 0 || flight->statusEntry >= result.statusCount) continue;
-        const MissionStatusEntry& entry = result.statusEntries[flight->statusEntry];
+    _ForEachFlight(mission, result, [&](int index, const AircraftMission& flightRecord, const MissionStatusEntry& entry) {
+        const AircraftMission* flight = &flightRecord;
         std::vector<int> members;
         for (int member = 0; member < entry.initialMembers && member < 32; ++member)
             if (entry.memberIds[member] != -1) members.push_back(entry.memberIds[member]);
@@ -1388,7 +1392,7 @@ void SimhostMissionWatch::_PrintFlightSummaries(const MissionRecord& mission, co
                     index == mission.playerMission ? " (the player's)" : "", ids.empty() ? "-" : ids.c_str(),
                     carried.empty() ? "nothing" : carried.c_str(), air, ground, other, lost, uncaused, reach.objective,
                     reach.objectiveAt, reach.opponent, reach.opponentAt);
-    }
+    });
 }
 
 // The mission's event log as the debriefing's event page lists it, and each group's end state.
