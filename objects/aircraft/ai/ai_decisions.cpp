@@ -21,6 +21,7 @@ constexpr float GUN_DECISION_RANGE_SQUARED = 2.25e6f;
 constexpr float ROCKET_DECISION_RANGE_SQUARED = 4.0e6f;
 constexpr int MISSION_TARGET_BIT = 1 << 30;
 constexpr float CLEARANCE_HEIGHT = 166.0f;
+constexpr float CLEARANCE_SPEED = 200.0f;  // m/s
 constexpr int AIRCRAFT_FLAG_NO_ENGAGE_COMMAND = 0x40;
 
 bool _IsSurfaceAirDefence(int role) { return role >= LANDFIX_ROLE_MOBILE_AAA && role <= LANDFIX_ROLE_SAM_RADAR; }
@@ -356,6 +357,11 @@ int AircraftAIClass::CheckGroundClearance() {
     float lookAhead = 2.0f;
     float forwardUp = body->orientation[5];
     if (forwardUp < 0.0f) lookAhead = 2.0f - 8.0f * forwardUp;
+    // The arc of a pull-up grows with the square of the speed: two seconds ahead is room enough
+    // at a propeller fighter's speed, not for a jet at 400 m/s, which saw a ridge's flank 800 m
+    // ahead and flew into it climbing. Above CLEARANCE_SPEED the line looks ahead the longer.
+    float speed = unitRecord->speed;
+    if (speed > CLEARANCE_SPEED) lookAhead *= speed / CLEARANCE_SPEED;
     float heightAboveGround = aircraft ? aircraft->flight.heightAboveGround : 0.0f;
     if (heightAboveGround >= CLEARANCE_HEIGHT) {
         double from[3] = {body->position[0], body->position[1], body->position[2] - CLEARANCE_HEIGHT};
