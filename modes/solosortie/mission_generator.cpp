@@ -663,8 +663,12 @@ void MissionGeneratorClass::_BuildRecon(AircraftMission& player) {
     if (p < 0) return;
     control.SetObjectiveWaypoint(p);
     float t = _TimeOfObjective(p);
-    // Counted as a pair from here on (the balance), whatever aircraft it was given.
-    control.GetAircraftMission(p)->size = 2;
+    // Counted as a pair from here on (the balance), and flown as one: the second aircraft is
+    // given its entry like the first. Left as the append filled it (for one aircraft), it took
+    // the first type of the list with empty tanks and no stores, and glided into the ground.
+    AircraftMission* flown = control.GetAircraftMission(p);
+    flown->size = 2;
+    SetupAircraftEntries(flown);
     AddEnemyInterceptors(p, t);
     _AddClosingCap(p, t, 1, defences <= 1);
 }

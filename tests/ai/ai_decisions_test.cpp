@@ -253,6 +253,47 @@ TEST_F(DecisionTest, TerrainClearanceAtTheTerrainsEdge) {
     }
 }
 
+struct SinkClearanceCase {
+    const char* name;
+    double height;    // beyond the terrain's edge, where the line must stay above height 0
+    float speed;      // along the level nose, m/s
+    float sink;       // m/s
+    int pullsUp;
+};
+
+// A pilot sinking at low speed has little load to spare for stopping the sink (the square of its
+// margin over the 60 m/s stall, less one g): the line looks ahead the longer, by the time that
+// load takes to level its path. At speed the same sink is stopped in a second or so.
+TEST_F(DecisionTest, TerrainClearanceLooksFurtherAheadForASlowAircraftSinking) {
+    const SinkClearanceCase cases[] = {
+        {"level at 70 m/s, 400 m up", 400.0, 70.0f, 0.0f, 0},
+        {"sinking 40 m/s at 70 m/s, 600 m up", 600.0, 70.0f, 40.0f, 1},
+        {"sinking 40 m/s at 70 m/s, 900 m up", 900.0, 70.0f, 40.0f, 0},
+        {"sinking 40 m/s at 240 m/s, 600 m up", 600.0, 240.0f, 40.0f, 0},
+    };
+    terrain.answers.Set("terGetTerrainWidth", 20000.0f);
+    terrain.answers.Set("terGetTerrainLength", 20000.0f);
+    const float gravity = g_ObjectLibrary.gravity;
+    g_ObjectLibrary.gravity = 9.81f;
+    for (const SinkClearanceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        pilot.state = AI_ROUTE;
+        pilot.normalFlight = 1;
+        own.unitState.damageState = DamageState::NONE;
+        own.flight.heightAboveGround = static_cast<float>(c.height);
+        own.body.position[0] = -5000.0;
+        own.body.position[1] = 10000.0;
+        own.body.position[2] = c.height;
+        own.unitState.speed = c.speed;
+        own.body.velocity[0] = 0.0f;
+        own.body.velocity[1] = c.speed;
+        own.body.velocity[2] = -c.sink;
+        EXPECT_EQ(pilot.CheckGroundClearance(), c.pullsUp);
+        EXPECT_EQ(pilot.state == AI_TERRAIN_PULLUP, c.pullsUp == 1);
+    }
+    g_ObjectLibrary.gravity = gravity;
+}
+
 TEST_F(DecisionTest, AnActiveAirContactIsClaimedWithoutFormationOrLeader) {
     own.radar.contact = &target;
     own.radar.trackState = TRACK_FOLLOW;

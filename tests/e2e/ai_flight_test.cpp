@@ -366,6 +366,91 @@ TEST_F(AIFlightOverTheDemoTerrainTest, AJetFliesTheGeneratedApproachToEachDemoFi
     }
 }
 
+// A route that comes home at cruise height onto a landing pattern drawn in at the theater's edge,
+// as the generator drew Ashmoor Field's: the line-up point 9 km out on the runway's line lies by
+// the east edge, the approach point beyond it is pulled in onto the same spot, and the last leg
+// of the route ends beside both, 4800 m up. The jet reaches all three at once, far above its
+// glide path; it comes down round the line-up point before it turns in, and lands.
+TEST_F(AIFlightOverTheDemoTerrainTest, AJetHomeAtCruiseHeightOverAPatternDrawnInAtTheEdgeComesDownAndLands) {
+    Start();
+    ASSERT_TRUE(mission->msnLoadMission("Circuit"));
+    ASSERT_TRUE(mission->msnStartMission());
+    missionStarted = true;
+    const double fieldX = 92000.0, fieldY = 58000.0, heading = 135.0 * M_PI / 180.0;
+    const std::vector<AIRoutePoint> route = {
+        {97200.0, 47500.0, 4800.0},
+        {98500.0, 52158.0, 4800.0},
+        {98500.0, 51600.0, 900.0, WaypointType::APPROACH, 200.0f},
+        {98364.0, 51636.0, 450.0, WaypointType::LAND_LINEUP, 120.0f},
+        {92495.0, 57505.0, 0.0, WaypointType::LAND_TOUCHDOWN, 80.0f},
+    };
+    const float north = static_cast<float>(std::atan2(98500.0 - 97200.0, 52158.0 - 47500.0));
+    std::unique_ptr<AircraftMission> flight = Flight({{97200.0, 47500.0, 4800.0, north, 200.0f, false}}, route);
+    flight->startWaypoint = 1;
+    std::vector<int> ids;
+    ASSERT_NE(CreateFlight(flight.get(), &ids), -1);
+    ASSERT_EQ(ids.size(), 1u);
+    const int jet = ids[0];
+    const int asleepFlag = objects->objGetObjectFlag("ASLEEP");
+    float highestTurnIn = -1.0f, time = 0.0f;
+    for (; time < 900.0f && !(objects->objGetObject(jet)->GetFlags() & asleepFlag); time += FLIGHT_DT) {
+        const int before = Pilot(jet).state;
+        Fly(FLIGHT_DT, FLIGHT_DT);
+        ASSERT_TRUE(Alive(jet)) << "lost at " << time << " s";
+        if (before != AI_FINAL && Pilot(jet).state == AI_FINAL && highestTurnIn < 0.0f)
+            highestTurnIn = Aircraft(jet)->flight.altitude;
+    }
+    std::printf("turned in at %.0f m, landed after %.0f s\n", highestTurnIn, time);
+    // Turned in within a glide of ten degrees of the runway (9 km out: under 1600 m above it).
+    EXPECT_GT(highestTurnIn, 0.0f);
+    EXPECT_LT(highestTurnIn, 2000.0f);
+    EXPECT_TRUE(objects->objGetObject(jet)->GetFlags() & asleepFlag) << "still flying or rolling";
+    EXPECT_EQ(Pilot(jet).state, AI_ROLLOUT);
+    EXPECT_LT(Speed(jet), 2.0f);
+    double p[3];
+    Position(jet, p);
+    const double along = (p[0] - fieldX) * std::sin(heading) + (p[1] - fieldY) * std::cos(heading);
+    const double aside = (p[0] - fieldX) * std::cos(heading) - (p[1] - fieldY) * std::sin(heading);
+    EXPECT_LT(std::fabs(along), 1000.0);
+    EXPECT_LT(std::fabs(aside), 40.0);
+}
+
+// A jet at 410 m/s, 760 m up, coming back over the theater's south edge toward the ridge east of
+// Kestrel Field, whose end there rises 680 m within 600 m: its route leads on past the ridge down
+// at 500 m. Two seconds of look-ahead saw the ridge's flank 800 m ahead, too late to climb over it
+// at that speed (it scraped over with 2 m to spare, and a jet so placed in a generated mission flew
+// into it); the look-ahead grows with the speed, and the jet clears the ridge well above it.
+TEST_F(AIFlightOverTheDemoTerrainTest, AFastJetHeadingBelowARidgesCrestClimbsOverIt) {
+    Start();
+    ASSERT_TRUE(mission->msnLoadMission("Circuit"));
+    ASSERT_TRUE(mission->msnStartMission());
+    missionStarted = true;
+    const double startX = 12600.0, startY = -290.0;
+    const float heading = static_cast<float>(286.0 * M_PI / 180.0);
+    const std::vector<AIRoutePoint> route = {
+        {startX, startY, 760.0},
+        {startX + 9000.0 * std::sin(heading), startY + 9000.0 * std::cos(heading), 500.0, WaypointType::WAYPOINT, 400.0f},
+        {startX + 30000.0 * std::sin(heading), startY + 30000.0 * std::cos(heading), 500.0, WaypointType::WAYPOINT, 400.0f},
+    };
+    EXPECT_GT(terrain->terGetGroundHeight(9641.0, 633.0), 650.0);
+    std::unique_ptr<AircraftMission> flight = Flight({{startX, startY, 760.0, heading, 410.0f, false}}, route);
+    flight->startWaypoint = 1;
+    std::vector<int> ids;
+    ASSERT_NE(CreateFlight(flight.get(), &ids), -1);
+    ASSERT_EQ(ids.size(), 1u);
+    float lowest = 1e9f;
+    for (float time = 0.0f; time < 20.0f; time += FLIGHT_DT) {
+        Fly(FLIGHT_DT, FLIGHT_DT);
+        ASSERT_TRUE(Alive(ids[0])) << "lost at " << time << " s";
+        lowest = std::fmin(lowest, Aircraft(ids[0])->flight.heightAboveGround);
+    }
+    double p[3];
+    Position(ids[0], p);
+    std::printf("lowest above the ground %.0f m\n", lowest);
+    EXPECT_LT(p[0], 8500.0) << "past the ridge";
+    EXPECT_GT(lowest, 100.0);
+}
+
 // Beyond the terrain's north edge (the host's world reaches farther), Earthworks takes every
 // look-ahead line as blocked; the pilots still fly their routes there at route height instead
 // of climbing away for good: one flight starts beyond the edge, the other flies out over it.
@@ -468,4 +553,47 @@ TEST_F(AIFlightTest, AFlightStartedAlongItsRouteFliesOnFromItsStartWaypoint) {
         objects->objDeleteObject(formation);
         Fly(FLIGHT_DT, FLIGHT_DT);
     }
+}
+
+// A wingman that follows its leader (state 24) flies for the point behind it. Its pilot came into
+// the state out of a hard turn, banked 85 degrees with full roll held: the state's own steering
+// rolls it out and turns it after the leader, where it once flew on banked, bled its speed and
+// spiralled down.
+TEST_F(AIFlightTest, AWingmanFollowingItsLeaderOutOfAHardTurnRollsOutAndHoldsItsHeight) {
+    StartFlight();
+    const std::vector<AIRoutePoint> route = {{0.0, 40000.0, 3000.0, WaypointType::WAYPOINT, 220.0f},
+                                             {0.0, 80000.0, 3000.0, WaypointType::WAYPOINT, 220.0f}};
+    std::unique_ptr<AircraftMission> flight =
+        Flight({{0.0, 3000.0, 3000.0, 0.0f, 220.0f, false}, {300.0, 0.0, 3000.0, 0.0f, 220.0f, false}}, route);
+    std::vector<int> ids;
+    ASSERT_NE(CreateFlight(flight.get(), &ids), -1);
+    ASSERT_EQ(ids.size(), 2u);
+    const int leader = ids[0], wingman = ids[1];
+    float angles[3];
+    Angles(wingman, angles);
+    angles[2] = 85.0f * static_cast<float>(M_PI) / 180.0f;
+    Interface<ObjectMotionInterface>(wingman, OBJIF_MOTION)->SetAngles(angles);
+    SetInput(wingman, AI_ROLL_CONTROL, 1.0f);
+    AircraftAIClass& pilot = Pilot(wingman);
+    Fly(FLIGHT_DT, FLIGHT_DT);
+    ASSERT_NE(pilot.leaderObject, nullptr);
+    ASSERT_EQ(pilot.SetState(AI_ESCORT_ATTACK), 1);
+    float lowest = 3000.0f, lastRoll = 0.0f;
+    for (float time = 0.0f; time < 20.0f; time += FLIGHT_DT) {
+        Fly(FLIGHT_DT, FLIGHT_DT);
+        ASSERT_TRUE(Alive(wingman));
+        lowest = std::fmin(lowest, Aircraft(wingman)->flight.altitude);
+        Angles(wingman, angles);
+        lastRoll = angles[2];
+    }
+    EXPECT_EQ(pilot.state, AI_ESCORT_ATTACK);
+    EXPECT_LT(std::fabs(std::remainder(lastRoll, 2.0f * static_cast<float>(M_PI))), 30.0f * M_PI / 180.0);
+    EXPECT_GT(lowest, 2700.0f);
+    double own[3], lead[3];
+    Position(wingman, own);
+    Position(leader, lead);
+    // Turned after its leader: the leader ahead within 20 degrees of its nose.
+    Angles(wingman, angles);
+    const double bearing = std::atan2(lead[0] - own[0], lead[1] - own[1]);
+    EXPECT_LT(std::fabs(std::remainder(bearing - angles[1], 2.0 * M_PI)), 20.0 * M_PI / 180.0);
 }

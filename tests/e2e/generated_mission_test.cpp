@@ -353,3 +353,49 @@ TEST_F(GeneratedMissionTest, EveryFlightCarriesItsRolesStoresInTheDefaultYearAnd
         }
     }
 }
+
+// However the generator sizes a flight, each of its aircraft is made from an entry filled for it:
+// the flight's type, its fuel and ammunition, the stores of the flight's first aircraft. The
+// reconnaissance flight is counted as a pair after it was appended for one aircraft; its second
+// aircraft once flew from an empty entry, the first type of the list with dry tanks and no stores.
+TEST_F(GeneratedMissionTest, EveryAircraftOfEveryFlightIsFilledAsItsFlightsOwn) {
+    const MissionType types[] = {MissionType::SWEEP,  MissionType::CAP,         MissionType::INTERCEPT,
+                                 MissionType::ESCORT, MissionType::STRIKE,      MissionType::CAS,
+                                 MissionType::SEAD,   MissionType::ARMED_RECON, MissionType::ANTI_SHIP,
+                                 MissionType::RECON};
+    for (const char* fighter : {"Stormwing", "Tarnwing", "Larkspur"}) {
+        for (MissionType type : types) {
+            for (int level = 1; level <= 3; ++level) {
+                const std::string which = std::string(fighter) + ", type " + std::to_string(int(type)) + ", level " +
+                                          std::to_string(level);
+                SolosortieSetup setup = _Setup(type);
+                std::snprintf(setup.header.aircraftType, sizeof setup.header.aircraftType, "%s", fighter);
+                setup.header.startDate.year = 0;
+                setup.enemyAirActivity = level;
+                setup.enemyAirDefenseActivity = level;
+                random.seed = 0;
+                msn->msnNewMission(&setup);
+                MissionRecord* mission = nullptr;
+                msn->msnGetMission(&mission);
+                ASSERT_NE(mission, nullptr);
+                for (ListNode* node = mission->aircraftMissions.head; node; node = node->next) {
+                    const auto* flight = static_cast<const AircraftMission*>(node->item);
+                    const AircraftMemberRecord& first = flight->members[0];
+                    for (int m = 0; m < flight->size && m < 32; ++m) {
+                        const AircraftMemberRecord& member = flight->members[m];
+                        SCOPED_TRACE(which + ": flight " + flight->name + " aircraft " + std::to_string(m));
+                        EXPECT_EQ(member.typeIndex, flight->typeIndex);
+                        EXPECT_EQ(member.fuelPercent, flight->fuelPercent);
+                        EXPECT_GT(member.fuelPercent, 0);
+                        EXPECT_EQ(member.ammoPercent, flight->ammoPercent);
+                        EXPECT_EQ(member.memberIndex, m);
+                        for (int s = 0; s < 32; ++s) {
+                            EXPECT_EQ(member.loadout[s].weaponType, first.loadout[s].weaponType) << "station " << s;
+                            EXPECT_EQ(member.loadout[s].quantity, first.loadout[s].quantity) << "station " << s;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -479,6 +479,16 @@ void AircraftAIClass::FlyEscortAttack() {
     }
     HoldSpeed(desired - unitRecord->speed);
     if (desired > unitRecord->speed) pitchBias = 0.0f;
+    // It turns for the point it follows, no steeper than a turn for a heading. Without a bank of
+    // its own the roll the state before left in force held on: a wingman come out of a hard turn
+    // onto its leader flew on at 80 to 90 degrees of bank, bled its speed to 100 m/s and
+    // spiralled into the ground. The state's own limit (a quarter turn) lets the steering do the
+    // same whenever the leader lies behind.
+    const float stateLimit = bankLimit;
+    bankLimit = std::fmin(bankLimit, g_AircraftConfiguration.controlLaws.maxRollForHeading);
+    SteerToHeading(HeadingTo(aimPoint) - unitRecord->heading);
+    bankLimit = stateLimit;
+    CentreRudder();
     float climbError = std::atan2(static_cast<float>(aimPoint[2]) - _Altitude(), horizontal) - body->angles[0];
     if (climbError < 0.0f) pitchBias *= 0.5f;
     HoldPitch(ShapePitchDemand(climbError));

@@ -21,6 +21,9 @@ constexpr float GUN_DECISION_RANGE_SQUARED = 2.25e6f;
 constexpr float ROCKET_DECISION_RANGE_SQUARED = 4.0e6f;
 constexpr int MISSION_TARGET_BIT = 1 << 30;
 constexpr float CLEARANCE_HEIGHT = 166.0f;
+constexpr float CLEARANCE_SPEED = 200.0f;  // m/s
+constexpr float STOP_SINK_MOST_LOAD = 4.0f;    // g
+constexpr float STOP_SINK_LEAST_SPARE = 0.25f; // g
 constexpr int AIRCRAFT_FLAG_NO_ENGAGE_COMMAND = 0x40;
 
 bool _IsSurfaceAirDefence(int role) { return role >= LANDFIX_ROLE_MOBILE_AAA && role <= LANDFIX_ROLE_SAM_RADAR; }
@@ -356,6 +359,23 @@ int AircraftAIClass::CheckGroundClearance() {
     float lookAhead = 2.0f;
     float forwardUp = body->orientation[5];
     if (forwardUp < 0.0f) lookAhead = 2.0f - 8.0f * forwardUp;
+    // The arc of a pull-up grows with the square of the speed: two seconds ahead is room enough
+    // at a propeller fighter's speed, not for a jet at 400 m/s, which saw a ridge's flank 800 m
+    // ahead and flew into it climbing. Above CLEARANCE_SPEED the line looks ahead the longer.
+    float speed = unitRecord->speed;
+    if (speed > CLEARANCE_SPEED) lookAhead *= speed / CLEARANCE_SPEED;
+    // A pilot sinking at low speed needs room to stop the sink: the load its speed allows above
+    // one g (the square of its margin over the stall, at most STOP_SINK_MOST_LOAD) takes time to
+    // turn its path level, and the line looks ahead by that time as well. A jet slowed to 90 m/s
+    // in a descending turn, sinking 50 m/s, was pulled up 270 m above the ground and went in.
+    float sink = -body->velocity[2];
+    if (sink > 0.0f && aircraft) {
+        float stall = aircraft->flightControl.GetStallSpeed() * AITrueAirspeedFactor();
+        float margin = stall > 1.0f ? speed / stall : STOP_SINK_MOST_LOAD;
+        float load = std::fmin(margin * margin, STOP_SINK_MOST_LOAD);
+        float spare = std::fmax(load - 1.0f, STOP_SINK_LEAST_SPARE) * g_ObjectLibrary.gravity;
+        if (spare > 0.0f) lookAhead += sink / spare;
+    }
     float heightAboveGround = aircraft ? aircraft->flight.heightAboveGround : 0.0f;
     if (heightAboveGround >= CLEARANCE_HEIGHT) {
         double from[3] = {body->position[0], body->position[1], body->position[2] - CLEARANCE_HEIGHT};

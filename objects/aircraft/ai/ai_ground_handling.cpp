@@ -40,6 +40,8 @@ constexpr double GLIDE_STEEPEST = 0.10471976;  // 6 degrees: the planned path is
 // The share of the line-up point's distance from the touchdown point a pilot must be out before it
 // turns in for the final.
 constexpr double TURN_IN_FROM_TOUCHDOWN = 0.75;
+constexpr double TURN_IN_STEEPEST = 0.17453293;  // 10 degrees
+constexpr double TURN_IN_ABOVE_PATTERN = 200.0;  // metres
 
 float _ClampGround(float low, float high, float value) { return value < low ? low : (value > high ? high : value); }
 
@@ -266,14 +268,16 @@ void AircraftAIClass::FlyApproach() {
     if (formationCommand && currentWaypoint)
         formationCommand->GetWaypoint(waypointIndex + 1, reinterpret_cast<void**>(&touchdown));
     float lineupLift = 0.0f, touchdownLift = 0.0f;
+    double touch[3] = {0.0, 0.0, 0.0};
+    double lineupHeight = 0.0;
     if (touchdown) {
         // The line-up point is flown at the glide path's height there.
-        double touch[3], start[3];
+        double start[3];
         _LandingPattern(touchdown->position, currentWaypoint->position, touch, start);
         const double* lineup = currentWaypoint->position;
         double startRun = std::hypot(start[0] - touch[0], start[1] - touch[1]);
         double lineupRun = std::hypot(lineup[0] - touch[0], lineup[1] - touch[1]);
-        double lineupHeight = startRun > 0.0 ? touch[2] + (start[2] - touch[2]) * lineupRun / startRun : start[2];
+        lineupHeight = startRun > 0.0 ? touch[2] + (start[2] - touch[2]) * lineupRun / startRun : start[2];
         touchdownLift = static_cast<float>(touch[2] - touchdown->position[2]);
         lineupLift = static_cast<float>(lineupHeight - lineup[2]);
     }
@@ -337,7 +341,21 @@ void AircraftAIClass::FlyApproach() {
         double ox = own[0] - next->position[0], oy = own[1] - next->position[1];
         if (ox * ox + oy * oy < TURN_IN_FROM_TOUCHDOWN * TURN_IN_FROM_TOUCHDOWN * (lx * lx + ly * ly)) clear = false;
     }
-    if ((clear && d1 < turnIn) || (d1 < 1000.0f && desiredHeading >= AI_HALF_PI)) {
+    // A pilot far above its pattern comes down before it turns in. One whose route came home at
+    // cruise height onto a line-up point with no approach leg before it (both drawn in to the
+    // same spot at the theater's edge) turned in 4 km above the runway, dived at the touchdown
+    // point and arrived over it still high, nose down beyond recovery. Above a glide of
+    // TURN_IN_STEEPEST from where it is (and the pattern's own line-up height) it flies the
+    // approach on, round the line-up point, down to the approach's heights.
+    bool high = false;
+    if (touchdown) {
+        double own[3];
+        _OwnPosition(own);
+        double run = std::hypot(own[0] - touch[0], own[1] - touch[1]);
+        double allowed = std::fmax(lineupHeight - touch[2], run * std::tan(TURN_IN_STEEPEST)) + TURN_IN_ABOVE_PATTERN;
+        high = own[2] - touch[2] > allowed;
+    }
+    if (!high && ((clear && d1 < turnIn) || (d1 < 1000.0f && desiredHeading >= AI_HALF_PI))) {
         HandleOrder(TASK_LAND, 0);
         SetState(AI_FINAL);
     }
