@@ -105,6 +105,10 @@ int AreaStateArrays::Load(int file) {
         return AreaStateEntry{_GetWord(in), _GetWord(in + 4), static_cast<int32_t>(_GetWord(in + 8))};
     };
     if (!_ReadEntries(fmg, file, count, 12, &areas, areaEntry)) return 0;
+    // An area's interest is 0 to 4 whatever a turn does; one beyond that is a damaged save, and
+    // the target choice multiplies it into a weight.
+    for (int i = 0; i < areas.count; ++i)
+        if (areas[i].value < 0 || areas[i].value > 4) return 0;
     if (!_Read(fmg, file, buffer, 4)) return 0;
     count = static_cast<int32_t>(_GetWord(buffer));
     if (count < 0) return 0;

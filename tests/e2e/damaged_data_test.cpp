@@ -594,6 +594,12 @@ const DamagedDataCase kCases[] = {
     // int range's end passed the load and overflowed the next turn's count.
     {"CampaignSaveMissionCountAtTheIntLimit", "pilots/Simhost.SAV", ACleanTurnsSaveWith(1328, 0x7FFFFFFF), nullptr,
      "", kLoadCampaignArguments},
+    // An area's campaign interest (0 to 4; byte 25304 holds one the next turn's target choice
+    // reads) at the int range's ends passed the load and overflowed the choice's weight.
+    {"CampaignSaveAreaInterestAtTheIntLimit", "pilots/Simhost.SAV", ACleanTurnsSaveWith(25304, 0x7FFFFFFF), nullptr,
+     "", kLoadCampaignArguments},
+    {"CampaignSaveAreaInterestBelowInt", "pilots/Simhost.SAV", ACleanTurnsSaveWith(25304, 0x80000000), nullptr, "",
+     kLoadCampaignArguments},
     {"CockpitAnimationBelowInt", "Aircraft/Stormwing/StormwingCockpit.ini", EveryKeySetTo("AnimationID", "-2147483649"),
      nullptr, "", kMissionArguments},
     // A skin's value beyond its range is refused with its key, never copied into the main file.
