@@ -268,8 +268,13 @@ void AircraftAIClass::_FlyGunOrRocketRun(bool strafe) {
         AimPointWithDrop(aim, destination, inverseSpeed);
         distance = std::sqrt(aim[0] * aim[0] + aim[1] * aim[1] + aim[2] * aim[2]);
     }
-    if (distance > 0.0f)
-        for (float& component : aim) component /= distance;
+    // The distance is the target's (its range decides the release); the direction is the aim
+    // point's, a unit vector: divided by the target's distance, the aim point above the target
+    // that the drop puts there came out short of unit length, and the first rocket, which waits
+    // for the boresight within 10 degrees of it, never went.
+    float aimLength = std::sqrt(aim[0] * aim[0] + aim[1] * aim[1] + aim[2] * aim[2]);
+    if (aimLength > 0.0f)
+        for (float& component : aim) component /= aimLength;
     float boresight = strafe ? aircraft->flightControl.GetGunBoresightAngle()
                              : 0.5f * aircraft->flightControl.GetRocketBoresightAngle();
     float axes[9];
