@@ -155,7 +155,7 @@ void AircraftFormation::_ClearNextForTakeoff() {
 
 void AircraftFormation::Update(float dt) {
     if (dt > 0.0f && m_clearedForTakeoff == 0) _ClearNextForTakeoff();
-    if (dt > 0.0f && m_waypointIndex == _ObjectiveWaypoint()) m_heldAtObjective += dt;
+    m_frameSeconds = dt;
     FormationObject::Update(dt);
 }
 
@@ -168,7 +168,8 @@ void AircraftFormation::Update(float dt) {
 bool AircraftFormation::_MayLeaveWaypoint(int index) {
     constexpr float LONGEST_HOLD_SECONDS = 3.0f;
     if (index != _ObjectiveWaypoint() || _ObjectiveTask() != TASK_GROUND_ATTACK) return true;
-    if (m_heldAtObjective >= LONGEST_HOLD_SECONDS) return true;
+    m_heldAtObjective += m_frameSeconds;
+    if (m_heldAtObjective > LONGEST_HOLD_SECONDS) return true;
     const int leadId = FindLiveMember(-1);
     ObjectCommandInterface* lead = leadId == -1 ? nullptr : _CommandOfMember(m_objects->objGetObject(leadId));
     return !lead || lead->GetTask(nullptr) == TASK_GROUND_ATTACK;

@@ -59,6 +59,8 @@ private:
 
     // Members below this index have been cleared for take-off.
     int m_clearedForTakeoff = 0;
-    // Seconds the flight has been held at its ground-attack objective for its lead to take the task.
+    // Seconds the flight has been held at its ground-attack objective for its lead to take the
+    // task, and the length of the frame being flown.
     float m_heldAtObjective = 0.0f;
+    float m_frameSeconds = 0.0f;
 };
