@@ -30,7 +30,9 @@ within 8 km with missiles and fired none.
                                            player's, several years of its service, all levels)
   scripts/missions --sample 6 --seed 7     a seeded sample of the full sweep
   scripts/missions --only STRIKE --years default
-  scripts/missions --checks timeout,unarmed  which faults fail the run (default: all four)
+  scripts/missions --checks timeout,unarmed  which faults fail the run (default: all four; "released"
+                                           also fails a run whose player's ground-attack flight
+                                           released none of its ground stores)
 
 ENGINE_BUILD_DIR picks the build folder (default build-default/, the optimised preset).
 """
@@ -58,6 +60,9 @@ AIR_ROLES = {"SWEEP", "CAP", "INTERCEPT", "ESCORT"}
 OBJECTIVE_REACH_M = 4000.0
 OPPONENT_REACH_M = 8000.0
 CHECKS = ("timeout", "unarmed", "uncaused", "idle")
+# Asked for by name only: the player's ground-attack flight released none of its ground stores
+# (for set-ups known to bring it to its target within the frames flown).
+OPTIONAL_CHECKS = ("released",)
 ROLE_MARK = {t: "air" for t in AIR_ROLES | {"RECON"}}
 ROLE_MARK.update({t: "ground" for t in GROUND_ROLES | {"FAC"}})
 
@@ -180,7 +185,7 @@ def summarise(case, row):
         for member in f["members"]:
             side_of[member] = f["side"]
     s = {"carried": 0, "player_carried": "-", "aam": [0, 0], "ag": [0, 0], "kills": [0, 0], "losses": [0, 0],
-         "uncaused": 0, "idle_ground": [], "idle_air": 0, "unarmed": []}
+         "uncaused": 0, "idle_ground": [], "idle_air": 0, "unarmed": [], "player_silent": False}
     # Columns by side are the player's side first, the other side second.
     own = next((f["side"] for f in row["flights"] if f["player"]), "friendly")
     index = {own: 0, ("enemy" if own == "friendly" else "friendly"): 1}
@@ -199,6 +204,8 @@ def summarise(case, row):
             s["unarmed"].append(f["name"])
         ground_stores = any(role == "ground" for _, role, _ in f["carried"])
         air_stores = any(role == "air" for _, role, _ in f["carried"])
+        if f["player"] and f["type"] in GROUND_ROLES and ground_stores and f["ground"] == 0:
+            s["player_silent"] = True
         if f["type"] in GROUND_ROLES and ground_stores and f["ground"] == 0 and \
                 0 <= f["objective"] <= OBJECTIVE_REACH_M:
             s["idle_ground"].append(f["name"])
@@ -249,7 +256,8 @@ def main():
     parser.add_argument("--years", default="", help="comma-separated years to keep ('default' for no date)")
     parser.add_argument("--case", action="append", default=[],
                         help="one case AIRCRAFT:TYPE:YEAR|default:AIR:DEFENCE (repeatable; replaces the sweep)")
-    parser.add_argument("--checks", default=",".join(CHECKS), help="faults that fail the run: " + ", ".join(CHECKS))
+    parser.add_argument("--checks", default=",".join(CHECKS),
+                        help="faults that fail the run: " + ", ".join(CHECKS + OPTIONAL_CHECKS))
     parser.add_argument("--jobs", type=int, default=max(1, min(4, (os.cpu_count() or 2) // 2)))
     parser.add_argument("--calendar", type=int, default=None,
                         help="CALENDAR_TIME of every run (the clock the generator is seeded from; default unset)")
@@ -260,7 +268,7 @@ def main():
     parser.add_argument("--keep", default="", help="keep each run's output in this folder")
     args = parser.parse_args()
     checks = {c.strip() for c in args.checks.split(",") if c.strip()}
-    unknown = checks - set(CHECKS)
+    unknown = checks - set(CHECKS + OPTIONAL_CHECKS)
     if unknown:
         parser.error("unknown checks: %s" % ", ".join(sorted(unknown)))
 
@@ -345,9 +353,12 @@ def main():
                     faults.append("%d lost without a cause" % s["uncaused"])
                 if s["idle_ground"]:
                     faults.append("no release in reach: " + " ".join(s["idle_ground"]))
+                if "released" in checks and s["player_silent"]:
+                    faults.append("the player's flight released nothing")
                 failed = (("timeout" in checks and (code is None or code != 0)) or
                           ("unarmed" in checks and s["unarmed"]) or
-                          ("uncaused" in checks and s["uncaused"]) or ("idle" in checks and s["idle_ground"]))
+                          ("uncaused" in checks and s["uncaused"]) or ("idle" in checks and s["idle_ground"]) or
+                          ("released" in checks and s["player_silent"]))
                 failures += bool(failed)
                 totals["runs"] += 1
                 totals["aam"] += sum(s["aam"])

@@ -155,7 +155,24 @@ void AircraftFormation::_ClearNextForTakeoff() {
 
 void AircraftFormation::Update(float dt) {
     if (dt > 0.0f && m_clearedForTakeoff == 0) _ClearNextForTakeoff();
+    m_frameSeconds = dt;
     FormationObject::Update(dt);
+}
+
+// A flight sent against the ground takes up its attack when its lead's pilot, thinking with the
+// objective waypoint current, is given the objective's task. An objective whose radius takes in
+// the point where the flight starts (an air start at the initial point, a kilometre or two out)
+// counted as reached on the first frame, the route went on before the pilot ever thought there,
+// and the flight flew home with its stores. The flight stays on its objective until the lead has
+// the task, or a few seconds have shown that it will not take it (nothing left to attack with).
+bool AircraftFormation::_MayLeaveWaypoint(int index) {
+    constexpr float LONGEST_HOLD_SECONDS = 3.0f;
+    if (index != _ObjectiveWaypoint() || _ObjectiveTask() != TASK_GROUND_ATTACK) return true;
+    m_heldAtObjective += m_frameSeconds;
+    if (m_heldAtObjective > LONGEST_HOLD_SECONDS) return true;
+    const int leadId = FindLiveMember(-1);
+    ObjectCommandInterface* lead = leadId == -1 ? nullptr : _CommandOfMember(m_objects->objGetObject(leadId));
+    return !lead || lead->GetTask(nullptr) == TASK_GROUND_ATTACK;
 }
 
 int AircraftFormation::SendCommand(int code, int argument, void* data) {

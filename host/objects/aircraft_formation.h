@@ -43,6 +43,7 @@ private:
     // The task at the objective, by what the flight was sent to do.
     int _ObjectiveTask();
     void _MembersCreated() override;
+    bool _MayLeaveWaypoint(int index) override;
     // Clears the first member not cleared yet for take-off (command 30).
     void _ClearNextForTakeoff();
     int _MemberIndexOf(int objectId);
@@ -58,4 +59,8 @@ private:
 
     // Members below this index have been cleared for take-off.
     int m_clearedForTakeoff = 0;
+    // Seconds the flight has been held at its ground-attack objective for its lead to take the
+    // task, and the length of the frame being flown.
+    float m_heldAtObjective = 0.0f;
+    float m_frameSeconds = 0.0f;
 };

@@ -122,7 +122,7 @@ void FormationObject::Update(float dt) {
 // One waypoint per frame at most: the lead has to be seen at each one.
 void FormationObject::_AdvanceRoute() {
     if (m_waypointIndex < 0 || m_waypointIndex >= m_waypointCount || !_Lead()) return;
-    if (!IsWaypointReached(m_waypointIndex, m_position)) return;
+    if (!IsWaypointReached(m_waypointIndex, m_position) || !_MayLeaveWaypoint(m_waypointIndex)) return;
     _ReportWaypointReached(m_waypointIndex);
     ++m_waypointIndex;
 }

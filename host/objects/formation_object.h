@@ -167,6 +167,8 @@ protected:
     virtual int _ObjectiveWaypoint();
     // After every member was created (their ids are known): a class's own links between them.
     virtual void _MembersCreated() {}
+    // Whether the group may go on from the current waypoint once its lead has reached it.
+    virtual bool _MayLeaveWaypoint(int) { return true; }
 
     const Waypoint* _Waypoint(int index) const;
 

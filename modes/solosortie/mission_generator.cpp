@@ -546,6 +546,9 @@ void MissionGeneratorClass::_BuildCas(AircraftMission& player) {
             control.ChooseAltitudeLevel(&enemyCas);
             int e = AppendAircraftMission(&enemyCas, 0);
             if (e >= 0) {
+                // Its objective is the same battle as the player's and the FACs': left where its
+                // route put it, at the area's centre, it was flown to kilometres from any tank.
+                control.MoveAircraftMissionObjective(e, start[0], start[1]);
                 control.SetAircraftMissionObjectiveTime(e, t);
                 if (_LevelPasses(a)) {
                     // The enemy's escort is a pair whatever the enemy's air activity.

@@ -6,6 +6,7 @@
 // the side of the way to the target; every flight must still be routed, and the player's flight
 // placed, over the theater. The generator is seeded afresh for each mission; here the seed is the
 // test's, so every run draws the same missions.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -249,6 +250,42 @@ TEST_F(GeneratedMissionTest, EveryMissionTypeGetsTheForcesAndStoresItsTypeCallsF
             EXPECT_EQ(ground > 0, c.groundStores) << which;
         }
     }
+}
+
+// Close air support: the battle of two tank groups is the objective of every close-support flight,
+// the player's and the enemy's alike. The enemy's flight was left at the area's centre, where no
+// tank was, and flew its stores home.
+TEST_F(GeneratedMissionTest, EveryCloseSupportFlightHasTheBattleForItsObjective) {
+    auto objectiveOf = [](const AircraftMission* flight) -> const Waypoint* {
+        for (int w = 0; w < flight->waypointCount && w < 16; ++w)
+            if (flight->waypoints[w].objective) return &flight->waypoints[w];
+        return nullptr;
+    };
+    int enemies = 0;
+    for (unsigned int seed = 1; seed <= 6; ++seed) {
+        const std::string which = "seed " + std::to_string(seed);
+        SolosortieSetup setup = _Setup(MissionType::CAS);
+        setup.enemyAirActivity = 3;
+        random.seed = seed;
+        msn->msnNewMission(&setup);
+        MissionRecord* mission = nullptr;
+        msn->msnGetMission(&mission);
+        ASSERT_NE(mission, nullptr);
+        ASSERT_EQ(mission->groundMissions.count, 2) << which;
+        const auto* player = static_cast<const AircraftMission*>(mission->aircraftMissions.head->item);
+        const Waypoint* battle = objectiveOf(player);
+        ASSERT_NE(battle, nullptr) << which;
+        for (ListNode* node = mission->aircraftMissions.head->next; node; node = node->next) {
+            const auto* flight = static_cast<const AircraftMission*>(node->item);
+            if (flight->missionType != static_cast<uint16_t>(MissionType::CAS)) continue;
+            const Waypoint* objective = objectiveOf(flight);
+            ASSERT_NE(objective, nullptr) << which << ": " << flight->name;
+            EXPECT_LT(std::hypot(objective->position[0] - battle->position[0], objective->position[1] - battle->position[1]), 1.0)
+                << which << ": " << flight->name << "'s objective is not the player's battle";
+            ++enemies;
+        }
+    }
+    EXPECT_GT(enemies, 0) << "no seed gave the enemy a close-support flight";
 }
 
 // A set-up without a date falls, under the fixed clock as on most real clocks, on the first year

@@ -32,6 +32,30 @@ float _Gravity() {
     return g > 0.0f ? g : 9.80665f;
 }
 
+// A rocket run flies the line from its roll-in at the target and may fire only inside its release
+// range, while above its pull-out height. A run rolled in on a line that reaches the release range
+// below that height pulls out before its first rocket: rolled in a few hundred metres above the
+// target it did so on every pass, and close-support flights came home with every rocket aboard.
+// The line must pass the release range this much above the pull-out height (the run sinks a
+// little below the line it rolled in on).
+constexpr float ROCKET_LINE_MARGIN = 1.4f;
+
+// Whether the line from a height h above the target at the horizontal distance squared d2 passes
+// the release range above the pull-out height. A profile whose release range does not reach that
+// height at all asks nothing.
+bool _RocketLineReachesRelease(const BombAttackProfile& profile, float h, float d2) {
+    float pullOut = ROCKET_LINE_MARGIN * profile.pullOutAltitude;
+    if (!(pullOut > 0.0f) || !(profile.releaseRangeSquared > pullOut * pullOut)) return true;
+    return h > 0.0f && profile.releaseRangeSquared * h * h >= pullOut * pullOut * (h * h + d2);
+}
+
+// The height above the target from which the roll-in range gives such a line; 0 when none is asked.
+float _RocketRollInHeight(const BombAttackProfile& profile) {
+    float pullOut = ROCKET_LINE_MARGIN * profile.pullOutAltitude;
+    if (!(pullOut > 0.0f) || !(profile.releaseRangeSquared > pullOut * pullOut)) return 0.0f;
+    return pullOut * std::sqrt(profile.rollInRangeSquared / (profile.releaseRangeSquared - pullOut * pullOut));
+}
+
 }  // namespace
 
 // ---- Shared measures ----
@@ -461,7 +485,7 @@ int AircraftAIClass::_EnterDiveRun(int attackState, int kind, uint32_t bit) {
     float bearing = HeadingTo(target);
     float difference = _HeadingDifferenceTo(bearing);
     bool aligned = std::fabs(difference) < ALIGNED;
-    bool inPosition = attackState == AI_ROCKET_ATTACK ? aligned && h * h < d2 : aligned;
+    bool inPosition = attackState == AI_ROCKET_ATTACK ? aligned && h * h < d2 && _RocketLineReachesRelease(profile, h, d2) : aligned;
     bool diving = attackState == AI_DIVE_BOMB;
     int radioCode = 0;
 
@@ -518,6 +542,9 @@ int AircraftAIClass::_EnterDiveRun(int attackState, int kind, uint32_t bit) {
     } else {
         float low = std::fmax(2.0f * (static_cast<float>(target[2]) + profile.pullOutAltitude), _Altitude());
         desiredAltitude = attackPhase == 2 ? rollIn : std::fmin(rollIn, low);
+        // Coming in to roll in, the run climbs to where its line will reach the release range.
+        if (attackState == AI_ROCKET_ATTACK && attackPhase != 2)
+            desiredAltitude = std::fmax(desiredAltitude, std::fmin(rollIn, static_cast<float>(target[2]) + _RocketRollInHeight(profile)));
     }
 
     switch (attackPhase) {

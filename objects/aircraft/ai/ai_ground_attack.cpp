@@ -13,6 +13,7 @@ namespace {
 
 constexpr float LEVEL_ROLL = 0.08726646f;     // 5 degrees
 constexpr float DIVE_TRIGGER = -0.2617994f;   // 15 degrees below the nose
+constexpr float VERTICAL_RECOVERY_FLOOR = 1000.0f;  // metres above the ground
 constexpr float ROCKET_INVERSE_SPEED = 0.0022f;
 constexpr float STRAFE_INVERSE_SPEED = 0.001f;
 constexpr float SALVO_PAUSE_PER_METRE = 0.00176f;
@@ -60,6 +61,10 @@ void AircraftAIClass::_AttitudeAssist(float aimAngle, float degreesPerSecond) {
 
 bool AircraftAIClass::_IntoTheDive(float aimAngle, float diveAngle) {
     if (attackPhase != 1) return false;
+    // The vertical recovery that rolls the aircraft into the dive is refused this low: handed to
+    // it, the pilot held level instead and lost the run (and with its route gone on past the
+    // objective, the attack); the aimed pull brings the nose down instead.
+    if (!(_HeightAboveGround() > VERTICAL_RECOVERY_FLOOR)) return false;
     RigidBodyClass* body = unitRecord->body;
     float headingError = WrapAngle(desiredHeading - body->angles[1]);
     if (!(std::fabs(headingError) < AI_HALF_PI) || !(aimAngle < DIVE_TRIGGER)) return false;
@@ -268,8 +273,13 @@ void AircraftAIClass::_FlyGunOrRocketRun(bool strafe) {
         AimPointWithDrop(aim, destination, inverseSpeed);
         distance = std::sqrt(aim[0] * aim[0] + aim[1] * aim[1] + aim[2] * aim[2]);
     }
-    if (distance > 0.0f)
-        for (float& component : aim) component /= distance;
+    // The distance is the target's (its range decides the release); the direction is the aim
+    // point's, a unit vector: divided by the target's distance, the aim point above the target
+    // that the drop puts there came out short of unit length, and the first rocket, which waits
+    // for the boresight within 10 degrees of it, never went.
+    float aimLength = std::sqrt(aim[0] * aim[0] + aim[1] * aim[1] + aim[2] * aim[2]);
+    if (aimLength > 0.0f)
+        for (float& component : aim) component /= aimLength;
     float boresight = strafe ? aircraft->flightControl.GetGunBoresightAngle()
                              : 0.5f * aircraft->flightControl.GetRocketBoresightAngle();
     float axes[9];
