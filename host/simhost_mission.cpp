@@ -1292,6 +1292,7 @@ void SimhostMissionWatch::_NoteFlightReach() {
     struct Placed {
         int flight;
         int side;  // 1 friendly, 2 enemy, 0 neither
+        bool stores;  // still carries a store (one engaged by a fighter jettisons them all)
         double at[3];
     };
     std::vector<Placed> placed;
@@ -1302,13 +1303,15 @@ void SimhostMissionWatch::_NoteFlightReach() {
             GameObjectInterface* object = id != -1 ? objects.objGetObject(id) : nullptr;
             void* motion = nullptr;
             void* damage = nullptr;
+            void* info = nullptr;
             if (object) objects.objQueryObjectInterface(id, OBJIF_MOTION, &motion);
             if (object) objects.objQueryObjectInterface(id, OBJIF_DAMAGE, &damage);
+            if (object) objects.objQueryObjectInterface(id, OBJIF_INFO, &info);
             if (!motion) continue;
             if (damage && static_cast<int>(static_cast<ObjectDamageInterface*>(damage)->GetDamageState()) >=
                               static_cast<int>(DamageState::DESTROYED))
                 continue;
-            Placed aircraft{index, side, {0.0, 0.0, 0.0}};
+            Placed aircraft{index, side, info && static_cast<ObjectInfoInterface*>(info)->GetIntValue(44) > 0, {0.0, 0.0, 0.0}};
             static_cast<ObjectMotionInterface*>(motion)->GetPosition(aircraft.at);
             placed.push_back(aircraft);
         }
@@ -1324,7 +1327,8 @@ void SimhostMissionWatch::_NoteFlightReach() {
         FlightReach& reach = m_reach[static_cast<size_t>(index)];
         for (const Placed& own : placed) {
             if (own.flight != index) continue;
-            if (objective) {
+            // The objective's reach counts while the aircraft still has a store to release there.
+            if (objective && own.stores) {
                 const double distance =
                     std::hypot(own.at[0] - objective->position[0], own.at[1] - objective->position[1]);
                 if (reach.objective < 0.0 || distance < reach.objective) reach.objective = distance, reach.objectiveAt = seconds;

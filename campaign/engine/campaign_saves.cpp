@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,6 +27,7 @@ namespace {
 
 // No theater line has anywhere near this many points; a count beyond it is damage.
 constexpr int SAVE_MAXIMUM_FRONT_LINE_POINTS = 65535;
+constexpr double kFarthestFrontLineMetres = 10000000.0;
 constexpr int SAVE_TEXT = 260;
 
 bool CampaignSaveWriteDouble(int file, double value) {
@@ -273,6 +275,9 @@ bool CampaignEngineClass::_ReadSave(int file) {
         for (int read = 0; read < points; ++read) {
             if (!CampaignSaveReadDouble(file, &line[2 * read]) || !CampaignSaveReadDouble(file, &line[2 * read + 1]))
                 return false;
+            // A point of the line a turn drew lies on the map: a number, and within 10,000 km.
+            for (int axis = 0; axis < 2; ++axis)
+                if (!(std::fabs(line[2 * read + axis]) <= kFarthestFrontLineMetres)) return false;
             targetDatabase.displayedCount = read + 1;
         }
     }

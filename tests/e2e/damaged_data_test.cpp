@@ -600,6 +600,10 @@ const DamagedDataCase kCases[] = {
      "", kLoadCampaignArguments},
     {"CampaignSaveAreaInterestBelowInt", "pilots/Simhost.SAV", ACleanTurnsSaveWith(25304, 0x80000000), nullptr, "",
      kLoadCampaignArguments},
+    // A point of the front line a turn drew (bytes 26252 on, doubles) made no number: the next
+    // turn's distances from it turned into ints.
+    {"CampaignSaveFrontLineNotANumber", "pilots/Simhost.SAV", ACleanTurnsSaveWith(26252, 0xFFFFFFFF), nullptr, "",
+     kLoadCampaignArguments},
     {"CockpitAnimationBelowInt", "Aircraft/Stormwing/StormwingCockpit.ini", EveryKeySetTo("AnimationID", "-2147483649"),
      nullptr, "", kMissionArguments},
     // A skin's value beyond its range is refused with its key, never copied into the main file.
