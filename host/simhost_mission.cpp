@@ -925,6 +925,11 @@ void _ForEachFlight(const MissionRecord& mission, const MissionResult& result, V
     }
 }
 
+// The stores an aircraft carries (44) less its infrared- and radar-guided ones (24, 25).
+int _StoresBesideAirMissiles(ObjectInfoInterface* info) {
+    return info->GetIntValue(44) - info->GetIntValue(24) - info->GetIntValue(25);
+}
+
 }  // namespace
 
 SimhostMissionWatch::SimhostMissionWatch(Host& host) : m_host(host) {
@@ -1292,7 +1297,8 @@ void SimhostMissionWatch::_NoteFlightReach() {
     struct Placed {
         int flight;
         int side;  // 1 friendly, 2 enemy, 0 neither
-        bool stores;  // still carries a store (one engaged by a fighter jettisons them all)
+        bool stores;  // still carries a store beside its guided air-to-air missiles (a pilot that takes
+                      // up an air target jettisons the others)
         double at[3];
     };
     std::vector<Placed> placed;
@@ -1311,7 +1317,7 @@ void SimhostMissionWatch::_NoteFlightReach() {
             if (damage && static_cast<int>(static_cast<ObjectDamageInterface*>(damage)->GetDamageState()) >=
                               static_cast<int>(DamageState::DESTROYED))
                 continue;
-            Placed aircraft{index, side, info && static_cast<ObjectInfoInterface*>(info)->GetIntValue(44) > 0, {0.0, 0.0, 0.0}};
+            Placed aircraft{index, side, info && _StoresBesideAirMissiles(static_cast<ObjectInfoInterface*>(info)) > 0, {0.0, 0.0, 0.0}};
             static_cast<ObjectMotionInterface*>(motion)->GetPosition(aircraft.at);
             placed.push_back(aircraft);
         }
