@@ -165,14 +165,39 @@ void AircraftFormation::Update(float dt) {
 // counted as reached on the first frame, the route went on before the pilot ever thought there,
 // and the flight flew home with its stores. The flight stays on its objective until the lead has
 // the task, or a few seconds have shown that it will not take it (nothing left to attack with).
+// Once the lead has it, the flight stays while the lead flies its attack runs, and a few seconds
+// after: a run whose target others destroyed ends, and the pilot takes the task of the route's
+// current waypoint at its next think; with the route gone on when the run came within the
+// objective's radius, a close-support lead went home with its rockets from a battle full of tanks.
 bool AircraftFormation::_MayLeaveWaypoint(int index) {
     constexpr float LONGEST_HOLD_SECONDS = 3.0f;
     if (index != _ObjectiveWaypoint() || _ObjectiveTask() != TASK_GROUND_ATTACK) return true;
-    m_heldAtObjective += m_frameSeconds;
-    if (m_heldAtObjective > LONGEST_HOLD_SECONDS) return true;
     const int leadId = FindLiveMember(-1);
     ObjectCommandInterface* lead = leadId == -1 ? nullptr : _CommandOfMember(m_objects->objGetObject(leadId));
-    return !lead || lead->GetTask(nullptr) == TASK_GROUND_ATTACK;
+    if (lead && lead->GetTask(nullptr) == TASK_GROUND_ATTACK) {
+        if (_FliesAnAttackRun(lead->SendCommand(PILOT_STATE_COMMAND, 0, nullptr)))
+            m_sinceLeadAttacked = 0.0f;
+        else
+            m_sinceLeadAttacked += m_frameSeconds;
+        return m_sinceLeadAttacked > LONGEST_HOLD_SECONDS;
+    }
+    m_heldAtObjective += m_frameSeconds;
+    if (m_heldAtObjective > LONGEST_HOLD_SECONDS) return true;
+    return !lead;
+}
+
+bool AircraftFormation::_FliesAnAttackRun(int pilotState) {
+    switch (pilotState) {
+    case STATE_VERTICAL_RECOVERY:
+    case STATE_STALL_RECOVERY:
+    case STATE_LEVEL_BOMB:
+    case STATE_DIVE_BOMB:
+    case STATE_ROCKET_ATTACK:
+    case STATE_STRAFE:
+    case STATE_ANTI_RADAR_ATTACK:
+    case STATE_GUIDED_ATTACK: return true;
+    default: return false;
+    }
 }
 
 int AircraftFormation::SendCommand(int code, int argument, void* data) {

@@ -9,6 +9,11 @@ public:
     // The AI pilot's tasks that the route hands out.
     enum RouteTask { TASK_FREE = 0, TASK_ROUTE = 1, TASK_AIR_SWEEP = 2, TASK_ROUTE_ATTACK = 3, TASK_GROUND_ATTACK = 5,
                      TASK_TAXI = 9, TASK_TAKEOFF = 10, TASK_APPROACH = 13, TASK_LAND = 14 };
+    // The AI pilot's states of a ground attack run (the recoveries a run rolls in and comes back
+    // through among them), as its command 58 answers them.
+    enum PilotState { STATE_VERTICAL_RECOVERY = 12, STATE_STALL_RECOVERY = 19, STATE_LEVEL_BOMB = 28, STATE_DIVE_BOMB = 29,
+                      STATE_ROCKET_ATTACK = 30, STATE_STRAFE = 31, STATE_ANTI_RADAR_ATTACK = 32, STATE_GUIDED_ATTACK = 33 };
+    static constexpr int PILOT_STATE_COMMAND = 58;
 
     // pilotFliesPlayer: the player's aircraft is flown by its own pilot for the whole flight
     // (the ForceAIPilot option), so it drops with its flight as any other member.
@@ -44,6 +49,7 @@ private:
     int _ObjectiveTask();
     void _MembersCreated() override;
     bool _MayLeaveWaypoint(int index) override;
+    static bool _FliesAnAttackRun(int pilotState);
     // Clears the first member not cleared yet for take-off (command 30).
     void _ClearNextForTakeoff();
     int _MemberIndexOf(int objectId);
@@ -62,5 +68,7 @@ private:
     // Seconds the flight has been held at its ground-attack objective for its lead to take the
     // task, and the length of the frame being flown.
     float m_heldAtObjective = 0.0f;
+    // Seconds, at the objective, since the lead was last seen on an attack run.
+    float m_sinceLeadAttacked = 0.0f;
     float m_frameSeconds = 0.0f;
 };

@@ -33,23 +33,17 @@ float _Gravity() {
 }
 
 // A rocket run flies the line from its roll-in at the target and may fire only inside its release
-// range, while above its pull-out height. A run rolled in on a line that reaches the release range
-// below that height pulls out before its first rocket: rolled in a few hundred metres above the
-// target it did so on every pass, and close-support flights came home with every rocket aboard.
-// The line must pass the release range this much above the pull-out height (the run sinks a
-// little below the line it rolled in on).
+// range, while above its pull-out height over the ground under it. A run rolled in on a line that
+// reaches the release range below that height pulls out before its first rocket: rolled in a few
+// hundred metres above the target it did so on every pass, and close-support flights came home
+// with every rocket aboard. The line must pass the release range this much above the pull-out
+// height (the run sinks a little below the line it rolled in on).
 constexpr float ROCKET_LINE_MARGIN = 1.4f;
+// The ground under the line is looked at this often (metres along the ground).
+constexpr double ROCKET_LINE_STEP = 100.0;
 
-// Whether the line from a height h above the target at the horizontal distance squared d2 passes
-// the release range above the pull-out height. A profile whose release range does not reach that
-// height at all asks nothing.
-bool _RocketLineReachesRelease(const BombAttackProfile& profile, float h, float d2) {
-    float pullOut = ROCKET_LINE_MARGIN * profile.pullOutAltitude;
-    if (!(pullOut > 0.0f) || !(profile.releaseRangeSquared > pullOut * pullOut)) return true;
-    return h > 0.0f && profile.releaseRangeSquared * h * h >= pullOut * pullOut * (h * h + d2);
-}
-
-// The height above the target from which the roll-in range gives such a line; 0 when none is asked.
+// The height above the target from which the roll-in range gives such a line over flat ground; 0
+// when none is asked.
 float _RocketRollInHeight(const BombAttackProfile& profile) {
     float pullOut = ROCKET_LINE_MARGIN * profile.pullOutAltitude;
     if (!(pullOut > 0.0f) || !(profile.releaseRangeSquared > pullOut * pullOut)) return 0.0f;
@@ -170,6 +164,35 @@ void AircraftAIClass::_AwayFromTarget(const double target[3], double altitude) {
     destination[1] = own[1] - 10.0 * (target[1] - own[1]);
     destination[2] = altitude;
     desiredHeading = HeadingTo(destination);
+}
+
+// Whether the line from the aircraft to the target stays that far above the ground under it
+// until it enters the release range, so the run can fire before its height above the ground ends
+// it. The ground counts, not the target's height alone: a gun pit in a valley, rolled in on over
+// the ridge before it, was passed at the pull-out height over the ridge, short of the release
+// range, on every pass. Without terrain the ground is taken at the target's height. A profile
+// whose release range does not reach that height at all asks nothing.
+bool AircraftAIClass::_RocketLineReachesRelease(const BombAttackProfile& profile, const double target[3]) {
+    const double margin = ROCKET_LINE_MARGIN * profile.pullOutAltitude;
+    if (!(margin > 0.0) || !(profile.releaseRangeSquared > margin * margin)) return true;
+    double own[3];
+    _OwnPosition(own);
+    const double offset[3] = {own[0] - target[0], own[1] - target[1], own[2] - target[2]};
+    const double length = std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
+    if (!(offset[2] > 0.0) || !(length > 0.0)) return false;
+    // Along the line from the target (0) to the aircraft (1): the release range is entered at
+    // s = range / length; the aircraft already inside it is judged where it is.
+    const double entry = std::fmin(1.0, std::sqrt(static_cast<double>(profile.releaseRangeSquared)) / length);
+    const double across = std::sqrt(offset[0] * offset[0] + offset[1] * offset[1]);
+    const int steps = static_cast<int>(std::ceil((1.0 - entry) * across / ROCKET_LINE_STEP));
+    TerrainInterface* ter = g_ObjectLibrary.ter;
+    for (int i = 0; i <= steps; ++i) {
+        const double s = steps > 0 ? entry + (1.0 - entry) * i / steps : entry;
+        const double x = target[0] + s * offset[0], y = target[1] + s * offset[1];
+        const double ground = ter ? ter->terGetGroundHeight(x, y) : target[2];
+        if (target[2] + s * offset[2] - ground < margin) return false;
+    }
+    return true;
 }
 
 // ---- Flight states ----
@@ -485,7 +508,7 @@ int AircraftAIClass::_EnterDiveRun(int attackState, int kind, uint32_t bit) {
     float bearing = HeadingTo(target);
     float difference = _HeadingDifferenceTo(bearing);
     bool aligned = std::fabs(difference) < ALIGNED;
-    bool inPosition = attackState == AI_ROCKET_ATTACK ? aligned && h * h < d2 && _RocketLineReachesRelease(profile, h, d2) : aligned;
+    bool inPosition = attackState == AI_ROCKET_ATTACK ? aligned && h * h < d2 && _RocketLineReachesRelease(profile, target) : aligned;
     bool diving = attackState == AI_DIVE_BOMB;
     int radioCode = 0;
 

@@ -431,6 +431,7 @@ protected:
     int _HandOnWithoutWeapon(uint32_t bit);
     bool _AttackAgain(int attackState);
     int _EnterDiveRun(int attackState, int kind, uint32_t bit);
+    bool _RocketLineReachesRelease(const BombAttackProfile& profile, const double target[3]);
     int _EnterMissileRun(int attackState, uint32_t bit);
     int _LandingSite(int* site);
     // The leader's roll wrapped and folded into +-90 degrees.
