@@ -44,6 +44,11 @@ private:
     int _ObjectiveTask();
     void _MembersCreated() override;
     bool _MayLeaveWaypoint(int index) override;
+    // Whether the route's current waypoint is the objective of a ground attack.
+    bool _OnGroundAttackObjective();
+    // Once the route comes to a ground-attack objective, calls the members not in a fight back from
+    // free air engagement to the route.
+    void _CallBackToTheObjective();
     // Clears the first member not cleared yet for take-off (command 30).
     void _ClearNextForTakeoff();
     int _MemberIndexOf(int objectId);
@@ -63,4 +68,6 @@ private:
     // task, and the length of the frame being flown.
     float m_heldAtObjective = 0.0f;
     float m_frameSeconds = 0.0f;
+    // The objective waypoint whose members were called back to the route; -1 before.
+    int m_calledBackAt = -1;
 };
