@@ -174,7 +174,10 @@ bool AircraftFormation::_OnGroundAttackObjective() {
 // (command 40), so that the lead takes the objective's attack and its flight drops with it. A member
 // in a fight has let its stores go as it took up its target, and fights on.
 void AircraftFormation::_CallBackToTheObjective() {
-    if (!_OnGroundAttackObjective() || m_calledBackAt == m_waypointIndex) return;
+    // A formation with no member left has nobody to call back (and its flight's record may be gone).
+    if (m_calledBackAt == m_waypointIndex || m_waypointIndex < 0 || m_waypointIndex >= GetWaypointCount() ||
+        FindLiveMember(-1) == -1 || !_OnGroundAttackObjective())
+        return;
     m_calledBackAt = m_waypointIndex;
     constexpr int ENGAGED = 36, BACK_TO_THE_ROUTE = 40;
     const int player = m_objects->objGetPlayerObject();
