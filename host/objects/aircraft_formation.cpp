@@ -157,6 +157,37 @@ void AircraftFormation::Update(float dt) {
     if (dt > 0.0f && m_clearedForTakeoff == 0) _ClearNextForTakeoff();
     m_frameSeconds = dt;
     FormationObject::Update(dt);
+    _CallBackToTheObjective();
+}
+
+bool AircraftFormation::_OnGroundAttackObjective() {
+    const int objective = _ObjectiveWaypoint();
+    if (objective == -1 || m_waypointIndex != objective) return false;
+    const int task = _ObjectiveTask();
+    return task == TASK_ROUTE_ATTACK || task == TASK_GROUND_ATTACK;
+}
+
+// A granted air claim turns the whole flight loose on the air, and a pilot turned loose takes the
+// air sweep before any task of the route, for good: a strike flight loosed by a contact on its way
+// in, its bombs still aboard, flew over its objective on the sweep and released nothing. When the
+// route comes to a ground-attack objective, the members not in a fight are called back to the route
+// (command 40), so that the lead takes the objective's attack and its flight drops with it. A member
+// in a fight has let its stores go as it took up its target, and fights on.
+void AircraftFormation::_CallBackToTheObjective() {
+    // A formation with no member left has nobody to call back (and its flight's record may be gone).
+    if (m_calledBackAt == m_waypointIndex || m_waypointIndex < 0 || m_waypointIndex >= GetWaypointCount() ||
+        FindLiveMember(-1) == -1 || !_OnGroundAttackObjective())
+        return;
+    m_calledBackAt = m_waypointIndex;
+    constexpr int ENGAGED = 36, BACK_TO_THE_ROUTE = 40;
+    const int player = m_objects->objGetPlayerObject();
+    for (int i = 0; i < MemberCount(); ++i) {
+        GameObjectInterface* member = LiveMember(i);
+        // The person's own aircraft is his to fly.
+        if (!member || (member->GetId() == player && !m_pilotFliesPlayer)) continue;
+        ObjectCommandInterface* command = _CommandOfMember(member);
+        if (command && command->SendCommand(ENGAGED, -1, nullptr) == 0) command->SendCommand(BACK_TO_THE_ROUTE, -1, nullptr);
+    }
 }
 
 // A flight sent against the ground takes up its attack when its lead's pilot, thinking with the
@@ -235,6 +266,10 @@ int AircraftFormation::SendCommand(int code, int argument, void* data) {
         int target = *static_cast<const int*>(data);
         if (target == -1) return 0;
         if (_TargetHeldByAnother(target, index)) return 0;
+        // On its way to the ground objective's attack the flight is not turned loose again: the
+        // loosed lead left its release run for the sweep, and its flight passed over the target
+        // with its bombs. An aircraft that is attacked still turns on its attacker by itself.
+        if (_OnGroundAttackObjective()) return 0;
         for (int i = 0; i < MemberCount(); ++i)
             if (ObjectCommandInterface* command = _CommandOfMember(LiveMember(i))) command->SendCommand(44, -1, nullptr);
         return 1;

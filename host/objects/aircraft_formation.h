@@ -50,6 +50,11 @@ private:
     void _MembersCreated() override;
     bool _MayLeaveWaypoint(int index) override;
     static bool _FliesAnAttackRun(int pilotState);
+    // Whether the route's current waypoint is the objective of a ground attack.
+    bool _OnGroundAttackObjective();
+    // Once the route comes to a ground-attack objective, calls the members not in a fight back from
+    // free air engagement to the route.
+    void _CallBackToTheObjective();
     // Clears the first member not cleared yet for take-off (command 30).
     void _ClearNextForTakeoff();
     int _MemberIndexOf(int objectId);
@@ -71,4 +76,6 @@ private:
     // Seconds, at the objective, since the lead was last seen on an attack run.
     float m_sinceLeadAttacked = 0.0f;
     float m_frameSeconds = 0.0f;
+    // The objective waypoint whose members were called back to the route; -1 before.
+    int m_calledBackAt = -1;
 };

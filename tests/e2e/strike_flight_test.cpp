@@ -336,6 +336,50 @@ TEST_F(StrikeFlightTest, ALevelBombingRunComesLevelOnTheLineAndReleases) {
     EXPECT_EQ(Logged(EVENT_WEAPON_RELEASED, lead, -1), STRIKE_BOMB);
 }
 
+// A member of the strike flight claims an air contact on the way in, before the initial point: the
+// formation grants it and turns the whole flight loose on the air, and a pilot turned loose takes
+// the air sweep before any task of its route. Once the route comes to the objective the flight is
+// called back: the lead flies its release run and the flight drops its bombs together. On that leg
+// a further claim is refused, so that no contact turns the flight away from its run again (loosed
+// for good, the lead flew over its objective on the sweep with its bombs aboard and released none).
+TEST_F(StrikeFlightTest, AFlightTurnedLooseOnTheAirOnItsWayInStillFliesItsRunAndDrops) {
+    ASSERT_NO_FATAL_FAILURE(StartMission(STRIKE_MISSION));
+    const int strike[2] = {result->statusEntries[1].memberIds[0], result->statusEntries[1].memberIds[1]};
+    auto* lead = Interface<ObjectCommandInterface>(strike[0], OBJIF_COMMAND);
+    ASSERT_NE(lead, nullptr);
+    constexpr int FORMATION_ID = 54, CLAIM = 51, PILOT_STATE = 58, RELEASE_RUN = 26, ROUTE = 1;
+    auto* formation = Interface<ObjectCommandInterface>(lead->SendCommand(FORMATION_ID, -1, nullptr), OBJIF_COMMAND);
+    ASSERT_NE(formation, nullptr);
+    // The contact claimed: the player's aircraft far to the south-west (the formation does not ask
+    // whose it is, only that no other member has it).
+    int contact = msn->msnGetPlayerObjectId();
+    bool ran = false, refused = true;
+    for (int frame = 0; frame < 75 * 60; ++frame) {
+        FlightFrame(STRIKE_FRAME_SECONDS, frame == 0);
+        if (frame == 60) {
+            ASSERT_EQ(formation->SendCommand(CLAIM, strike[1], &contact), 1) << "the claim on the way in was refused";
+            // Turned loose and not in a fight, the lead flies its route on the sweep.
+            for (int step = 0; step < 60; ++step) FlightFrame(STRIKE_FRAME_SECONDS, false);
+            ASSERT_EQ(lead->SendCommand(PILOT_STATE, -1, nullptr), ROUTE);
+        }
+        if (lead->SendCommand(PILOT_STATE, -1, nullptr) == RELEASE_RUN) {
+            ran = true;
+            if (formation->SendCommand(CLAIM, strike[1], &contact) != 0) refused = false;
+        }
+    }
+    EXPECT_TRUE(ran) << "the lead never flew its release run: loosed on the air, it passed its objective";
+    EXPECT_TRUE(refused) << "a claim on the run turned the flight loose again";
+    int released[2] = {0, 0};
+    for (int i = 0; i < result->eventCount; ++i)
+        for (int m = 0; m < 2; ++m)
+            if (result->events[i].type == EVENT_WEAPON_RELEASED && result->events[i].actor == strike[m]) {
+                EXPECT_EQ(result->events[i].weapon, STRIKE_BOMB);
+                ++released[m];
+            }
+    EXPECT_EQ(released[0], 3) << "the lead did not drop its stick of three";
+    EXPECT_EQ(released[1], 3) << "the wingman did not drop with its lead";
+}
+
 // The strike with the player as the lead's wingman. Under ForceAIPilot his own pilot flies his
 // aircraft the whole flight, and it drops its bomb with the flight on the lead's order as any
 // member does; flown by the person (who here touches nothing) it drops only on his own trigger.
