@@ -15,6 +15,14 @@ protected:
         return formation == -1 ? nullptr : Interface<ObjectCommandInterface>(formation, OBJIF_COMMAND);
     }
 
+    // The object given the air or the ground flag in place of either it had; its id.
+    int Flagged(int id, int flag) {
+        const int air = objects->objGetObjectFlag("AIR"), ground = objects->objGetObjectFlag("GROUND");
+        GameObjectInterface* object = objects->objGetObject(id);
+        object->SetFlags((object->GetFlags() & ~(air | ground)) | flag);
+        return id;
+    }
+
     std::unique_ptr<AircraftMission> flightRecord;
 };
 
@@ -165,11 +173,7 @@ TEST_F(OrdersTest, TheFlightHandsOutTheNearestHostileNoMemberHas) {
     auto* command = TwoShipFlight(&ids);
     ASSERT_NE(command, nullptr);
     const int air = objects->objGetObjectFlag("AIR"), ground = objects->objGetObjectFlag("GROUND");
-    auto flagged = [&](int id, int flag) {
-        GameObjectInterface* object = objects->objGetObject(id);
-        object->SetFlags((object->GetFlags() & ~(air | ground)) | flag);
-        return id;
-    };
+    auto flagged = [&](int id, int flag) { return Flagged(id, flag); };
     for (int id : ids) flagged(id, air);
     int near = flagged(LoneJet(0.0, 3000.0, 3000.0), air);
     int far = flagged(LoneJet(0.0, 7000.0, 3000.0), air);
@@ -197,11 +201,7 @@ TEST_F(OrdersTest, AnAntiShippingFlightIsHandedTheShipsFirst) {
     ASSERT_NE(command, nullptr);
     flightRecord->missionType = static_cast<uint16_t>(MissionType::ANTI_SHIP);
     const int air = objects->objGetObjectFlag("AIR"), ground = objects->objGetObjectFlag("GROUND");
-    auto flagged = [&](int id, int flag) {
-        GameObjectInterface* object = objects->objGetObject(id);
-        object->SetFlags((object->GetFlags() & ~(air | ground)) | flag);
-        return id;
-    };
+    auto flagged = [&](int id, int flag) { return Flagged(id, flag); };
     for (int id : ids) flagged(id, air);
     const int gunPit = flagged(LoneJet(500.0, 2000.0, 3000.0), ground);
     const int freighter = flagged(LoneJet(-4000.0, 8000.0, 3000.0), ground);
