@@ -1283,8 +1283,28 @@ void SimhostMissionWatch::_NoteTargetFires() {
     }
 }
 
-// How near each flight's live aircraft came to its objective waypoint and to the other side's
-// aircraft: a flight that never came near either had nothing to release its stores on.
+// The flight's objective waypoint while its route leads there: from the initial point in, and
+// while the flight is held on it for its attack. A flight is sent against its objective only
+// then: a strike's route may pass its target on the way out to an initial point beyond it, and a
+// flight placed past its objective at the start (its planned time there fell before the mission
+// began) never has it ahead. Null at any other time, or without a formation to ask.
+const Waypoint* SimhostMissionWatch::_RunInToObjective(const AircraftMission& flight, const MissionResult& result) {
+    int objective = -1;
+    for (int point = 0; point < flight.waypointCount && point < 16 && objective == -1; ++point)
+        if (flight.waypoints[point].objective ||
+            flight.waypoints[point].command == static_cast<uint16_t>(WaypointType::OBJECTIVE_POINT))
+            objective = point;
+    if (objective == -1 || flight.statusEntry < 0 || flight.statusEntry >= result.statusCount) return nullptr;
+    const int formation = result.statusEntries[flight.statusEntry].formationId;
+    void* command = nullptr;
+    if (formation != -1) m_host.Objects().objQueryObjectInterface(formation, OBJIF_COMMAND, &command);
+    if (!command || static_cast<ObjectCommandInterface*>(command)->GetWaypointIndex() != objective) return nullptr;
+    return &flight.waypoints[objective];
+}
+
+// How near each flight's live aircraft came to its objective waypoint on the run in to it, and to
+// the other side's aircraft: a flight that never came near either had nothing to release its
+// stores on.
 void SimhostMissionWatch::_NoteFlightReach() {
     MissionRecord* mission = nullptr;
     MissionResult* result = nullptr;
@@ -1327,9 +1347,7 @@ void SimhostMissionWatch::_NoteFlightReach() {
     int index = 0;
     for (ListNode* node = mission->aircraftMissions.head; node && index < flights; node = node->next, ++index) {
         const auto* flight = static_cast<const AircraftMission*>(node->item);
-        const Waypoint* objective = nullptr;
-        for (int point = 0; point < flight->waypointCount && point < 16; ++point)
-            if (flight->waypoints[point].objective) objective = &flight->waypoints[point];
+        const Waypoint* objective = _RunInToObjective(*flight, *result);
         FlightReach& reach = m_reach[static_cast<size_t>(index)];
         for (const Placed& own : placed) {
             if (own.flight != index) continue;

@@ -110,6 +110,7 @@ private:
     void _NoteAirBurst(const WorldBlastRecord& blast);
     void _NoteTargetFires();
     void _NoteFlightReach();
+    const Waypoint* _RunInToObjective(const AircraftMission& flight, const MissionResult& result);
     void _PrintFlightSummaries(const MissionRecord& mission, const MissionResult& result);
     void _PrintCredit(const MissionRecord& mission, const MissionResult& result);
     bool _PlayerPosition(double out[3]);

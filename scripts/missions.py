@@ -12,7 +12,8 @@ and the mission's result. It fails on
     INTERCEPT, ESCORT and RECON, air-to-ground for the ground-attack types and FAC);
   - an aircraft lost without a cause (destroyed by nobody: flown into the ground);
   - a ground-attack flight (STRIKE, CAS, SEAD, ARMED_RECON, ANTI_SHIP) that carries air-to-ground
-    stores, came within reach of its objective and released none of them.
+    stores, came within reach of its objective on its run in (from its initial point on) and
+    released none of them.
 
 An air-to-air flight that carries missiles and met the other side without firing is counted in the
 row (column "aa idle") but does not fail the case: whether a pilot claims a contact is a chance
@@ -55,7 +56,8 @@ TYPES = ["SWEEP", "CAP", "INTERCEPT", "ESCORT", "STRIKE", "CAS", "SEAD", "ARMED_
 GROUND_ROLES = {"STRIKE", "CAS", "SEAD", "ARMED_RECON", "ANTI_SHIP"}
 AIR_ROLES = {"SWEEP", "CAP", "INTERCEPT", "ESCORT"}
 # A ground-attack flight has its target in reach once one of its aircraft came this near its
-# objective waypoint (bombs go over the target, rockets from a few kilometres); an air-to-air
+# objective waypoint on its run in, still carrying a store beside its guided air-to-air missiles
+# (simhost measures it so; bombs go over the target, rockets from a few kilometres); an air-to-air
 # flight once an aircraft of the other side came within its heat seekers' range.
 OBJECTIVE_REACH_M = 4000.0
 OPPONENT_REACH_M = 8000.0

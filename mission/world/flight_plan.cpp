@@ -96,6 +96,34 @@ void _PullIntoTheater(const TheaterBounds& bounds, double fromX, double fromY, d
     *y = *y < bounds.low[1] ? bounds.low[1] : (*y > bounds.high[1] ? bounds.high[1] : *y);
 }
 
+// The initial point and the egress point lie a run-in's length from the objective. Drawn back
+// along that leg to the edge, an objective near the edge kept a run-in of a few hundred metres:
+// the flight started over its target at cruise height, with no room to roll in, and its gun
+// pits shot it down. Such a point keeps its distance and swings round the objective (also one
+// off the coast), the least turn that brings it inside; only when no bearing does (a run-in
+// longer than the theater allows) is it drawn back as any other leg.
+void _SwingIntoTheater(const TheaterBounds& bounds, double centreX, double centreY, double* x, double* y) {
+    if (_Inside(bounds, *x, *y)) return;
+    const double dx = *x - centreX, dy = *y - centreY;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (length > 0.0) {
+        const double bearing = std::atan2(dx, dy);
+        constexpr int STEPS = 90;  // two degrees a step, each way round
+        for (int step = 1; step <= STEPS; ++step) {
+            for (double sign : {1.0, -1.0}) {
+                const double turned = bearing + sign * step * (PLAN_PI / STEPS);
+                const double tx = centreX + std::sin(turned) * length, ty = centreY + std::cos(turned) * length;
+                if (_Inside(bounds, tx, ty)) {
+                    *x = tx;
+                    *y = ty;
+                    return;
+                }
+            }
+        }
+    }
+    _PullIntoTheater(bounds, centreX, centreY, x, y);
+}
+
 // Half the turn from the runway toward the target, limited to the largest turn allowed.
 float _ClimbBearing(float toTarget, float runwayHeading, float maximum) {
     float a = _Wrap(toTarget - runwayHeading) * 0.5f;
@@ -426,8 +454,8 @@ void MissionControlClass::BuildGeneratedRoute(AircraftMission* flight) {
     TheaterBounds bounds;
     if (_TheaterBounds(size, &bounds)) {
         _PullIntoTheater(bounds, px, py, &legs[2].x, &legs[2].y);
-        _PullIntoTheater(bounds, tx, ty, &legs[3].x, &legs[3].y);
-        _PullIntoTheater(bounds, tx, ty, &legs[5].x, &legs[5].y);
+        _SwingIntoTheater(bounds, tx, ty, &legs[3].x, &legs[3].y);
+        _SwingIntoTheater(bounds, tx, ty, &legs[5].x, &legs[5].y);
         _PullIntoTheater(bounds, px, py, &legs[6].x, &legs[6].y);
     }
     for (int i = 0; i < 10; ++i) {
@@ -510,7 +538,7 @@ void MissionControlClass::MoveAircraftMissionObjective(int index, double x, doub
             auto shift = [&](Waypoint& point) {
                 point.position[0] += dx;
                 point.position[1] += dy;
-                if (bounded) _PullIntoTheater(bounds, x, y, &point.position[0], &point.position[1]);
+                if (bounded) _SwingIntoTheater(bounds, x, y, &point.position[0], &point.position[1]);
             };
             shift(flight->waypoints[k - 1]);
             if (k + 1 < count - 1) shift(flight->waypoints[k + 1]);

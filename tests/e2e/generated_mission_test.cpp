@@ -6,6 +6,7 @@
 // the side of the way to the target; every flight must still be routed, and the player's flight
 // placed, over the theater. The generator is seeded afresh for each mission; here the seed is the
 // test's, so every run draws the same missions.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -197,6 +198,51 @@ TEST_F(GeneratedMissionTest, AMissionGeneratedAgainIsPlannedAtTheSameHeights) {
         // Below the demo jet's ceiling (16.5 km), well inside the air the flights can fly.
         for (double z : heights[1]) EXPECT_LT(z, 12000.0) << "type " << int(type);
     }
+}
+
+// The initial point lies a run-in's length from the objective: the smaller of the time and the
+// distance the theater's plan gives it (IPTime at the objective's speed, IPDist). An objective
+// near the theater's edge had its initial point drawn back along the leg to the edge, a
+// kilometre from the target: the player's flight, started at its initial point, came over the
+// gun pits at cruise height with no room to roll in and was shot down before it released.
+TEST_F(GeneratedMissionTest, EveryGroundAttackFlightHasItsWholeRunInFromItsInitialPoint) {
+    constexpr double IP_DISTANCE = 20000.0, IP_TIME = 180.0;  // data/missiondata/MissionControl.ini
+    const MissionType types[] = {MissionType::STRIKE, MissionType::CAS, MissionType::SEAD, MissionType::ARMED_RECON,
+                                 MissionType::ANTI_SHIP};
+    int flights = 0;
+    for (const char* aircraft : {"Larkspur", "Stormwing"}) {
+        for (unsigned int seed = 1; seed <= 6; ++seed) {
+            for (MissionType type : types) {
+                const std::string which =
+                    std::string(aircraft) + ", seed " + std::to_string(seed) + ", type " + std::to_string(int(type));
+                SolosortieSetup setup = _Setup(type);
+                std::snprintf(setup.header.aircraftType, sizeof setup.header.aircraftType, "%s", aircraft);
+                setup.header.startDate.year = 0;
+                random.seed = seed;
+                msn->msnNewMission(&setup);
+                MissionRecord* mission = nullptr;
+                msn->msnGetMission(&mission);
+                ASSERT_NE(mission, nullptr);
+                ASSERT_GT(mission->aircraftMissions.count, 0) << which;
+                const auto* player = static_cast<const AircraftMission*>(mission->aircraftMissions.head->item);
+                int objective = -1;
+                for (int w = 0; w < player->waypointCount && w < 16 && objective == -1; ++w)
+                    if (player->waypoints[w].objective) objective = w;
+                ASSERT_GT(objective, 0) << which;
+                const Waypoint& initial = player->waypoints[objective - 1];
+                const Waypoint& target = player->waypoints[objective];
+                ASSERT_EQ(initial.command, static_cast<uint16_t>(WaypointType::INITIAL_POINT)) << which;
+                const double runIn = std::hypot(target.position[0] - initial.position[0],
+                                                target.position[1] - initial.position[1]);
+                const double planned = std::min(IP_DISTANCE, IP_TIME * target.speed);
+                EXPECT_NEAR(runIn, planned, 1.0) << which << ": the initial point at " << initial.position[0] << ", "
+                                                 << initial.position[1] << ", the objective at " << target.position[0]
+                                                 << ", " << target.position[1];
+                ++flights;
+            }
+        }
+    }
+    EXPECT_EQ(flights, 60);
 }
 
 // What each type sets up for the player to find and what his aircraft carry for it: ground forces

@@ -336,6 +336,33 @@ TEST_F(StrikeFlightTest, ALevelBombingRunComesLevelOnTheLineAndReleases) {
     EXPECT_EQ(Logged(EVENT_WEAPON_RELEASED, lead, -1), STRIKE_BOMB);
 }
 
+// The strike flight sent on an armed reconnaissance, placed in the air 1 km short of its
+// objective point, inside its radius of 1500 m (a start at the initial point of a short run-in).
+// The route must not count the objective as passed on the first frame, before the lead's pilot
+// ever thought there: it stays on it until the lead has taken up its attack, and the lead
+// releases on the guns (the flight flew on along its route with its stores).
+TEST_F(StrikeFlightTest, AnArmedReconnaissanceStartedInsideItsObjectivesRadiusStaysToAttack) {
+    std::string mission = STRIKE_MISSION;
+    const std::pair<const char*, const char*> changes[] = {
+        {"Name=Anvil\nMissionType=STRIKE", "Name=Anvil\nMissionType=ARMED_RECON"},
+        {"Position=12100,-3000,300", "Position=12000,8000,1200"},
+        {"Position=12100,1000,300", "Position=12100,1000,1200"},
+        {"Waypoint[02].Objective=TRUE\n", "Waypoint[02].Objective=TRUE\nWaypoint[02].Size=1500\n"},
+        {"Position=12000,9000,300\nWaypoint[02]", "Position=12000,9000,1200\nWaypoint[02]"},
+        {"Position=12000,20000,300\nWaypoint[03].Command=WAYPOINT\n",
+         "Position=12000,20000,1200\nWaypoint[03].Command=WAYPOINT\nStartWaypoint=2\n"}};
+    for (const auto& [from, to] : changes) {
+        const size_t at = mission.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        mission.replace(at, std::strlen(from), to);
+    }
+    ASSERT_NO_FATAL_FAILURE(StartMission(mission));
+    const int lead = result->statusEntries[1].memberIds[0];
+    for (int frame = 0; frame < 120 * 60 && Logged(EVENT_WEAPON_RELEASED, lead, -1) == -2; ++frame)
+        FlightFrame(STRIKE_FRAME_SECONDS, frame == 0);
+    EXPECT_EQ(Logged(EVENT_WEAPON_RELEASED, lead, -1), STRIKE_BOMB) << "the lead flew on with its bombs";
+}
+
 // A member of the strike flight claims an air contact on the way in, before the initial point: the
 // formation grants it and turns the whole flight loose on the air, and a pilot turned loose takes
 // the air sweep before any task of its route. Once the route comes to the objective the flight is
