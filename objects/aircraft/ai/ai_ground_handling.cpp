@@ -621,7 +621,10 @@ void AircraftAIClass::FlyTerrainPullup() {
     HoldBank(-roll);
     _Input(AI_YAW_CONTROL) = 0.0f;
     HoldPitch(std::fabs(roll) < 1.0f ? (desiredPitch - body->angles[0]) * (1.0f - std::fabs(roll)) : 0.0f);
-    if (body->angles[0] < 0.0f && body->velocity[2] < 0.0f)
+    // Throttle closed only above corner speed, where shedding speed tightens the pull-out. Slower,
+    // the wing's lift grows with the square of the speed and the power is what it needs: a jet
+    // pulled up nose-down at 32 m/s with its throttle closed sank 900 m into the ground.
+    if (body->angles[0] < 0.0f && body->velocity[2] < 0.0f && unitRecord->speed > _CornerTrueSpeed())
         HoldSpeed(-unitRecord->speed);
     else
         HoldSpeed(desiredAirspeed - unitRecord->speed);
