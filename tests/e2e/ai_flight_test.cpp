@@ -454,8 +454,9 @@ TEST_F(AIFlightOverTheDemoTerrainTest, AFastJetHeadingBelowARidgesCrestClimbsOve
 // A jet that bled its speed in a slow dogfight falls off into a dive: 37 m/s along its nose, its
 // wing far past the stall, sinking near 45 m/s some 900 m above the hills north-east of the map's
 // middle. Its pilot pulls up. With the throttle closed because the nose is down, as at speed, it
-// sank into the ground; with the power on until it is past corner speed it pulls out well above
-// the hills and leaves the pull-up climbing. Also from a slow descending turn.
+// sank into the ground; with the power on until it is past corner speed, and pulling while the
+// nose hangs steeply down whatever its bank, it pulls out well above the hills and leaves the
+// pull-up climbing. Also from a slow descending turn.
 TEST_F(AIFlightOverTheDemoTerrainTest, ASlowJetSinkingInAStalledDivePullsUpAndClimbsClear) {
     struct Case {
         const char* name;
