@@ -465,6 +465,7 @@ TEST_F(AIFlightOverTheDemoTerrainTest, ASlowJetSinkingInAStalledDivePullsUpAndCl
     };
     const Case cases[] = {
         {"stalled steep dive", -73.0f, 5.0f, 37.0f, -31.0f},
+        {"stalled steep dive banked", -75.0f, 68.0f, 37.0f, -31.0f},
         {"slow descending turn", -25.0f, 60.0f, 40.0f, -12.0f},
     };
     Start();
