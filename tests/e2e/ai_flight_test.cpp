@@ -451,6 +451,72 @@ TEST_F(AIFlightOverTheDemoTerrainTest, AFastJetHeadingBelowARidgesCrestClimbsOve
     EXPECT_GT(lowest, 100.0);
 }
 
+// A jet that bled its speed in a slow dogfight falls off into a dive: 37 m/s along its nose, its
+// wing far past the stall, sinking near 45 m/s some 900 m above the hills north-east of the map's
+// middle. Its pilot pulls up. With the throttle closed because the nose is down, as at speed, it
+// sank into the ground; with the power on until it is past corner speed, and pulling while the
+// nose hangs steeply down whatever its bank, it pulls out well above the hills and leaves the
+// pull-up climbing. Also from a slow descending turn.
+TEST_F(AIFlightOverTheDemoTerrainTest, ASlowJetSinkingInAStalledDivePullsUpAndClimbsClear) {
+    struct Case {
+        const char* name;
+        float pitchDegrees, rollDegrees;
+        float forward, up;  // body velocity, m/s
+    };
+    const Case cases[] = {
+        {"stalled steep dive", -73.0f, 5.0f, 37.0f, -31.0f},
+        {"stalled steep dive banked", -75.0f, 68.0f, 37.0f, -31.0f},
+        {"slow descending turn", -25.0f, 60.0f, 40.0f, -12.0f},
+    };
+    Start();
+    ASSERT_TRUE(mission->msnLoadMission("Circuit"));
+    ASSERT_TRUE(mission->msnStartMission());
+    missionStarted = true;
+    const double startX = 60600.0, startY = 82000.0;
+    const double ground = terrain->terGetGroundHeight(startX, startY);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double startZ = ground + 900.0;
+        const std::vector<AIRoutePoint> route = {
+            {startX, startY, startZ},
+            {startX, startY + 20000.0, 1500.0, WaypointType::WAYPOINT, 220.0f},
+            {startX, startY + 40000.0, 1500.0, WaypointType::WAYPOINT, 220.0f},
+        };
+        std::unique_ptr<AircraftMission> flight = Flight({{startX, startY, startZ, 0.0f, 40.0f, false}}, route);
+        flight->startWaypoint = 1;
+        std::vector<int> ids;
+        ASSERT_NE(CreateFlight(flight.get(), &ids), -1);
+        ASSERT_EQ(ids.size(), 1u);
+        auto* motion = Interface<ObjectMotionInterface>(ids[0], OBJIF_MOTION);
+        const float angles[3] = {static_cast<float>(c.pitchDegrees * M_PI / 180.0), 0.0f,
+                                 static_cast<float>(c.rollDegrees * M_PI / 180.0)};
+        motion->SetAngles(angles);
+        float axes[9], velocity[3];
+        motion->GetOrientation(axes);  // rows: right, forward, up
+        for (int i = 0; i < 3; ++i) velocity[i] = c.forward * axes[3 + i] + c.up * axes[6 + i];
+        motion->SetVelocity(velocity);
+        bool pulledUp = false, climbingClear = false;
+        float lowest = 1e9f;
+        for (float time = 0.0f; time < 40.0f && !climbingClear; time += FLIGHT_DT) {
+            Fly(FLIGHT_DT, FLIGHT_DT);
+            if (!Alive(ids[0])) {
+                ADD_FAILURE() << "lost at " << time << " s";
+                break;
+            }
+            const AircraftClass* aircraft = Aircraft(ids[0]);
+            lowest = std::fmin(lowest, aircraft->flight.heightAboveGround);
+            if (Pilot(ids[0]).state == AI_TERRAIN_PULLUP) pulledUp = true;
+            climbingClear = pulledUp && Pilot(ids[0]).state != AI_TERRAIN_PULLUP && aircraft->body.velocity[2] > 0.0f;
+        }
+        std::printf("%s: lowest above the ground %.0f m\n", c.name, lowest);
+        EXPECT_TRUE(pulledUp);
+        EXPECT_TRUE(climbingClear) << "still pulling up or sinking after 40 s";
+        EXPECT_GT(lowest, 100.0f);
+        if (Alive(ids[0])) objects->objDeleteObject(ids[0]);
+        Fly(FLIGHT_DT, FLIGHT_DT);
+    }
+}
+
 // Beyond the terrain's north edge (the host's world reaches farther), Earthworks takes every
 // look-ahead line as blocked; the pilots still fly their routes there at route height instead
 // of climbing away for good: one flight starts beyond the edge, the other flies out over it.

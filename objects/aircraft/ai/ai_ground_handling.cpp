@@ -620,8 +620,17 @@ void AircraftAIClass::FlyTerrainPullup() {
     float roll = body->angles[2];
     HoldBank(-roll);
     _Input(AI_YAW_CONTROL) = 0.0f;
-    HoldPitch(std::fabs(roll) < 1.0f ? (desiredPitch - body->angles[0]) * (1.0f - std::fabs(roll)) : 0.0f);
-    if (body->angles[0] < 0.0f && body->velocity[2] < 0.0f)
+    // The bank holds the pull back by how far it tilts the pull-out's plane from the vertical,
+    // which shrinks with the nose's horizontal share: with the nose near straight down, where the
+    // roll angle swings wildly and the ailerons of a slow jet barely turn it, any pull brings the
+    // nose up. A jet that hung there banked 68 degrees, waiting for its wings to come level,
+    // passed the vertical and lost 500 m rolling out inverted before it pulled.
+    float bank = std::fabs(roll) * std::cos(body->angles[0]);
+    HoldPitch(bank < 1.0f ? (desiredPitch - body->angles[0]) * (1.0f - bank) : 0.0f);
+    // Throttle closed only above corner speed, where shedding speed tightens the pull-out. Slower,
+    // the wing's lift grows with the square of the speed and the power is what it needs: a jet
+    // pulled up nose-down at 32 m/s with its throttle closed sank 900 m into the ground.
+    if (body->angles[0] < 0.0f && body->velocity[2] < 0.0f && unitRecord->speed > _CornerTrueSpeed())
         HoldSpeed(-unitRecord->speed);
     else
         HoldSpeed(desiredAirspeed - unitRecord->speed);
