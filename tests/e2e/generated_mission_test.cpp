@@ -206,7 +206,7 @@ TEST_F(GeneratedMissionTest, AMissionGeneratedAgainIsPlannedAtTheSameHeights) {
 // kilometre from the target: the player's flight, started at its initial point, came over the
 // gun pits at cruise height with no room to roll in and was shot down before it released.
 TEST_F(GeneratedMissionTest, EveryGroundAttackFlightHasItsWholeRunInFromItsInitialPoint) {
-    constexpr double IP_DISTANCE = 20000.0, IP_TIME = 180.0;  // data/missiondata/MissionControl.ini
+    constexpr double IP_DISTANCE = 20000.0, IP_TIME = 60.0;  // data/missiondata/MissionControl.ini
     const MissionType types[] = {MissionType::STRIKE, MissionType::CAS, MissionType::SEAD, MissionType::ARMED_RECON,
                                  MissionType::ANTI_SHIP};
     int flights = 0;

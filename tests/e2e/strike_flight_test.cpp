@@ -443,3 +443,56 @@ TEST_P(PlayerWingmanStrikeTest, ThePlayersAircraftDropsOnTheLeadsOrderOnlyWhenIt
 
 INSTANTIATE_TEST_SUITE_P(PilotOrPerson, PlayerWingmanStrikeTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "ForceAIPilot" : "Person"; });
+
+// The strike flight sent on an armed reconnaissance with its guns alone: the lead strafes the gun
+// position, pulls out, climbs away to open the distance and comes round for the next pass, again
+// and again. The come-round waits for the climb to pass the second-pass height, so that height must
+// lie below the height the climb holds (the roll-in height): with the two equal, the altitude hold
+// settled a few metres short and the lead flew on away from its target for good (a jet strafing
+// a freighter came back 70 km later, straight through the hills on the coast).
+TEST_F(StrikeFlightTest, AStrafingRunComesRoundForPassAfterPass) {
+    std::string mission = STRIKE_MISSION;
+    const std::pair<const char*, const char*> changes[] = {
+        {"Name=Anvil\nMissionType=STRIKE\nLoadout=Strike\n", "Name=Anvil\nMissionType=ARMED_RECON\nLoadout=None\n"},
+        {"Size=2\nFormationType=Flight\nPosition=12100,-3000,300", "Size=1\nFormationType=Flight\nPosition=12100,-3000,800"},
+        {"Position=12100,1000,300", "Position=12100,1000,800"},
+        {"Position=12000,9000,300\nWaypoint[02]", "Position=12000,9000,800\nWaypoint[02]"},
+        {"Position=12000,20000,300", "Position=12000,20000,800"}};
+    for (const auto& [from, to] : changes) {
+        const size_t at = mission.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        mission.replace(at, std::strlen(from), to);
+    }
+    ASSERT_NO_FATAL_FAILURE(StartMission(mission));
+    const int lead = result->statusEntries[1].memberIds[0];
+    auto* command = Interface<ObjectCommandInterface>(lead, OBJIF_COMMAND);
+    ASSERT_NE(command, nullptr);
+    constexpr int PILOT_STATE = 58, STRAFE = 31;
+    // Beyond the second-pass range, then inside the roll-in range: the run in from the initial
+    // point and two passes after it.
+    constexpr double OUT = 4500.0, BACK = 3000.0;
+    bool strafing = false, out = false;
+    int comebacks = 0;
+    double farthest = 0.0, lowest = 1e9;
+    for (int frame = 0; frame < 240 * 60 && comebacks < 3; ++frame) {
+        FlightFrame(STRIKE_FRAME_SECONDS, frame == 0);
+        ASSERT_NE(objects->objGetObject(lead), nullptr) << "the lead was lost at " << frame * STRIKE_FRAME_SECONDS << " s";
+        if (command->SendCommand(PILOT_STATE, -1, nullptr) == STRAFE) strafing = true;
+        if (!strafing) continue;
+        double at[3];
+        Position(lead, at);
+        const double distance = std::hypot(at[0] - 12000.0, at[1] - 9000.0);
+        farthest = std::fmax(farthest, distance);
+        lowest = std::fmin(lowest, at[2]);
+        if (distance > OUT) out = true;
+        if (out && distance < BACK) {
+            out = false;
+            ++comebacks;
+        }
+    }
+    ASSERT_TRUE(strafing) << "the lead never strafed";
+    std::printf("the lead came back %d times, at most %.0f m from the guns, lowest %.0f m\n", comebacks, farthest, lowest);
+    EXPECT_EQ(comebacks, 3) << "the lead flew away from its target after a pass";
+    EXPECT_LT(farthest, 12000.0);
+    EXPECT_GT(lowest, 50.0);
+}
