@@ -361,7 +361,7 @@ TEST_F(CooperativeStrike, BothMachinesFlyTheGameAndCreditAKillOnBothDebriefings)
     const int port = _ScenarioDiscoveryPort();
     ASSERT_GT(port, 0);
     // The strike starts a minute before its initial point, turns back there toward its objective,
-    // Corvid Field's runway, and its bombs strike some 176 s in: the game is flown for 210 s. Of the
+    // Corvid Field's runway, and its bombs strike some 173 s in: the game is flown for 210 s. Of the
     // second game only the set-up is compared (what follows rests on when packets arrive). Its host
     // flies 30 s: its fixed clock runs as fast as it can, and a host gone before its guest has set
     // up would leave the guest to make the mission as the game's host.
