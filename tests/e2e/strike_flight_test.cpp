@@ -91,6 +91,12 @@ protected:
                 return result->events[i].weapon;
         return -2;
     }
+    int RoundsFiredBy(int actor) {
+        int fired = 0;
+        for (int i = 0; i < result->eventCount; ++i)
+            if (result->events[i].type == EVENT_ROUNDS_FIRED && result->events[i].actor == actor) fired += result->events[i].count;
+        return fired;
+    }
 
     // A position and a velocity.
     struct Fix {
@@ -472,7 +478,7 @@ TEST_F(StrikeFlightTest, AStrafingRunComesRoundForPassAfterPass) {
     // point and two passes after it.
     constexpr double OUT = 4500.0, BACK = 3000.0;
     bool strafing = false, out = false;
-    int comebacks = 0;
+    int comebacks = 0, firedBy[3] = {};
     double farthest = 0.0, lowest = 1e9;
     for (int frame = 0; frame < 240 * 60 && comebacks < 3; ++frame) {
         FlightFrame(STRIKE_FRAME_SECONDS, frame == 0);
@@ -487,7 +493,7 @@ TEST_F(StrikeFlightTest, AStrafingRunComesRoundForPassAfterPass) {
         if (distance > OUT) out = true;
         if (out && distance < BACK) {
             out = false;
-            ++comebacks;
+            firedBy[comebacks++] = RoundsFiredBy(lead);
         }
     }
     ASSERT_TRUE(strafing) << "the lead never strafed";
@@ -495,4 +501,11 @@ TEST_F(StrikeFlightTest, AStrafingRunComesRoundForPassAfterPass) {
     EXPECT_EQ(comebacks, 3) << "the lead flew away from its target after a pass";
     EXPECT_LT(farthest, 12000.0);
     EXPECT_GT(lowest, 50.0);
+    // Each pass fires its burst at the guns. The first come-round is the run in from the initial
+    // point; a pass lies between two come-rounds.
+    EXPECT_EQ(firedBy[0], 0);
+    for (int pass = 1; pass < comebacks; ++pass) {
+        std::printf("pass %d: %d rounds\n", pass, firedBy[pass] - firedBy[pass - 1]);
+        EXPECT_GT(firedBy[pass], firedBy[pass - 1]) << "pass " << pass << " fired no round";
+    }
 }

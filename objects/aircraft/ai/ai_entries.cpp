@@ -541,6 +541,8 @@ int AircraftAIClass::_EnterDiveRun(int attackState, int kind, uint32_t bit) {
                 radioCode = 71;
                 missilesInFlight = 0;
                 if (attackState == AI_ROCKET_ATTACK) stateValue = 0.0f;
+                // A burst may begin only at a zero timer: each pass gets its own.
+                if (attackState == AI_STRAFE) burstTimer = 0.0f;
             }
         } else if (d2 < profile.rollInRangeSquared && (!diving || h > profile.secondPassAltitude)) {
             if (inPosition) {
@@ -548,6 +550,7 @@ int AircraftAIClass::_EnterDiveRun(int attackState, int kind, uint32_t bit) {
                 radioCode = 71;
                 missilesInFlight = 0;
                 runActive = 0;
+                if (attackState == AI_STRAFE) burstTimer = 0.0f;
             } else {
                 attackPhase = 3;
             }
