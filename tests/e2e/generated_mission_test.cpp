@@ -80,6 +80,14 @@ protected:
         msn = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
         ASSERT_NE(msn, nullptr);
     }
+    // The mission the set-up generates with the generator's draws seeded; null when none was made.
+    MissionRecord* Generate(SolosortieSetup& setup, unsigned int seed) {
+        random.seed = seed;
+        msn->msnNewMission(&setup);
+        MissionRecord* mission = nullptr;
+        msn->msnGetMission(&mission);
+        return mission;
+    }
     void TearDown() override {
         if (msn) host->Modules().dllUnloadModule("Solosortie");
         if (objects) objects->objExitObjectSystem();
@@ -183,10 +191,7 @@ TEST_F(GeneratedMissionTest, AMissionGeneratedAgainIsPlannedAtTheSameHeights) {
         std::vector<double> heights[2];
         for (std::vector<double>& pass : heights) {
             SolosortieSetup setup = _Setup(type);
-            random.seed = 5;
-            msn->msnNewMission(&setup);
-            MissionRecord* mission = nullptr;
-            msn->msnGetMission(&mission);
+            MissionRecord* mission = Generate(setup, 5);
             ASSERT_NE(mission, nullptr);
             ASSERT_GT(mission->aircraftMissions.count, 0);
             for (ListNode* node = mission->aircraftMissions.head; node; node = node->next) {
@@ -218,10 +223,7 @@ TEST_F(GeneratedMissionTest, EveryGroundAttackFlightHasItsWholeRunInFromItsIniti
                 SolosortieSetup setup = _Setup(type);
                 std::snprintf(setup.header.aircraftType, sizeof setup.header.aircraftType, "%s", aircraft);
                 setup.header.startDate.year = 0;
-                random.seed = seed;
-                msn->msnNewMission(&setup);
-                MissionRecord* mission = nullptr;
-                msn->msnGetMission(&mission);
+                MissionRecord* mission = Generate(setup, seed);
                 ASSERT_NE(mission, nullptr);
                 ASSERT_GT(mission->aircraftMissions.count, 0) << which;
                 const auto* player = static_cast<const AircraftMission*>(mission->aircraftMissions.head->item);
@@ -272,10 +274,7 @@ TEST_F(GeneratedMissionTest, EveryMissionTypeGetsTheForcesAndStoresItsTypeCallsF
         for (const Case& c : cases) {
             const std::string which = "seed " + std::to_string(seed) + ", type " + std::to_string(int(c.type));
             SolosortieSetup setup = _Setup(c.type);
-            random.seed = seed;
-            msn->msnNewMission(&setup);
-            MissionRecord* mission = nullptr;
-            msn->msnGetMission(&mission);
+            MissionRecord* mission = Generate(setup, seed);
             ASSERT_NE(mission, nullptr);
             const auto* player = static_cast<const AircraftMission*>(mission->aircraftMissions.head->item);
             ASSERT_EQ(player->missionType, static_cast<uint16_t>(c.type)) << which;
@@ -312,10 +311,7 @@ TEST_F(GeneratedMissionTest, EveryCloseSupportFlightHasTheBattleForItsObjective)
         const std::string which = "seed " + std::to_string(seed);
         SolosortieSetup setup = _Setup(MissionType::CAS);
         setup.enemyAirActivity = 3;
-        random.seed = seed;
-        msn->msnNewMission(&setup);
-        MissionRecord* mission = nullptr;
-        msn->msnGetMission(&mission);
+        MissionRecord* mission = Generate(setup, seed);
         ASSERT_NE(mission, nullptr);
         ASSERT_EQ(mission->groundMissions.count, 2) << which;
         const auto* player = static_cast<const AircraftMission*>(mission->aircraftMissions.head->item);
@@ -393,10 +389,7 @@ TEST_F(GeneratedMissionTest, EveryFlightCarriesItsRolesStoresInTheDefaultYearAnd
                 setup.header.startDate.year = year;
                 setup.enemyAirActivity = 3;
                 setup.enemyAirDefenseActivity = 3;
-                random.seed = 0;
-                msn->msnNewMission(&setup);
-                MissionRecord* mission = nullptr;
-                msn->msnGetMission(&mission);
+                MissionRecord* mission = Generate(setup, 0);
                 ASSERT_NE(mission, nullptr);
                 ASSERT_GT(mission->aircraftMissions.count, 0) << which;
                 yearFlown = mission->header.startDate.year;
@@ -456,10 +449,7 @@ TEST_F(GeneratedMissionTest, EveryAircraftOfEveryFlightIsFilledAsItsFlightsOwn) 
                 setup.header.startDate.year = 0;
                 setup.enemyAirActivity = level;
                 setup.enemyAirDefenseActivity = level;
-                random.seed = 0;
-                msn->msnNewMission(&setup);
-                MissionRecord* mission = nullptr;
-                msn->msnGetMission(&mission);
+                MissionRecord* mission = Generate(setup, 0);
                 ASSERT_NE(mission, nullptr);
                 for (ListNode* node = mission->aircraftMissions.head; node; node = node->next) {
                     const auto* flight = static_cast<const AircraftMission*>(node->item);

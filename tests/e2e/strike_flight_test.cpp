@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -85,6 +87,16 @@ protected:
     }
     // The strike mission written as the mission file, loaded and started, its result record taken.
     void StartMission(const std::string& mission) { StartMissionFile("Strike", mission, &result); }
+    // The strike mission with each text replaced once (a text not found fails the test), started.
+    void StartMissionChanged(std::initializer_list<std::pair<const char*, const char*>> changes) {
+        std::string mission = STRIKE_MISSION;
+        for (const auto& [from, to] : changes) {
+            const size_t at = mission.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            mission.replace(at, std::strlen(from), to);
+        }
+        StartMission(mission);
+    }
     int Logged(uint32_t type, int actor, int second) {
         for (int i = 0; i < result->eventCount; ++i)
             if (result->events[i].type == type && result->events[i].actor == actor && result->events[i].second == second)
@@ -301,19 +313,12 @@ TEST_F(StrikeFlightTest, ARunTurnedInWideAtItsInitialPointStillComesLevelOnTheLi
 // bombs go: the heading hold of the run-in held 22 to 31 degrees of bank all the way in, so the
 // release never came and the lead circled the gun for good.
 TEST_F(StrikeFlightTest, ALevelBombingRunComesLevelOnTheLineAndReleases) {
-    std::string mission = STRIKE_MISSION;
-    const std::pair<const char*, const char*> changes[] = {
+    ASSERT_NO_FATAL_FAILURE(StartMissionChanged({
         {"Name=Anvil\nMissionType=STRIKE", "Name=Anvil\nMissionType=ARMED_RECON"},
         {"Position=12100,-3000,300", "Position=12100,-3000,1200"},
         {"Position=12100,1000,300", "Position=12100,1000,1200"},
         {"Position=12000,9000,300\nWaypoint[02]", "Position=15000,9000,1200\nWaypoint[02]"},
-        {"Position=12000,20000,300", "Position=15000,20000,1200"}};
-    for (const auto& [from, to] : changes) {
-        const size_t at = mission.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        mission.replace(at, std::strlen(from), to);
-    }
-    ASSERT_NO_FATAL_FAILURE(StartMission(mission));
+        {"Position=12000,20000,300", "Position=15000,20000,1200"}}));
     const int lead = result->statusEntries[1].memberIds[0];
     auto* command = Interface<ObjectCommandInterface>(lead, OBJIF_COMMAND);
     ASSERT_NE(command, nullptr);
@@ -348,21 +353,14 @@ TEST_F(StrikeFlightTest, ALevelBombingRunComesLevelOnTheLineAndReleases) {
 // ever thought there: it stays on it until the lead has taken up its attack, and the lead
 // releases on the guns (the flight flew on along its route with its stores).
 TEST_F(StrikeFlightTest, AnArmedReconnaissanceStartedInsideItsObjectivesRadiusStaysToAttack) {
-    std::string mission = STRIKE_MISSION;
-    const std::pair<const char*, const char*> changes[] = {
+    ASSERT_NO_FATAL_FAILURE(StartMissionChanged({
         {"Name=Anvil\nMissionType=STRIKE", "Name=Anvil\nMissionType=ARMED_RECON"},
         {"Position=12100,-3000,300", "Position=12000,8000,1200"},
         {"Position=12100,1000,300", "Position=12100,1000,1200"},
         {"Waypoint[02].Objective=TRUE\n", "Waypoint[02].Objective=TRUE\nWaypoint[02].Size=1500\n"},
         {"Position=12000,9000,300\nWaypoint[02]", "Position=12000,9000,1200\nWaypoint[02]"},
         {"Position=12000,20000,300\nWaypoint[03].Command=WAYPOINT\n",
-         "Position=12000,20000,1200\nWaypoint[03].Command=WAYPOINT\nStartWaypoint=2\n"}};
-    for (const auto& [from, to] : changes) {
-        const size_t at = mission.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        mission.replace(at, std::strlen(from), to);
-    }
-    ASSERT_NO_FATAL_FAILURE(StartMission(mission));
+         "Position=12000,20000,1200\nWaypoint[03].Command=WAYPOINT\nStartWaypoint=2\n"}}));
     const int lead = result->statusEntries[1].memberIds[0];
     for (int frame = 0; frame < 120 * 60 && Logged(EVENT_WEAPON_RELEASED, lead, -1) == -2; ++frame)
         FlightFrame(STRIKE_FRAME_SECONDS, frame == 0);
@@ -457,19 +455,12 @@ INSTANTIATE_TEST_SUITE_P(PilotOrPerson, PlayerWingmanStrikeTest, testing::Bool()
 // settled a few metres short and the lead flew on away from its target for good (a jet strafing
 // a freighter came back 70 km later, straight through the hills on the coast).
 TEST_F(StrikeFlightTest, AStrafingRunComesRoundForPassAfterPass) {
-    std::string mission = STRIKE_MISSION;
-    const std::pair<const char*, const char*> changes[] = {
+    ASSERT_NO_FATAL_FAILURE(StartMissionChanged({
         {"Name=Anvil\nMissionType=STRIKE\nLoadout=Strike\n", "Name=Anvil\nMissionType=ARMED_RECON\nLoadout=None\n"},
         {"Size=2\nFormationType=Flight\nPosition=12100,-3000,300", "Size=1\nFormationType=Flight\nPosition=12100,-3000,800"},
         {"Position=12100,1000,300", "Position=12100,1000,800"},
         {"Position=12000,9000,300\nWaypoint[02]", "Position=12000,9000,800\nWaypoint[02]"},
-        {"Position=12000,20000,300", "Position=12000,20000,800"}};
-    for (const auto& [from, to] : changes) {
-        const size_t at = mission.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        mission.replace(at, std::strlen(from), to);
-    }
-    ASSERT_NO_FATAL_FAILURE(StartMission(mission));
+        {"Position=12000,20000,300", "Position=12000,20000,800"}}));
     const int lead = result->statusEntries[1].memberIds[0];
     auto* command = Interface<ObjectCommandInterface>(lead, OBJIF_COMMAND);
     ASSERT_NE(command, nullptr);
