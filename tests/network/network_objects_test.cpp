@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "core/strings.h"
@@ -577,6 +578,24 @@ TEST_F(ReplicatedObjects, SnapshotsFromAPeerArePlacedSteeredOrIgnoredByTheirTime
     for (int i = 0; i < 10; ++i) Frame();
     EXPECT_EQ(replica.Count("SetPosition"), 1);
     EXPECT_EQ(replica.Count("SetVelocity"), 1);
+
+    // later snapshots that place the object in no world, or move it as no body moves, are each
+    // refused whole: nothing moves, and their times are not kept (the next good one still counts)
+    const float nan = std::numeric_limits<float>::quiet_NaN(), infinity = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> nowhere[] = {{nan, 10.0f},     {infinity, 10.0f}, {-infinity, 10.0f}, {1e38f, 10.0f},
+                                               {1.5e7f, 10.0f},  {500.0f, nan},     {500.0f, infinity}, {500.0f, 1e38f},
+                                               {500.0f, 2e4f}};
+    uint32_t late = 6000;
+    for (const auto& [x, vx] : nowhere) {
+        SCOPED_TRACE(testing::Message() << "x " << x << ", vx " << vx);
+        refusedBefore = a.GetRefusedCount();
+        owner.Send(host, WireMessage(id, NET_MSG_OBJECT_STATE, SnapshotMessage(9, late += 100, x, vx)));
+        ASSERT_TRUE(UpdateUntil([&] { return a.GetRefusedCount() == refusedBefore + 1; }));
+    }
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(replica.Count("SetPosition"), 1);
+    EXPECT_EQ(replica.Count("SetVelocity"), 1);
+    EXPECT_DOUBLE_EQ(replica.position[0], 490.0);
 
     // 0.2 s later: smoothing time 1.0 s; a small correction steers without a jump
     // target = 502 + 10 x (-1.2) = 490; current 490: steer = 10 + 0 / 1.0
