@@ -286,8 +286,10 @@ bool _NameEndsTheWire(const uint8_t* bytes, size_t size, size_t fixed) {
     return bytes[size - 1] == 0;
 }
 
-const char* _HeadFits(const ObjectCreateRecord& head) {
+const char* _HeadFits(const ObjectCreateRecord& head, int playerObjectFlag) {
     if (!NetPositionInWorld(head.position)) return "its position lies outside the world";
+    // the mark of the aircraft this machine's player flies, which a record of ours never carries
+    if (head.flags & playerObjectFlag) return "it claims to be this machine's player's own";
     if (!std::isfinite(head.heading) || !(std::fabs(head.speed) <= kNetFastest)) return "its heading or speed is no number";
     // our machines name the type, never an index of their own lists
     if (head.typeIndex != -1) return "it gives a type index where a type name belongs";
@@ -303,12 +305,13 @@ const char* NetworkLayerClass::_ReadPeerRecord(NetObject* record) {
     const uint32_t owner = record->ownerPlayerId;
     if (!objectManager) return "no objects here to make";
     const char* why = nullptr;
+    const int playerObjectFlag = objectManager->objGetObjectFlag("PLAYEROBJECT");
     if (classId == objectManager->objGetClassId("Wingframe")) {
         if (size < AIRCRAFT_MEMBER_WIRE_SIZE + 2 || !_NameEndsTheWire(bytes, size, AIRCRAFT_MEMBER_WIRE_SIZE))
             return "its size is not an aircraft's with its type's name";
         bool read = _ReplaceCreateData<AircraftMemberRecord>(record, [&](AircraftMemberRecord* out) {
             if (!GetAircraftMemberWire(bytes, size, out)) return false;
-            why = _HeadFits(*out);
+            why = _HeadFits(*out, playerObjectFlag);
             if (!why && out->resolveTypeByName != 1) why = "its type is not named";
             for (int i = 0; !why && i < 32; ++i)
                 if (out->loadout[i].weaponType < -1 || out->loadout[i].rackType < -1) why = "its loadout names no store";
@@ -323,7 +326,7 @@ const char* NetworkLayerClass::_ReadPeerRecord(NetObject* record) {
             return "its size is not a ground unit's with its type's name";
         bool read = _ReplaceCreateData<GroundMemberRecord>(record, [&](GroundMemberRecord* out) {
             if (!GetGroundMemberWire(bytes, size, out)) return false;
-            why = _HeadFits(*out);
+            why = _HeadFits(*out, playerObjectFlag);
             if (!why && out->resolveTypeByName != 1) why = "its type is not named";
             return why == nullptr;
         });

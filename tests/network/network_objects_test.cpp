@@ -210,6 +210,7 @@ protected:
         // tests' own classes are other ids
         for (auto [name, id] : {std::pair{"Wingframe", 16}, {"Landfix", 17}, {"Seahull", 18}, {"Landmover", 19}, {"Dartbody", 20}})
             objects.classIds[name] = id;
+        objects.flagMasks["PLAYEROBJECT"] = 14;  // the host's bit, 0x4000
         ASSERT_TRUE(objects.Register(host));
         host.Clock().SetScripted(true);
         host.Clock().SetFixedStep(100);
@@ -692,7 +693,7 @@ TEST_F(ReplicatedObjects, APeersAircraftRecordReachesItsClassReadFieldByFieldAnd
     sent.position[0] = 1234.5;
     sent.position[2] = 3000.0;
     sent.heading = 1.5f;
-    sent.flags = 0x14221;
+    sent.flags = 0x10221;
     sent.typeIndex = -1;
     sent.resolveTypeByName = 1;
     sent.fuelPercent = 80;
@@ -717,7 +718,7 @@ TEST_F(ReplicatedObjects, APeersAircraftRecordReachesItsClassReadFieldByFieldAnd
     EXPECT_EQ(got.position[0], 1234.5);
     EXPECT_EQ(got.position[2], 3000.0);
     EXPECT_EQ(got.heading, 1.5f);
-    EXPECT_EQ(got.flags, 0x14221);
+    EXPECT_EQ(got.flags, 0x10221);
     EXPECT_EQ(got.typeIndex, -1);
     EXPECT_EQ(got.resolveTypeByName, 1);
     EXPECT_EQ(got.fuelPercent, 80);

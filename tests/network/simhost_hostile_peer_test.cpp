@@ -304,6 +304,10 @@ TEST_F(SimhostHostilePeer, DamagedRegistrationsAndSnapshotsAreRefusedTracedAndTh
     storeWire.resize(static_cast<size_t>(WriteWeaponCreateRecord(store, storeWire.data(), static_cast<int>(storeWire.size()))));
     rogue.Send(NET_MSG_OBJECT_REGISTER, _Registration(nextId, 20, 3, storeWire));
     refusedRows.push_back({nextId++, 20});
+    std::vector<uint8_t> mine = _OwnAircraft();
+    WirePutU32(mine.data() + 160, 0x4000);  // the mark of the aircraft the receiving machine's player flies
+    rogue.Send(NET_MSG_OBJECT_REGISTER, _Registration(nextId, 16, 1, mine));
+    refusedRows.push_back({nextId++, 16});
     std::vector<uint8_t> aloft = _OwnAircraft();
     WirePutF64(aloft.data() + 144, 1e38);
     rogue.Send(NET_MSG_OBJECT_REGISTER, _Registration(nextId, 16, 1, aloft));
