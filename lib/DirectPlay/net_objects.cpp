@@ -47,6 +47,22 @@ void ReadMotionSnapshot(const uint8_t* in, int size, MotionSnapshot* out) {
     *out = read;
 }
 
+bool NetPositionInWorld(const double position[3]) {
+    // written so that a position that is not a number fails every test
+    return std::fabs(position[0]) <= kNetWorldReach && std::fabs(position[1]) <= kNetWorldReach &&
+           position[2] >= kNetWorldLowest && position[2] <= kNetWorldHighest;
+}
+
+const char* NetSnapshotMisfit(const MotionSnapshot& snapshot) {
+    const double position[3] = {snapshot.position[0], snapshot.position[1], snapshot.position[2]};
+    if (!NetPositionInWorld(position)) return "its position lies outside the world";
+    for (int i = 0; i < 3; ++i) {
+        if (!(std::fabs(snapshot.velocity[i]) <= kNetFastest)) return "its velocity is beyond any body's";
+        if (!(std::fabs(snapshot.angularVelocity[i]) <= kNetFastestTurn)) return "its turn rate is beyond any body's";
+    }
+    return nullptr;
+}
+
 NetObject* NetObjectList::NewRecord() {
     NetObject* record = new NetObject;
     if (!record) return nullptr;

@@ -28,6 +28,19 @@ void ReadMotionSnapshot(const uint8_t* in, int size, MotionSnapshot* out);
 int16_t PackNetAngle(float radians);
 float UnpackNetAngle(int16_t packed);
 
+// No world reaches further from its origin than kNetWorldReach east or north, nor lies outside
+// kNetWorldLowest to kNetWorldHighest in height; nothing in it moves faster than kNetFastest or
+// turns faster than kNetFastestTurn. A peer's value beyond them (or no number at all) describes
+// no object of any world.
+inline constexpr double kNetWorldReach = 1.0e7;     // metres
+inline constexpr double kNetWorldLowest = -1.0e5;   // metres
+inline constexpr double kNetWorldHighest = 1.0e6;   // metres
+inline constexpr float kNetFastest = 1.0e4f;        // m/s, each axis
+inline constexpr float kNetFastestTurn = 1.0e3f;    // rad/s, each axis
+bool NetPositionInWorld(const double position[3]);
+// Why a snapshot places or moves its object where none can be; null when it fits.
+const char* NetSnapshotMisfit(const MotionSnapshot& snapshot);
+
 enum NetObjectFlag : uint32_t {
     NET_OBJECT_NEW_SNAPSHOT = 0x01,
     NET_OBJECT_NEW_STATE = 0x02,

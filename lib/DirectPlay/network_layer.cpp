@@ -235,7 +235,7 @@ void NetworkLayerClass::netUpdate() {
         activeReporter->Enable(1);
     }
     if (objectSyncFlag) {
-        if (objectSyncReady) {
+        if (objectSyncReady && !creatingReplica) {
             // one replica at a time, so that a burst of registrations never stalls the messages
             while (_CreateNextReplica()) _Pump();
             _UpdateNetObjects(clock.stepSeconds);

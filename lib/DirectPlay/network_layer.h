@@ -176,11 +176,12 @@ private:
     void _SendPacket(uint32_t target, uint32_t type, int32_t objectId, int size, const uint8_t* bytes, uint32_t flags);
     // Creates at most one replica whose state arrived; true when one was tried.
     bool _CreateNextReplica();
-    // A peer's creation record arrives in its wire form; the object classes read their own
-    // records, so an aircraft's, a ground unit's or a store's is read field by field into one
-    // (kept as the replica's create data, which the object may point into while it lives).
-    // False when the bytes do not hold the record.
-    bool _ReadCreateRecord(NetObject* record);
+    // A peer's creation record arrives in its wire form, values only: an aircraft's, a ground
+    // unit's (from the game's host alone) or a store's is read field by field into the class's
+    // own record (kept as the replica's create data, which the object may point into while it
+    // lives). Every other class is never made from a peer's bytes. Null when the record was
+    // read, else why it is refused.
+    const char* _ReadPeerRecord(NetObject* record);
     void _SteerReplica(NetObject* record);
     bool _UpdateOwned(NetObject* record);
     // The object has ended: its owner tells the other machines; the record is unbound and dropped
@@ -224,6 +225,7 @@ private:
     int objectSyncFlag = 0;
     int sessionFlag = 0;
     int objectSyncReady = 0;
+    int creatingReplica = 0;  // set while OBJ makes a replica: the update makes no other meanwhile
     int nextRequestId = 1;
     int hostValue = 0;
     int reportingMode = 0;

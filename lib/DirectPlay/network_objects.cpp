@@ -2,6 +2,7 @@
 // other machines create a replica once its state is known and steer it after the owner's
 // extrapolated position.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "core/shell.h"
@@ -229,9 +230,13 @@ bool NetworkLayerClass::_CreateNextReplica() {
         if (record->own || record->localObjectId != -1 || !record->HasCreateData()) continue;
         if (record->flags & NET_OBJECT_NEW_STATE) {
             ++netObjects.creationCursor;
-            record->localObjectId = objectManager && _ReadCreateRecord(record)
+            // The class may run the mission's code as it makes the object, and that code the
+            // network update: which makes no further replica while this one is being made.
+            creatingReplica = 1;
+            record->localObjectId = objectManager && (record->flags & NET_OBJECT_RECORD_READ)
                                         ? objectManager->objCreateObject(record->classId, record->groupId, record->createData)
                                         : -1;
+            creatingReplica = 0;
             if (record->localObjectId != -1 && _BindObject(record)) {
                 record->network->SetRemoteObject();
                 _TakeSnapshot(record);
@@ -272,34 +277,85 @@ bool _ReplaceCreateData(NetObject* record, Reader read) {
     return true;
 }
 
+// The type name after a wire form's fixed part: its characters, then their terminator as the
+// wire's last byte, as our machines write it.
+bool _NameEndsTheWire(const uint8_t* bytes, size_t size, size_t fixed) {
+    if (size <= fixed || size > fixed + MEMBER_TYPE_NAME_SIZE) return false;
+    for (size_t i = fixed; i + 1 < size; ++i)
+        if (bytes[i] == 0) return false;
+    return bytes[size - 1] == 0;
+}
+
+const char* _HeadFits(const ObjectCreateRecord& head, int playerObjectFlag) {
+    if (!NetPositionInWorld(head.position)) return "its position lies outside the world";
+    // the mark of the aircraft this machine's player flies, which a record of ours never carries
+    if (head.flags & playerObjectFlag) return "it claims to be this machine's player's own";
+    if (!std::isfinite(head.heading) || !(std::fabs(head.speed) <= kNetFastest)) return "its heading or speed is no number";
+    // our machines name the type, never an index of their own lists
+    if (head.typeIndex != -1) return "it gives a type index where a type name belongs";
+    return nullptr;
+}
+
 }  // namespace
 
-bool NetworkLayerClass::_ReadCreateRecord(NetObject* record) {
-    if (record->flags & NET_OBJECT_RECORD_READ) return true;
+const char* NetworkLayerClass::_ReadPeerRecord(NetObject* record) {
     const uint8_t* bytes = record->createData;
-    const size_t size = static_cast<size_t>(record->createDataSize);
+    const size_t size = record->createDataSize > 0 ? static_cast<size_t>(record->createDataSize) : 0;
     const int classId = record->classId;
-    bool read = true;
+    const uint32_t owner = record->ownerPlayerId;
+    if (!objectManager) return "no objects here to make";
+    const char* why = nullptr;
+    const int playerObjectFlag = objectManager->objGetObjectFlag("PLAYEROBJECT");
     if (classId == objectManager->objGetClassId("Wingframe")) {
-        read = _ReplaceCreateData<AircraftMemberRecord>(
-            record, [&](AircraftMemberRecord* out) { return GetAircraftMemberWire(bytes, size, out); });
+        if (size < AIRCRAFT_MEMBER_WIRE_SIZE + 2 || !_NameEndsTheWire(bytes, size, AIRCRAFT_MEMBER_WIRE_SIZE))
+            return "its size is not an aircraft's with its type's name";
+        bool read = _ReplaceCreateData<AircraftMemberRecord>(record, [&](AircraftMemberRecord* out) {
+            if (!GetAircraftMemberWire(bytes, size, out)) return false;
+            why = _HeadFits(*out, playerObjectFlag);
+            if (!why && out->resolveTypeByName != 1) why = "its type is not named";
+            for (int i = 0; !why && i < 32; ++i)
+                if (out->loadout[i].weaponType < -1 || out->loadout[i].rackType < -1) why = "its loadout names no store";
+            return why == nullptr;
+        });
+        if (!read) return why ? why : "no memory for it";
     } else if (classId == objectManager->objGetClassId("Landfix") || classId == objectManager->objGetClassId("Landmover") ||
                classId == objectManager->objGetClassId("Seahull")) {
-        read = _ReplaceCreateData<GroundMemberRecord>(
-            record, [&](GroundMemberRecord* out) { return GetGroundMemberWire(bytes, size, out); });
+        // the ground units are the mission's, and the mission is the host's
+        if (owner != hostPlayerId) return "only the game's host places ground units";
+        if (size < GROUND_MEMBER_WIRE_SIZE + 2 || !_NameEndsTheWire(bytes, size, GROUND_MEMBER_WIRE_SIZE))
+            return "its size is not a ground unit's with its type's name";
+        bool read = _ReplaceCreateData<GroundMemberRecord>(record, [&](GroundMemberRecord* out) {
+            if (!GetGroundMemberWire(bytes, size, out)) return false;
+            why = _HeadFits(*out, playerObjectFlag);
+            if (!why && out->resolveTypeByName != 1) why = "its type is not named";
+            return why == nullptr;
+        });
+        if (!read) return why ? why : "no memory for it";
     } else if (classId == objectManager->objGetClassId("Dartbody")) {
-        read = _ReplaceCreateData<WeaponCreateRecord>(
-            record, [&](WeaponCreateRecord* out) { return ReadWeaponCreateRecord(bytes, static_cast<int>(size), out); });
-    }
-    // Any other class reads the bytes as they came, zero-padded.
-    if (read) {
-        record->flags |= NET_OBJECT_RECORD_READ;
+        if (!_NameEndsTheWire(bytes, size, static_cast<size_t>(WEAPON_CREATE_RECORD_WIRE_HEAD))) return "its size is not a store's";
+        bool read = _ReplaceCreateData<WeaponCreateRecord>(record, [&](WeaponCreateRecord* out) {
+            if (!ReadWeaponCreateRecord(bytes, static_cast<int>(size), out)) return false;
+            bool still = true;
+            for (int i = 0; i < 3; ++i)
+                still = still && std::isfinite(out->angles[i]) && std::fabs(out->bodyVelocity[i]) <= kNetFastest;
+            if (!NetPositionInWorld(out->position)) why = "its position lies outside the world";
+            else if (!still) why = "its angles or speed are no numbers";
+            else if (out->launchPlayerId != owner) why = "it names another player as its launcher";
+            else if (out->typeIndex < -1 || (out->typeIndex == -1 && (!out->resolveFlag || !out->typeName[0])))
+                why = "it names no store type";
+            // the model is the type's own: a peer chooses none
+            else if (out->modelType != -1) why = "it chooses a model of its own";
+            return why == nullptr;
+        });
+        if (!read) return why ? why : "no memory for it";
     } else {
-        // it never will hold one: the registration is dropped at the end of the update pass
-        DebugTrace("A peer's creation record for class %d is cut short!", classId);
-        record->valid = 0;
+        // Formations, debris, rounds, shells, countermeasures and wrecks are each machine's own
+        // (their records hold this process's pointers); no class is made from a peer's bytes
+        // without a reader of its own.
+        return "the class is not replicated from a peer";
     }
-    return read;
+    record->flags |= NET_OBJECT_RECORD_READ;
+    return nullptr;
 }
 
 void NetworkLayerClass::_SteerReplica(NetObject* record) {
@@ -417,7 +473,21 @@ void NetworkLayerClass::_OnObjectMessage(const NetMessageHeader& header, const u
         record->valid = 1;
         // the codec checked that the size it states lies inside what came
         int size = static_cast<int>(WireGetU32(payload + 12));
-        if (!NetObjectList::CopyCreateData(record, size, payload + 16) || !netObjects.Append(record)) NetObjectList::Drop(record);
+        if (!NetObjectList::CopyCreateData(record, size, payload + 16)) {
+            NetObjectList::Drop(record);
+            return;
+        }
+        // The record is read whole on arrival, before anything of it is kept: one that does not
+        // hold its class's values is never a replica.
+        if (const char* why = _ReadPeerRecord(record)) {
+            char text[200];
+            std::snprintf(text, sizeof text, "registration of object %d of class %d (%d bytes): %s", objectId,
+                          record->classId, size, why);
+            NetObjectList::Drop(record);
+            _Refuse(header, text);
+            return;
+        }
+        if (!netObjects.Append(record)) NetObjectList::Drop(record);
         return;
     }
     case NET_MSG_OBJECT_REMOVE: {
@@ -434,6 +504,12 @@ void NetworkLayerClass::_OnObjectMessage(const NetMessageHeader& header, const u
         if (!record || (size != NET_SNAPSHOT_SIZE && size != NET_SNAPSHOT_DYNAMICS_SIZE) || length < 8 + size) return;
         MotionSnapshot snapshot;
         ReadMotionSnapshot(payload + 8, size, &snapshot);
+        if (const char* why = NetSnapshotMisfit(snapshot)) {
+            char text[160];
+            std::snprintf(text, sizeof text, "snapshot of object %d: %s", record->ownerObjectId, why);
+            _Refuse(header, text);
+            return;
+        }
         if (snapshot.time <= record->snapshot.time) return;
         for (int i = 0; i < 3; ++i) record->angles[i] = UnpackNetAngle(snapshot.angles[i]);
         if ((record->flags & NET_OBJECT_PLACED) && record->snapshot.time != 0) {

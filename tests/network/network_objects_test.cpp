@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "core/strings.h"
 #include "host/components/frame_clock.h"
 #include "interfaces/member_records.h"
+#include "interfaces/weapon_types.h"
 #include "lib/DirectPlay/net_objects.h"
 #include "tests/network/network_layer_fixture.h"
 #include "tests/support/fake_obj.h"
@@ -162,6 +164,25 @@ std::vector<uint8_t> SnapshotMessage(int32_t objectId, uint32_t time, float x, f
     return payload;
 }
 
+// A store's creation record as our machines send it (the class of "Dartbody", 20 here), launched
+// by the player launcher.
+constexpr int kStoreClass = 20;
+std::vector<uint8_t> StoreWire(uint32_t launcher, int32_t storeObjectId = 7) {
+    WeaponCreateRecord store{};
+    store.typeIndex = -1;
+    store.resolveFlag = 1;
+    store.modelType = -1;
+    store.position[0] = 1500.0;
+    store.position[2] = 2000.0;
+    store.bodyVelocity[0] = 250.0f;
+    store.launchPlayerId = launcher;
+    store.storeObjectId = storeObjectId;
+    StrCopy(store.typeName, "Skydart", sizeof store.typeName);
+    std::vector<uint8_t> wire(WEAPON_CREATE_RECORD_WIRE_MAX);
+    wire.resize(static_cast<size_t>(WriteWeaponCreateRecord(store, wire.data(), static_cast<int>(wire.size()))));
+    return wire;
+}
+
 int CountOf(const std::vector<BarePlayer::Received>& got, uint32_t type) {
     int count = 0;
     for (const auto& message : got) count += message.type == type;
@@ -189,6 +210,7 @@ protected:
         // tests' own classes are other ids
         for (auto [name, id] : {std::pair{"Wingframe", 16}, {"Landfix", 17}, {"Seahull", 18}, {"Landmover", 19}, {"Dartbody", 20}})
             objects.classIds[name] = id;
+        objects.flagMasks["PLAYEROBJECT"] = 14;  // the host's bit, 0x4000
         ASSERT_TRUE(objects.Register(host));
         host.Clock().SetScripted(true);
         host.Clock().SetFixedStep(100);
@@ -279,9 +301,10 @@ TEST_F(ReplicatedObjects, AReplicaIsMadeFromItsStateThenFollowsTheOwnersPacketsU
     objects.AddObject(7, &owner);
     objects.AddObject(100, &replica);
     objects.answers.Queue("objCreateObject", {100});
-    const uint8_t createData[6] = {'S', 'k', 'y', 0, 9, 9};
+    objects.createDataCopyBytes = sizeof(WeaponCreateRecord);
+    const std::vector<uint8_t> createData = StoreWire(a.netGetLocalPlayerId());
 
-    ASSERT_TRUE(a.netRegisterObject(3, 5, 7, sizeof createData, createData));
+    ASSERT_TRUE(a.netRegisterObject(kStoreClass, 5, 7, static_cast<int>(createData.size()), createData.data()));
     EXPECT_EQ(owner.Count("SetNetObject"), 1);
     NetObjectRef ref{};
     ASSERT_TRUE(a.netGetObjectOwner(7, &ref));
@@ -291,10 +314,17 @@ TEST_F(ReplicatedObjects, AReplicaIsMadeFromItsStateThenFollowsTheOwnersPacketsU
     // the owner's first pass sends nothing new: the replica machine asks for the state once
     ASSERT_TRUE(UpdateUntil([&] { return b.netFindLocalObject(&ref) == 100; }));
     ASSERT_EQ(objects.created.size(), 1u);
-    EXPECT_EQ(objects.created[0].classId, 3);
+    EXPECT_EQ(objects.created[0].classId, kStoreClass);
     EXPECT_EQ(objects.created[0].groupId, 5);
-    EXPECT_EQ(0, std::memcmp(objects.created[0].data.data(), createData, sizeof createData));
-    EXPECT_EQ(objects.created[0].data[sizeof createData], 0) << "a peer's short record reads zeros past its end";
+    // the class reads its own record, made field by field from the wire form
+    WeaponCreateRecord made = objects.CreatedAs<WeaponCreateRecord>(0);
+    EXPECT_EQ(made.typeIndex, -1);
+    EXPECT_EQ(made.modelType, -1);
+    EXPECT_EQ(made.position[0], 1500.0);
+    EXPECT_EQ(made.position[2], 2000.0);
+    EXPECT_EQ(made.bodyVelocity[0], 250.0f);
+    EXPECT_EQ(made.launchPlayerId, a.netGetLocalPlayerId());
+    EXPECT_STREQ(made.typeName, "Skydart");
     EXPECT_EQ(replica.Count("SetRemoteObject"), 1);
     ASSERT_TRUE(UpdateUntil([&] { return replica.unpackedState == owner.state; }));
 
@@ -341,9 +371,9 @@ TEST_F(ReplicatedObjects, AnObjectThatEndsIsRemovedEverywhereAndALeavingOwnersRe
     objects.AddObject(101, &firstReplica);
     objects.AddObject(102, &secondReplica);
     objects.answers.Queue("objCreateObject", {101, 102});
-    const uint8_t record[4] = {1, 1, 1, 1};
-    ASSERT_TRUE(a.netRegisterObject(3, 5, 1, sizeof record, record));
-    ASSERT_TRUE(a.netRegisterObject(3, 5, 2, sizeof record, record));
+    const std::vector<uint8_t> record = StoreWire(a.netGetLocalPlayerId());
+    ASSERT_TRUE(a.netRegisterObject(kStoreClass, 5, 1, static_cast<int>(record.size()), record.data()));
+    ASSERT_TRUE(a.netRegisterObject(kStoreClass, 5, 2, static_cast<int>(record.size()), record.data()));
     NetObjectRef firstRef{a.netGetLocalPlayerId(), 1}, secondRef{a.netGetLocalPlayerId(), 2};
     ASSERT_TRUE(UpdateUntil([&] { return b.netFindLocalObject(&firstRef) == 101 && b.netFindLocalObject(&secondRef) == 102; }));
 
@@ -373,9 +403,9 @@ TEST_F(ReplicatedObjects, AnOwnerWhoseFlightEndsTakesAllItsReplicasWithIt) {
     objects.AddObject(101, &aircraftReplica);
     objects.AddObject(102, &missileReplica);
     objects.answers.Queue("objCreateObject", {101, 102});
-    const uint8_t record[4] = {1, 1, 1, 1};
-    ASSERT_TRUE(a.netRegisterObject(3, 5, 1, sizeof record, record));
-    ASSERT_TRUE(a.netRegisterObject(3, 5, 2, sizeof record, record));
+    const std::vector<uint8_t> record = StoreWire(a.netGetLocalPlayerId());
+    ASSERT_TRUE(a.netRegisterObject(kStoreClass, 5, 1, static_cast<int>(record.size()), record.data()));
+    ASSERT_TRUE(a.netRegisterObject(kStoreClass, 5, 2, static_cast<int>(record.size()), record.data()));
     a.netSetPlayerObject(1);
     NetObjectRef aircraftRef{a.netGetLocalPlayerId(), 1}, missileRef{a.netGetLocalPlayerId(), 2};
     ASSERT_TRUE(UpdateUntil([&] { return b.netFindLocalObject(&aircraftRef) == 101 && b.netFindLocalObject(&missileRef) == 102; }));
@@ -395,7 +425,7 @@ TEST_F(ReplicatedObjects, AnOwnerWhoseFlightEndsTakesAllItsReplicasWithIt) {
     objects.answers.Queue("objCreateObject", {101});
     a.netBeginObjectSync();
     a.netSetObjectSyncReady();
-    ASSERT_TRUE(a.netRegisterObject(3, 5, 1, sizeof record, record));
+    ASSERT_TRUE(a.netRegisterObject(kStoreClass, 5, 1, static_cast<int>(record.size()), record.data()));
     ASSERT_TRUE(UpdateUntil([&] { return b.netFindLocalObject(&aircraftRef) == 101; }));
 }
 
@@ -438,8 +468,8 @@ TEST_F(ReplicatedObjects, AnObjectTheHostFreedIsLetGoWithoutBeingRead) {
     objects.AddObject(103, decoyReplica.get());
     objects.AddObject(104, flareReplica.get());
     objects.answers.Queue("objCreateObject", {101, 102, 103, 104});
-    const uint8_t record[4] = {1, 1, 1, 1};
-    for (int id = 1; id <= 4; ++id) ASSERT_TRUE(a.netRegisterObject(3, 5, id, sizeof record, record));
+    const std::vector<uint8_t> record = StoreWire(a.netGetLocalPlayerId());
+    for (int id = 1; id <= 4; ++id) ASSERT_TRUE(a.netRegisterObject(kStoreClass, 5, id, static_cast<int>(record.size()), record.data()));
     const uint32_t owner = a.netGetLocalPlayerId();
     NetObjectRef aircraftRef{owner, 1}, missileRef{owner, 2}, decoyRef{owner, 3}, flareRef{owner, 4};
     ASSERT_TRUE(UpdateUntil([&] { return b.netFindLocalObject(&flareRef) == 104; }));
@@ -509,8 +539,9 @@ TEST_F(ReplicatedObjects, SnapshotsFromAPeerArePlacedSteeredOrIgnoredByTheirTime
 
     ReplicatedThing& replica = things[0];
     objects.AddObject(200, &replica);
-    std::vector<uint8_t> registration = Words({9, 3, 5, 4});
-    registration.insert(registration.end(), {7, 7, 7, 7});
+    const std::vector<uint8_t> store = StoreWire(id);
+    std::vector<uint8_t> registration = Words({9, kStoreClass, 5, static_cast<uint32_t>(store.size())});
+    registration.insert(registration.end(), store.begin(), store.end());
     owner.Send(host, WireMessage(id, NET_MSG_OBJECT_REGISTER, registration));
     NetObjectRef ref{id, 9};
 
@@ -548,6 +579,24 @@ TEST_F(ReplicatedObjects, SnapshotsFromAPeerArePlacedSteeredOrIgnoredByTheirTime
     for (int i = 0; i < 10; ++i) Frame();
     EXPECT_EQ(replica.Count("SetPosition"), 1);
     EXPECT_EQ(replica.Count("SetVelocity"), 1);
+
+    // later snapshots that place the object in no world, or move it as no body moves, are each
+    // refused whole: nothing moves, and their times are not kept (the next good one still counts)
+    const float nan = std::numeric_limits<float>::quiet_NaN(), infinity = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> nowhere[] = {{nan, 10.0f},     {infinity, 10.0f}, {-infinity, 10.0f}, {1e38f, 10.0f},
+                                               {1.5e7f, 10.0f},  {500.0f, nan},     {500.0f, infinity}, {500.0f, 1e38f},
+                                               {500.0f, 2e4f}};
+    uint32_t late = 6000;
+    for (const auto& [x, vx] : nowhere) {
+        SCOPED_TRACE(testing::Message() << "x " << x << ", vx " << vx);
+        refusedBefore = a.GetRefusedCount();
+        owner.Send(host, WireMessage(id, NET_MSG_OBJECT_STATE, SnapshotMessage(9, late += 100, x, vx)));
+        ASSERT_TRUE(UpdateUntil([&] { return a.GetRefusedCount() == refusedBefore + 1; }));
+    }
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(replica.Count("SetPosition"), 1);
+    EXPECT_EQ(replica.Count("SetVelocity"), 1);
+    EXPECT_DOUBLE_EQ(replica.position[0], 490.0);
 
     // 0.2 s later: smoothing time 1.0 s; a small correction steers without a jump
     // target = 502 + 10 x (-1.2) = 490; current 490: steer = 10 + 0 / 1.0
@@ -644,7 +693,7 @@ TEST_F(ReplicatedObjects, APeersAircraftRecordReachesItsClassReadFieldByFieldAnd
     sent.position[0] = 1234.5;
     sent.position[2] = 3000.0;
     sent.heading = 1.5f;
-    sent.flags = 0x14221;
+    sent.flags = 0x10221;
     sent.typeIndex = -1;
     sent.resolveTypeByName = 1;
     sent.fuelPercent = 80;
@@ -669,7 +718,7 @@ TEST_F(ReplicatedObjects, APeersAircraftRecordReachesItsClassReadFieldByFieldAnd
     EXPECT_EQ(got.position[0], 1234.5);
     EXPECT_EQ(got.position[2], 3000.0);
     EXPECT_EQ(got.heading, 1.5f);
-    EXPECT_EQ(got.flags, 0x14221);
+    EXPECT_EQ(got.flags, 0x10221);
     EXPECT_EQ(got.typeIndex, -1);
     EXPECT_EQ(got.resolveTypeByName, 1);
     EXPECT_EQ(got.fuelPercent, 80);
@@ -679,4 +728,40 @@ TEST_F(ReplicatedObjects, APeersAircraftRecordReachesItsClassReadFieldByFieldAnd
     EXPECT_EQ(got.memberIndex, 2);
     EXPECT_EQ(got.leader, nullptr);
     EXPECT_STREQ(got.typeName, "Plover");
+}
+
+// A class's creation may run the mission's code, and that code the network update (a formation
+// makes its members through the mission, which updates the network before each): the update run
+// inside one replica's creation makes no other replica, and the next is made at the next pass.
+TEST_F(ReplicatedObjects, MakingOneReplicaNeverMakesTheNextInsideIt) {
+    Start(22);  // 27988-27991
+    Connect();
+    ReplicatedThing& first = things[0];
+    ReplicatedThing& second = things[1];
+    ReplicatedThing& firstReplica = things[2];
+    ReplicatedThing& secondReplica = things[3];
+    objects.AddObject(1, &first);
+    objects.AddObject(2, &second);
+    objects.AddObject(101, &firstReplica);
+    objects.AddObject(102, &secondReplica);
+    objects.answers.Queue("objCreateObject", {101, 102});
+    std::vector<size_t> madeInside;
+    int depth = 0;
+    objects.whileCreating = [&] {
+        if (depth > 0) return;
+        ++depth;
+        size_t before = objects.created.size();
+        b.netUpdate();
+        b.netUpdate();
+        madeInside.push_back(objects.created.size() - before);
+        --depth;
+    };
+    const std::vector<uint8_t> record = StoreWire(a.netGetLocalPlayerId());
+    ASSERT_TRUE(a.netRegisterObject(kStoreClass, 5, 1, static_cast<int>(record.size()), record.data()));
+    ASSERT_TRUE(a.netRegisterObject(kStoreClass, 5, 2, static_cast<int>(record.size()), record.data()));
+    NetObjectRef firstRef{a.netGetLocalPlayerId(), 1}, secondRef{a.netGetLocalPlayerId(), 2};
+    ASSERT_TRUE(UpdateUntil([&] { return b.netFindLocalObject(&firstRef) == 101 && b.netFindLocalObject(&secondRef) == 102; }));
+    objects.whileCreating = nullptr;
+    ASSERT_EQ(objects.created.size(), 2u);
+    EXPECT_EQ(madeInside, std::vector<size_t>({0, 0}));
 }

@@ -48,7 +48,9 @@ int FakeObjectManager::objCreateObject(int classId, int groupId, void* createDat
         object.data.assign(bytes, bytes + createDataCopyBytes);
     }
     created.push_back(std::move(object));
-    return answers.Next<int>("objCreateObject", -1);
+    int id = answers.Next<int>("objCreateObject", -1);
+    if (whileCreating) whileCreating();
+    return id;
 }
 
 int FakeObjectManager::objAuxOperation(int a, int b) {

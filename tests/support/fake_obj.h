@@ -4,6 +4,7 @@
 // create data's first createDataCopyBytes bytes, since callers reuse their records.
 #pragma once
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ public:
     std::map<int, ObjectTypeListInterface*> typeLists;
     std::vector<CreatedObject> created;
     size_t createDataCopyBytes = 128;
+    // Run inside objCreateObject after the record is kept, as a class's creation runs other code.
+    std::function<void()> whileCreating;
     int playerObject = -1;
 
     bool Register(Host& host) { return RegisterFakeAs<ObjectManagerInterface>(host, "OBJ", this); }
