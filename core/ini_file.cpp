@@ -609,7 +609,14 @@ bool IniFileClass::SetString(const char* section, const char* key, const char* v
 
 bool IniFileClass::SetBool(const char* section, const char* key, int value) {
     if (StrIsEmpty(section) || StrIsEmpty(key)) return false;
-    return _StoreText(section, key, value ? trueText : falseText, text.GetEnd());
+    if (!_StoreText(section, key, value ? trueText : falseText, text.GetEnd())) return false;
+    // TRUE and FALSE read as 0 as numbers: the key's numeric readings are the value itself, so
+    // GetInt agrees with GetBool after the key was set
+    if (IniKey* found = _FindKey(section, key)) {
+        found->intValue = value ? 1 : 0;
+        found->floatValue = value ? 1.0f : 0.0f;
+    }
+    return true;
 }
 
 // The key takes the text as its value, with the text's integer and float readings, so a key set

@@ -12,6 +12,8 @@ const char* _FilePart(const char* path) {
 }
 
 // Extensions are written with or without their dot ("INI" and ".INI" both give name.INI).
+// An empty extension adds nothing, as a null one does: a name ending in a bare "." is no other
+// file where the data comes from, but here it would name a file that is not there.
 void _AppendExtension(char* out, const char* extension, int size) {
     if (StrIsEmpty(extension)) return;
     if (!std::strchr(_FilePart(extension), '.')) StrAppend(out, ".", size);

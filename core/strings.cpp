@@ -67,7 +67,9 @@ char* StrCopy(char* dst, const char* src, int size) {
     size_t limit = static_cast<size_t>(size) - 1;
     size_t length = strnlen(src, limit);
     std::memmove(dst, src, length);
-    dst[length] = 0;
+    // Every byte after the text is cleared, the last one included: a fixed field filled here and
+    // written out whole carries no stale bytes of what it held before.
+    std::memset(dst + length, 0, static_cast<size_t>(size) - length);
     return dst;
 }
 

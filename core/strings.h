@@ -8,8 +8,11 @@ char* StrDuplicate(const char* text);  // from AllocBlockMemory; the caller free
 void StrFree(char** text);
 bool StrEqual(const char* a, const char* b, int caseSensitive);
 bool StrEqualN(const char* a, const char* b, int n, int caseSensitive);
+// At most size - 1 bytes of src; every byte after them, up to and with the last, is 0.
 char* StrCopy(char* dst, const char* src, int size);
 char* StrAppend(char* dst, const char* src, int size);
+// Byte by byte: text is single-byte throughout (no double-byte code page is read or written),
+// so a byte is a character.
 char* StrUpper(char* text);
 char* StrLower(char* text);
 char* StrTrim(char* text);

@@ -85,7 +85,8 @@ public:
 };
 
 // The create data of the host's "WreckObject" class (in "WreckGroup"): the wreck a destroyed
-// ground unit leaves behind, or a weapon's crater.
+// ground unit leaves behind, or a weapon's crater. A crater uses the wreck's own record as the
+// host and the surface units read it, 68 bytes: it carries no trailing word of zero at 80.
 struct WreckCreateRecord {
     int32_t craterType;     // -1 for a unit's wreck, which shows modelId; a crater's type otherwise
     int32_t modelId;        // GFX model type shown, -1 none

@@ -167,8 +167,8 @@ bool HeightField::Generate(const NoiseTable& noise, int newWidth, int newLength,
     if (!Allocate(newWidth, newLength, newSpacing)) return false;
     for (int r = 0; r < length; ++r) {
         for (int c = 0; c < width; ++c) {
-            double x = c * frequency * newSpacing * 0.004;
-            double y = r * frequency * newSpacing * 0.004;
+            double x = static_cast<double>(c) * frequency * newSpacing * 0.004;
+            double y = static_cast<double>(r) * frequency * newSpacing * 0.004;
             float a = noise.Noise(x, y) * 0.3f + 0.5f;
             x *= 2.1180362701416016;
             y *= 2.1180362701416016;

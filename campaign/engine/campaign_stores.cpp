@@ -227,7 +227,9 @@ void CampaignEngineClass::BuyFlightStores(AircraftMission* flight) {
             ReadDefaultLoadout(flight);
             flight->typeIndex = own;
         }
-        // The loadout of one aircraft, fitted to (and taken from) the lent stock.
+        // The loadout of one aircraft, fitted to (and taken from) the lent stock: the fitting is
+        // the taking, so an accepted member's stores are not taken from the stock once more,
+        // which would leave the later members short of stores the squadron still has.
         int16_t flightSize = flight->size;
         flight->size = 1;
         g_Loadout.type = StoresTypeEntry(type);

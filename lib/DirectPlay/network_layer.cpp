@@ -313,6 +313,10 @@ void NetworkLayerClass::netSyncClock() {
         WirePutU32(request + 4, 0);
         _Send(hostPlayerId, NET_MSG_CLOCK_REQUEST, 8, request, kFlagsUnguaranteed);
     }
+    // An answer that has come in is taken now, after the tick has set the plain step, so the
+    // corrected step is what netGetTime gives this very frame: the frame absorbs the jump. Taken
+    // in the mission's later pump instead, the next tick would overwrite it unsimulated.
+    _Pump();
 }
 
 int NetworkLayerClass::netGetFrameStepMs() {

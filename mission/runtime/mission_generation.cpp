@@ -111,7 +111,8 @@ void MissionControlClass::AssignSupportCallsigns() {
     StrUpper(text);
     for (ListNode* node = mission.groundMissions.head; node; node = node->next) {
         auto* group = static_cast<GroundMission*>(node->item);
-        if (!(group->flags & GROUP_SEAHULL)) StrCopy(group->name, text, sizeof group->name);
+        // a list without ground callsigns leaves each group the name it has
+        if (!(group->flags & GROUP_SEAHULL) && mission.groundCallsign != -1) StrCopy(group->name, text, sizeof group->name);
     }
     text[0] = 0;
     mission.facCallsign = playerNation->GetFACCallsign(text, sizeof text);
@@ -119,7 +120,7 @@ void MissionControlClass::AssignSupportCallsigns() {
     for (ListNode* node = mission.aircraftMissions.head; node; node = node->next) {
         auto* flight = static_cast<AircraftMission*>(node->item);
         if (!_IsType(flight->missionType, MissionType::FAC)) continue;
-        StrCopy(flight->name, text, sizeof flight->name);
+        if (mission.facCallsign != -1) StrCopy(flight->name, text, sizeof flight->name);
         flight->callsign = static_cast<uint16_t>(mission.facCallsign);
     }
     text[0] = 0;

@@ -324,6 +324,8 @@ void DebriefEventPage::Draw(TextAreaInterface* area, int x, int y) {
         area->SetCursor(x, row);
         area->AddText(clock, 2);
         area->SetCursor(x + LogEventOffset, row);
-        area->AddText(line->text, 2);
+        // A line without text still takes its row, so the next line's time is not drawn over it.
+        if (StrIsEmpty(line->text)) area->NewLine();
+        else area->AddText(line->text, 2);
     }
 }

@@ -731,7 +731,10 @@ void LoadoutScreenClass::FillGroupChoices(int g) {
                 const int rackIndex = racks.Get(r);
                 if (!_LoadoutWeapon(rackIndex, &rack)) continue;
                 // A rack's own length bounds the stores it carries (0: no bound); it takes the
-                // classes its class bits name.
+                // classes its class bits name: in a rack's record those bits are the classes it
+                // carries, not a class of its own, so a rack of bombs and rockets names both. The
+                // weapon record names no weight a rack may carry (a rack's weight is its own
+                // mass), so no rack limit is tested: the station's load limit caps the count.
                 if ((rack.length > 0.0f && !(weapon.length < rack.length)) || !(rack.classBit & weapon.classBit)) continue;
                 int count = _UsableRackPositions(rack, last);
                 if (weapon.weight > 0.0f && count * weapon.weight > last->loadLimit)

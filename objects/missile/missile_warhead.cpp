@@ -184,10 +184,14 @@ void MissileClass::_PlayDetonation(DetonationRecord* detonation) {
         obj->objCreateObject(g_MissileLibrary.wreckClassId, g_MissileLibrary.wreckGroupId, &crater);
         break;
     }
-    case DETONATION_OBJECT:
-        _StartEffect(ids[OBJECT_HIT_EFFECT], at, detonation->velocity);
+    case DETONATION_OBJECT: {
+        // started as a ground hit's is, with the store's velocity along the ground only
+        float flat[3] = {detonation->velocity[0], detonation->velocity[1], 0.0f};
+        _StartEffect(ids[OBJECT_HIT_EFFECT], at, flat);
         _PlaySound(ids[OBJECT_HIT_SOUND], at);
         break;
+    }
+    // an air burst keeps the store's whole velocity: its cloud goes on along the store's path
     case DETONATION_AIR:
         _StartEffect(ids[AIR_BURST_EFFECT], at, detonation->velocity);
         _PlaySound(ids[AIR_BURST_SOUND], at);

@@ -126,7 +126,6 @@ protected:
         station.attachmentType = 0xFFFFFFFFu;
         station.numWeapons = 32;
         station.loadLimit = 100000.0f;
-        component.systemEntries.Add(&station);
         for (const char* name : {"Dart", "Lump"}) {
             LoadoutWeapon weapon{};
             weapon.name = weapon.fullName = name;
@@ -138,7 +137,15 @@ protected:
         g_Loadout.catalog = &catalog;
         StartFixtureCampaign("Free Wings");
         if (HasFatalFailure()) return;
+        // the station list takes block memory, which the campaign's start has bound
+        ASSERT_TRUE(component.systemEntries.Add(&station));
+        ASSERT_EQ(component.systemEntries.GetCount(), 1);
         Engine()->ClearMission();
+    }
+    void SetStock(int weapon, int quantity) {
+        ListClass<InventoryItem>& stock = Engine()->playerUnit->weapons;
+        for (stock.Rewind(); InventoryItem* item = stock.GetCurrent(); stock.Next())
+            if (item->weapon == weapon) item->quantity = quantity;
     }
     void TearDown() override {
         g_Loadout.catalog = nullptr;
@@ -178,5 +185,41 @@ TEST_F(EngineMercenaryStoresTest, AMercenaryBuysWithinHalfItsFundsAndFliesAtLeas
         if (c.wantCost == 0.0f) {
             EXPECT_EQ(flight->loadout[0].weaponType, -1);
         }
+    }
+}
+
+// Each member's stores are fitted to what the squadron has left after the members before it, and
+// that fitting is the taking: an accepted member's stores are not taken a second time.
+TEST_F(EngineMercenaryStoresTest, AMercenarysMembersAreFittedFromTheStockTheMembersBeforeThemLeft) {
+    CampaignEngineClass* engine = Engine();
+    struct Case {
+        int stock;
+        int wantLumps[4];
+        float wantCost;
+    } cases[] = {
+        {8, {2, 2, 2, 2}, 400.0f},  // enough for all four
+        {6, {2, 2, 2, 0}, 300.0f},  // the last goes without
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stock);
+        engine->ClearMission();
+        SetStock(0, 0);
+        SetStock(1, c.stock);
+        ASSERT_EQ(WeaponStock(1), c.stock);
+        AircraftMission* flight = AddFlight(MissionType::STRIKE, jet, 4, -1, 1);
+        for (int i = 0; i < 4; ++i) flight->members[i].typeIndex = jet;
+        flight->loadout[0] = Loadout{1, -1, 2, 0};
+        engine->mission.playerMission = 0;
+        engine->storesCost = -1.0f;
+        engine->SetupFlightStores(flight, 1, engine->playerUnit);
+        ASSERT_EQ(flight->size, 4);
+        for (int i = 0; i < 4; ++i) {
+            int lumps = 0;
+            for (const Loadout& entry : flight->members[i].loadout)
+                if (entry.weaponType == 1) lumps += entry.quantity;
+            EXPECT_EQ(lumps, c.wantLumps[i]) << "member " << i;
+        }
+        EXPECT_FLOAT_EQ(engine->storesCost, c.wantCost);
+        EXPECT_EQ(WeaponStock(1), c.stock) << "the squadron's own stock is taken when the stores fly";
     }
 }

@@ -353,6 +353,13 @@ TEST_F(IniFileTest, SettersKeepEveryReadingOfAKeyInStep) {
     EXPECT_EQ(ini->GetInt("S", "f", 0), 2);
     ASSERT_TRUE(ini->SetBool("S", "b", 1));
     EXPECT_EQ(ini->GetBool("S", "b", 0), 1);
+    EXPECT_EQ(ini->GetInt("S", "b", 7), 1);
+    ASSERT_TRUE(ini->SetBool("S", "k", 0));
+    EXPECT_EQ(ini->GetBool("S", "k", 1), 0);
+    EXPECT_EQ(ini->GetInt("S", "k", 7), 0);
+    ASSERT_TRUE(ini->SetBool("S", "k", 1));
+    EXPECT_EQ(ini->GetInt("S", "k", 7), 1);
+    EXPECT_EQ(ini->GetFloat("S", "k", 7.0f), 1.0f);
     ASSERT_TRUE(ini->SetString("S", "empty", ""));
     EXPECT_EQ(Value(*ini, "S", "empty"), "");
 }

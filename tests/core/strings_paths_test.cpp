@@ -32,6 +32,13 @@ TEST(Strings, CopyKeepsTheFirstSizeLessOneCharacters) {
     EXPECT_EQ(buffer[260], '#');
     StrCopy(buffer, nullptr, 260);
     EXPECT_STREQ(buffer, "");
+
+    // a short text clears the rest of the field, its last byte too: a field written out whole
+    // carries nothing of what it held before
+    char field[10];
+    std::memset(field, 'Z', sizeof field);
+    StrCopy(field, "ab", sizeof field);
+    EXPECT_EQ(std::string(field, sizeof field), std::string("ab\0\0\0\0\0\0\0\0", 10));
 }
 
 TEST(Strings, EqualityNeedsTwoNonEmptyTextsAndFoldsOnlyAsciiLetters) {

@@ -166,7 +166,7 @@ TEST_F(MissileFlightTest, AReplicaPlaysTheDetonationItsOwnerSendsAndNoOneElses) 
     EXPECT_GT(where[1], 140.0) << "a replica coasts on its velocity";
     EXPECT_NEAR(where[2], 2000.0, 0.5) << "and feels no forces of its own";
 
-    DetonationRecord detonation = {DETONATION_OBJECT, {1.0, 2.0, 3.0}, {0.0f, 300.0f, 0.0f}, -1};
+    DetonationRecord detonation = {DETONATION_OBJECT, {1.0, 2.0, 3.0}, {10.0f, 300.0f, -50.0f}, -1};
     uint8_t bytes[DETONATION_WIRE_SIZE];
     WriteDetonationRecord(detonation, bytes);
     network->ReceiveNetMessage(DETONATION_MESSAGE, bytes, DETONATION_WIRE_SIZE, 3);
@@ -177,6 +177,10 @@ TEST_F(MissileFlightTest, AReplicaPlaysTheDetonationItsOwnerSendsAndNoOneElses) 
     EXPECT_FALSE(objects->objGetObject(id)->IsActive());
     ASSERT_EQ(pts.placements.size(), effects + 1);
     EXPECT_DOUBLE_EQ(pts.placements.back().position[2], 3.0);
+    // an object hit's effect moves as a ground hit's does: along the ground, never down or up
+    EXPECT_FLOAT_EQ(pts.placements.back().velocity[0], 10.0f);
+    EXPECT_FLOAT_EQ(pts.placements.back().velocity[1], 300.0f);
+    EXPECT_FLOAT_EQ(pts.placements.back().velocity[2], 0.0f);
     EXPECT_TRUE(Blasts().empty()) << "the owner's world took the blast";
 }
 

@@ -223,3 +223,28 @@ TEST_F(MissionFileTest, AFlightSizeBeyondTheFileRangeKeepsAFullFlight) {
         EXPECT_EQ(flight->size, c.members) << c.size;
     }
 }
+
+// A nation whose callsign list names no ground or forward air control callsigns leaves its ground
+// groups and its FAC flights the names they have; the FAC's callsign number is then taken from -1.
+TEST_F(MissionFileTest, ACallsignListWithoutSupportCallsignsLeavesTheNamesAsTheyAre) {
+    WriteMission("[MissionHeader]\nMissionType=CAP\n[MissionData]\nPlayerMissionID=1\n"
+                 "[AircraftMission001]\nAircraftType=Jet\nAlignment=FRIENDLY\nSize=2\nName=keepfac\n"
+                 "[GroundMission001]\nName=keepme\nSize=2\nAlignment=FRIENDLY\n");
+    ASSERT_TRUE(control->msnLoadMission("Test"));
+    ASSERT_NE(control->playerNation, nullptr);
+    AircraftMission* flight = control->GetAircraftMission(0);
+    ASSERT_NE(flight, nullptr);
+    flight->missionType = static_cast<uint16_t>(MissionType::FAC);
+    ASSERT_EQ(control->mission.groundMissions.count, 1);
+    auto* group = static_cast<GroundMission*>(control->mission.groundMissions.head->item);
+    const std::string groupName = group->name, flightName = flight->name;
+    ASSERT_FALSE(groupName.empty());
+    ASSERT_FALSE(flightName.empty());
+
+    control->AssignSupportCallsigns();
+    EXPECT_EQ(control->mission.groundCallsign, -1);
+    EXPECT_EQ(control->mission.facCallsign, -1);
+    EXPECT_EQ(std::string(group->name), groupName);
+    EXPECT_EQ(std::string(flight->name), flightName);
+    EXPECT_EQ(flight->callsign, 0xFFFF);
+}

@@ -312,6 +312,63 @@ TEST(ChatLog, KeepsTheLast32LinesAndHandsOutTheNewest) {
     EXPECT_EQ(s_lines[2].color, 0xFFFFFFFFu);
 }
 
+// A machine 2 s behind the host: the frame in which the host's answer arrives steps by the
+// corrected step, so its simulated time catches up with the host's; the frames after it step by
+// the plain frame time again.
+TEST_F(NetworkLayerPair, TheFrameThatReceivesTheClockAnswerStepsByTheCorrectedStep) {
+    Start(13);
+    host.Clock().SetScripted(true);
+    host.Clock().SetFixedStep(20);
+    SessionDesc hosted = Game("G", 4);
+    ASSERT_TRUE(a.netHostGame(&hosted));
+    SessionDesc asked = Game("G", 0);
+    ASSERT_TRUE(b.netJoinGame(&asked));
+    ASSERT_TRUE(UpdateUntil([&] { return a.netGetPlayerCount() == 2 && b.netGetPlayerCount() == 2; }));
+    // as a flight starts: the mission's pump no longer ticks the clock, the flight's frame does
+    a.netBeginObjectSync();
+    b.netBeginObjectSync();
+    a.netResetClock();
+    for (int i = 0; i < 100; ++i) {
+        host.Clock().clkTick();
+        a.netSyncClock();
+        a.netUpdate();
+    }
+    // answers to the requests sent while joining are taken before the client's clock restarts
+    for (int i = 0; i < 50; ++i) {
+        a.netUpdate();
+        b.netUpdate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    b.netResetClock();
+
+    // the flight's order: the clock, the step read for the frame, then the mission's pump
+    std::vector<float> simulated;
+    double hostSimulated = 0.0;
+    for (int frame = 0; frame < 60; ++frame) {
+        host.Clock().clkTick();
+        a.netSyncClock();
+        b.netSyncClock();
+        hostSimulated += a.netGetTime();
+        simulated.push_back(b.netGetTime());
+        a.netUpdate();
+        b.netUpdate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    int jumps = 0;
+    size_t jumpFrame = 0;
+    for (size_t i = 0; i < simulated.size(); ++i)
+        if (simulated[i] > 0.5f) ++jumps, jumpFrame = i;
+    ASSERT_EQ(jumps, 1) << "one answer in 60 frames of 20 ms, taken in the frame it arrives";
+    // 2 s behind, less half the round trip of frames the request waited
+    EXPECT_GT(simulated[jumpFrame], 1.9f);
+    EXPECT_LT(simulated[jumpFrame], 2.2f);
+    for (size_t i = 0; i < simulated.size(); ++i)
+        if (i != jumpFrame) EXPECT_FLOAT_EQ(simulated[i], 0.02f) << "frame " << i;
+    double clientSimulated = 0.0;
+    for (float step : simulated) clientSimulated += step;
+    EXPECT_NEAR(clientSimulated, hostSimulated + 2.0, 0.2) << "the client has caught up the host's 2 s";
+}
+
 // Who may speak for whom: a clock answer counts only from the host, a team line is addressed to
 // its sender's own entry too, and a line from a player with no entry yet is plain white text.
 TEST_F(NetworkLayerPair, ClockAnswersOnlyFromTheHostTeamChatReachesItsSenderAndAStrangerIsPlain) {

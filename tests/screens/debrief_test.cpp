@@ -267,6 +267,30 @@ TEST_F(DebriefTest, EventPageWritesOneTimedLineForEachEventOfTheFlight) {
     EXPECT_TRUE(CursorWasSet(*area, 90, 20));
 }
 
+// A line without text (a weapon the list lacks) keeps its row, so the next line's time is
+// written below it, never over it.
+TEST_F(DebriefTest, AnEventLineWithoutTextKeepsItsRowOnTheEventPage) {
+    FakeWeaponTypeList weapons;
+    g_Mission.weaponTypes = &weapons;
+    AddFlight(2, 10, "RAVEN");
+    AddFlight(1, 50, "BANDIT");
+    names->pilotNames = {{10, "Lt Vance"}};
+    names->objectNames = {{50, "Bandit One"}};
+    control->mission.header.startTime.Set(9, 0, 0);
+    Up();
+    Log(EVENT_WEAPON_RELEASED, 10, -1, 7, 1, 61.0f);  // a weapon the list lacks: time only
+    Log(EVENT_OBJECT_DESTROYED, 10, 50, 0, 1, 125.0f);
+    screen->CreateEventPage();
+    ASSERT_NE(screen->EventPage, nullptr);
+    ASSERT_EQ(screen->EventPage->lines.GetCount(), 2);
+    screen->ShowEventPage();
+    std::vector<int> timeRows;
+    for (const RecordedCall& call : area->log.Of("SetCursor"))
+        if (call.Int(0) == 10) timeRows.push_back(call.Int(1));
+    ASSERT_GE(timeRows.size(), 2u);
+    EXPECT_LT(timeRows[timeRows.size() - 2], timeRows.back()) << "the second time stands below the first";
+}
+
 TEST_F(DebriefTest, AWeaponTheListLacksKeepsItsLineAndNothingFiredShowsTheNoShotText) {
     FakeWeaponTypeList weapons;
     g_Mission.weaponTypes = &weapons;

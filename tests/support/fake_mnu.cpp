@@ -317,7 +317,9 @@ void FakeMenuItem::AddTextWithColor(const char* value, int flags, uint32_t color
 
 void FakeMenuItem::AddText(const char* value, int flags) {
     log.Record("AddText", value, flags);
-    if (value && *value) lines.push_back(value);
+    // as a text area does, an empty text writes nothing and leaves the cursor on its row
+    if (!value || !*value) return;
+    lines.push_back(value);
     cursorY += lineHeight;
 }
 

@@ -2,6 +2,8 @@
 // height field and replacing the tile field.
 #include <vector>
 
+#include "terrain/height_field.h"
+#include "terrain/noise_table.h"
 #include "tests/terrain/terrain_fixture.h"
 
 namespace {
@@ -111,3 +113,18 @@ TEST_F(Editing, TileFieldIsReplacedByACopy) {
 }
 
 }  // namespace
+
+// A generated sample's noise point is column x frequency x spacing worked in doubles, where every
+// one of those products is exact: a field of spacing 125 at frequency 0.7 and one of spacing 0.7
+// at frequency 125 meet the same points, sample for sample (in single precision, column x 0.7
+// rounds and a metre in some thousands of samples differs).
+TEST_F(Editing, GeneratedSamplesTakeTheirNoisePointsInDoublePrecision) {
+    NoiseTable noise;
+    noise.Fill();
+    HeightField first, swapped;
+    ASSERT_TRUE(first.Generate(noise, 512, 64, 125.0, 1.0f, 0.7f));
+    ASSERT_TRUE(swapped.Generate(noise, 512, 64, static_cast<double>(0.7f), 1.0f, 125.0f));
+    int differing = 0;
+    for (int i = 0; i < 512 * 64; ++i) differing += first.samples[i] != swapped.samples[i];
+    EXPECT_EQ(differing, 0);
+}
