@@ -439,6 +439,7 @@ private:
     void _AllocateStatusEntries();
     int _CreateFormation(MissionGroupRecord* group, bool aircraft);
     void _PushHostileFlightsAway();
+    bool _FlightEarlierOnRoute(AircraftMission* flight, float earlier);
     void _FreeAreaStates();
 };
 
