@@ -285,13 +285,17 @@ void MissionControlClass::AdjustBaseWaypoints(AircraftMission* flight) {
             float approach = h + PLAN_PI;
             float lineupDistance = plan.landLineupDistance * (bomber ? 2.0f : 1.0f);
             float lineupAltitude = plan.landLineupAltitude * (bomber ? 2.0f : 1.0f);
-            double lineupX = baseX + std::sin(approach) * lineupDistance;
-            double lineupY = baseY + std::cos(approach) * lineupDistance;
+            // Laid out from the runway's own centre: a runway off the area's centre (Kestrel
+            // Field's cross runway lies 300 m north of it) had its line-up point on a parallel
+            // line beside it, and the final was flown across the runway's line.
+            const double runwayX = baseX + runway->offset[0], runwayY = baseY + runway->offset[1];
+            double lineupX = runwayX + std::sin(approach) * lineupDistance;
+            double lineupY = runwayY + std::cos(approach) * lineupDistance;
             // The line-up point stays on the runway's line, only nearer the runway when the line
-            // would leave the theater; the approach leg is drawn back along itself from there.
+            // would leave the theater.
             TheaterBounds bounds;
             bool bounded = _TheaterBounds(plan.aircraftWaypointSize, &bounds);
-            if (bounded) _PullIntoTheater(bounds, baseX, baseY, &lineupX, &lineupY);
+            if (bounded) _PullIntoTheater(bounds, runwayX, runwayY, &lineupX, &lineupY);
             if (_TypeAt(flight, cursor) == WaypointType::LAND_LINEUP) {
                 _SetWaypoint(flight->waypoints[cursor], lineupX, lineupY, lineupAltitude, plan.aircraftWaypointSize,
                              speeds.lineup);
@@ -304,7 +308,11 @@ void MissionControlClass::AdjustBaseWaypoints(AircraftMission* flight) {
                 _SetWaypoint(waypoint, lineupX + std::sin(bearing) * plan.landApproachDistance,
                              lineupY + std::cos(bearing) * plan.landApproachDistance, plan.landApproachAltitude,
                              plan.aircraftWaypointSize, speed);
-                if (bounded) _PullIntoTheater(bounds, lineupX, lineupY, &waypoint.position[0], &waypoint.position[1]);
+                // Drawn back along itself, an approach point beyond the edge fell onto a line-up
+                // point already drawn in to it: the leg had no length and the flight came home at
+                // the line-up point from anywhere. It keeps its distance and swings round the
+                // line-up point onto the map, a base leg to turn onto the final from.
+                if (bounded) _SwingIntoTheater(bounds, lineupX, lineupY, &waypoint.position[0], &waypoint.position[1]);
             }
         }
         return;
