@@ -1627,7 +1627,9 @@ void SimhostMissionWatch::_PrintFlights() {
                           at[0], at[1], at[2]);
             places += place;
         }
-        std::printf("flight start: %s, %s%s\n", flight->name, side, places.empty() ? " -" : (" " + places).c_str());
+        std::printf("flight start: %s, %s, %s%s\n", flight->name, side,
+                    (flight->flags & GROUP_START_ON_GROUND) ? "on the ground" : "in the air",
+                    places.empty() ? " -" : (" " + places).c_str());
     }
     std::fflush(stdout);
 }

@@ -22,7 +22,7 @@ is a chance his lookout draws; a loss in a defended area is the war's):
     and fired none (counted in the column "aa idle");
   - "player's side lost N": an ARMED_RECON whose player's side lost aircraft;
   - "started on one point": two aircraft that start within 30 m of each other, or two opposing
-    flights that start within 5 km (the check "overlap" fails on it);
+    flights that start in the air within 5 km (the check "overlap" fails on it);
   - "fratricide": an aircraft destroyed by an aircraft of its own side (a wingman's missile
     taking its leader); it is no kill for that side and is counted in the column "fratricide".
 
@@ -157,7 +157,11 @@ FLIGHT = re.compile(r"^flight summary: (\S+), (\S+), (\w+)( \(the player's\))?, 
 EVENT = re.compile(r"^event ([\d.]+) s: (\w+) by (.*?) on (.*?), weapon (-?\d+), count (\d+),")
 MISSION = re.compile(r"^mission \w+: (\S+) for (\S+) over \S+, (\d{4})-(\d\d)-(\d\d)")
 RESULT = re.compile(r"^mission result (-?\d+)(?: \([^)]*\))?, score (-?\d+)")
-START = re.compile(r"^flight start: (\S+), (\w+)((?: #-?\d+ \S+)*)")
+START = re.compile(r"^flight start: (\S+), (\w+)(, (?:on the ground|in the air))?((?: #-?\d+ \S+)*)")
+# A flight standing on its field at the start is not in the fight (simhost says where each
+# starts; in output without the words, a start this low is taken for a field's: the demo's fields
+# lie below it, an air start's route height above).
+GROUND_START_BELOW_M = 200.0
 GROUND = re.compile(r"^fire from the ground: .*?, (\d+) missiles launched")
 
 
@@ -196,8 +200,10 @@ def read_run(text):
                 "objective": float(m.group(12)), "opponent": float(m.group(14))})
         m = START.match(line)
         if m:
-            for ident, place in re.findall(r"#(-?\d+) (\S+)", m.group(3)):
-                row["starts"].append((m.group(1), m.group(2), int(ident), tuple(float(v) for v in place.split(","))))
+            for ident, place in re.findall(r"#(-?\d+) (\S+)", m.group(4)):
+                at = tuple(float(v) for v in place.split(","))
+                ground = m.group(3) == ", on the ground" if m.group(3) else at[2] < GROUND_START_BELOW_M
+                row["starts"].append((m.group(1), m.group(2), int(ident), at, ground))
         m = RESULT.match(line)
         if m:
             row["result"] = int(m.group(1))
@@ -257,12 +263,13 @@ def summarise(case, row):
             else:
                 s["kills"][index.get(side_of[actor], 1)] += 1
     starts = row["starts"]
-    for i, (flight_a, side_a, id_a, at_a) in enumerate(starts):
-        for flight_b, side_b, id_b, at_b in starts[i + 1:]:
+    for i, (flight_a, side_a, id_a, at_a, ground_a) in enumerate(starts):
+        for flight_b, side_b, id_b, at_b, ground_b in starts[i + 1:]:
             distance = sum((p - q) ** 2 for p, q in zip(at_a, at_b)) ** 0.5
             if distance < ONE_POINT_M:
                 s["one_point"].append("#%d,#%d %.0f m" % (id_a, id_b, distance))
-            if flight_a != flight_b and {side_a, side_b} == {"friendly", "enemy"} and distance < OPPOSING_START_M:
+            if flight_a != flight_b and {side_a, side_b} == {"friendly", "enemy"} and distance < OPPOSING_START_M \
+                    and not ground_a and not ground_b:
                 pair = "%s-%s" % (flight_a, flight_b)
                 if not any(p.startswith(pair + " ") for p in s["opposing_start"]):
                     s["opposing_start"].append("%s %.0f m" % (pair, distance))
