@@ -263,7 +263,7 @@ bool MissionControlClass::msnStartMission() {
         }
         _GiveSkills(flight, isPlayer);
     }
-    if (mission.generated && startMode == 0) _PushHostileFlightsAway();
+    if (mission.generated) _PushHostileFlightsAway(startMode == 0);
 
     mission.result.aircraftMissionCount = static_cast<int16_t>(mission.aircraftMissions.count);
     index = 0;
@@ -373,8 +373,10 @@ bool MissionControlClass::_FlightEarlierOnRoute(AircraftMission* flight, float e
 // one on the very same point (no way to push it) and any two other opposing flights that start
 // that near go back along their own route, to where its times had them before the meeting, the
 // later-listed flight of a pair (an interceptor is listed after the flight it meets) and never the
-// player's. Only a route that began too late for that leaves the push away.
-void MissionControlClass::_PushHostileFlightsAway() {
+// player's. Only a route that began too late for that leaves the push away. The push from the
+// player's flight is for a start near the objective (start mode 0); the rest holds for every
+// start (a scramble's raid and the friendly interceptors aligned on it started on one point).
+void MissionControlClass::_PushHostileFlightsAway(bool fromPlayer) {
     AircraftMission* player = GetAircraftMission(mission.playerMission);
     if (!player) return;
     int index = 0;
@@ -399,7 +401,7 @@ void MissionControlClass::_PushHostileFlightsAway() {
         AircraftMission* nearest = nullptr;
         if (!tooNear(&nearest)) continue;
         const bool againstPlayer = nearest == player;
-        if (againstPlayer && _StartDistance(*flight, *player) > 1.0) {
+        if (againstPlayer && fromPlayer && _StartDistance(*flight, *player) > 1.0) {
             double d[3];
             for (int axis = 0; axis < 3; ++axis) d[axis] = flight->startPosition[axis] - player->startPosition[axis];
             const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
