@@ -21,8 +21,8 @@ is a chance his lookout draws; a loss in a defended area is the war's):
   - "met, fired nothing": air-to-air flights that carry missiles, met the other side within 8 km
     and fired none (counted in the column "aa idle");
   - "player's side lost N": an ARMED_RECON whose player's side lost aircraft;
-  - "started on one point": two aircraft that start within 30 m of each other, or two opposing
-    flights that start in the air within 5 km (the check "overlap" fails on it);
+  - "started on one point": two aircraft that start within 30 m of each other, or the leads of two
+    opposing flights that start in the air within 5 km (the check "overlap" fails on it);
   - "fratricide": an aircraft destroyed by an aircraft of its own side (a wingman's missile
     taking its leader); it is no kill for that side and is counted in the column "fratricide".
 
@@ -263,13 +263,20 @@ def summarise(case, row):
             else:
                 s["kills"][index.get(side_of[actor], 1)] += 1
     starts = row["starts"]
+    # A flight's place is its lead's (its first member): the members spread some hundreds of metres.
+    leads = set()
+    seen = set()
+    for flight, _, ident, _, _ in starts:
+        if flight not in seen:
+            seen.add(flight)
+            leads.add(ident)
     for i, (flight_a, side_a, id_a, at_a, ground_a) in enumerate(starts):
         for flight_b, side_b, id_b, at_b, ground_b in starts[i + 1:]:
             distance = sum((p - q) ** 2 for p, q in zip(at_a, at_b)) ** 0.5
             if distance < ONE_POINT_M:
                 s["one_point"].append("#%d,#%d %.0f m" % (id_a, id_b, distance))
             if flight_a != flight_b and {side_a, side_b} == {"friendly", "enemy"} and distance < OPPOSING_START_M \
-                    and not ground_a and not ground_b:
+                    and id_a in leads and id_b in leads and not ground_a and not ground_b:
                 pair = "%s-%s" % (flight_a, flight_b)
                 if not any(p.startswith(pair + " ") for p in s["opposing_start"]):
                     s["opposing_start"].append("%s %.0f m" % (pair, distance))
