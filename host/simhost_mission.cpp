@@ -1612,6 +1612,24 @@ void SimhostMissionWatch::_PrintFlights() {
         std::printf("flight %s: %s, %d aircraft, %s, %s%s\n", created ? "created" : "not created", flight->name,
                     created ? result.statusEntries[entry].initialMembers : flight->size, side,
                     _MissionTypeName(flight->missionType), index == mission->playerMission ? " (the player's)" : "");
+        if (!created) continue;
+        // Where each member stands at the first frame: flights placed on one another show here.
+        std::string places;
+        const MissionStatusEntry& status = result.statusEntries[entry];
+        for (int member = 0; member < status.initialMembers && member < 32; ++member) {
+            void* motion = nullptr;
+            if (status.memberIds[member] != -1) objects.objQueryObjectInterface(status.memberIds[member], OBJIF_MOTION, &motion);
+            if (!motion) continue;
+            double at[3] = {0.0, 0.0, 0.0};
+            static_cast<ObjectMotionInterface*>(motion)->GetPosition(at);
+            char place[96];
+            std::snprintf(place, sizeof place, "%s#%d %.1f,%.1f,%.1f", places.empty() ? "" : " ", status.memberIds[member],
+                          at[0], at[1], at[2]);
+            places += place;
+        }
+        std::printf("flight start: %s, %s, %s%s\n", flight->name, side,
+                    (flight->flags & GROUP_START_ON_GROUND) ? "on the ground" : "in the air",
+                    places.empty() ? " -" : (" " + places).c_str());
     }
     std::fflush(stdout);
 }

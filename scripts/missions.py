@@ -15,25 +15,35 @@ and the mission's result. It fails on
     stores, came within reach of its objective on its run in (from its initial point on) and
     released none of them.
 
-An air-to-air flight that carries missiles and met the other side without firing is counted in the
-row (column "aa idle") but does not fail the case: whether a pilot claims a contact is a chance
-his lookout draws, not a fault.
+Flagged in the row's faults column without failing the case (whether a pilot claims a contact
+is a chance his lookout draws; a loss in a defended area is the war's):
+
+  - "met, fired nothing": air-to-air flights that carry missiles, met the other side within 8 km
+    and fired none (counted in the column "aa idle");
+  - "player's side lost N": an ARMED_RECON whose player's side lost aircraft;
+  - "started on one point": two aircraft that start within 30 m of each other, or the leads of two
+    opposing flights that start in the air within 5 km (the check "overlap" fails on it);
+  - "fratricide": an aircraft destroyed by an aircraft of its own side (a wingman's missile
+    taking its leader); it is no kill for that side and is counted in the column "fratricide".
 
 Columns: the player's type, the mission type, the set-up's year ("default": none, the year the mode
 draws) and its air and air-defence activity levels, the date flown, the stores each aircraft of
 the player's flight carries, the stores of every aircraft together, then by side (P the player's,
 O the other): air-to-air missiles and air-to-ground stores released by aircraft, missiles launched
 from the ground, aircraft shot down by aircraft (kills) and aircraft lost, the losses without a
-cause, targets destroyed, the mission's result, and the air-to-air flights that met the other side
-within 8 km with missiles and fired none.
+cause, aircraft destroyed by their own side, targets destroyed, the mission's result (the number
+simhost prints: 2 succeeded, 1 partly, 0 failed), and the air-to-air flights that met the other
+side within 8 km with missiles and fired none. A case's set-up flies at 10 or 11 in clear weather
+unless it names an hour choice and a weather (night: 7, inclement: 5).
 
   scripts/missions                         the full sweep (every type, each demo fighter as the
                                            player's, several years of its service, all levels)
   scripts/missions --sample 6 --seed 7     a seeded sample of the full sweep
   scripts/missions --only STRIKE --years default
-  scripts/missions --checks timeout,unarmed  which faults fail the run (default: all four; "released"
+  scripts/missions --checks timeout,unarmed  which faults fail the run (default: all five; "released"
                                            also fails a run whose player's ground-attack flight
                                            released none of its ground stores)
+  scripts/missions --case Stormwing:STRIKE:1966:1:1:7:5   one case, at night in inclement weather
 
 ENGINE_BUILD_DIR picks the build folder (default build-default/, the optimised preset).
 """
@@ -61,7 +71,11 @@ AIR_ROLES = {"SWEEP", "CAP", "INTERCEPT", "ESCORT"}
 # flight once an aircraft of the other side came within its heat seekers' range.
 OBJECTIVE_REACH_M = 4000.0
 OPPONENT_REACH_M = 8000.0
-CHECKS = ("timeout", "unarmed", "uncaused", "idle")
+CHECKS = ("timeout", "unarmed", "uncaused", "idle", "overlap")
+# Two aircraft starting nearer than this stand on one point; two opposing flights starting
+# nearer than this start in the fight.
+ONE_POINT_M = 30.0
+OPPOSING_START_M = 5000.0
 # Asked for by name only: the player's ground-attack flight released none of its ground stores
 # (for set-ups known to bring it to its target within the frames flown).
 OPTIONAL_CHECKS = ("released",)
@@ -97,9 +111,17 @@ def _service_years(data):
     return types
 
 
+# The hour choice and weather of the sweep's day cases, and of its night and bad-weather ones.
+DAY = (3, 1)
+NIGHT = 7
+OVERCAST, INCLEMENT = 4, 5
+
+
 def full_cases(data):
     """The full sweep: each fighter as the player's, in the year a set-up without a date gets and in
-    four years across its service, every mission type, the activity levels turning 1, 2, 3."""
+    four years across its service, every mission type, the activity levels turning 1, 2, 3, by day
+    in clear weather; then each fighter in the middle of its service at night in inclement weather,
+    and in the default year under an overcast at any hour, both at activity 1."""
     cases = []
     n = 0
     for aircraft, (first, last, nation) in _service_years(data).items():
@@ -111,14 +133,19 @@ def full_cases(data):
                 defence = 1 + (n // 3) % 3
                 n += 1
                 cases.append({"aircraft": aircraft, "nation": nation, "type": mission, "year": year,
-                              "air": level, "defence": defence})
+                              "air": level, "defence": defence, "time": DAY[0], "weather": DAY[1]})
+    for aircraft, (first, last, nation) in _service_years(data).items():
+        for year, time_choice, weather in ((first + (last - first) // 2, NIGHT, INCLEMENT), (None, 8, OVERCAST)):
+            for mission in TYPES:
+                cases.append({"aircraft": aircraft, "nation": nation, "type": mission, "year": year,
+                              "air": 1, "defence": 1, "time": time_choice, "weather": weather})
     return cases
 
 
 def setup_text(case):
     lines = ["AircraftType=%s" % case["aircraft"], "MissionMap=Kestrel", "MissionType=%s" % case["type"],
-             "StartTimeChoice=3", "WeatherChoice=1", "EnemyAirActivity=%d" % case["air"],
-             "EnemyAirDefenseActivity=%d" % case["defence"]]
+             "StartTimeChoice=%d" % case.get("time", DAY[0]), "WeatherChoice=%d" % case.get("weather", DAY[1]),
+             "EnemyAirActivity=%d" % case["air"], "EnemyAirDefenseActivity=%d" % case["defence"]]
     if case["year"] is not None:
         lines.append("StartDate=%d" % case["year"])
     return "\n".join(lines) + "\n"
@@ -129,7 +156,12 @@ FLIGHT = re.compile(r"^flight summary: (\S+), (\S+), (\w+)( \(the player's\))?, 
                     r"objective closest (-?\d+) m at ([\d.]+) s; opposing aircraft closest (-?\d+) m at ([\d.]+) s$")
 EVENT = re.compile(r"^event ([\d.]+) s: (\w+) by (.*?) on (.*?), weapon (-?\d+), count (\d+),")
 MISSION = re.compile(r"^mission \w+: (\S+) for (\S+) over \S+, (\d{4})-(\d\d)-(\d\d)")
-RESULT = re.compile(r"^mission result (-?\d+), score (-?\d+)")
+RESULT = re.compile(r"^mission result (-?\d+)(?: \([^)]*\))?, score (-?\d+)")
+START = re.compile(r"^flight start: (\S+), (\w+)(, (?:on the ground|in the air))?((?: #-?\d+ \S+)*)")
+# A flight standing on its field at the start is not in the fight (simhost says where each
+# starts; in output without the words, a start this low is taken for a field's: the demo's fields
+# lie below it, an air start's route height above).
+GROUND_START_BELOW_M = 200.0
 GROUND = re.compile(r"^fire from the ground: .*?, (\d+) missiles launched")
 
 
@@ -140,7 +172,7 @@ def _id_of(name):
 
 def read_run(text):
     """What one flight printed, summed: a dict of the row's numbers and its faults."""
-    row = {"date": "-", "flights": [], "result": None, "sam": 0, "targets": 0, "events": []}
+    row = {"date": "-", "flights": [], "result": None, "sam": 0, "targets": 0, "events": [], "starts": []}
     for line in text.splitlines():
         m = MISSION.match(line)
         if m:
@@ -166,6 +198,12 @@ def read_run(text):
                 "carried": carried, "air": int(m.group(7)), "ground": int(m.group(8)),
                 "lost": int(m.group(10)), "uncaused": int(m.group(11)),
                 "objective": float(m.group(12)), "opponent": float(m.group(14))})
+        m = START.match(line)
+        if m:
+            for ident, place in re.findall(r"#(-?\d+) (\S+)", m.group(4)):
+                at = tuple(float(v) for v in place.split(","))
+                ground = m.group(3) == ", on the ground" if m.group(3) else at[2] < GROUND_START_BELOW_M
+                row["starts"].append((m.group(1), m.group(2), int(ident), at, ground))
         m = RESULT.match(line)
         if m:
             row["result"] = int(m.group(1))
@@ -187,7 +225,8 @@ def summarise(case, row):
         for member in f["members"]:
             side_of[member] = f["side"]
     s = {"carried": 0, "player_carried": "-", "aam": [0, 0], "ag": [0, 0], "kills": [0, 0], "losses": [0, 0],
-         "uncaused": 0, "idle_ground": [], "idle_air": 0, "unarmed": [], "player_silent": False}
+         "uncaused": 0, "idle_ground": [], "idle_air": [], "unarmed": [], "player_silent": False,
+         "fratricide": 0, "one_point": [], "opposing_start": []}
     # Columns by side are the player's side first, the other side second.
     own = next((f["side"] for f in row["flights"] if f["player"]), "friendly")
     index = {own: 0, ("enemy" if own == "friendly" else "friendly"): 1}
@@ -212,22 +251,47 @@ def summarise(case, row):
                 0 <= f["objective"] <= OBJECTIVE_REACH_M:
             s["idle_ground"].append(f["name"])
         if f["type"] in AIR_ROLES and air_stores and f["air"] == 0 and 0 <= f["opponent"] <= OPPONENT_REACH_M:
-            s["idle_air"] += 1
+            s["idle_air"].append(f["name"])
     for kind, actor, second in row["events"]:
         if kind != "OBJECT_DESTROYED":
             continue
         victim = _id_of(second)
         if victim in side_of and actor in side_of:
-            s["kills"][index.get(side_of[actor], 1)] += 1
+            # A kill of one's own side (a wingman's missile taking its leader) is no kill for it.
+            if side_of[actor] == side_of[victim]:
+                s["fratricide"] += 1
+            else:
+                s["kills"][index.get(side_of[actor], 1)] += 1
+    starts = row["starts"]
+    # A flight's place is its lead's (its first member): the members spread some hundreds of metres.
+    leads = set()
+    seen = set()
+    for flight, _, ident, _, _ in starts:
+        if flight not in seen:
+            seen.add(flight)
+            leads.add(ident)
+    for i, (flight_a, side_a, id_a, at_a, ground_a) in enumerate(starts):
+        for flight_b, side_b, id_b, at_b, ground_b in starts[i + 1:]:
+            distance = sum((p - q) ** 2 for p, q in zip(at_a, at_b)) ** 0.5
+            if distance < ONE_POINT_M:
+                s["one_point"].append("#%d,#%d %.0f m" % (id_a, id_b, distance))
+            if flight_a != flight_b and {side_a, side_b} == {"friendly", "enemy"} and distance < OPPOSING_START_M \
+                    and id_a in leads and id_b in leads and not ground_a and not ground_b:
+                pair = "%s-%s" % (flight_a, flight_b)
+                if not any(p.startswith(pair + " ") for p in s["opposing_start"]):
+                    s["opposing_start"].append("%s %.0f m" % (pair, distance))
     return s
 
 
 def _kept_name(case):
-    return "%s-%s-%s.txt" % (case["aircraft"], case["type"], case["year"] or "default")
+    hour_weather = "" if (case.get("time", DAY[0]), case.get("weather", DAY[1])) == DAY else \
+        "-%d-%d" % (case["time"], case["weather"])
+    return "%s-%s-%s%s.txt" % (case["aircraft"], case["type"], case["year"] or "default", hour_weather)
 
 
 def run_case(case, build, frames, limit, workdir, calendar):
-    name = "Sweep%s%s%s" % (case["aircraft"], case["type"].title().replace("_", ""), case["year"] or "Default")
+    name = "Sweep%s%s%s%d%d" % (case["aircraft"], case["type"].title().replace("_", ""), case["year"] or "Default",
+                               case.get("time", DAY[0]), case.get("weather", DAY[1]))
     path = os.path.join(workdir, "missions", name + ".setup")
     with open(path, "w") as f:
         f.write(setup_text(case))
@@ -257,7 +321,8 @@ def main():
     parser.add_argument("--only", default="", help="comma-separated mission types, aircraft types or years")
     parser.add_argument("--years", default="", help="comma-separated years to keep ('default' for no date)")
     parser.add_argument("--case", action="append", default=[],
-                        help="one case AIRCRAFT:TYPE:YEAR|default:AIR:DEFENCE (repeatable; replaces the sweep)")
+                        help="one case AIRCRAFT:TYPE:YEAR|default:AIR:DEFENCE[:HOUR:WEATHER] (the set-up's "
+                             "StartTimeChoice and WeatherChoice, default 3:1; repeatable; replaces the sweep)")
     parser.add_argument("--checks", default=",".join(CHECKS),
                         help="faults that fail the run: " + ", ".join(CHECKS + OPTIONAL_CHECKS))
     parser.add_argument("--jobs", type=int, default=max(1, min(4, (os.cpu_count() or 2) // 2)))
@@ -284,11 +349,13 @@ def main():
         cases = []
         for text in args.case:
             parts = text.split(":")
-            if len(parts) != 5 or parts[1].upper() not in TYPES:
-                parser.error("--case takes AIRCRAFT:TYPE:YEAR|default:AIR:DEFENCE, not %s" % text)
+            if len(parts) not in (5, 7) or parts[1].upper() not in TYPES:
+                parser.error("--case takes AIRCRAFT:TYPE:YEAR|default:AIR:DEFENCE[:HOUR:WEATHER], not %s" % text)
             year = None if parts[2].lower() == "default" else int(parts[2])
+            time_choice, weather = (int(parts[5]), int(parts[6])) if len(parts) == 7 else DAY
             cases.append({"aircraft": parts[0], "nation": services.get(parts[0], (0, 0, "?"))[2],
-                          "type": parts[1].upper(), "year": year, "air": int(parts[3]), "defence": int(parts[4])})
+                          "type": parts[1].upper(), "year": year, "air": int(parts[3]), "defence": int(parts[4]),
+                          "time": time_choice, "weather": weather})
     else:
         cases = full_cases(args.data)
     if args.only:
@@ -324,12 +391,14 @@ def main():
             with lock:
                 free.append(folder)
 
-    header = ("aircraft", "type", "year", "A/D", "date", "player carries", "stores", "AAM P/O", "A/G P/O", "SAM",
-              "kills P/O", "losses P/O", "uncaused", "targets", "result", "aa idle", "faults")
+    header = ("aircraft", "type", "year", "A/D", "hour/wx", "date", "player carries", "stores", "AAM P/O", "A/G P/O",
+              "SAM", "kills P/O", "losses P/O", "uncaused", "fratricide", "targets", "result", "aa idle", "faults")
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
     failures = 0
-    totals = {"runs": 0, "aam": 0, "sam": 0, "ag": 0, "uncaused": 0, "idle": 0, "timeouts": 0, "unarmed": 0}
+    totals = {"runs": 0, "aam": 0, "sam": 0, "ag": 0, "uncaused": 0, "idle": 0, "timeouts": 0, "unarmed": 0,
+              "one_point": 0, "opposing_start": 0, "idle_air": 0, "recon_losses": 0, "fratricide": 0,
+              "results": {}}
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
             futures = [pool.submit(fly, case) for case in cases]
@@ -357,10 +426,19 @@ def main():
                     faults.append("no release in reach: " + " ".join(s["idle_ground"]))
                 if "released" in checks and s["player_silent"]:
                     faults.append("the player's flight released nothing")
+                if s["one_point"] or s["opposing_start"]:
+                    faults.append("started on one point: " + " ".join(s["one_point"] + s["opposing_start"]))
+                if s["idle_air"]:
+                    faults.append("met, fired nothing: " + " ".join(s["idle_air"]))
+                if case["type"] == "ARMED_RECON" and s["losses"][0]:
+                    faults.append("player's side lost %d" % s["losses"][0])
+                if s["fratricide"]:
+                    faults.append("fratricide %d" % s["fratricide"])
                 failed = (("timeout" in checks and (code is None or code != 0)) or
                           ("unarmed" in checks and s["unarmed"]) or
                           ("uncaused" in checks and s["uncaused"]) or ("idle" in checks and s["idle_ground"]) or
-                          ("released" in checks and s["player_silent"]))
+                          ("released" in checks and s["player_silent"]) or
+                          ("overlap" in checks and (s["one_point"] or s["opposing_start"])))
                 failures += bool(failed)
                 totals["runs"] += 1
                 totals["aam"] += sum(s["aam"])
@@ -369,12 +447,20 @@ def main():
                 totals["uncaused"] += s["uncaused"]
                 totals["idle"] += len(s["idle_ground"])
                 totals["unarmed"] += len(s["unarmed"])
+                totals["one_point"] += bool(s["one_point"] or s["opposing_start"])
+                totals["idle_air"] += len(s["idle_air"])
+                totals["recon_losses"] += case["type"] == "ARMED_RECON" and s["losses"][0] > 0
+                totals["fratricide"] += s["fratricide"]
+                result = "-" if row["result"] is None else str(row["result"])
+                totals["results"][result] = totals["results"].get(result, 0) + 1
                 cells = (case["aircraft"], case["type"], str(case["year"] or "default"),
-                         "%d/%d" % (case["air"], case["defence"]), row["date"], s["player_carried"], str(s["carried"]),
+                         "%d/%d" % (case["air"], case["defence"]), "%d/%d" % (case.get("time", DAY[0]),
+                                                                             case.get("weather", DAY[1])),
+                         row["date"], s["player_carried"], str(s["carried"]),
                          "%d/%d" % tuple(s["aam"]), "%d/%d" % tuple(s["ag"]), str(row["sam"]),
                          "%d/%d" % tuple(s["kills"]), "%d/%d" % tuple(s["losses"]), str(s["uncaused"]),
-                         str(row["targets"]), "-" if row["result"] is None else str(row["result"]),
-                         str(s["idle_air"]), ("FAIL: " if failed else "") + ("; ".join(faults) or "-"))
+                         str(s["fratricide"]), str(row["targets"]), result,
+                         str(len(s["idle_air"])), ("FAIL: " if failed else "") + ("; ".join(faults) or "-"))
                 print("| " + " | ".join(cells) + " |", flush=True)
                 if args.keep:
                     os.makedirs(args.keep, exist_ok=True)
@@ -384,9 +470,13 @@ def main():
         shutil.rmtree(temp, ignore_errors=True)
     print("missions: %d runs; %d flights unarmed for their role; %d air-to-air missiles, %d air-to-ground stores "
           "released, %d missiles from the ground; %d aircraft lost without a cause; %d ground-attack flights never "
-          "released in reach; %d runs without a normal end; %d failed"
+          "released in reach; %d runs with flights started on one point; %d runs without a normal end; %d failed"
           % (totals["runs"], totals["unarmed"], totals["aam"], totals["ag"], totals["sam"], totals["uncaused"],
-             totals["idle"], totals["timeouts"], failures))
+             totals["idle"], totals["one_point"], totals["timeouts"], failures))
+    print("missions: results %s; %d air-to-air flights met the other side and fired nothing; %d ARMED_RECON runs "
+          "where the player's side lost aircraft; %d aircraft destroyed by their own side"
+          % (", ".join("%s: %d" % (k, v) for k, v in sorted(totals["results"].items())), totals["idle_air"],
+             totals["recon_losses"], totals["fratricide"]))
     return 1 if failures else 0
 
 

@@ -107,9 +107,13 @@ int AircraftFormation::ElementLeaderOf(int index) {
     return index % 2 == 1 ? index - 1 : 0;
 }
 
+// A wingman flies off its element's leader; each further element's leader off the lead, one
+// element's station farther back for each element before it (the third element of a six-aircraft
+// flight kept the second's station and flew into it).
 void AircraftFormation::StationOf(int index, float out[3]) {
     const float* station = index % 2 == 1 ? WINGMAN_STATION : SECOND_ELEMENT_STATION;
-    for (int axis = 0; axis < 3; ++axis) out[axis] = index <= 0 ? 0.0f : station[axis];
+    const float times = index % 2 == 1 ? 1.0f : static_cast<float>(index / 2);
+    for (int axis = 0; axis < 3; ++axis) out[axis] = index <= 0 ? 0.0f : station[axis] * times;
 }
 
 void AircraftFormation::_MembersCreated() {

@@ -438,7 +438,8 @@ private:
     void _GiveSkills(MissionGroupRecord* group, bool isPlayer);
     void _AllocateStatusEntries();
     int _CreateFormation(MissionGroupRecord* group, bool aircraft);
-    void _PushHostileFlightsAway();
+    void _PushHostileFlightsAway(bool fromPlayer);
+    bool _FlightEarlierOnRoute(AircraftMission* flight, float earlier);
     void _FreeAreaStates();
 };
 

@@ -263,7 +263,7 @@ bool MissionControlClass::msnStartMission() {
         }
         _GiveSkills(flight, isPlayer);
     }
-    if (mission.generated && startMode == 0) _PushHostileFlightsAway();
+    if (mission.generated) _PushHostileFlightsAway(startMode == 0);
 
     mission.result.aircraftMissionCount = static_cast<int16_t>(mission.aircraftMissions.count);
     index = 0;
@@ -330,23 +330,107 @@ bool MissionControlClass::msnStartMission() {
     return true;
 }
 
-void MissionControlClass::_PushHostileFlightsAway() {
+namespace {
+
+double _StartDistance(const AircraftMission& a, const AircraftMission& b) {
+    const double dx = a.startPosition[0] - b.startPosition[0], dy = a.startPosition[1] - b.startPosition[1],
+                 dz = a.startPosition[2] - b.startPosition[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+bool _Airborne(const AircraftMission& flight) { return !(flight.flags & GROUP_START_ON_GROUND); }
+
+}  // namespace
+
+// Where a flight's own route had it `earlier` seconds before the mission's start, on an airborne
+// leg (never back onto a taxi or take-off point); false when its route began later than that.
+bool MissionControlClass::_FlightEarlierOnRoute(AircraftMission* flight, float earlier) {
+    const float t = startOffset - earlier;
+    const int count = flight->waypointCount < 16 ? flight->waypointCount : 16;
+    for (int k = 1; k < count; ++k) {
+        const Waypoint& before = flight->waypoints[k - 1];
+        const Waypoint& after = flight->waypoints[k];
+        if (after.arrivalTime < t) continue;
+        if (before.arrivalTime > t || _IsCommand(before, WaypointType::TAXI) || _IsCommand(before, WaypointType::TAKEOFF))
+            return false;
+        const float span = after.arrivalTime - before.arrivalTime;
+        const double f = span > 0.0f ? (t - before.arrivalTime) / span : 0.0;
+        for (int axis = 0; axis < 3; ++axis)
+            flight->startPosition[axis] = before.position[axis] + f * (after.position[axis] - before.position[axis]);
+        flight->heading = static_cast<float>(M_PI / 2.0 -
+                                             std::atan2(after.position[1] - before.position[1], after.position[0] - before.position[0]));
+        flight->speed = after.speed;
+        flight->startWaypoint = static_cast<uint16_t>(k);
+        return true;
+    }
+    return false;
+}
+
+// An airborne flight placed where its route has it when the mission begins may stand on a flight
+// of the other side: interceptors planned over a strike's initial point at the minute the strike
+// starts there, or a friendly interceptor aligned on the raid it meets. A hostile flight within
+// HOSTILE_START_DISTANCE of the player's is pushed out to that distance, straight away from it;
+// one on the very same point (no way to push it) and any two other opposing flights that start
+// that near go back along their own route, to where its times had them before the meeting, the
+// later-listed flight of a pair (an interceptor is listed after the flight it meets) and never the
+// player's. Only a route that began too late for that leaves the push away. The push from the
+// player's flight is for a start near the objective (start mode 0); the rest holds for every
+// start (a scramble's raid and the friendly interceptors aligned on it started on one point).
+void MissionControlClass::_PushHostileFlightsAway(bool fromPlayer) {
     AircraftMission* player = GetAircraftMission(mission.playerMission);
     if (!player) return;
     int index = 0;
     for (ListNode* node = mission.aircraftMissions.head; node; node = node->next, ++index) {
         auto* flight = static_cast<AircraftMission*>(node->item);
-        if (index == mission.playerMission || (flight->flags & GROUP_START_ON_GROUND) ||
-            msnCompareAlignment(flight->alignment, player->alignment) != ALIGNMENT_HOSTILE)
+        if (index == mission.playerMission || !_Airborne(*flight)) continue;
+        auto tooNear = [&](AircraftMission** nearest) {
+            *nearest = nullptr;
+            double best = HOSTILE_START_DISTANCE;
+            int other = 0;
+            for (ListNode* look = mission.aircraftMissions.head; look; look = look->next, ++other) {
+                auto* opposed = static_cast<AircraftMission*>(look->item);
+                // The player's flight, and the flights listed before this one, stand where they start.
+                if (opposed == flight || !_Airborne(*opposed) || (other > index && other != mission.playerMission) ||
+                    msnCompareAlignment(flight->alignment, opposed->alignment) != ALIGNMENT_HOSTILE)
+                    continue;
+                const double distance = _StartDistance(*flight, *opposed);
+                if (distance < best) best = distance, *nearest = opposed;
+            }
+            return *nearest != nullptr;
+        };
+        AircraftMission* nearest = nullptr;
+        if (!tooNear(&nearest)) continue;
+        const bool againstPlayer = nearest == player;
+        if (againstPlayer && fromPlayer && _StartDistance(*flight, *player) > 1.0) {
+            double d[3];
+            for (int axis = 0; axis < 3; ++axis) d[axis] = flight->startPosition[axis] - player->startPosition[axis];
+            const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            for (int axis = 0; axis < 3; ++axis)
+                flight->startPosition[axis] = player->startPosition[axis] + HOSTILE_START_DISTANCE * d[axis] / length;
+            PlaceFlightInFormation(flight, &formations);
             continue;
-        double d[3];
-        for (int axis = 0; axis < 3; ++axis) d[axis] = flight->startPosition[axis] - player->startPosition[axis];
-        double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        if (length >= HOSTILE_START_DISTANCE) continue;
-        if (length > 1.1920929e-7)
-            for (double& axis : d) axis /= length;
-        for (int axis = 0; axis < 3; ++axis)
-            flight->startPosition[axis] = player->startPosition[axis] + HOSTILE_START_DISTANCE * d[axis];
+        }
+        double keptPosition[3] = {flight->startPosition[0], flight->startPosition[1], flight->startPosition[2]};
+        const float keptHeading = flight->heading, keptSpeed = flight->speed;
+        const uint16_t keptWaypoint = flight->startWaypoint;
+        bool placed = false;
+        for (float earlier = 5.0f; earlier <= 600.0f && !placed; earlier += 5.0f) {
+            if (!_FlightEarlierOnRoute(flight, earlier)) break;
+            placed = !tooNear(&nearest);
+        }
+        if (!placed) {
+            // No route back far enough: pushed straight back from where it would have been met,
+            // against its heading.
+            for (int axis = 0; axis < 3; ++axis) flight->startPosition[axis] = keptPosition[axis];
+            flight->heading = keptHeading;
+            flight->speed = keptSpeed;
+            flight->startWaypoint = keptWaypoint;
+            tooNear(&nearest);
+            if (nearest) {
+                flight->startPosition[0] = nearest->startPosition[0] - std::sin(flight->heading) * HOSTILE_START_DISTANCE;
+                flight->startPosition[1] = nearest->startPosition[1] - std::cos(flight->heading) * HOSTILE_START_DISTANCE;
+            }
+        }
         PlaceFlightInFormation(flight, &formations);
     }
 }

@@ -34,19 +34,20 @@ void _ReadTurnedPoint(float out[2], IniFileClass* ini, const char* section, cons
     _TurnPoint(out, point[0], point[1], h);
 }
 
-// Parking[01] ... up to the first missing Heading key, at most 16.
-void _ReadSpots(RunwaySpot* spots, IniFileClass* ini, const char* section, const char* family, float h) {
+// Parking[01] ... up to the first missing Heading key, at most 16; the count read.
+int16_t _ReadSpots(RunwaySpot* spots, IniFileClass* ini, const char* section, const char* family, float h) {
     for (int i = 0; i < RUNWAY_SPOTS; ++i) {
         char headingKey[64], offsetKey[64];
         std::snprintf(headingKey, sizeof headingKey, "%s[%02d].Heading", family, i + 1);
         std::snprintf(offsetKey, sizeof offsetKey, "%s[%02d].Offset", family, i + 1);
-        if (!ini->KeyExists(section, headingKey)) return;
+        if (!ini->KeyExists(section, headingKey)) return static_cast<int16_t>(i);
         spots[i].heading = ini->GetFloat(section, headingKey, 0.0f) * DEGREES_TO_RADIANS + h;
         float point[2];
         _ReadTurnedPoint(point, ini, section, offsetKey, h);
         spots[i].x = point[0];
         spots[i].y = point[1];
     }
+    return RUNWAY_SPOTS;
 }
 
 // Brings a difference of angles into -pi .. pi (exclusive), as the runway choice compares them.
@@ -320,9 +321,9 @@ void ReadAirfield(AirfieldClass* airfield, IniFileClass* areaIni, const char* ar
         _ReadTurnedPoint(runway.touchDownTail, ini, section, "TouchDownTail", heading);
         _ReadTurnedPoint(runway.takeOffHead, ini, section, "TakeOffHead", heading);
         _ReadTurnedPoint(runway.takeOffTail, ini, section, "TakeOffTail", heading);
-        _ReadSpots(runway.parking, ini, section, "Parking", heading);
-        _ReadSpots(runway.taxiHead, ini, section, "TaxiHead", heading);
-        _ReadSpots(runway.taxiTail, ini, section, "TaxiTail", heading);
+        runway.parkingCount = _ReadSpots(runway.parking, ini, section, "Parking", heading);
+        runway.taxiHeadCount = _ReadSpots(runway.taxiHead, ini, section, "TaxiHead", heading);
+        runway.taxiTailCount = _ReadSpots(runway.taxiTail, ini, section, "TaxiTail", heading);
     }
 
     // The field's model is chosen by its heading in tens of degrees.

@@ -35,6 +35,10 @@ struct Runway {
     RunwaySpot parking[RUNWAY_SPOTS];
     RunwaySpot taxiHead[RUNWAY_SPOTS];
     RunwaySpot taxiTail[RUNWAY_SPOTS];
+    // How many of each kind of spot the field's file gives (the rest are zero).
+    int16_t parkingCount;
+    int16_t taxiHeadCount;
+    int16_t taxiTailCount;
 };
 
 struct LightSet {

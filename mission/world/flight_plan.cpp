@@ -285,13 +285,17 @@ void MissionControlClass::AdjustBaseWaypoints(AircraftMission* flight) {
             float approach = h + PLAN_PI;
             float lineupDistance = plan.landLineupDistance * (bomber ? 2.0f : 1.0f);
             float lineupAltitude = plan.landLineupAltitude * (bomber ? 2.0f : 1.0f);
-            double lineupX = baseX + std::sin(approach) * lineupDistance;
-            double lineupY = baseY + std::cos(approach) * lineupDistance;
+            // Laid out from the runway's own centre: a runway off the area's centre (Kestrel
+            // Field's cross runway lies 300 m north of it) had its line-up point on a parallel
+            // line beside it, and the final was flown across the runway's line.
+            const double runwayX = baseX + runway->offset[0], runwayY = baseY + runway->offset[1];
+            double lineupX = runwayX + std::sin(approach) * lineupDistance;
+            double lineupY = runwayY + std::cos(approach) * lineupDistance;
             // The line-up point stays on the runway's line, only nearer the runway when the line
-            // would leave the theater; the approach leg is drawn back along itself from there.
+            // would leave the theater.
             TheaterBounds bounds;
             bool bounded = _TheaterBounds(plan.aircraftWaypointSize, &bounds);
-            if (bounded) _PullIntoTheater(bounds, baseX, baseY, &lineupX, &lineupY);
+            if (bounded) _PullIntoTheater(bounds, runwayX, runwayY, &lineupX, &lineupY);
             if (_TypeAt(flight, cursor) == WaypointType::LAND_LINEUP) {
                 _SetWaypoint(flight->waypoints[cursor], lineupX, lineupY, lineupAltitude, plan.aircraftWaypointSize,
                              speeds.lineup);
@@ -304,7 +308,11 @@ void MissionControlClass::AdjustBaseWaypoints(AircraftMission* flight) {
                 _SetWaypoint(waypoint, lineupX + std::sin(bearing) * plan.landApproachDistance,
                              lineupY + std::cos(bearing) * plan.landApproachDistance, plan.landApproachAltitude,
                              plan.aircraftWaypointSize, speed);
-                if (bounded) _PullIntoTheater(bounds, lineupX, lineupY, &waypoint.position[0], &waypoint.position[1]);
+                // Drawn back along itself, an approach point beyond the edge fell onto a line-up
+                // point already drawn in to it: the leg had no length and the flight came home at
+                // the line-up point from anywhere. It keeps its distance and swings round the
+                // line-up point onto the map, a base leg to turn onto the final from.
+                if (bounded) _SwingIntoTheater(bounds, lineupX, lineupY, &waypoint.position[0], &waypoint.position[1]);
             }
         }
         return;
@@ -491,25 +499,66 @@ bool MissionControlClass::PlaceFlightAtAirfield(AircraftMission* flight) {
     // start a flight off its runway.
     double baseX = cx, baseY = cy;
     int size = flight->size < 0 ? 0 : flight->size > 31 ? 31 : flight->size;
+    const bool parked = (flight->flags & GROUP_START_PARKED) != 0;
+    // The spots of the active runway's kind; a runway the field's file gives none of that kind
+    // (Kestrel Field's cross runway had none) borrows the field's first runway's that has them:
+    // left at the unread zeros, its members stood together on the area's centre.
+    auto spotsOf = [&](const Runway& candidate, int16_t* count) -> const RunwaySpot* {
+        if (parked) return *count = candidate.parkingCount, candidate.parking;
+        if (!airfield->reversed) return *count = candidate.taxiTailCount, candidate.taxiTail;
+        return *count = candidate.taxiHeadCount, candidate.taxiHead;
+    };
+    int16_t spotCount = 0;
+    const RunwaySpot* spots = spotsOf(*runway, &spotCount);
+    for (int r = 0; r < airfield->runwayCount && spotCount <= 0; ++r) spots = spotsOf(airfield->runways[r], &spotCount);
+    // No runway of the field has any: a row 40 m to the right of the take-off point, along the
+    // take-off heading, as the demo fields' holding spots stand.
+    RunwaySpot row[2];
+    if (spotCount <= 0) {
+        const float h = airfield->reversed ? runway->heading + PLAN_PI : runway->heading;
+        const float* point = airfield->reversed ? runway->takeOffHead : runway->takeOffTail;
+        for (int k = 0; k < 2; ++k) {
+            row[k].heading = h;
+            row[k].x = point[0] + std::cos(h) * 40.0f + std::sin(h) * 40.0f * static_cast<float>(k);
+            row[k].y = point[1] - std::sin(h) * 40.0f + std::cos(h) * 40.0f * static_cast<float>(k);
+        }
+        spots = row;
+        spotCount = 2;
+    }
+    // Member k of the spots (the lead of a flight on the runway stands on its take-off point): past
+    // the last spot the row goes on by the step between the last two, so a six-aircraft flight does
+    // not stand its fifth and sixth on the first spots again.
+    auto spotFor = [&](int k, float* heading, float* x, float* y) {
+        const int last = spotCount - 1;
+        const RunwaySpot& spot = spots[k < last ? k : last];
+        *heading = spot.heading;
+        *x = spot.x;
+        *y = spot.y;
+        if (k > last) {
+            const RunwaySpot& before = spots[last > 0 ? last - 1 : 0];
+            float stepX = spot.x - before.x, stepY = spot.y - before.y;
+            if (last == 0) stepX = std::sin(spot.heading) * 40.0f, stepY = std::cos(spot.heading) * 40.0f;
+            *x += stepX * static_cast<float>(k - last);
+            *y += stepY * static_cast<float>(k - last);
+        }
+    };
     for (int i = 0; i < size; ++i) {
         AircraftMemberRecord& member = flight->members[i];
         std::memset(member.name, 0, sizeof member.name);
         StrCopy(member.name, flight->name, sizeof member.name);
         float heading, x, y;
-        if (flight->flags & GROUP_START_PARKED) {
-            heading = runway->parking[i % RUNWAY_SPOTS].heading;
-            x = runway->parking[i % RUNWAY_SPOTS].x;
-            y = runway->parking[i % RUNWAY_SPOTS].y;
+        if (parked) {
+            spotFor(i, &heading, &x, &y);
+        } else if (i > 0) {
+            spotFor(i, &heading, &x, &y);
         } else if (!airfield->reversed) {
-            const RunwaySpot& spot = runway->taxiTail[i % RUNWAY_SPOTS];
-            heading = i == 0 ? runway->heading : spot.heading;
-            x = i == 0 ? runway->takeOffTail[0] : spot.x;
-            y = i == 0 ? runway->takeOffTail[1] : spot.y;
+            heading = runway->heading;
+            x = runway->takeOffTail[0];
+            y = runway->takeOffTail[1];
         } else {
-            const RunwaySpot& spot = runway->taxiHead[i % RUNWAY_SPOTS];
-            heading = i == 0 ? runway->heading + PLAN_PI : spot.heading;
-            x = i == 0 ? runway->takeOffHead[0] : spot.x;
-            y = i == 0 ? runway->takeOffHead[1] : spot.y;
+            heading = runway->heading + PLAN_PI;
+            x = runway->takeOffHead[0];
+            y = runway->takeOffHead[1];
         }
         member.position[0] = baseX + x;
         member.position[1] = baseY + y;

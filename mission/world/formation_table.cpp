@@ -200,6 +200,11 @@ int FormationTableClass::GetBaseSize(int typeIndex) {
     return type ? GetLevelSize(typeIndex, type->baseLevelIndex) : 1;
 }
 
+int FormationTableClass::GetMemberCount(int typeIndex) {
+    FormationType* type = _Type(typeIndex);
+    return type ? type->members.count : 0;
+}
+
 const int16_t* FormationTableClass::GetMemberPlace(int typeIndex, int member) {
     FormationType* type = _Type(typeIndex);
     FormationMember* places = type ? type->members.Get(member) : nullptr;

@@ -61,6 +61,8 @@ public:
     // Members of one unit of the level (0 the whole group); 1 out of range.
     int GetLevelSize(int type, int level);
     int GetBaseSize(int type);
+    // Members the type places (its levels' sizes multiplied out, at most 31); 0 out of range.
+    int GetMemberCount(int type);
     // Null when type or member is out of range.
     const int16_t* GetMemberPlace(int type, int member);
     int GetCount() const { return types.count; }

@@ -49,10 +49,29 @@ void _CopyName(char* out, const char* name) {
     StrCopy(out, name, 128);
 }
 
-// The member's place: the formation offset turned by the group's heading (from +y toward +x).
+// The member's place: the formation offset turned by the group's heading (from +y toward +x). A
+// group larger than its formation type places (six aircraft in a flight of two pairs) goes on
+// with the formation again, set back by as many top-level units as it has: the third pair flies
+// where a third pair of the layout would. Beyond the type every member got the offset 0, and the
+// fifth and sixth aircraft started on their lead.
 void _FormationPoint(MissionGroupRecord* group, FormationTableClass* formations, int member, double out[3]) {
     float offset[3] = {0.0f, 0.0f, 0.0f};
-    if (formations) formations->GetMemberOffset(group->formationType, member, group->formationLevels, offset);
+    if (formations) {
+        const int placed = formations->GetMemberCount(group->formationType);
+        const int unit = formations->GetLevelSize(group->formationType, 1);
+        if (placed >= 1 && member >= placed) {
+            const int round = member / placed;
+            formations->GetMemberOffset(group->formationType, member % placed, group->formationLevels, offset);
+            // The step from one top-level unit to the next, as the layout sets the second.
+            float step[3] = {0.0f, 0.0f, 0.0f};
+            if (unit > 0 && unit < placed) formations->GetMemberOffset(group->formationType, unit, group->formationLevels, step);
+            const float units = static_cast<float>(unit > 0 && unit < placed ? placed / unit : 1);
+            for (int axis = 0; axis < 3; ++axis) offset[axis] += step[axis] * units * static_cast<float>(round);
+            if (step[0] == 0.0f && step[1] == 0.0f) offset[1] -= 100.0f * static_cast<float>(round);
+        } else {
+            formations->GetMemberOffset(group->formationType, member, group->formationLevels, offset);
+        }
+    }
     float c = std::cos(group->heading), s = std::sin(group->heading);
     out[0] = group->startPosition[0] + (offset[1] * s + offset[0] * c);
     out[1] = group->startPosition[1] + (offset[1] * c - offset[0] * s);

@@ -5,6 +5,7 @@
 // host's flat world with the fake MSN; the second over the demo terrain (Earthworks) with the real
 // mission control of the test mode library, whose target world gives the runway's heading.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -364,6 +365,167 @@ TEST_F(AIFlightOverTheDemoTerrainTest, AJetFliesTheGeneratedApproachToEachDemoFi
         for (int id : jets) objects->objDeleteObject(id);
         Fly(FLIGHT_DT, FLIGHT_DT);
     }
+}
+
+// The demo fields' runways landed on in both directions (the wind picks the runway and its
+// direction), with the landing legs as the mission control lays them from a mission of flights
+// going home there (`AdjustBaseWaypoint`; the flights themselves are never created, the test flies
+// a jet on each route). At each field one jet comes at its approach point from the left of the
+// approach leg, one from the right, and one from across the field (its way home passed over the
+// runway). The landing legs keep the runway's own line and the approach leg its length. Every jet
+// ends stopped on the runway it was sent to, alive. Kestrel Field's main runway is landed on
+// southward only: northward, and on its cross runway either way, the line-up point is drawn in to
+// a kilometre or two from the runway at the theater's west and south edges, and jets are still
+// lost or stop off the runway there.
+TEST_F(AIFlightOverTheDemoTerrainTest, AJetLandsOnEachDemoFieldsRunwayInEachDirectionFromEachSide) {
+    Start();
+    struct Runway {
+        const char* field;
+        double x, y;          // the runway's centre
+        double heading;       // degrees
+        double halfLength;
+        bool alone;           // the field's only runway
+    };
+    const Runway runways[] = {{"Kestrel Field", 3000.0, 4000.0, 0.0, 1300.0, false},
+                              {"Wrenfold Field", 52000.0, 14000.0, 60.0, 1100.0, true},
+                              {"Corvid Field", 60000.0, 88000.0, 20.0, 1100.0, true},
+                              {"Ashmoor Field", 92000.0, 58000.0, 135.0, 1000.0, true}};
+    const int asleepFlag = objects->objGetObjectFlag("ASLEEP");
+    int landed = 0;
+    // East and west winds turn the other fields each way along their runways; a north wind
+    // Kestrel Field's main runway southward.
+    for (int wind : {270, 90, 0}) {
+        const bool crossWind = wind == 270 || wind == 90;
+        std::string file =
+            "[MissionHeader]\nMissionMap=Kestrel\nStartTime=10:30\nStartDate=06/15/1990\nMissionType=CAP\n"
+            "[MissionData]\nAdjustBaseWaypoint=TRUE\n[Weather]\nWeatherType=CLEAR\nStartWindDirection=" +
+            std::to_string(wind) + "\nStartWindSpeed=5\n";
+        std::vector<const Runway*> flown;
+        for (const Runway& runway : runways) {
+            if (runway.alone ? !crossWind : (runway.heading == 90.0) != crossWind) continue;
+            flown.push_back(&runway);
+            const int n = static_cast<int>(flown.size());
+            char section[1024];
+            // Its last leg ends over the field; the landing legs are laid from its active runway.
+            std::snprintf(section, sizeof section,
+                          "[AircraftMission%03d]\nAircraftType=Stormwing\nName=HOME%d\nMissionType=CAP\n"
+                          "Alignment=%s\nSize=1\nFormationType=Flight\nRandomChance=0\nPosition=%.0f,%.0f,1500\n"
+                          "Heading=0\nSpeed=200\nWaypoint[01].Position=%.0f,%.0f,1500\nWaypoint[01].Command=WAYPOINT\n"
+                          "Waypoint[02].Position=%.0f,%.0f,900\nWaypoint[02].Command=APPROACH\n"
+                          "Waypoint[03].Position=%.0f,%.0f,450\nWaypoint[03].Command=LAND_LINEUP\n"
+                          "Waypoint[04].Position=%.0f,%.0f,0\nWaypoint[04].Command=LAND_TOUCHDOWN\n",
+                          n, n, runway.y > 50000.0 ? "ENEMY" : "FRIENDLY", runway.x, runway.y, runway.x, runway.y,
+                          runway.x, runway.y, runway.x, runway.y, runway.x, runway.y);
+            file += section;
+        }
+        folder->Write("missions/Home.MSN", file);
+        ASSERT_TRUE(mission->msnLoadMission("Home")) << wind;
+        ASSERT_TRUE(mission->msnStartMission()) << wind;
+        missionStarted = true;
+        MissionRecord* record = nullptr;
+        mission->msnGetMission(&record);
+        ASSERT_NE(record, nullptr);
+        ASSERT_EQ(record->aircraftMissions.count, static_cast<int>(flown.size()));
+
+        std::vector<std::unique_ptr<AircraftMission>> flights;
+        std::vector<int> jets;
+        std::vector<std::string> names;
+        std::vector<const Runway*> sentTo;
+        int index = 0;
+        for (ListNode* node = record->aircraftMissions.head; node; node = node->next, ++index) {
+            const auto* home = static_cast<const AircraftMission*>(node->item);
+            ASSERT_EQ(home->waypointCount, 4);
+            const Waypoint& approach = home->waypoints[1];
+            const Waypoint& lineup = home->waypoints[2];
+            const Waypoint& touchdown = home->waypoints[3];
+            const Runway& runway = *flown[static_cast<size_t>(index)];
+            // The line-up point lies on the runway's own line, the approach leg has its length.
+            const double h = runway.heading * M_PI / 180.0;
+            const double lineupAside = (lineup.position[0] - runway.x) * std::cos(h) - (lineup.position[1] - runway.y) * std::sin(h);
+            EXPECT_NEAR(lineupAside, 0.0, 1.0) << runway.field << " " << runway.heading << ", wind " << wind;
+            EXPECT_GT(std::hypot(approach.position[0] - lineup.position[0], approach.position[1] - lineup.position[1]), 5000.0)
+                << runway.field << " " << runway.heading << ", wind " << wind;
+            // Left and right of the approach leg, 6 km out to its side beyond the approach point,
+            // and 10 km beyond the field on the side away from the line-up point.
+            const double ux = approach.position[0] - lineup.position[0], uy = approach.position[1] - lineup.position[1];
+            const double leg = std::hypot(ux, uy);
+            const double ax = ux / leg, ay = uy / leg;
+            const double tx = lineup.position[0] - touchdown.position[0], ty = lineup.position[1] - touchdown.position[1];
+            const double run = std::hypot(tx, ty);
+            const struct {
+                const char* side;
+                double x, y;
+            } starts[] = {
+                {"left", approach.position[0] + 3000.0 * ax - 6000.0 * ay, approach.position[1] + 3000.0 * ay + 6000.0 * ax},
+                {"right", approach.position[0] + 9000.0 * ax + 6000.0 * ay, approach.position[1] + 9000.0 * ay - 6000.0 * ax},
+                {"across", touchdown.position[0] - 10000.0 * tx / run, touchdown.position[1] - 10000.0 * ty / run},
+            };
+            for (const auto& start : starts) {
+                const float toward =
+                    static_cast<float>(std::atan2(approach.position[0] - start.x, approach.position[1] - start.y));
+                std::vector<AIRoutePoint> route = {{start.x, start.y, 2500.0}};
+                for (int w = 1; w < 4; ++w) {
+                    const Waypoint& point = home->waypoints[w];
+                    route.push_back({point.position[0], point.position[1], point.position[2],
+                                     static_cast<WaypointType>(point.command), point.speed});
+                }
+                flights.push_back(Flight({{start.x, start.y, 2500.0, toward, 200.0f, false}}, route));
+                flights.back()->startWaypoint = 1;
+                std::vector<int> ids;
+                ASSERT_NE(CreateFlight(flights.back().get(), &ids), -1) << runway.field;
+                ASSERT_EQ(ids.size(), 1u);
+                jets.push_back(ids[0]);
+                char name[128];
+                std::snprintf(name, sizeof name, "%s runway %03.0f, wind %d, from the %s", runway.field, runway.heading,
+                              wind, start.side);
+                names.push_back(name);
+                sentTo.push_back(&runway);
+            }
+        }
+        // Each jet, once stopped on the ground and asleep, is judged and taken away: the next
+        // to land on that runway has it clear.
+        std::vector<bool> done(jets.size(), false);
+        std::vector<std::array<double, 3>> last(jets.size());
+        size_t left = jets.size();
+        float time = 0.0f;
+        for (; time < 900.0f && left > 0; time += FLIGHT_DT) {
+            Fly(FLIGHT_DT, FLIGHT_DT);
+            for (size_t j = 0; j < jets.size(); ++j) {
+                if (done[j]) continue;
+                if (!Alive(jets[j])) {
+                    ADD_FAILURE() << names[j] << ": lost at " << time << " s, last at " << last[j][0] << ", " << last[j][1]
+                                  << ", " << last[j][2] << " over ground " << terrain->terGetGroundHeight(last[j][0], last[j][1]);
+                    done[j] = true;
+                    --left;
+                    continue;
+                }
+                Position(jets[j], last[j].data());
+                if (Pilot(jets[j]).state != AI_ROLLOUT || !(objects->objGetObject(jets[j])->GetFlags() & asleepFlag)) continue;
+                const Runway& runway = *sentTo[j];
+                double p[3];
+                Position(jets[j], p);
+                const double h = runway.heading * M_PI / 180.0;
+                const double along = (p[0] - runway.x) * std::sin(h) + (p[1] - runway.y) * std::cos(h);
+                const double aside = (p[0] - runway.x) * std::cos(h) - (p[1] - runway.y) * std::sin(h);
+                EXPECT_LT(std::fabs(along), runway.halfLength) << names[j];
+                EXPECT_LT(std::fabs(aside), 45.0) << names[j];
+                EXPECT_GT(Aircraft(jets[j])->gearsInContact, 0) << names[j];
+                EXPECT_LT(Speed(jets[j]), 2.0f) << names[j];
+                objects->objDeleteObject(jets[j]);
+                done[j] = true;
+                --left;
+                ++landed;
+            }
+        }
+        for (size_t j = 0; j < jets.size(); ++j) EXPECT_TRUE(done[j]) << names[j] << ": still flying or rolling";
+        std::printf("wind %d: %zu jets landed after %.0f s\n", wind, jets.size(), time);
+        for (size_t j = 0; j < jets.size(); ++j)
+            if (!done[j] && Alive(jets[j])) objects->objDeleteObject(jets[j]);
+        Fly(FLIGHT_DT, FLIGHT_DT);
+        mission->msnStopMission();
+        missionStarted = false;
+    }
+    EXPECT_EQ(landed, 3 * (3 + 3 + 1));
 }
 
 // A route that comes home at cruise height onto a landing pattern drawn in at the theater's edge,

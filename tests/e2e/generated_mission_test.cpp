@@ -472,3 +472,75 @@ TEST_F(GeneratedMissionTest, EveryAircraftOfEveryFlightIsFilledAsItsFlightsOwn) 
         }
     }
 }
+
+// Where a generated mission's aircraft stand at its start, over set-ups of every mission type,
+// each demo fighter, the default and other years, every activity level and the draws of several
+// seeds: no two aircraft on one spot (within 30 m: members of a six-aircraft flight beyond its
+// formation's two pairs stood on their lead, a flight on a runway without spots of its own stood
+// on the field's centre), and no two opposing airborne flights within 5 km (interceptors planned
+// over a strike's initial point started on the strike that started there).
+TEST_F(GeneratedMissionTest, NoTwoAircraftStartOnOneSpotAndNoOpposingFlightsStartInTheFight) {
+    constexpr double ONE_SPOT = 30.0, OPPOSING = 5000.0;
+    const MissionType types[] = {MissionType::SWEEP,  MissionType::CAP,         MissionType::INTERCEPT,
+                                 MissionType::ESCORT, MissionType::STRIKE,      MissionType::CAS,
+                                 MissionType::SEAD,   MissionType::ARMED_RECON, MissionType::ANTI_SHIP,
+                                 MissionType::RECON};
+    struct Case {
+        const char* fighter;
+        int year;  // 0: the year the mode draws
+        unsigned int seed;
+        int level;
+    };
+    const Case cases[] = {{"Stormwing", 0, 1, 3}, {"Stormwing", 1966, 2, 2}, {"Tarnwing", 0, 3, 1},
+                          {"Tarnwing", 1977, 4, 3}, {"Larkspur", 1961, 5, 2}, {"Larkspur", 0, 6, 3}};
+    int missions = 0, sixes = 0, pairs = 0;
+    for (const Case& c : cases) {
+        for (MissionType type : types) {
+            const std::string which = std::string(c.fighter) + " " + std::to_string(c.year) + ", seed " +
+                                      std::to_string(c.seed) + ", type " + std::to_string(int(type));
+            SolosortieSetup setup = _Setup(type);
+            std::snprintf(setup.header.aircraftType, sizeof setup.header.aircraftType, "%s", c.fighter);
+            setup.header.startDate.year = c.year;
+            setup.enemyAirActivity = c.level;
+            setup.enemyAirDefenseActivity = c.level;
+            MissionRecord* mission = Generate(setup, c.seed);
+            ASSERT_NE(mission, nullptr) << which;
+            objects->objInitObjectSystem();
+            ASSERT_TRUE(msn->msnStartMission()) << which;
+            ++missions;
+            std::vector<const AircraftMission*> flights;
+            for (ListNode* node = mission->aircraftMissions.head; node; node = node->next)
+                flights.push_back(static_cast<const AircraftMission*>(node->item));
+            for (size_t a = 0; a < flights.size(); ++a) {
+                const AircraftMission& first = *flights[a];
+                if (first.size >= 6) ++sixes;
+                for (size_t b = a; b < flights.size(); ++b) {
+                    const AircraftMission& second = *flights[b];
+                    for (int i = 0; i < first.size && i < 32; ++i) {
+                        for (int j = a == b ? i + 1 : 0; j < second.size && j < 32; ++j) {
+                            const double* p = first.members[i].position;
+                            const double* q = second.members[j].position;
+                            ++pairs;
+                            EXPECT_GE(std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]), ONE_SPOT)
+                                << which << ": " << first.name << " " << i << " and " << second.name << " " << j
+                                << " at " << p[0] << ", " << p[1] << ", " << p[2];
+                        }
+                    }
+                    if (a == b || (first.flags & GROUP_START_ON_GROUND) || (second.flags & GROUP_START_ON_GROUND) ||
+                        msn->msnCompareAlignment(first.alignment, second.alignment) != ALIGNMENT_HOSTILE)
+                        continue;
+                    const double* p = first.startPosition;
+                    const double* q = second.startPosition;
+                    EXPECT_GE(std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]), OPPOSING)
+                        << which << ": " << first.name << " and " << second.name << " start at " << p[0] << ", " << p[1]
+                        << " and " << q[0] << ", " << q[1];
+                }
+            }
+            msn->msnStopMission();
+            objects->objExitObjectSystem();
+        }
+    }
+    EXPECT_EQ(missions, 60);
+    EXPECT_GT(sixes, 0) << "no six-aircraft flight among the set-ups";
+    std::printf("%d missions, %d six-aircraft flights, %d pairs of aircraft\n", missions, sixes, pairs);
+}

@@ -132,6 +132,14 @@ TEST_F(DemoTheaterTest, BothSidesHaveAirfieldsTargetsAirDefencesAndRoutesForEver
                 EXPECT_GE(runway.length, 1000.0f) << area->name;
                 EXPECT_NE(runway.parking[3].x, 0.0f) << area->name;
                 EXPECT_NE(runway.taxiTail[0].y, 0.0f) << area->name;
+                // A flight may start on any runway the wind makes active: each has a four-ship's
+                // parking and holding spots at both ends.
+                for (int r = 0; r < airfield->runwayCount; ++r) {
+                    const Runway& any = airfield->runways[r];
+                    EXPECT_GE(any.parkingCount, 4) << area->name << " runway " << r + 1;
+                    EXPECT_GE(any.taxiTailCount, 4) << area->name << " runway " << r + 1;
+                    EXPECT_GE(any.taxiHeadCount, 4) << area->name << " runway " << r + 1;
+                }
                 EXPECT_GE(airfield->lightSetCount, 2) << area->name;
                 for (int l = 0; l < airfield->lightSetCount; ++l) EXPECT_GT(airfield->lightSets[l]->count, 0) << area->name;
                 // Along the runway target's heading.

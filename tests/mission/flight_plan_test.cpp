@@ -215,6 +215,52 @@ TEST_F(FlightPlanTest, AParkedFourShipStartsOnTheFirstFourParkingSpots) {
     EXPECT_FALSE(control->PlaceFlightAtAirfield(flight));
 }
 
+// A flight larger than a runway's list of spots, and a runway with none: every aircraft stands on
+// a place of its own. Past the last spot the row goes on by the last spots' step (the fifth and
+// sixth aircraft stood on the first spots again, or on the area's centre where the list ended), and
+// a runway the field's file gives no spots borrows those of the field's runway that has them (the
+// members of a flight on Kestrel Field's cross runway stood together on the field's centre).
+TEST_F(FlightPlanTest, EveryMemberOfASixShipStandsOnAPlaceOfItsOwnOnEveryRunway) {
+    Plan();
+    AircraftMission* six = NewFlight(6);
+    six->typeIndex = 0;
+    six->takeoffArea = six->landingArea = KESTREL_FIELD;
+    std::strcpy(six->name, "ADDER");
+    AirfieldClass* airfield = World().GetTargetAreaAirfield(KESTREL_FIELD);
+    ASSERT_NE(airfield, nullptr);
+    const Runway& first = airfield->runways[0];
+    ASSERT_EQ(first.parkingCount, 4);
+    ASSERT_EQ(first.taxiTailCount, 2);
+    ASSERT_EQ(airfield->runways[1].parkingCount + airfield->runways[1].taxiTailCount + airfield->runways[1].taxiHeadCount, 0);
+    int crossRunwayStarts = 0;
+    for (float wind : {-PLAN_TEST_PI / 2, 0.0f, PLAN_TEST_PI / 2, PLAN_TEST_PI}) {
+        World().SetActiveRunways(wind);
+        if (airfield->activeRunway == 1) ++crossRunwayStarts;
+        for (uint32_t flags : {static_cast<uint32_t>(GROUP_START_ON_GROUND | GROUP_START_PARKED),
+                               static_cast<uint32_t>(GROUP_START_ON_GROUND)}) {
+            six->flags = flags;
+            ASSERT_TRUE(control->PlaceFlightAtAirfield(six));
+            const std::string which = "wind " + std::to_string(wind) + ", runway " + std::to_string(airfield->activeRunway) +
+                                      ((flags & GROUP_START_PARKED) ? ", parked" : ", on the runway");
+            for (int i = 0; i < 6; ++i)
+                for (int j = i + 1; j < 6; ++j)
+                    EXPECT_GE(std::hypot(six->members[i].position[0] - six->members[j].position[0],
+                                         six->members[i].position[1] - six->members[j].position[1]),
+                              19.9)
+                        << which << ": aircraft " << i << " and " << j;
+            if (flags & GROUP_START_PARKED) {
+                // The first four on the parking spots (the cross runway's borrowed), the rest on along the row.
+                for (int i = 0; i < 4; ++i) EXPECT_NEAR(six->members[i].position[0], 10000.0 + first.parking[i].x, 1e-6) << which;
+                EXPECT_NEAR(six->members[5].position[0], 10000.0 + first.parking[3].x + 2.0 * (first.parking[3].x - first.parking[2].x),
+                            1e-3)
+                    << which;
+            }
+        }
+    }
+    EXPECT_GT(crossRunwayStarts, 0);
+    FreeFlight(six);
+}
+
 namespace {
 
 // A flight of the mission list with the given route types; waypoint i lies at (i x 1000, y, 1000).

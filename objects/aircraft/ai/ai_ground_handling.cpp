@@ -42,6 +42,10 @@ constexpr double GLIDE_STEEPEST = 0.10471976;  // 6 degrees: the planned path is
 constexpr double TURN_IN_FROM_TOUCHDOWN = 0.75;
 constexpr double TURN_IN_STEEPEST = 0.17453293;  // 10 degrees
 constexpr double TURN_IN_ABOVE_PATTERN = 200.0;  // metres
+// Turning onto the final, the line down to the touchdown point keeps this far above the ground it
+// passes over, and the pilot climbs away at this attitude over the ground when it is lower.
+constexpr double FINAL_LINE_CLEARANCE = 60.0;  // metres
+constexpr float FINAL_CLIMB_AWAY = 0.08726646f;  // 5 degrees
 
 float _ClampGround(float low, float high, float value) { return value < low ? low : (value > high ? high : value); }
 
@@ -340,6 +344,11 @@ void AircraftAIClass::FlyApproach() {
         _OwnPosition(own);
         double ox = own[0] - next->position[0], oy = own[1] - next->position[1];
         if (ox * ox + oy * oy < TURN_IN_FROM_TOUCHDOWN * TURN_IN_FROM_TOUCHDOWN * (lx * lx + ly * ly)) clear = false;
+        // Out that far along the line, on the line-up point's side: a pilot beyond the runway (it
+        // came back over the field from the other side) is as far out, but its turn-in arc led
+        // it round at the touchdown point over the hills beside the field, not down the line.
+        const double leg = std::sqrt(lx * lx + ly * ly);
+        if (leg > 0.0 && (ox * lx + oy * ly) / leg < TURN_IN_FROM_TOUCHDOWN * leg) clear = false;
     }
     // A pilot far above its pattern comes down before it turns in. One whose route came home at
     // cruise height onto a line-up point with no approach leg before it (both drawn in to the
@@ -359,6 +368,32 @@ void AircraftAIClass::FlyApproach() {
         HandleOrder(TASK_LAND, 0);
         SetState(AI_FINAL);
     }
+}
+
+// Whether the straight line from the aircraft down to the touchdown point keeps clear of the
+// ground: 0 when it does, 1 when the ground rises within FINAL_LINE_CLEARANCE of it somewhere
+// (never nearer the touchdown than GLIDE_SAMPLE_FIRST, where the runway's own ground is), 2 when
+// the ground under the aircraft itself is that near. The clearance asked is at most half the
+// line's height above the touchdown there: ground no higher than the runway never counts, so a
+// low final over the flat (a line-up leg a few tens of metres up) is flown as before.
+int AircraftAIClass::_FinalLineClearance(const double landing[3]) {
+    TerrainInterface* ter = g_ObjectLibrary.ter;
+    if (!ter) return 0;
+    double own[3];
+    _OwnPosition(own);
+    const double dx = own[0] - landing[0], dy = own[1] - landing[1];
+    const double run = std::sqrt(dx * dx + dy * dy);
+    if (!(run > GLIDE_SAMPLE_FIRST)) return 0;
+    auto tooNear = [&](double d) {
+        const double f = d / run;
+        const double line = landing[2] + (own[2] - landing[2]) * f;
+        const double asked = std::fmin(FINAL_LINE_CLEARANCE, 0.5 * (line - landing[2]));
+        return line - ter->terGetGroundHeight(landing[0] + dx * f, landing[1] + dy * f) < asked;
+    };
+    if (tooNear(run)) return 2;
+    for (double d = GLIDE_SAMPLE_FIRST; d < run; d += GLIDE_SAMPLE_STEP)
+        if (tooNear(d)) return 1;
+    return 0;
 }
 
 // Too fast on the approach: the forward speed is taken off at the rate given, m/s per second.
@@ -461,6 +496,15 @@ void AircraftAIClass::FlyFinal() {
         float q = _WeightAngleOfAttack();
         float path = std::atan2(heightAbove, s);
         float pitch = _Altitude() < desiredAltitude ? q - path : -path;
+        // Off the line the pilot points its nose at the touchdown point; turning in over rising
+        // ground, that line runs into the hills. It descends along it only while the line keeps
+        // the ground below it in sight, else holds its height, and climbs when the ground under
+        // it comes near.
+        if (!ship) {
+            const int clearance = _FinalLineClearance(landing);
+            if (clearance > 0) pitch = std::fmax(pitch, q);
+            if (clearance > 1) pitch = std::fmax(pitch, q + FINAL_CLIMB_AWAY);
+        }
         _HoldFinalPitch(pitch - body->angles[0]);
     }
 

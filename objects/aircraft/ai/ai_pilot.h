@@ -445,6 +445,7 @@ protected:
     // The touchdown point and glide path start a landing flies: the touchdown on the ground under
     // it, a glide path no steeper than planned allows and clear of the ground under it.
     void _LandingPattern(const double touchdown[3], const double lineup[3], double touch[3], double start[3]);
+    int _FinalLineClearance(const double landing[3]);
     // The place in the landing queue, which the approach keeps in attackPhase.
     int _QueuePlace();
     // The angle of attack that carries the weight: weight over the smoothed lift per radian.
