@@ -38,6 +38,10 @@ void HostWorld::wldSetWorldBounds(float border, float maxHeight, float minHeight
 
 void HostWorld::wldInitWorld(int sectorWidth, int sectorHeight, int sectorMaxObject) {
     wldExitWorld();
+    // A new flight's world: the blasts kept for inspection are this flight's alone (a campaign run
+    // flies turn after turn in one host, and each turn counts what went off in it). They outlive
+    // wldExitWorld so that what a flight set off can still be read after it ended.
+    m_blasts.clear();
     m_sectorWidth = sectorWidth >= 1 ? sectorWidth : DEFAULT_SECTOR_SIZE;
     m_sectorHeight = sectorHeight >= 1 ? sectorHeight : DEFAULT_SECTOR_SIZE;
     m_sectorMaxObject = sectorMaxObject;

@@ -113,6 +113,13 @@ void MissionGeneratorClass::BuildPlayerMission(int missionType, uint32_t alignme
             int base = world.ChooseBaseArea(area, alignment, entry, baseRange, 0);
             if (base != -1) BuildMissionOfType(missionType, area, base, alignment, aircraftType);
         }
+        // A fight in the air against nobody cannot be flown, let alone won: when the side met has
+        // no type in service for the year (Northland before its first fighter), the sweep, patrol
+        // or intercept is given up and the mission falls back as for an area it cannot place.
+        if (_IsAirToAirType(missionType) && control.mission.aircraftMissions.count > 0 && !_HasEnemyFlight()) {
+            DebugTrace("Player mission type %d has no enemy to meet!", missionType);
+            _DropFlights();
+        }
         const struct {
             MissionType type;
             uint32_t side;
@@ -136,6 +143,41 @@ void MissionGeneratorClass::BuildPlayerMission(int missionType, uint32_t alignme
     BalanceOpposition();
     control.AlignGroundMissionsWithPlayer();
     control.SetupPlayerMission();
+}
+
+bool MissionGeneratorClass::_IsAirToAirType(int missionType) {
+    return missionType == static_cast<int>(MissionType::SWEEP) || missionType == static_cast<int>(MissionType::CAP) ||
+           missionType == static_cast<int>(MissionType::INTERCEPT);
+}
+
+bool MissionGeneratorClass::_HasEnemyFlight() {
+    for (ListNode* node = control.mission.aircraftMissions.head; node; node = node->next) {
+        const auto* flight = static_cast<const AircraftMission*>(node->item);
+        if (control.msnCompareAlignment(flight->alignment, playerAlignment) == ALIGNMENT_HOSTILE) return true;
+    }
+    return false;
+}
+
+// Every flight and ground group built so far, freed with the pilots made for them.
+void MissionGeneratorClass::_DropFlights() {
+    auto dropPilots = [](MissionGroupRecord* group) {
+        for (PilotSkillInterface*& skill : group->memberSkills) {
+            if (skill && !skill->IsRosterPilot()) skill->DeleteSkill();
+            skill = nullptr;
+        }
+    };
+    for (ListNode* node = control.mission.aircraftMissions.head; node; node = node->next) {
+        auto* flight = static_cast<AircraftMission*>(node->item);
+        dropPilots(flight);
+        FreeBlockMemory(flight);
+    }
+    control.mission.aircraftMissions.Clear();
+    for (ListNode* node = control.mission.groundMissions.head; node; node = node->next) {
+        auto* group = static_cast<GroundMission*>(node->item);
+        dropPilots(group);
+        FreeBlockMemory(group);
+    }
+    control.mission.groundMissions.Clear();
 }
 
 // The target-area choice weighs the areas by their priority: here their strike values for the

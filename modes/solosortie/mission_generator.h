@@ -76,6 +76,9 @@ private:
     int _PlayerNation(const AircraftMission& player);
     void _AddClosingCap(int m, float t, int ambush, bool always);
     void _WeighAreasByStrikeValue(uint32_t kindMask);
+    static bool _IsAirToAirType(int missionType);
+    bool _HasEnemyFlight();
+    void _DropFlights();
     void _SizeGeneratedFlight(AircraftMission* record);
     void _PlaceAtRouteEnd(GroundMission* record, int area);
     AircraftTypeEntry* _AircraftEntry(int type);

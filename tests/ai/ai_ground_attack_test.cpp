@@ -1,6 +1,7 @@
 // The ground attack runs: the release run under a formation, level-bomb counts, rocket salvos and
 // their pause, strafing bursts, dive-bomb releases and the single guided release.
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,60 @@ TEST_F(GroundAttackTest, RocketSalvoIsFollowedByAPauseOfItsDistance) {
     pilot.FlyState();
     EXPECT_EQ(pilot.attackPhase, 2);
     EXPECT_EQ(mission.log.Last("msnRadioMessage").Int(2), 72);
+}
+
+// A wingman rippling his rockets or firing his guns just after his leader's would put them into
+// the leader pulling out ahead of him: the pilot holds his fire while an aircraft of his own side
+// flies within 40 m of his line of fire, out to his target's range, and fires once it is clear. An
+// enemy there, or a friend beyond the target or well off the line, does not stop him.
+TEST_F(GroundAttackTest, RocketsAndGunsWaitWhileAnAircraftOfTheOwnSideIsInTheLineOfFire) {
+    BombAttackProfile& rockets = g_AircraftConfiguration.bombAttack[ROCKET_ATTACK];
+    rockets.releaseCount = 2;
+    rockets.releaseInterval = 0.1f;
+    rockets.releaseRangeSquared = 3000.0f * 3000.0f;
+    rockets.pullOutRangeSquared = 200.0f * 200.0f;
+    rockets.pullOutAltitude = 100.0f;
+    BombAttackProfile& guns = g_AircraftConfiguration.bombAttack[STRAFE_ATTACK];
+    guns.releaseRangeSquared = 3000.0f * 3000.0f;
+    guns.releaseInterval = 0.2f;
+    guns.pullOutRangeSquared = 100.0f * 100.0f;
+    guns.pullOutAltitude = 50.0f;
+    FakeUnitObject leader;
+    leader.Register(objects, 3);
+    objects.objectGroups[3] = g_ObjectLibrary.aircraftGroup;
+    objects.objectGroups[ENGAGEMENT_TARGET_ID] = g_ObjectLibrary.landfixGroup;
+    struct Case {
+        const char* name;
+        double x, y, z;  // the other aircraft, from the pilot's
+        AlignmentRelation side;
+        bool fires;
+    } cases[] = {
+        {"the leader 600 m ahead, 30 m below the nose", 0.0, 600.0, -30.0, ALIGNMENT_SAME_SIDE, false},
+        {"the leader 600 m ahead, 39 m beside the nose", 39.0, 600.0, 0.0, ALIGNMENT_SAME_SIDE, false},
+        {"the leader 600 m ahead, 41 m beside the nose", 41.0, 600.0, 0.0, ALIGNMENT_SAME_SIDE, true},
+        {"the leader beyond the target", 0.0, 2100.0, 0.0, ALIGNMENT_SAME_SIDE, true},
+        {"an enemy 600 m ahead on the nose", 0.0, 600.0, 0.0, ALIGNMENT_HOSTILE, true},
+    };
+    for (bool strafe : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(strafe ? "guns: " : "rockets: ") + c.name);
+            own.availableWeapons = strafe ? AVAILABLE_GUNS : AVAILABLE_ROCKETS;
+            for (int i = 0; i < 3; ++i) leader.position[i] = own.body.position[i];
+            leader.position[0] += c.x;
+            leader.position[1] += c.y;
+            leader.position[2] += c.z;
+            mission.answers.Set("msnGetRelation", static_cast<int>(c.side));
+            PlaceTarget(0.0, 2000.0, 0.0);
+            StartRun(strafe ? AI_STRAFE : AI_ROCKET_ATTACK);
+            int fired = 0;
+            for (int frame = 0; frame < 20; ++frame) {
+                pilot.FlyState();
+                fired += TakeRelease() || Control(ENGAGEMENT_GUN_TRIGGER) == 1.0f;
+            }
+            EXPECT_EQ(fired > 0, c.fires);
+            Control(ENGAGEMENT_GUN_TRIGGER) = 0.0f;
+        }
+    }
 }
 
 TEST_F(GroundAttackTest, StrafingFiresOneBurstInsideTheReleaseRange) {

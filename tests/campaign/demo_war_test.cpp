@@ -15,6 +15,8 @@
 #include "campaign/units/campaign_unit.h"
 #include "host/host.h"
 #include "interfaces/cpe.h"
+#include "interfaces/msn.h"
+#include "interfaces/weapon_types.h"
 #include "tests/support/host_menu_steps.h"
 #include "tests/support/temporary_folder.h"
 
@@ -91,6 +93,80 @@ protected:
 };
 
 }  // namespace
+
+// No side goes to war with the other side's stores: every squadron's supply (as the data gives it
+// and as the campaign keeps it) and every store fitted to a flight of the first mission is built by
+// the squadron's own nation, or sold by a nation on its side. Southland's Larkspurs were issued
+// Northland's heat seeker and rocket pod and flew the player's first mission with them.
+class DemoWarStoresTest : public DemoWarTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(DemoWarStoresTest, EverySideFliesItsOwnNationsStores) {
+    const std::string service = GetParam();
+    CampaignEngineClass* engine =
+        StartDemoWar(service.c_str(), service == "Northland" ? "Northwind Wing" : "Suncrest Group");
+    auto* msn = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
+    ASSERT_NE(msn, nullptr);
+    ObjectTypeListInterface* weaponTypes = nullptr;
+    host->Objects().objGetObjectTypeList(host->Objects().objGetClassId("Dartbody"), &weaponTypes);
+    ASSERT_NE(weaponTypes, nullptr);
+    auto nationName = [&](int nation) {
+        char name[64] = "";
+        msn->msnGetNationName(nation, name, sizeof name);
+        return std::string(name);
+    };
+    // Whether a nation may carry the weapon: its maker's, or an export of a maker on its side.
+    auto mayCarry = [&](int nation, uint32_t alignment, int weapon, const std::string& where) {
+        void* entry = nullptr;
+        if (!weaponTypes->GetTypeEntry(weapon, &entry) || !entry) {
+            ADD_FAILURE() << where << ": weapon " << weapon << " has no entry";
+            return;
+        }
+        const auto* record = static_cast<const WeaponRecord*>(entry);
+        const std::string maker = record->NationName;
+        const bool ally = record->ExportFlag != 0 && msn->msnCompareNationAlignment(maker.c_str(), alignment) == 1;
+        EXPECT_TRUE(maker == nationName(nation) || ally)
+            << where << " (" << nationName(nation) << ") has " << record->Name << ", built by " << maker;
+    };
+    int checked = 0;
+    for (int force = 0; force < engine->GetForceCount(); ++force) {
+        CampaignForceClass* side = engine->GetForce(force);
+        ASSERT_NE(side, nullptr);
+        for (int i = 0; i < side->GetAirUnitCount(); ++i) {
+            CampaignAirUnitClass* unit = side->GetAirUnit(i);
+            ASSERT_NE(unit, nullptr);
+            ASSERT_NE(unit->GetAirData(), nullptr);
+            const std::string where = unit->GetAirData()->unit.unitName;
+            const int nation = unit->GetNation() == 0xFFFF ? side->GetNation() : unit->GetNation();
+            for (const UnitSupplyPair& supply : unit->GetAirData()->supplies)
+                if (supply.weaponType >= 0) {
+                    mayCarry(nation, side->GetAlignment(), supply.weaponType, where + "'s supply");
+                    ++checked;
+                }
+            for (ListNode* node = unit->weapons.head; node; node = node->next) {
+                mayCarry(nation, side->GetAlignment(), static_cast<UnitWeaponItem*>(node->item)->weapon,
+                         where + "'s stock");
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0) << "no squadron of the demo war has a supply of stores";
+    cpe->cmpCreateNextMission();
+    int fitted = 0;
+    for (int i = 0; i < engine->mission.aircraftMissions.count; ++i) {
+        AircraftMission* flight = engine->GetAircraftMission(i);
+        ASSERT_NE(flight, nullptr);
+        for (int m = 0; m < flight->size && m < 32; ++m)
+            for (const Loadout& station : flight->members[m].loadout)
+                if (station.weaponType >= 0 && station.quantity > 0) {
+                    mayCarry(flight->nationId, flight->alignment, station.weaponType,
+                             std::string("flight ") + flight->name);
+                    ++fitted;
+                }
+    }
+    EXPECT_GT(fitted, 0) << "the first mission's flights carry no stores";
+}
+
+INSTANTIATE_TEST_SUITE_P(CareerUnits, DemoWarStoresTest, testing::Values("Northland", "Southland"));
 
 // The war played to its end for each side's career unit: each side fields a fighter and a
 // transport of its own nation in 1962, every combat flight is flown by the side's fighters and

@@ -544,3 +544,43 @@ TEST_F(GeneratedMissionTest, NoTwoAircraftStartOnOneSpotAndNoOpposingFlightsStar
     EXPECT_GT(sixes, 0) << "no six-aircraft flight among the set-ups";
     std::printf("%d missions, %d six-aircraft flights, %d pairs of aircraft\n", missions, sixes, pairs);
 }
+
+// A fight in the air needs someone to fight. Before Northland's first fighter (the Stormwing,
+// 1959) a Southland sweep, patrol or intercept would have flown alone and been graded failed: the
+// generator flies a reconnaissance in its place, over enemy ground. Once the Stormwing serves,
+// each keeps its type and meets Northland's aircraft.
+TEST_F(GeneratedMissionTest, AFightInTheAirWithoutAnEnemyInServiceIsFlownAsAReconnaissance) {
+    struct Case {
+        int year;
+        bool enemyInService;
+    };
+    const Case cases[] = {{1947, false}, {1949, false}, {1952, false}, {1958, false}, {1959, true}, {1961, true}};
+    for (const Case& c : cases) {
+        for (MissionType type : {MissionType::SWEEP, MissionType::CAP, MissionType::INTERCEPT}) {
+            for (unsigned int seed = 1; seed <= 2; ++seed) {
+                SCOPED_TRACE("Larkspur " + std::to_string(c.year) + ", type " + std::to_string(int(type)) + ", seed " +
+                             std::to_string(seed));
+                SolosortieSetup setup = _Setup(type);
+                std::snprintf(setup.header.aircraftType, sizeof setup.header.aircraftType, "Larkspur");
+                setup.header.startDate.year = c.year;
+                MissionRecord* mission = Generate(setup, seed);
+                ASSERT_NE(mission, nullptr);
+                ASSERT_GT(mission->aircraftMissions.count, 0);
+                const auto* player = static_cast<const AircraftMission*>(mission->aircraftMissions.head->item);
+                int enemies = 0;
+                for (ListNode* node = mission->aircraftMissions.head; node; node = node->next) {
+                    const auto* flight = static_cast<const AircraftMission*>(node->item);
+                    if (msn->msnCompareAlignment(flight->alignment, player->alignment) == ALIGNMENT_HOSTILE) ++enemies;
+                }
+                if (c.enemyInService) {
+                    EXPECT_EQ(player->missionType, static_cast<uint16_t>(type));
+                    EXPECT_GT(enemies, 0);
+                } else {
+                    EXPECT_EQ(player->missionType, static_cast<uint16_t>(MissionType::RECON));
+                    EXPECT_EQ(enemies, 0);
+                    EXPECT_EQ(mission->groundMissions.count, 0);
+                }
+            }
+        }
+    }
+}

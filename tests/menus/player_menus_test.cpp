@@ -330,7 +330,10 @@ TEST_F(PlayerMenusTest, TheSingleMissionSetUpGeneratesTheChosenMissionAndEntersT
               {6, [&] { Click(); }},
               {12, [&] {
                    types = Entries(6);
-                   Choose(4, "Larkspur");
+                   // The jet: in its first year (the set-up's) Southland has a fighter for the
+                   // patrol to meet; the propeller fighter's first year has no enemy fighter, and
+                   // its patrol is flown as a reconnaissance.
+                   Choose(4, "Stormwing");
                    Choose(6, "Combat air patrol");
                    Choose(8, "Clear");
                    MoveTo(530, 440);
@@ -349,15 +352,15 @@ TEST_F(PlayerMenusTest, TheSingleMissionSetUpGeneratesTheChosenMissionAndEntersT
     EXPECT_GT(mission->aircraftMissions.count, 0);
     EXPECT_EQ(mission->header.missionType, 1);
     // What the briefing names: the mission paragraph built from its template, and the squadron
-    // of the player's paint scheme (the propeller fighter's only scheme is Suncrest's, the third).
+    // of the player's paint scheme (the jet's first scheme is Northwind's, the first).
     const std::string summary = mission->summary;
     EXPECT_TRUE(summary.rfind("Fly a combat air patrol", 0) == 0 || summary.rfind("Hold the air over", 0) == 0)
         << summary;
     AircraftMission* player = mission->aircraftMissions.Get(mission->playerMission);
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(player->squadron, 3);
+    EXPECT_EQ(player->squadron, 1);
     EXPECT_TRUE(missionMenuShown);
-    EXPECT_EQ(StoredOption("MissionSetup", "AircraftType"), "Larkspur");
+    EXPECT_EQ(StoredOption("MissionSetup", "AircraftType"), "Stormwing");
     EXPECT_EQ(StoredOption("MissionSetup", "MissionType"), "1");
     EXPECT_EQ(StoredOption("MissionSetup", "WeatherChoice"), "1");
     host->Modules().dllUnloadModule("Solosortie");

@@ -155,4 +155,23 @@ TEST_F(WorldTest, BlastsAreKept) {
     EXPECT_EQ(world.Blasts()[0].blastEnergy, 4.2e7f);
 }
 
+// The blasts kept are those of one flight: still there after the flight's world is let go, gone
+// when the next flight's world begins (a campaign run flies its turns in one host).
+TEST_F(WorldTest, TheBlastsKeptAreThoseOfTheLastFlight) {
+    world.wldInitWorld(0, 0, 0);
+    WorldBlastRecord blast{};
+    blast.shooterId = 7;
+    world.wldApplyBlast(&blast);
+    world.wldApplyBlast(&blast);
+    world.wldExitWorld();
+    EXPECT_EQ(world.Blasts().size(), 2u);
+    world.wldInitWorld(0, 0, 0);
+    EXPECT_TRUE(world.Blasts().empty());
+    blast.shooterId = 8;
+    world.wldApplyBlast(&blast);
+    ASSERT_EQ(world.Blasts().size(), 1u);
+    EXPECT_EQ(world.Blasts()[0].shooterId, 8);
+    world.wldExitWorld();
+}
+
 }  // namespace

@@ -72,10 +72,10 @@ protected:
         std::ofstream(war, std::ios::trunc) << data;
         return root;
     }
-    static SimhostRun Turns(const fs::path& root, const std::string& campaign) {
+    static SimhostRun Turns(const fs::path& root, const std::string& campaign, int frames = 300) {
         return RunSimhostWithin(kTurnTimeLimitSeconds, std::string(kCampaignCalendar) + " D3D8_BACKEND=discard",
-                                "--data '" + root.string() + "' --mode Campaign " + campaign +
-                                    " --flight Flight Flight.ini --frames 300 --fixed-clock --event-log --no-drawing");
+                                "--data '" + root.string() + "' --mode Campaign " + campaign + " --flight Flight Flight.ini --frames " +
+                                    std::to_string(frames) + " --fixed-clock --event-log --no-drawing");
     }
     // The two turns as two runs, the second going on from the first's save: their records.
     static std::string SavedAndLoaded(const fs::path& root, const std::string& start) {
@@ -217,6 +217,36 @@ TEST_F(CampaignTurns, AWonAndALostTurnWithASaveBetweenThemPlayTheSameEveryTime) 
     while (byte < unbrokenSave.size() && byte < save.size() && unbrokenSave[byte] == save[byte]) ++byte;
     EXPECT_TRUE(unbrokenSave == save) << "the saves of one run and of two runs differ from byte " << byte << " ("
                                       << unbrokenSave.size() << " and " << save.size() << " bytes)";
+}
+
+// The fire from the ground is counted turn by turn: a run of two turns prints for its second turn
+// what the second turn flown on its own from the first's save prints. The turns are flown long
+// enough (50 s each) for the flak of the first to burst; the count of air bursts used to add the
+// first turn's to the second's.
+TEST_F(CampaignTurns, EachTurnCountsItsOwnFireFromTheGround) {
+    if (!fs::exists(fs::path(ENGINE_LIB_DIR) / "Campaign.so")) GTEST_SKIP() << "Campaign is not built";
+    const fs::path unbroken = DataCopy("unbroken"), split = DataCopy("split");
+    const std::string start = "--campaign 'Kestrel Bay War' --service Northland --unit 'Northwind Wing'";
+    constexpr int kFrames = 3000;
+    auto inOneRun = std::async(std::launch::async, [&] { return Turns(unbroken, start + " --turns 2", kFrames); });
+    SimhostRun first = Turns(split, start, kFrames);
+    _ExpectCleanRun(first);
+    SimhostRun second = Turns(split, "--load-campaign Simhost", kFrames);
+    _ExpectCleanRun(second);
+    SimhostRun both = inOneRun.get();
+    _ExpectCleanRun(both);
+    const std::vector<std::string> fire = _Lines(both.output, "fire from the ground: ");
+    const std::vector<std::string> firstFire = _Lines(first.output, "fire from the ground: ");
+    const std::vector<std::string> secondFire = _Lines(second.output, "fire from the ground: ");
+    ASSERT_EQ(fire.size(), 2u) << both.output;
+    ASSERT_EQ(firstFire.size(), 1u) << first.output;
+    ASSERT_EQ(secondFire.size(), 1u) << second.output;
+    // The first turn's flak burst: else this shows nothing.
+    EXPECT_EQ(firstFire[0].find(", 0 air bursts of flak"), std::string::npos) << firstFire[0];
+    EXPECT_EQ(fire[0], firstFire[0]);
+    EXPECT_EQ(fire[1], secondFire[0]);
+    EXPECT_EQ(_Lines(both.output, "flak at the player's flight: ").back(),
+              _Lines(second.output, "flak at the player's flight: ").back());
 }
 
 // The game's discovery ports: fixed ones below the system's ephemeral range (a port picked free

@@ -105,6 +105,53 @@ TEST_F(WeaponSystemTest, WhetherTheUnitFiresOrLaunchesFromWhereItStands) {
     }
 }
 
+// A gun firing at something on the ground holds its fire while a live unit of its own side stands
+// in the way, as the rear tanks of a column put their rounds into the tanks ahead; a unit beside
+// the line, behind the gun or beyond the target, a wreck, or the other side's unit does not stop
+// it, and flak at an aircraft is never held. The gun stands at the origin facing its target 1500 m
+// up the y axis.
+TEST_F(WeaponSystemTest, AGunHoldsItsFireWhileAUnitOfItsOwnSideStandsInTheLine) {
+    struct Case {
+        const char* name;
+        double x, y;             // the other unit; y 0 and x 0: none
+        AlignmentRelation side;  // the other unit's, to the gun's
+        bool wreck;
+        int targetFlags;
+        int fire;
+    } cases[] = {
+        {"nobody else", 0.0, 0.0, ALIGNMENT_SAME_SIDE, false, TEST_FLAG_GROUND, 1},
+        {"a tank of its own 35 m ahead on the line", 0.0, 35.0, ALIGNMENT_SAME_SIDE, false, TEST_FLAG_GROUND, 0},
+        {"its own 5.9 m off the line halfway", 5.9, 750.0, ALIGNMENT_SAME_SIDE, false, TEST_FLAG_GROUND, 0},
+        {"its own 6.1 m off the line halfway", 6.1, 750.0, ALIGNMENT_SAME_SIDE, false, TEST_FLAG_GROUND, 1},
+        {"its own 30 m behind the gun", 0.0, -30.0, ALIGNMENT_SAME_SIDE, false, TEST_FLAG_GROUND, 1},
+        {"its own beyond the target", 0.0, 1520.0, ALIGNMENT_SAME_SIDE, false, TEST_FLAG_GROUND, 1},
+        {"a wreck of its own on the line", 0.0, 35.0, ALIGNMENT_SAME_SIDE, true, TEST_FLAG_GROUND, 1},
+        {"an enemy on the line", 0.0, 35.0, ALIGNMENT_HOSTILE, false, TEST_FLAG_GROUND, 1},
+        {"its own on the line of flak at an aircraft", 0.0, 35.0, ALIGNMENT_SAME_SIDE, false, TEST_FLAG_AIR, 1},
+    };
+    for (const Case& c : cases) {
+        // The units of the cases before stay alive (the gun may still hold one) but leave OBJ.
+        objects.objects.clear();
+        objects.objectGroups.clear();
+        FakeUnitObject* target = AddObject(0.0, 1500.0, 0.0, c.targetFlags);
+        target->answers.Set("GetFloatValue", 500.0f);
+        objects.objectGroups[target->GetId()] = c.targetFlags == TEST_FLAG_AIR ? TEST_AIRCRAFT_GROUP : TEST_LANDFIX_GROUP;
+        if (c.x != 0.0 || c.y != 0.0) {
+            FakeUnitObject* other = AddObject(c.x, c.y, 0.0, TEST_FLAG_GROUND);
+            objects.objectGroups[other->GetId()] = TEST_LANDFIX_GROUP;
+            if (c.wreck) other->damage = DamageState::DESTROYED;
+        }
+        mission.answers.Set("msnGetRelation", static_cast<int>(c.side));
+        weapon.Init(&state, &weaponData);
+        weapon.Enable(1);
+        systems.flags = UNIT_SYSTEMS_STATIONARY;
+        weapon.SetTarget(target);
+        Step(0.1f);
+        for (int frame = 0; frame < 3 && !weapon.fireRequest; ++frame) weapon.Update();
+        EXPECT_EQ(weapon.fireRequest, c.fire) << c.name;
+    }
+}
+
 TEST_F(WeaponSystemTest, TheAccuracyTablesAreNeverReadPastTheirLastEntry) {
     for (int i = 0; i < WEAPON_AI_TABLE_SIZE; ++i) g_SurfaceLibrary.aimOffset[i] = 0.01f * i;
     weaponData.rangeFinder = 7;

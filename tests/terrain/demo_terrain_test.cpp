@@ -1,11 +1,15 @@
 // The demo terrain under data/: made by the terrain tools, and loaded by the library it answers
 // the ground of its own height function.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/terrain/terrain_fixture.h"
 #include "tools/terrain/demo_targets.h"
@@ -151,6 +155,92 @@ TEST_F(DemoTerrain, ShipsSailOnWaterTrucksAndTanksOnLandAndEveryPlaceIsAshore) {
         EXPECT_EQ(m_terrain->terIsWater(place.x, place.y), 0) << place.x << "," << place.y;
         EXPECT_GT(m_terrain->terGetGroundHeight(place.x, place.y), 10.0) << place.x << "," << place.y;
     }
+}
+
+// The reach of a ground type's weapons from its type file under data/Ground/: the longer of its
+// gun and missile ranges, in metres.
+double _GroundTypeReach(const char* type) {
+    std::ifstream file(std::filesystem::path(ENGINE_SOURCE_DIR) / "data" / "Ground" / (std::string(type) + ".ini"));
+    std::string line;
+    double reach = 0.0;
+    while (std::getline(file, line)) {
+        double value = 0.0;
+        if (std::sscanf(line.c_str(), "GunRange=%lf", &value) == 1 || std::sscanf(line.c_str(), "MissileRange=%lf", &value) == 1)
+            reach = std::max(reach, value);
+    }
+    return reach;
+}
+
+// An armed reconnaissance is flown against a convoy on a truck route, and every flight of it was
+// lost to the guns of the places at the route's ends, where the convoy started and stopped: every
+// stretch of every truck route lies beyond the reach of every place's air defences (gun pits'
+// 20 mm guns, heavy flak batteries, missile launchers).
+TEST_F(DemoTerrain, TruckRoutesLieBeyondTheReachOfEveryPlacesAirDefences) {
+    const std::map<std::string, double> reach = {{"GunPit", _GroundTypeReach("FlakGun")},
+                                                 {"FlakBattery", _GroundTypeReach("HeavyFlak")},
+                                                 {"MissileLauncher", _GroundTypeReach("SamLauncher")}};
+    for (const auto& [type, metres] : reach) ASSERT_GT(metres, 1000.0) << type;
+    // The air defences of every place: their positions (the place's, moved by the target's offset).
+    struct Defence {
+        std::string place, type;
+        double x, y, reach;
+    };
+    std::vector<Defence> defences;
+    std::istringstream lines(terrain_tools::kDemoTargetAreas);
+    std::string line, place;
+    double placeX = 0.0, placeY = 0.0;
+    std::map<int, std::string> types;
+    std::map<int, std::pair<double, double>> offsets;
+    auto endPlace = [&] {
+        for (const auto& [index, type] : types) {
+            auto found = reach.find(type);
+            if (found == reach.end()) continue;
+            auto offset = offsets.count(index) ? offsets[index] : std::make_pair(0.0, 0.0);
+            defences.push_back({place, type, placeX + offset.first, placeY + offset.second, found->second});
+        }
+        types.clear();
+        offsets.clear();
+    };
+    while (std::getline(lines, line)) {
+        int index = 0;
+        char text[64] = "";
+        double x = 0.0, y = 0.0;
+        if (line.rfind("[", 0) == 0) {
+            endPlace();
+        } else if (line.rfind("Name=", 0) == 0) {
+            place = line.substr(5);
+        } else if (std::sscanf(line.c_str(), "Position=%lf,%lf", &x, &y) == 2) {
+            placeX = x;
+            placeY = y;
+        } else if (std::sscanf(line.c_str(), "Target[%d].Type=%63s", &index, text) == 2) {
+            types[index] = text;
+        } else if (std::sscanf(line.c_str(), "Target[%d].Offset=%lf,%lf", &index, &x, &y) == 3) {
+            offsets[index] = {x, y};
+        }
+    }
+    endPlace();
+    ASSERT_GE(defences.size(), 10u);
+
+    std::vector<FilePoint> points;
+    for (const FilePoint& point : _Points(terrain_tools::kDemoMovement, "RoutePosition"))
+        if (point.routeType == "TRUCK") points.push_back(point);
+    ASSERT_GE(points.size(), 4u);
+    int checked = 0;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        // Consecutive points of one route: a route's first point follows the last of the one before
+        // it, which no road joins; the routes lie kilometres apart.
+        const double legX = points[i + 1].x - points[i].x, legY = points[i + 1].y - points[i].y;
+        if (std::hypot(legX, legY) > 10000.0) continue;
+        for (double t = 0.0; t <= 1.0; t += 0.02) {
+            const double x = points[i].x + t * legX, y = points[i].y + t * legY;
+            for (const Defence& defence : defences)
+                EXPECT_GT(std::hypot(x - defence.x, y - defence.y), defence.reach)
+                    << "the road at " << x << "," << y << " lies within reach of the " << defence.type << " at "
+                    << defence.place;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
 }
 
 }  // namespace

@@ -753,7 +753,9 @@ DepthBufferWrite=FALSE
 inline constexpr const char* kDemoMovement = R"(; The front line of Kestrel Bay runs from the coast in the north-west to the east edge, the enemy
 ; north of it. Ships sail the west coast (the enemy's in the northern bay, the friendly side's
 ; further south); trucks supply Crag Point from Eastwatch and Blackfen Camp
-; from Dunmere; the armies of Thornbury and Blackfen meet along the front.
+; from Dunmere, each route the open stretch of road between the two places, beyond the reach of
+; their guns, flak and missiles, where a convoy is met; the armies of Thornbury and Blackfen meet
+; along the front.
 [FrontLine]
 FriendlyBase=Kestrel Field
 EnemyBase=Corvid Field
@@ -770,11 +772,10 @@ EndShow=0
 RouteType=TRUCK
 StartArea=Eastwatch
 EndArea=Crag Point
-RoutePosition[001]=6800,2200
-RoutePosition[002]=7000,3400
-RoutePosition[003]=6900,4600
-RoutePosition[004]=6700,5600
-RoutePosition[005]=6600,6400
+RoutePosition[001]=13500,1000
+RoutePosition[002]=15000,3000
+RoutePosition[003]=15800,5000
+RoutePosition[004]=15500,7000
 
 [Route002]
 RouteType=SHIPPING
@@ -800,11 +801,9 @@ RoutePosition[005]=700,30000
 RouteType=TRUCK
 StartArea=Dunmere
 EndArea=Blackfen Camp
-RoutePosition[001]=82000,82000
-RoutePosition[002]=79000,75000
-RoutePosition[003]=75000,67000
-RoutePosition[004]=71000,60000
-RoutePosition[005]=68000,56000
+RoutePosition[001]=77000,72700
+RoutePosition[002]=75000,68000
+RoutePosition[003]=73000,65200
 
 [Route005]
 RouteType=GROUND_ATTACK

@@ -6,6 +6,7 @@
 #include "interfaces/msn.h"
 #include "objects/aircraft/ai/ai_links.h"
 #include "objects/aircraft/ai/ai_pilot.h"
+#include "objects/aircraft/ai/ai_queries.h"
 #include "objects/aircraft/aircraft_configuration.h"
 #include "objects/framework/unit_state.h"
 
@@ -30,7 +31,68 @@ void _IntoRunAxes(const float axes[9], const float v[3], float out[3]) {
     for (int row = 0; row < 3; ++row) out[row] = v[0] * axes[3 * row] + v[1] * axes[3 * row + 1] + v[2] * axes[3 * row + 2];
 }
 
+// How near the line of a gun burst or a rocket ripple another aircraft of the shooter's side may
+// fly before the shooter holds his fire: a wingspan and the spread of a ripple.
+constexpr double FRIENDLY_LINE_CLEARANCE = 40.0;
+
+// The shooter and the line of his fire while the search below runs.
+struct FriendlyLineSearch {
+    GameObjectInterface* shooter;
+    int shooterId;
+    double from[3];
+    double direction[3];  // unit length
+    double length;
+};
+FriendlyLineSearch s_friendlyLine;
+
+int _FriendlyAircraftInLine(GameObjectInterface* candidate, int candidateId) {
+    const FriendlyLineSearch& s = s_friendlyLine;
+    if (!candidate || candidateId == s.shooterId) return 0;
+    MissionControlInterface* msn = g_ObjectLibrary.msn;
+    if (!msn || msn->msnGetRelation(s.shooter, candidate) != ALIGNMENT_SAME_SIDE) return 0;
+    if (AIQuery::IsAtLeast(AIQuery::DamageOf(candidate), DamageState::DESTROYED)) return 0;
+    double position[3];
+    if (!AIQuery::PositionOf(candidate, position)) return 0;
+    double along = 0.0, squared = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const double offset = position[i] - s.from[i];
+        along += offset * s.direction[i];
+        squared += offset * offset;
+    }
+    if (along <= 0.0 || along >= s.length) return 0;
+    return squared - along * along < FRIENDLY_LINE_CLEARANCE * FRIENDLY_LINE_CLEARANCE ? 1 : 0;
+}
+
 }  // namespace
+
+// Whether an aircraft of the pilot's own side flies in his line of fire, from his nose out to range
+// along the direction given: a wingman rippling his rockets just after his leader's would put them
+// into the leader pulling out ahead of him.
+bool AircraftAIClass::_FriendlyInLineOfFire(const float direction[3], float range) {
+    ObjectManagerInterface* obj = g_ObjectLibrary.obj;
+    GameObjectInterface* self = unitRecord ? unitRecord->self : nullptr;
+    if (!obj || !self || !unitRecord->body || !(range > 0.0f)) return false;
+    FriendlyLineSearch& s = s_friendlyLine;
+    s.shooter = self;
+    s.shooterId = self->GetId();
+    double length = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        s.from[i] = unitRecord->body->position[i];
+        s.direction[i] = direction[i];
+        length += s.direction[i] * s.direction[i];
+    }
+    length = std::sqrt(length);
+    if (!(length > 1e-6)) return false;
+    for (double& d : s.direction) d /= length;
+    s.length = range;
+    ObjectSearchFilter filter{};
+    filter.shape = 1;
+    filter.groupId = g_ObjectLibrary.aircraftGroup;
+    filter.range = range * 0.5 + FRIENDLY_LINE_CLEARANCE;
+    for (int i = 0; i < 3; ++i) filter.position[i] = s.from[i] + s.direction[i] * range * 0.5;
+    filter.callback = _FriendlyAircraftInLine;
+    return obj->objFindObject(0, 1, &filter) != -1;
+}
 
 void AircraftAIClass::_RunInSteering(bool withSpeed) {
     RigidBodyClass* body = unitRecord->body;
@@ -316,6 +378,8 @@ void AircraftAIClass::_FlyGunOrRocketRun(bool strafe) {
     }
     _AimedPull(aimAngle);
 
+    float lineOfFire[3];
+    AIQuery::ForwardOf(unitRecord->self, lineOfFire);
     bool loaded = (aircraft->availableWeapons & (strafe ? AVAILABLE_GUNS : AVAILABLE_ROCKETS)) != 0;
     float pullOutHeight = strafe ? profile.pullOutAltitude - 2.0f * body->velocity[2] : profile.pullOutAltitude;
     if (!(d2 >= profile.pullOutRangeSquared && _HeightAboveGround() >= pullOutHeight && loaded)) {
@@ -326,7 +390,8 @@ void AircraftAIClass::_FlyGunOrRocketRun(bool strafe) {
     }
     if (strafe) {
         // One burst per entry: the entry zeroes the timer.
-        if (d2 < profile.releaseRangeSquared && burstTimer == 0.0f && v[1] > FIRST_ROUND_COSINE) {
+        if (d2 < profile.releaseRangeSquared && burstTimer == 0.0f && v[1] > FIRST_ROUND_COSINE &&
+            !_FriendlyInLineOfFire(lineOfFire, distance)) {
             trigger = 1.0f;
             reserved = v[2] < 0.0f;
             burstLength = profile.releaseInterval;
@@ -340,6 +405,7 @@ void AircraftAIClass::_FlyGunOrRocketRun(bool strafe) {
                 release = true;
                 reserved = v[2] < 0.0f;
             }
+            if (release && _FriendlyInLineOfFire(lineOfFire, distance)) release = false;
             if (release) {
                 _RequestRelease();
                 ++missilesInFlight;

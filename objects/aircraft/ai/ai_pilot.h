@@ -475,6 +475,7 @@ protected:
     bool _IntoTheDive(float aimAngle, float diveAngle);
     void _AttackDone();
     bool _RunLostItsTarget();
+    bool _FriendlyInLineOfFire(const float direction[3], float range);
     // The rocket and strafing passes (states 30 and 31).
     void _FlyGunOrRocketRun(bool strafe);
     void _FlyMissileRun(bool antiRadar);

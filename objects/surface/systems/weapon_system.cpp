@@ -54,7 +54,76 @@ float _Clamp(float value, float low, float high) { return value < low ? low : (v
 
 UnitSystemRecord* _Systems(UnitState* owner) { return static_cast<UnitSystemRecord*>(owner->subclassRecord); }
 
+// How near the line from the gun to its target a unit of the gun's own side may stand before the
+// gun holds its fire: a vehicle's half width and the spread of a round over a short range.
+constexpr double LINE_OF_FIRE_CLEARANCE = 6.0;
+
+// The gun, its target and the line between them while the search below runs.
+struct LineOfFireSearch {
+    GameObjectInterface* shooter;
+    int shooterId;
+    int targetId;
+    double from[3];
+    double direction[3];  // unit length
+    double length;
+};
+LineOfFireSearch g_LineOfFire;
+
+// 1 for a live unit of the shooter's own side that stands between the gun and its target, near
+// enough the line to be hit by the round meant for the target.
+int _FriendInLineOfFire(GameObjectInterface* candidate, int candidateId) {
+    const LineOfFireSearch& s = g_LineOfFire;
+    if (!candidate || candidateId == s.shooterId || candidateId == s.targetId) return 0;
+    if (candidate->GetFlags() & g_ObjectLibrary.flags.air) return 0;
+    MissionControlInterface* msn = g_ObjectLibrary.msn;
+    if (!msn || msn->msnGetRelation(s.shooter, candidate) != ALIGNMENT_SAME_SIDE) return 0;
+    ObjectDamageInterface* damage = _WeaponInterface<ObjectDamageInterface>(candidate, OBJIF_DAMAGE);
+    if (damage && static_cast<int>(damage->GetDamageState()) >= static_cast<int>(DamageState::DESTROYED)) return 0;
+    ObjectMotionInterface* motion = _WeaponInterface<ObjectMotionInterface>(candidate, OBJIF_MOTION);
+    if (!motion) return 0;
+    double position[3];
+    motion->GetPosition(position);
+    double offset[3], along = 0.0, squared = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        offset[i] = position[i] - s.from[i];
+        along += offset[i] * s.direction[i];
+        squared += offset[i] * offset[i];
+    }
+    if (along <= 0.0 || along >= s.length) return 0;
+    return squared - along * along < LINE_OF_FIRE_CLEARANCE * LINE_OF_FIRE_CLEARANCE ? 1 : 0;
+}
+
 }  // namespace
+
+// A gun firing at something on the ground holds its fire while a unit of its own side stands in
+// the way: a column's rear vehicles would otherwise put their rounds into the vehicles ahead.
+bool WeaponSystemClass::LineOfFireClear(GameObjectInterface* aimedAt) const {
+    ObjectManagerInterface* obj = g_ObjectLibrary.obj;
+    ObjectMotionInterface* motion = _WeaponInterface<ObjectMotionInterface>(aimedAt, OBJIF_MOTION);
+    if (!obj || !motion || !owner || !owner->body || !owner->self) return true;
+    LineOfFireSearch& s = g_LineOfFire;
+    s.shooter = owner->self;
+    s.shooterId = owner->self->GetId();
+    s.targetId = aimedAt->GetId();
+    double to[3];
+    motion->GetPosition(to);
+    s.length = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        s.from[i] = owner->body->position[i];
+        s.direction[i] = to[i] - s.from[i];
+        s.length += s.direction[i] * s.direction[i];
+    }
+    s.length = std::sqrt(s.length);
+    if (s.length < 1.0) return true;
+    for (double& d : s.direction) d /= s.length;
+    ObjectSearchFilter filter = {};
+    filter.shape = 1;
+    filter.groupId = g_ObjectLibrary.landfixGroup;
+    filter.range = s.length * 0.5 + LINE_OF_FIRE_CLEARANCE;
+    for (int i = 0; i < 3; ++i) filter.position[i] = s.from[i] + s.direction[i] * s.length * 0.5;
+    filter.callback = _FriendInLineOfFire;
+    return obj->objFindObject(0, 1, &filter) == -1;
+}
 
 void WriteWeaponFireMessage(uint8_t out[WEAPON_FIRE_MESSAGE_SIZE], const WeaponFireMessage& message) {
     WirePutU32(out, 0xFFFFFFFFu);
@@ -336,7 +405,7 @@ void WeaponSystemClass::Update() {
                 if (target->GetFlags() & g_ObjectLibrary.flags.air) {
                     ObjectInfoInterface* info = _WeaponInterface<ObjectInfoInterface>(target, OBJIF_INFO);
                     if (info && info->GetFloatValue(1) > data->gunMinAltitude) fireRequest = 1;
-                } else {
+                } else if (LineOfFireClear(target)) {
                     fireRequest = 1;
                 }
             } else if ((flags & (UNIT_SYSTEMS_STATIONARY | UNIT_SYSTEMS_SHIP)) && inMissileRange &&

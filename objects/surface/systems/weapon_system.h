@@ -66,6 +66,8 @@ public:
     // aimVector = from the unit to the object, raised by the aim offset x distance and the drop of
     // a round at 1000 m/s (x 1.2), led by the object's velocity; the distance (1.0 without object).
     float AimAt(GameObjectInterface* object, float lead, float offset);
+    // False while a live unit of the owner's side stands between the gun and the object.
+    bool LineOfFireClear(GameObjectInterface* aimedAt) const;
     // One slew step toward the desired angles; true when both axes reached them.
     bool TurretSlew();
     // The turret orientation (rows right, forward, up) of the current angles in body axes.
