@@ -507,6 +507,9 @@ TEST(CampaignMenusSimhost, TheMainMenuStartsACampaignFliesItsFirstMissionAndTheD
     }
     // The debriefing's continue ran the campaign's turn, which saved it under the menus' name.
     EXPECT_TRUE(fs::exists(root / "pilots" / "Campaign.SAV")) << run.output;
+    // The time flown as the debriefing counts it: the 300 frames of the flight, not the mission's
+    // clock, which starts at the planned time of the flight's start point.
+    EXPECT_NE(run.output.find("time flown 0:00:05\n"), std::string::npos) << run.output;
 }
 
 }  // namespace

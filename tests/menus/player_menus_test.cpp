@@ -272,6 +272,70 @@ TEST_F(PlayerMenusTest, ThePilotMenuCreatesPilotsWithFilesOfTheirOwnAndRefusesBa
                                                "Pilots.ini", "SquadronList.ini"}));
 }
 
+// A player types each name into its field and goes straight on with one click each: the click on
+// the next field takes his typing, the click on Create creates the pilot. The click that ends an
+// edit is never lost.
+TEST_F(PlayerMenusTest, TheClickThatEndsTypingInAFieldAlsoPressesWhatItClicks) {
+    auto press = [&](HostControls::ActionKind kind, const char* text) {
+        HostControls::Action action;
+        action.kind = kind;
+        action.control = text;
+        HostControls::RunMenuAction(action, host->Input());
+    };
+    std::string first, last, shown;
+    RunMenus({{3, [&] { MoveTo(400, 300); }},
+              {6, [&] { Click(); }},
+              {10, [&] { MoveHostMouse(*host, 260, 260); }},  // the first name's field
+              {12, [&] { Click(); }},
+              {15, [&] { press(HostControls::TYPE, "Tess"); }},
+              {17, [&] { MoveHostMouse(*host, 260, 300); }},  // the last name's field
+              {19, [&] { Click(); }},
+              {22, [&] { press(HostControls::TYPE, "Newman"); }},
+              {24, [&] { MoveTo(200, 330); }},  // Create
+              {27, [&] { Click(); }},
+              {32, [&] {
+                   char text[260] = "";
+                   if (auto* field = Item<EditFieldInterface>(5, MENUIF_EDIT)) field->GetText(text, sizeof text);
+                   first = text;
+                   text[0] = 0;
+                   if (auto* field = Item<EditFieldInterface>(6, MENUIF_EDIT)) field->GetText(text, sizeof text);
+                   last = text;
+                   shown = Selected(4);
+               }}});
+    EXPECT_EQ(first, "Tess");
+    EXPECT_EQ(last, "Newman");
+    EXPECT_EQ(log.Value("PilotCreated"), 2) << "one click on Create creates the pilot";
+    EXPECT_EQ(shown, "Tess Newman");
+    EXPECT_TRUE(fs::exists("pilots/TessNewman.plt"));
+}
+
+// The network games know the player by the current pilot's name: after a new pilot is created and
+// kept, the network menu's name is his, not the demo pilot's.
+TEST_F(PlayerMenusTest, TheNetworkMenuNamesTheCurrentPilot) {
+    if (!HostLibrariesBuilt({"NetworkMenuCode"})) GTEST_SKIP() << "the network menu is not built";
+    std::string name;
+    RunMenus({{3, [&] { MoveTo(400, 300); }},
+              {6, [&] { Click(); }},
+              {12, [&] {
+                   Type(5, "Tess");
+                   Type(6, "Newman");
+                   MoveTo(200, 330);
+               }},
+              {16, [&] { Click(); }},
+              {20, [&] { MoveTo(560, 440); }},  // Done
+              {24, [&] { Click(); }},
+              {30, [&] { MoveTo(400, 390); }},  // Network game
+              {34, [&] { Click(); }},
+              {40, [&] {
+                   char text[260] = "";
+                   if (auto* field = Item<EditFieldInterface>(4, MENUIF_EDIT)) field->GetText(text, sizeof text);
+                   name = text;
+               }}});
+    EXPECT_EQ(log.Value("PilotCreated"), 2);
+    EXPECT_EQ(name, "Tess Newman");
+    EXPECT_EQ(StoredOption("MultiplayerOptions", "PlayerName"), "Tess Newman");
+}
+
 // A pilot list that cannot be stored (here a folder stands where the list's file belongs) makes no
 // pilot: the menu says the pilot was not written and leaves no pilot file behind.
 TEST_F(PlayerMenusTest, APilotTheListCannotStoreIsNotCreated) {
