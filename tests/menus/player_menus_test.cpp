@@ -427,6 +427,48 @@ TEST_F(PlayerMenusTest, TheSingleMissionSetUpGeneratesTheChosenMissionAndEntersT
     host->Modules().dllUnloadModule("Solosortie");
 }
 
+// The generated missions whose paragraph names another flight name it for what it is: an enemy
+// flight in a sentence that says it is the enemy's. The set-up also chooses where the flight
+// starts (on the runway here), kept in the options every mission reads.
+TEST_F(PlayerMenusTest, AMissionsParagraphNamesAnEnemyFlightAsTheEnemys) {
+    for (const char* library : {"Solosortie", "SortieMenuCode"})
+        if (!fs::exists(fs::path(ENGINE_LIB_DIR) / (std::string(library) + ".so")))
+            GTEST_SKIP() << library << " is not built";
+    ASSERT_NE(host->Modules().dllLoadModule("Solosortie"), 0);
+    auto* msn = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
+    ASSERT_NE(msn, nullptr);
+    for (const char* type : {"Fighter sweep", "Combat air patrol", "Intercept"}) {
+        SCOPED_TRACE(type);
+        std::vector<std::string> starts;
+        RunMenus({{3, [&] { MoveTo(400, 210); }},
+                  {6, [&] { Click(); }},
+                  {12, [&] {
+                       Choose(6, type);
+                       starts = Entries(19);
+                       Choose(19, "On the runway");
+                       MoveTo(530, 440);
+                   }},
+                  {16, [&] { Click(); }}});
+        EXPECT_EQ(starts, (std::vector<std::string>{"Near the objective", "In the air, on the route", "On the runway"}));
+        EXPECT_EQ(StoredOption("GameplayOptions", "MissionStart"), "2");
+        MissionRecord* mission = nullptr;
+        msn->msnGetMission(&mission);
+        ASSERT_NE(mission, nullptr);
+        const std::string summary = mission->summary;
+        AircraftMission* own = mission->aircraftMissions.Get(mission->playerMission);
+        ASSERT_NE(own, nullptr);
+        AircraftMission* objective = mission->aircraftMissions.Get(own->objective);
+        ASSERT_NE(objective, nullptr) << summary;
+        const size_t named = summary.find(std::string(objective->name) + " flight");
+        ASSERT_NE(named, std::string::npos) << summary;
+        ASSERT_NE(objective->alignment, own->alignment) << summary;
+        const size_t from = summary.rfind(". ", named);
+        const std::string sentence = summary.substr(from == std::string::npos ? 0 : from, named - (from == std::string::npos ? 0 : from));
+        EXPECT_NE(sentence.find("nemy"), std::string::npos) << summary;
+    }
+    host->Modules().dllUnloadModule("Solosortie");
+}
+
 // Without the mode a menu needs, its go-on item names the mode in the notice line and the menu stays.
 TEST_F(PlayerMenusTest, WithoutTheirModeGenerateAndHostNameTheModeTheyNeed) {
     struct Case {
@@ -470,6 +512,15 @@ TEST_F(PlayerMenusTest, AGameHostedFromTheNetworkMenuIsJoinedAndStartedFromItsLo
     ASSERT_NE(net, nullptr);
     TemporaryFolder other;
     fs::copy(kPlayerMenusData, other.Path(), fs::copy_options::recursive);
+    // No target of the theater is worth the full value a co-operative strike looks for first: its
+    // area's other targets are what it strikes then.
+    for (const std::string& root : {folder->Path(), other.Path()}) {
+        const std::string types = root + "/Terrain/Kestrel/KestrelTargetTypes.ini";
+        std::string text = TemporaryFolder::Read(types);
+        for (size_t at = text.find("TargetValue=100\n"); at != std::string::npos; at = text.find("TargetValue=100\n"))
+            text.replace(at, 15, "TargetValue=90");
+        std::ofstream(types, std::ios::trunc) << text;
+    }
     fs::current_path(folder->Path());
     std::future<SimhostRun> joined;
     bool lobbyShown = false, chatShown = false, sideShown = false;
@@ -514,6 +565,13 @@ TEST_F(PlayerMenusTest, AGameHostedFromTheNetworkMenuIsJoinedAndStartedFromItsLo
     msn->msnGetMission(&mission);
     ASSERT_NE(mission, nullptr);
     EXPECT_EQ(mission->aircraftMissions.count, 4);
+    // The strike has a target of its area to strike, which its briefing and debriefing name.
+    AircraftMission* strike = mission->aircraftMissions.Get(0);
+    ASSERT_NE(strike, nullptr);
+    EXPECT_EQ(strike->missionType, static_cast<uint16_t>(MissionType::STRIKE));
+    char target[260] = "";
+    EXPECT_TRUE(msn->msnGetTargetName(strike->objective, target, sizeof target));
+    EXPECT_STRNE(target, "");
     EXPECT_EQ(mission->playerMission, 2) << "the host leads flight 3";
     EXPECT_EQ(mission->playerMember, 0);
     net->netLeaveAll();
