@@ -469,6 +469,51 @@ TEST_F(PlayerMenusTest, AMissionsParagraphNamesAnEnemyFlightAsTheEnemys) {
     host->Modules().dllUnloadModule("Solosortie");
 }
 
+// A generated strike's loadout as the player opens it: the flight carries what it was fitted with
+// from the stock, and the stock left is never below zero; the screen names what it shows.
+TEST_F(PlayerMenusTest, TheLoadoutOfAGeneratedStrikeShowsItsStoresAndAStockNeverBelowZero) {
+    for (const char* library : {"Solosortie", "SortieMenuCode", "LoadoutMenuCode", "MissionMenuCode"})
+        if (!fs::exists(fs::path(ENGINE_LIB_DIR) / (std::string(library) + ".so")))
+            GTEST_SKIP() << library << " is not built";
+    // The stores come from the weapons' library, as in simhost.
+    ASSERT_NE(host->Objects().LoadObjectLibrary("Dartbody"), -1);
+    ASSERT_NE(host->Modules().dllLoadModule("Solosortie"), 0);
+    std::vector<std::string> drawn, stores;
+    bool titled = false, labelled = false;
+    RunMenus({{3, [&] { MoveTo(400, 210); }},
+              {6, [&] { Click(); }},
+              {12, [&] {
+                   Choose(4, "Stormwing");
+                   Choose(6, "Strike");
+                   Choose(19, "Near the objective");
+                   MoveTo(530, 440);
+               }},
+              {16, [&] { Click(); }},
+              {24, [&] { MoveTo(60, 240); }},  // the mission's menu: Loadout
+              {28, [&] { Click(); }},
+              {40, [&] {
+                   for (const auto& object : host->Display().Scene())
+                       for (const std::string& text : object->drawn) drawn.push_back(text);
+                   for (int item = 2; item <= 7; ++item)
+                       if (Item<ListFieldInterface>(item, MENUIF_LIST)) stores.push_back(Selected(item));
+                   titled = Shows("Loadout");
+                   labelled = Shows("Weapons in stock") && Shows("Fuel") && Shows("Take-off weight");
+               }}});
+    int quantities = 0;
+    for (const std::string& text : drawn) {
+        if (text.empty() || text.find_first_not_of("-0123456789") != std::string::npos || text == "-") continue;
+        ++quantities;
+        EXPECT_GE(std::stoi(text), 0) << "a stock of " << text;
+    }
+    EXPECT_GT(quantities, 0) << "the stock is listed";
+    EXPECT_NE(std::find_if(stores.begin(), stores.end(), [](const std::string& s) { return s.find("Clodhopper") != std::string::npos; }),
+              stores.end())
+        << testing::PrintToString(stores);
+    EXPECT_TRUE(titled);
+    EXPECT_TRUE(labelled);
+    host->Modules().dllUnloadModule("Solosortie");
+}
+
 // Without the mode a menu needs, its go-on item names the mode in the notice line and the menu stays.
 TEST_F(PlayerMenusTest, WithoutTheirModeGenerateAndHostNameTheModeTheyNeed) {
     struct Case {
