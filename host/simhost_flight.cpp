@@ -200,7 +200,7 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMiss
             const std::string folder = options.folder.empty() ? std::string(".") : options.folder;
             std::fprintf(stderr, "simhost: --flight: no start-up file %s in the flight folder %s (%s)\n",
                          options.startupFile.c_str(), options.folder.empty() ? "of the data" : options.folder.c_str(),
-                         win32::ResolvePath(folder.c_str()).c_str());
+                         std::filesystem::absolute(win32::ResolvePath(folder.c_str()), failure).string().c_str());
             return SIMHOST_EXIT_BAD_ARGUMENTS;
         }
     }
