@@ -191,6 +191,19 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMiss
                      options.folder.c_str());
         return SIMHOST_EXIT_BAD_ARGUMENTS;
     }
+    // So is its start-up file: said with the folder it was looked for in, rather than found missing
+    // by the flight library, whose reason shows only under --verbose.
+    {
+        const std::string file = options.folder.empty() ? options.startupFile : options.folder + "\\" + options.startupFile;
+        std::error_code failure;
+        if (!options.startupFile.empty() && !std::filesystem::is_regular_file(win32::ResolvePath(file.c_str()), failure)) {
+            const std::string folder = options.folder.empty() ? std::string(".") : options.folder;
+            std::fprintf(stderr, "simhost: --flight: no start-up file %s in the flight folder %s (%s)\n",
+                         options.startupFile.c_str(), options.folder.empty() ? "of the data" : options.folder.c_str(),
+                         std::filesystem::absolute(win32::ResolvePath(folder.c_str()), failure).string().c_str());
+            return SIMHOST_EXIT_BAD_ARGUMENTS;
+        }
+    }
 
     auto* terrain = static_cast<TerrainInterface*>(host.Registry().Find("TER"));
     bool terrainListLoaded = false;

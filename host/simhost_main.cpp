@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
         return SIMHOST_EXIT_BAD_ARGUMENTS;
     }
     if (!ParseSimhostArguments(argc, argv, options, error)) {
-        std::fprintf(stderr, "simhost: %s\n%s", error.c_str(), SimhostUsage());
+        // The one line that says what is wrong stays in view: the usage would scroll it away.
+        std::fprintf(stderr, "simhost: %s\nsimhost --help lists every option\n", error.c_str());
         return SIMHOST_EXIT_BAD_ARGUMENTS;
     }
     if (options.showUsage) {

@@ -160,6 +160,7 @@ void _ShowFrame(Host& host, const SimhostMenusOptions& options, bool* shotWanted
 
 // The menus' screenshot key, as the flights' map binds it.
 constexpr int kScreenShotKey = 0x58;  // F12
+constexpr int kQuitKey = 0x10;        // Q, with Ctrl
 // A menu message of 1000 + n: the host's menu code goes into item n's menu (the demo menu code)
 // or clicks item n (the player menus' code).
 constexpr int kMenuCodeGotoBase = 1000;
@@ -229,15 +230,18 @@ int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startM
     HostDisplay& display = host.Display();
     HostInput& input = host.Input();
     display.onBackground = [](const char* file) { std::printf("menu background: %s\n", file); };
-    bool shotWanted = false;
+    bool shotWanted = false, quitKey = false;
     DisplayPixels shown;
-    if (options.pictures) {
-        display.EnablePixels();
-        input.onEvent = [&shotWanted](const InputEventRecord& event) {
-            if (event.kind == INPUT_EVENT_KEY && event.keyCode == kScreenShotKey && (event.flags & INPUT_STATE_MASK))
-                shotWanted = true;
-        };
-    }
+    if (options.pictures) display.EnablePixels();
+    input.onEvent = [&](const InputEventRecord& event) {
+        if (event.kind != INPUT_EVENT_KEY || !(event.flags & INPUT_STATE_MASK)) return;
+        if (event.keyCode == kScreenShotKey && options.pictures) shotWanted = true;
+        // Ctrl+Q quits in the menus as it does in flight, whatever menu or field has the keys.
+        if (event.keyCode == kQuitKey && (event.flags & INPUT_MODIFIER_CONTROL) && !quitKey) {
+            quitKey = true;
+            menus->mnuPostMessage(MNU_MSG_EXIT, 2);
+        }
+    };
     // In a window the menus wait for the screen's next sixtieth of a second rather than spinning
     // a whole core; headless runs (scripts, tests) and runs on the fixed clock go as fast as they
     // can, unless D3D8_DISPLAY_HZ gives them a display's refresh to wait for, as it does the
@@ -312,7 +316,8 @@ int _RunMenus(Host& host, const SimhostMenusOptions& options, const char* startM
     std::printf("menus ended: %d\n", result);
     std::fflush(stdout);
     *quit = result == 1;
-    return result == 1 && log.quit ? 0 : result;
+    // A quit the player chose, by the menus' own Quit or by Ctrl+Q, is a normal end.
+    return result == 1 && (log.quit || quitKey) ? 0 : result;
 }
 
 // The terrain list, read from the data root's terrain folder while menus show or start missions:

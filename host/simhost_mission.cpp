@@ -1491,6 +1491,9 @@ void SimhostMissionWatch::_PrintResult() {
     const char* failure = msn && msn->msnIsNetworkMission() ? msn->msnGetSaveFailure() : nullptr;
     if (failure && failure[0]) std::fprintf(stderr, "simhost: not saved: %s\n", failure);
     if (!mission || !result || m_playerId == -1) return;
+    // As the debriefing shows it.
+    const int flown = TimeFlownSeconds(*result);
+    std::printf("time flown %d:%02d:%02d\n", flown / 3600, flown / 60 % 60, flown % 60);
     // The dogfight logs only the player's own events, as those of object 0 (his aircraft changes
     // with every respawn), and its kills are of other machines' aircraft, which no flight of the
     // mission holds: they are counted from the log.

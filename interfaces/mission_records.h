@@ -222,6 +222,13 @@ struct MissionResult {
     MemberResult members[32];
 };
 
+// The time the flight lasted, in whole seconds (the nearest): the elapsed time, which starts at 0 when
+// the flight starts. The mission time starts at the planned time of the flight's start point (minutes
+// after take-off for a flight that starts in the air), so it is no measure of the time flown.
+inline int TimeFlownSeconds(const MissionResult& result) {
+    return result.elapsedTime > 0.0f ? static_cast<int>(result.elapsedTime + 0.5f) : 0;
+}
+
 // The mission block msnGetMission hands out.
 struct MissionRecord {
     char missionFile[260];

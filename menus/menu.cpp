@@ -297,6 +297,23 @@ void MenuClass::_ShowBackground(bool shown) {
     if (background) background->SetVisible(shown);
 }
 
+int MenuClass::_HotSpotIndex(int mx, int my) {
+    int pixel = hotSpots.GetPixel(mx, my);
+    return pixel >= 1 && pixel <= numberCount ? numberTable[pixel] : -1;
+}
+
+// The item under the mouse as the last update placed it: the first enabled one that has the mouse
+// inside, else the hot-spot image's; -1 when none.
+int MenuClass::_HoveredIndex() {
+    for (int i = 0; i < items.count; ++i) {
+        MenuItemInterface* item = GetItemByIndex(i);
+        InteractiveItemInterface* part = _Interactive(item);
+        if (item->IsActive() && item->IsEnabled() && part && part->IsMouseInside()) return i;
+    }
+    MousePoint mouse = MousePosition();
+    return _HotSpotIndex(mouse.x - x, mouse.y - y);
+}
+
 void MenuClass::Update(int elapsedMs) {
     if (!active || !hasInput) return;
     MenuManagerClass* manager = g_MenuManager;
@@ -326,10 +343,7 @@ void MenuClass::Update(int elapsedMs) {
         item->Update(elapsedMs);
     }
     if (tracking) {
-        if (hoverIndex == -1) {
-            int pixel = hotSpots.GetPixel(mx, my);
-            if (pixel >= 1 && pixel <= numberCount) hoverIndex = numberTable[pixel];
-        }
+        if (hoverIndex == -1) hoverIndex = _HotSpotIndex(mx, my);
         focusItem = GetItemByIndex(hoverIndex);
         if (focusItem) {
             InteractiveItemInterface* part = _Interactive(focusItem);
@@ -374,9 +388,21 @@ int MenuClass::InputEvent(const InputEventRecord* event) {
             focusItem = nullptr;
             _ShowBackground(active != 0);
             if (active && hasInput) _ShowCursorAtMouse();
-            return 0;
+            // A press elsewhere that ended the edit is the player's click on what lies under the
+            // mouse: it goes on to that item as any press does, or the player would have to click
+            // twice (and what he typed into the next field would go nowhere).
+            if (event->kind != INPUT_EVENT_MOUSE_BUTTON || event->keyCode != 0 || !(event->flags & 0x0F) || subMenuPart)
+                return 0;
+            hoverIndex = _HoveredIndex();
+            focusItem = GetItemByIndex(hoverIndex);
+            if (focusItem && !(focusItem->IsActive() && focusItem->IsEnabled() && _Interactive(focusItem))) focusItem = nullptr;
+            if (!focusItem) hoverIndex = -1;
+            part = _Interactive(focusItem);
+            subMenuPart = nullptr;
+            if (focusItem) focusItem->QueryInterface(MENUIF_SUBMENU, &subMenuPart);
+        } else {
+            return 1;
         }
-        return 1;
     }
     if (event->kind == INPUT_EVENT_MOUSE_BUTTON && event->keyCode == 0) {
         heldIndex = -1;

@@ -103,5 +103,7 @@ private:
     void _ShowBackground(bool shown);
     void _ReleaseBackground();
     void _ShowCursorAtMouse();
+    int _HotSpotIndex(int mx, int my);
+    int _HoveredIndex();
     static InteractiveItemInterface* _Interactive(MenuItemInterface* item);
 };

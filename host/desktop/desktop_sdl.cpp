@@ -1,6 +1,10 @@
 #include "host/desktop/desktop_sdl.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <string>
 
@@ -75,3 +79,23 @@ const DesktopSdl* OpenDesktopSdl() {
 }
 
 const char* DesktopSdlError() { return s_sdlError.c_str(); }
+
+QuietLibraryErrors::QuietLibraryErrors(bool quiet) {
+    if (!quiet) return;
+    std::fflush(stderr);
+    int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere == -1) return;
+    m_saved = dup(STDERR_FILENO);
+    if (m_saved != -1 && dup2(nowhere, STDERR_FILENO) == -1) {
+        close(m_saved);
+        m_saved = -1;
+    }
+    close(nowhere);
+}
+
+QuietLibraryErrors::~QuietLibraryErrors() {
+    if (m_saved == -1) return;
+    std::fflush(stderr);
+    dup2(m_saved, STDERR_FILENO);
+    close(m_saved);
+}

@@ -55,3 +55,17 @@ struct DesktopSdl {
 const DesktopSdl* OpenDesktopSdl();
 // Why OpenDesktopSdl gave null, for the --verbose messages.
 const char* DesktopSdlError();
+
+// While it lives, what the libraries beneath SDL print on the error stream (the sound library's
+// page of device errors, a desktop bus's complaints) goes nowhere, unless quiet is false (--verbose
+// shows it all). simhost's own one line of what failed follows when it is gone.
+class QuietLibraryErrors {
+public:
+    explicit QuietLibraryErrors(bool quiet);
+    ~QuietLibraryErrors();
+    QuietLibraryErrors(const QuietLibraryErrors&) = delete;
+    QuietLibraryErrors& operator=(const QuietLibraryErrors&) = delete;
+
+private:
+    int m_saved = -1;
+};

@@ -25,12 +25,19 @@ HostDesktopSound::~HostDesktopSound() {
 
 bool HostDesktopSound::Open() {
     if (m_device) return true;
+    // A machine without sound is said in one line, whatever the verbosity; what the sound library
+    // prints on its way to failing shows only with --verbose.
     if (!_LoadSdl()) {
-        if (m_verbose) std::fprintf(stderr, "simhost: no sound: SDL audio cannot start (%s)\n", DesktopSdlError());
+        std::fprintf(stderr, "simhost: no sound: SDL audio cannot start (%s)\n", DesktopSdlError());
         return false;
     }
-    if (m_sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (m_verbose) std::fprintf(stderr, "simhost: no sound: SDL audio cannot start (%s)\n", m_sdl->GetError());
+    int started = 0;
+    {
+        QuietLibraryErrors quiet(!m_verbose);
+        started = m_sdl->InitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (started != 0) {
+        std::fprintf(stderr, "simhost: no sound: SDL audio cannot start (%s)\n", m_sdl->GetError());
         return false;
     }
     SDL_AudioSpec wanted{};
@@ -41,9 +48,12 @@ bool HostDesktopSound::Open() {
     wanted.callback = _Callback;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
-    m_device = m_sdl->OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    {
+        QuietLibraryErrors quiet(!m_verbose);
+        m_device = m_sdl->OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    }
     if (m_device == 0) {
-        if (m_verbose) std::fprintf(stderr, "simhost: no sound: the audio device cannot be opened (%s)\n", m_sdl->GetError());
+        std::fprintf(stderr, "simhost: no sound: the audio device cannot be opened (%s)\n", m_sdl->GetError());
         m_sdl->QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

@@ -37,7 +37,12 @@ bool HostDesktopWindow::Open(int width, int height, bool fullScreen) {
         return false;
     }
     m_sdl->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (m_sdl->InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    int started = 0;
+    {
+        QuietLibraryErrors quiet(!m_verbose);
+        started = m_sdl->InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
         std::fprintf(stderr, "simhost: --window: no display to open a window on (%s); running headless\n",
                      m_sdl->GetError());
         return false;
@@ -75,7 +80,12 @@ bool HostDesktopWindow::OpenInputDevices() {
         if (m_verbose) std::fprintf(stderr, "simhost: no joystick support (%s)\n", DesktopSdlError());
         return false;
     }
-    if (m_sdl->InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
+    int started = 0;
+    {
+        QuietLibraryErrors quiet(!m_verbose);
+        started = m_sdl->InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+    }
+    if (started != 0) {
         if (m_verbose) std::fprintf(stderr, "simhost: no joystick support (%s)\n", m_sdl->GetError());
         return false;
     }

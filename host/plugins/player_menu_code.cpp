@@ -817,11 +817,29 @@ protected:
             list->SetInt("CurrentPilot", "PilotID", chosen);
             list->Save();
             _Record("PilotChosen", chosen);
+            char section[16], name[kNameSize] = "";
+            std::snprintf(section, sizeof section, "Pilot%03d", chosen);
+            list->GetString(section, "DisplayName", "", name, sizeof name, 0);
+            m_folders->mmgUnlockPilotList(list);
+            _NameInNetworkGames(name);
+            return;
         }
         m_folders->mmgUnlockPilotList(list);
     }
 
 private:
+    // The pilot who becomes current is the one the network games name: the network menu's name
+    // follows him (without the "(2)" that tells two pilots of one name apart in the list).
+    void _NameInNetworkGames(std::string name) {
+        size_t mark = name.find('(');
+        if (mark != std::string::npos && !name.empty() && name.back() == ')') name = _Trimmed(name.substr(0, mark).c_str());
+        if (!m_options || !_IsNetworkName(name)) return;
+        IniFileClass* options = nullptr;
+        m_options->optLendOptions(&options);
+        if (!options) return;
+        options->SetString("MultiplayerOptions", "PlayerName", name.c_str());
+        m_options->optSaveOptions(&options);
+    }
     void _FillPilots() {
         auto* pilots = _Item<ListFieldInterface>(kItemPilots, MENUIF_LIST);
         if (!pilots || !m_folders) return;
@@ -926,6 +944,7 @@ private:
         }
         m_folders->mmgUnlockPilotList(list);
         _Record("PilotCreated", count + 1);
+        _NameInNetworkGames(fullName);
         _FillPilots();
         std::string notice = _Text("PILOT_CREATED");
         notice += " ";

@@ -1,6 +1,6 @@
 // The stores of a mission's flights, fitted to what is in stock: every flight plans from its
-// role's default loadout, the player's flight draws on a random, limited stock, and what that
-// stock has left becomes the mission's supply list for the loadout screen.
+// role's default loadout, the player's flight draws on a random, limited stock, and that stock
+// becomes the mission's supply list for the loadout screen.
 #include <cstring>
 
 #include "core/shell.h"
@@ -44,9 +44,17 @@ void MissionControlClass::SetupFlightLoadout(AircraftMission* flight, int isPlay
     g_Loadout.BuildStationList();
     g_Loadout.BuildInventory(isPlayer, 100);
     g_Loadout.FitLoadoutToInventory();
-    if (isPlayer) CopySupplyList(&g_Loadout.inventory);
-    g_Loadout.ClearStationList();
-    g_Loadout.ClearInventory();
     int size = flight->size < 0 ? 0 : (flight->size > 32 ? 32 : flight->size);
     for (int i = 0; i < size; ++i) std::memcpy(flight->members[i].loadout, flight->loadout, sizeof flight->loadout);
+    if (isPlayer) {
+        // The supply list is the stock the flight was fitted from, its stores included: the loadout
+        // screen takes what the flight's aircraft carry out of it (and puts back what the player
+        // unloads). The remainder alone would lose the flight's stores twice, and read below zero.
+        for (int i = 0; i < size; ++i)
+            for (const Loadout& entry : flight->members[i].loadout)
+                if (entry.weaponType != -1 && entry.quantity > 0) g_Loadout.AddToInventory(entry.weaponType, entry.quantity);
+        CopySupplyList(&g_Loadout.inventory);
+    }
+    g_Loadout.ClearStationList();
+    g_Loadout.ClearInventory();
 }

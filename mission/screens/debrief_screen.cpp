@@ -198,7 +198,7 @@ void DebriefScreenClass::DrawResultPage(const char* headLine, int addDefaultStat
     const int rowA = cursorY();
 
     TimeOfDay flown;
-    flown.Set(0, 0, Result ? static_cast<int>(Result->missionTime) : 0);
+    flown.Set(0, 0, Result ? TimeFlownSeconds(*Result) : 0);
     StrClear(line);
     if (g_Mission.txt) g_Mission.txt->txtFormatTime(&flown, line, sizeof line, 4);
     left(line);

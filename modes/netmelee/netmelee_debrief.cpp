@@ -133,7 +133,7 @@ void DebriefNetmeleeClass::_ShowScorePage() {
     std::snprintf(text, sizeof text, "%d", data.score);
     area->AddText(text, TEXT_RIGHT);
     TimeOfDay flown;
-    flown.Set(0, 0, Result ? static_cast<int>(Result->elapsedTime) : 0);
+    flown.Set(0, 0, Result ? TimeFlownSeconds(*Result) : 0);
     text[0] = 0;
     if (g_Mission.txt) g_Mission.txt->txtFormatTime(&flown, text, sizeof text, 4);
     area->AddText(text, TEXT_RIGHT);

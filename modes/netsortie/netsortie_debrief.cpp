@@ -66,10 +66,10 @@ void DebriefNetsortieClass::_ShowResultPage() {
     resultArea->NewLine();
     resultArea->GetCursor(&x, &rowA);
 
-    TimeOfDay end;
-    end.Set(0, 0, Result ? static_cast<int>(Result->missionTime) : 0);
+    TimeOfDay flown;
+    flown.Set(0, 0, Result ? TimeFlownSeconds(*Result) : 0);
     char text[260] = "";
-    if (g_Mission.txt) g_Mission.txt->txtFormatTime(&end, text, sizeof text, 4);
+    if (g_Mission.txt) g_Mission.txt->txtFormatTime(&flown, text, sizeof text, 4);
     resultArea->AddText(text, 2);
     char* result = static_cast<char*>(AllocBlockMemory(RESULT_TEXT_SIZE));
     if (result) {

@@ -405,6 +405,10 @@ void NetsortieMissionControlClass::ChooseCoopTarget() {
     session.targetArea = area;
     // The areas stand as the build's load and year left them (no turn is advanced, as above).
     session.objectiveTarget = area == -1 ? NO_TARGET : targetDatabase.ChooseTargetInArea(area, 0xFFFFFFFFu, 100);
+    // An area without a target of the full value still has targets: a strike with none to strike
+    // would have nothing to name in its briefing, and its rule would count it a success unflown.
+    if (area != -1 && session.objectiveTarget == NO_TARGET)
+        session.objectiveTarget = targetDatabase.ChooseTargetInArea(area, 0xFFFFFFFFu, 1);
     targetDatabase.SetAreaAirDefenseActivity(2, area, session.startDate.year);
 }
 

@@ -131,7 +131,7 @@ void DebriefQuickfrayClass::_ShowResultPage() {
     std::snprintf(text, sizeof text, "%d", score);
     _TextAt(text, RightColPosition[0], RightColPosition[1], TEXT_LEFT);
     TimeOfDay flown;
-    flown.Set(0, 0, Result ? static_cast<int>(Result->elapsedTime) : 0);
+    flown.Set(0, 0, Result ? TimeFlownSeconds(*Result) : 0);
     text[0] = 0;
     if (g_Mission.txt) g_Mission.txt->txtFormatTime(&flown, text, sizeof text, 4);
     _TextAt(text, RightColPosition[0], RightColPosition[1] + lineHeight, TEXT_LEFT);

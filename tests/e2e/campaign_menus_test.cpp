@@ -423,6 +423,17 @@ TEST_F(CampaignMenusTest, TheBriefingShowsTheMissionsSummaryAndTheMapItsIconsAnd
     RunMenus("BaseScreen", {{4, [] {}}});
     const std::string summary = mission->summary;
     ASSERT_FALSE(summary.empty());
+    // A flight the summary names is named for what it is: the sentence that names an enemy flight
+    // says it is the enemy's, not a flight of ours to clear the way for.
+    AircraftMission* own = mission->aircraftMissions.Get(mission->playerMission);
+    ASSERT_NE(own, nullptr);
+    AircraftMission* objective = mission->aircraftMissions.Get(own->objective);
+    const size_t named = objective ? summary.find(std::string(objective->name) + " flight") : std::string::npos;
+    if (named != std::string::npos && objective->alignment != own->alignment) {
+        const size_t from = summary.rfind(". ", named);
+        const std::string sentence = summary.substr(from == std::string::npos ? 0 : from, named - (from == std::string::npos ? 0 : from));
+        EXPECT_NE(sentence.find("nemy"), std::string::npos) << summary;
+    }
     bool summaryShown = false;
     RunMenus("CampaignBriefingMenu", {{4, [&] { summaryShown = Shows(summary.substr(0, 20)); }}});
     EXPECT_TRUE(summaryShown) << summary;
@@ -507,6 +518,9 @@ TEST(CampaignMenusSimhost, TheMainMenuStartsACampaignFliesItsFirstMissionAndTheD
     }
     // The debriefing's continue ran the campaign's turn, which saved it under the menus' name.
     EXPECT_TRUE(fs::exists(root / "pilots" / "Campaign.SAV")) << run.output;
+    // The time flown as the debriefing counts it: the 300 frames of the flight, not the mission's
+    // clock, which starts at the planned time of the flight's start point.
+    EXPECT_NE(run.output.find("time flown 0:00:05\n"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -35,6 +37,15 @@ TEST(FlyScript, APlayersFilesLiveOnAcrossSessionsAndASecondSessionIsRefused) {
     SimhostRun first = _Fly(fly);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_NE(first.output.find("running headless"), std::string::npos) << first.output;
+    // A player's terminal holds what a player needs: the libraries' traces ("GFX: ...") come only
+    // when he asks for them with --verbose.
+    std::istringstream lines(first.output);
+    for (std::string line; std::getline(lines, line);) {
+        const bool trace = line.size() > 4 && std::isupper(static_cast<unsigned char>(line[0])) &&
+                           std::isupper(static_cast<unsigned char>(line[1])) &&
+                           std::isupper(static_cast<unsigned char>(line[2])) && line[3] == ':' && line[4] == ' ';
+        EXPECT_FALSE(trace) << line;
+    }
     const std::string demoMission = TemporaryFolder::Read(ENGINE_SOURCE_DIR "/data/missions/Demo.MSN");
     ASSERT_EQ(TemporaryFolder::Read(data + "/missions/Demo.MSN"), demoMission);
 

@@ -475,6 +475,9 @@ TEST(SimhostSortieMenus, TheDebriefingAfterTheFlightWritesThePilotFileAndReturns
         at = found + 1;
     }
     EXPECT_EQ(missionsFlown(), 1) << run.output;
+    // The time flown as the debriefing counts it: the 300 frames of the flight, not the mission's
+    // clock, which starts at the planned time of the flight's start point.
+    EXPECT_NE(run.output.find("time flown 0:00:05\n"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -76,19 +76,15 @@ TEST_F(SimhostFlight, RefusesFlightArgumentsItCannotUse) {
     }
 }
 
-TEST_F(SimhostFlight, FailsWhenTheFlightFailsToLoad) {
+TEST_F(SimhostFlight, AMissingStartupFileIsNamedWithItsFolder) {
+    // Said without --verbose, as an error of the command line, before anything is flown.
     SimhostRun run = RunSimhost(Data() + "--fixed-clock --flight Flight NoSuchFlight.ini --frames 5 --terrain Kestrel");
-    EXPECT_EQ(run.exitCode, 1) << run.output;
-    // Without --verbose an exit code alone would be all a user saw.
-    EXPECT_NE(run.output.find("simhost: the flight could not be loaded or was quit (fltRunFlight returned 1); --verbose "
-                              "tells why"),
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("simhost: --flight: no start-up file NoSuchFlight.ini in the flight folder Flight ("),
               std::string::npos)
         << run.output;
-    // Under --verbose the flight library's own reason comes out, with the file as the user wrote it.
-    run = RunSimhost(Data() + "--verbose --fixed-clock --flight Flight NoSuchFlight.ini --frames 5 --terrain Kestrel");
-    EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("FLT: ...Skyloop start-up file NoSuchFlight.ini not found!."), std::string::npos)
-        << run.output;
+    EXPECT_NE(run.output.find("/data/Flight)"), std::string::npos) << "the folder's own path\n" << run.output;
+    EXPECT_EQ(run.output.find("fltRunFlight"), std::string::npos) << "nothing is flown\n" << run.output;
 }
 
 // A flight of no mission flies over the terrain the command line names: without one it could not
@@ -102,6 +98,11 @@ TEST_F(SimhostFlight, AFlightWithoutATerrainOrAnyArgumentIsRefusedWithTheReason)
     run = RunSimhost("");
     EXPECT_EQ(run.exitCode, 2) << run.output;
     EXPECT_EQ(run.output.rfind("usage: simhost ", 0), 0u) << run.output;
+    // A mistyped argument is said in a line that stays in view, with where the usage is, rather
+    // than above a usage that scrolls it away.
+    run = RunSimhost("--verbos");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_EQ(run.output, "simhost: unknown argument --verbos\nsimhost --help lists every option\n");
 }
 
 // A flight folder that does not exist is an error of the command line, said with or without

@@ -37,7 +37,8 @@ TEST(Simhost, ExitCodesForItsArguments) {
         SimhostRun run = RunSimhost(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.output;
     }
-    EXPECT_NE(RunSimhost("--bogus").output.find("usage:"), std::string::npos);
+    // A mistake is said in a line that stays in view, with where the usage is; nothing asked shows the usage.
+    EXPECT_EQ(RunSimhost("--bogus").output, "simhost: unknown argument --bogus\nsimhost --help lists every option\n");
     EXPECT_NE(RunSimhost("").output.find("usage:"), std::string::npos);
 }
 

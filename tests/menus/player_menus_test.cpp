@@ -272,6 +272,70 @@ TEST_F(PlayerMenusTest, ThePilotMenuCreatesPilotsWithFilesOfTheirOwnAndRefusesBa
                                                "Pilots.ini", "SquadronList.ini"}));
 }
 
+// A player types each name into its field and goes straight on with one click each: the click on
+// the next field takes his typing, the click on Create creates the pilot. The click that ends an
+// edit is never lost.
+TEST_F(PlayerMenusTest, TheClickThatEndsTypingInAFieldAlsoPressesWhatItClicks) {
+    auto press = [&](HostControls::ActionKind kind, const char* text) {
+        HostControls::Action action;
+        action.kind = kind;
+        action.control = text;
+        HostControls::RunMenuAction(action, host->Input());
+    };
+    std::string first, last, shown;
+    RunMenus({{3, [&] { MoveTo(400, 300); }},
+              {6, [&] { Click(); }},
+              {10, [&] { MoveHostMouse(*host, 260, 260); }},  // the first name's field
+              {12, [&] { Click(); }},
+              {15, [&] { press(HostControls::TYPE, "Tess"); }},
+              {17, [&] { MoveHostMouse(*host, 260, 300); }},  // the last name's field
+              {19, [&] { Click(); }},
+              {22, [&] { press(HostControls::TYPE, "Newman"); }},
+              {24, [&] { MoveTo(200, 330); }},  // Create
+              {27, [&] { Click(); }},
+              {32, [&] {
+                   char text[260] = "";
+                   if (auto* field = Item<EditFieldInterface>(5, MENUIF_EDIT)) field->GetText(text, sizeof text);
+                   first = text;
+                   text[0] = 0;
+                   if (auto* field = Item<EditFieldInterface>(6, MENUIF_EDIT)) field->GetText(text, sizeof text);
+                   last = text;
+                   shown = Selected(4);
+               }}});
+    EXPECT_EQ(first, "Tess");
+    EXPECT_EQ(last, "Newman");
+    EXPECT_EQ(log.Value("PilotCreated"), 2) << "one click on Create creates the pilot";
+    EXPECT_EQ(shown, "Tess Newman");
+    EXPECT_TRUE(fs::exists("pilots/TessNewman.plt"));
+}
+
+// The network games know the player by the current pilot's name: after a new pilot is created and
+// kept, the network menu's name is his, not the demo pilot's.
+TEST_F(PlayerMenusTest, TheNetworkMenuNamesTheCurrentPilot) {
+    if (!HostLibrariesBuilt({"NetworkMenuCode"})) GTEST_SKIP() << "the network menu is not built";
+    std::string name;
+    RunMenus({{3, [&] { MoveTo(400, 300); }},
+              {6, [&] { Click(); }},
+              {12, [&] {
+                   Type(5, "Tess");
+                   Type(6, "Newman");
+                   MoveTo(200, 330);
+               }},
+              {16, [&] { Click(); }},
+              {20, [&] { MoveTo(560, 440); }},  // Done
+              {24, [&] { Click(); }},
+              {30, [&] { MoveTo(400, 390); }},  // Network game
+              {34, [&] { Click(); }},
+              {40, [&] {
+                   char text[260] = "";
+                   if (auto* field = Item<EditFieldInterface>(4, MENUIF_EDIT)) field->GetText(text, sizeof text);
+                   name = text;
+               }}});
+    EXPECT_EQ(log.Value("PilotCreated"), 2);
+    EXPECT_EQ(name, "Tess Newman");
+    EXPECT_EQ(StoredOption("MultiplayerOptions", "PlayerName"), "Tess Newman");
+}
+
 // A pilot list that cannot be stored (here a folder stands where the list's file belongs) makes no
 // pilot: the menu says the pilot was not written and leaves no pilot file behind.
 TEST_F(PlayerMenusTest, APilotTheListCannotStoreIsNotCreated) {
@@ -366,6 +430,93 @@ TEST_F(PlayerMenusTest, TheSingleMissionSetUpGeneratesTheChosenMissionAndEntersT
     host->Modules().dllUnloadModule("Solosortie");
 }
 
+// The generated missions whose paragraph names another flight name it for what it is: an enemy
+// flight in a sentence that says it is the enemy's. The set-up also chooses where the flight
+// starts (on the runway here), kept in the options every mission reads.
+TEST_F(PlayerMenusTest, AMissionsParagraphNamesAnEnemyFlightAsTheEnemys) {
+    for (const char* library : {"Solosortie", "SortieMenuCode"})
+        if (!fs::exists(fs::path(ENGINE_LIB_DIR) / (std::string(library) + ".so")))
+            GTEST_SKIP() << library << " is not built";
+    ASSERT_NE(host->Modules().dllLoadModule("Solosortie"), 0);
+    auto* msn = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
+    ASSERT_NE(msn, nullptr);
+    for (const char* type : {"Fighter sweep", "Combat air patrol", "Intercept"}) {
+        SCOPED_TRACE(type);
+        std::vector<std::string> starts;
+        RunMenus({{3, [&] { MoveTo(400, 210); }},
+                  {6, [&] { Click(); }},
+                  {12, [&] {
+                       Choose(6, type);
+                       starts = Entries(19);
+                       Choose(19, "On the runway");
+                       MoveTo(530, 440);
+                   }},
+                  {16, [&] { Click(); }}});
+        EXPECT_EQ(starts, (std::vector<std::string>{"Near the objective", "In the air, on the route", "On the runway"}));
+        EXPECT_EQ(StoredOption("GameplayOptions", "MissionStart"), "2");
+        MissionRecord* mission = nullptr;
+        msn->msnGetMission(&mission);
+        ASSERT_NE(mission, nullptr);
+        const std::string summary = mission->summary;
+        AircraftMission* own = mission->aircraftMissions.Get(mission->playerMission);
+        ASSERT_NE(own, nullptr);
+        AircraftMission* objective = mission->aircraftMissions.Get(own->objective);
+        ASSERT_NE(objective, nullptr) << summary;
+        const size_t named = summary.find(std::string(objective->name) + " flight");
+        ASSERT_NE(named, std::string::npos) << summary;
+        ASSERT_NE(objective->alignment, own->alignment) << summary;
+        const size_t from = summary.rfind(". ", named);
+        const std::string sentence = summary.substr(from == std::string::npos ? 0 : from, named - (from == std::string::npos ? 0 : from));
+        EXPECT_NE(sentence.find("nemy"), std::string::npos) << summary;
+    }
+    host->Modules().dllUnloadModule("Solosortie");
+}
+
+// A generated strike's loadout as the player opens it: the flight carries what it was fitted with
+// from the stock, and the stock left is never below zero; the screen names what it shows.
+TEST_F(PlayerMenusTest, TheLoadoutOfAGeneratedStrikeShowsItsStoresAndAStockNeverBelowZero) {
+    for (const char* library : {"Solosortie", "SortieMenuCode", "LoadoutMenuCode", "MissionMenuCode"})
+        if (!fs::exists(fs::path(ENGINE_LIB_DIR) / (std::string(library) + ".so")))
+            GTEST_SKIP() << library << " is not built";
+    // The stores come from the weapons' library, as in simhost.
+    ASSERT_NE(host->Objects().LoadObjectLibrary("Dartbody"), -1);
+    ASSERT_NE(host->Modules().dllLoadModule("Solosortie"), 0);
+    std::vector<std::string> drawn, stores;
+    bool titled = false, labelled = false;
+    RunMenus({{3, [&] { MoveTo(400, 210); }},
+              {6, [&] { Click(); }},
+              {12, [&] {
+                   Choose(4, "Stormwing");
+                   Choose(6, "Strike");
+                   Choose(19, "Near the objective");
+                   MoveTo(530, 440);
+               }},
+              {16, [&] { Click(); }},
+              {24, [&] { MoveTo(60, 240); }},  // the mission's menu: Loadout
+              {28, [&] { Click(); }},
+              {40, [&] {
+                   for (const auto& object : host->Display().Scene())
+                       for (const std::string& text : object->drawn) drawn.push_back(text);
+                   for (int item = 2; item <= 7; ++item)
+                       if (Item<ListFieldInterface>(item, MENUIF_LIST)) stores.push_back(Selected(item));
+                   titled = Shows("Loadout");
+                   labelled = Shows("Weapons in stock") && Shows("Fuel") && Shows("Take-off weight");
+               }}});
+    int quantities = 0;
+    for (const std::string& text : drawn) {
+        if (text.empty() || text.find_first_not_of("-0123456789") != std::string::npos || text == "-") continue;
+        ++quantities;
+        EXPECT_GE(std::stoi(text), 0) << "a stock of " << text;
+    }
+    EXPECT_GT(quantities, 0) << "the stock is listed";
+    EXPECT_NE(std::find_if(stores.begin(), stores.end(), [](const std::string& s) { return s.find("Clodhopper") != std::string::npos; }),
+              stores.end())
+        << testing::PrintToString(stores);
+    EXPECT_TRUE(titled);
+    EXPECT_TRUE(labelled);
+    host->Modules().dllUnloadModule("Solosortie");
+}
+
 // Without the mode a menu needs, its go-on item names the mode in the notice line and the menu stays.
 TEST_F(PlayerMenusTest, WithoutTheirModeGenerateAndHostNameTheModeTheyNeed) {
     struct Case {
@@ -409,6 +560,15 @@ TEST_F(PlayerMenusTest, AGameHostedFromTheNetworkMenuIsJoinedAndStartedFromItsLo
     ASSERT_NE(net, nullptr);
     TemporaryFolder other;
     fs::copy(kPlayerMenusData, other.Path(), fs::copy_options::recursive);
+    // No target of the theater is worth the full value a co-operative strike looks for first: its
+    // area's other targets are what it strikes then.
+    for (const std::string& root : {folder->Path(), other.Path()}) {
+        const std::string types = root + "/Terrain/Kestrel/KestrelTargetTypes.ini";
+        std::string text = TemporaryFolder::Read(types);
+        for (size_t at = text.find("TargetValue=100\n"); at != std::string::npos; at = text.find("TargetValue=100\n"))
+            text.replace(at, 15, "TargetValue=90");
+        std::ofstream(types, std::ios::trunc) << text;
+    }
     fs::current_path(folder->Path());
     std::future<SimhostRun> joined;
     bool lobbyShown = false, chatShown = false, sideShown = false;
@@ -453,6 +613,13 @@ TEST_F(PlayerMenusTest, AGameHostedFromTheNetworkMenuIsJoinedAndStartedFromItsLo
     msn->msnGetMission(&mission);
     ASSERT_NE(mission, nullptr);
     EXPECT_EQ(mission->aircraftMissions.count, 4);
+    // The strike has a target of its area to strike, which its briefing and debriefing name.
+    AircraftMission* strike = mission->aircraftMissions.Get(0);
+    ASSERT_NE(strike, nullptr);
+    EXPECT_EQ(strike->missionType, static_cast<uint16_t>(MissionType::STRIKE));
+    char target[260] = "";
+    EXPECT_TRUE(msn->msnGetTargetName(strike->objective, target, sizeof target));
+    EXPECT_STRNE(target, "");
     EXPECT_EQ(mission->playerMission, 2) << "the host leads flight 3";
     EXPECT_EQ(mission->playerMember, 0);
     net->netLeaveAll();

@@ -56,6 +56,23 @@ TEST(SimhostMenus, AQuitItemEndsTheSessionAndAFlyItemGoesOnIntoTheFlight) {
     }
 }
 
+// Ctrl+Q quits from the menus as it does in flight: from the main menu and from a menu further in,
+// at once (not when the script runs out), as a quit the player chose (exit 0), flying nothing.
+TEST(SimhostMenus, CtrlQQuitsTheMenusFromAnyMenu) {
+    const char* scripts[] = {"5 KEY Ctrl+Q\n", "5 MOUSE 200 40\n10 CLICK\n20 KEY Ctrl+Q\n"};
+    for (const char* script : scripts) {
+        TemporaryFolder folder;
+        folder.Write("walk.txt", script);
+        SimhostRun run = RunSimhost("--data " ENGINE_SOURCE_DIR "/data --menus 'Menus\\Startup' --input " + folder.Path() +
+                                        "/walk.txt --flight Flight Flight.ini --terrain Kestrel --frames 3 --fixed-clock",
+                                    "D3D8_BACKEND=discard");
+        EXPECT_EQ(run.exitCode, 0) << script << run.output;
+        EXPECT_NE(run.output.find("menus ended: 1"), std::string::npos) << script << run.output;
+        EXPECT_EQ(run.output.find("input ran out"), std::string::npos) << script << run.output;
+        EXPECT_EQ(run.output.find("the flight ended"), std::string::npos) << script << run.output;
+    }
+}
+
 TEST(SimhostMenus, MissingStartupFileEndsWith1) {
     SimhostRun run = RunSimhost("--data " ENGINE_SOURCE_DIR "/data --menus NoSuchMenus");
     EXPECT_EQ(run.exitCode, 1) << run.output;

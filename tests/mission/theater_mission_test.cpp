@@ -195,7 +195,7 @@ TEST_F(TheaterMissionTest, AMissionLoadsItsTheaterForItsYearAndFindsItsAreasAndB
     }
 }
 
-TEST_F(TheaterMissionTest, LoadoutsAreFittedToTheStockAndThePlayersRemainderBecomesTheSupplyList) {
+TEST_F(TheaterMissionTest, LoadoutsAreFittedToTheStockAndThePlayersStockBecomesTheSupplyList) {
     LoadMission(3);
     // The planned bomb is not yet in service in 2000: every flight gets the older one.
     for (int index = 0; index < 3; ++index) {
@@ -205,7 +205,8 @@ TEST_F(TheaterMissionTest, LoadoutsAreFittedToTheStockAndThePlayersRemainderBeco
         EXPECT_EQ(flight->members[1].loadout[0].weaponType, 1);
         EXPECT_EQ(flight->members[1].loadout[0].quantity, 1);
     }
-    // Only the player's stock is kept: 2 aircraft x 2 per aircraft, less the 2 carried.
+    // Only the player's stock is kept: 2 aircraft x 2 per aircraft, the 2 carried among them (the
+    // loadout screen takes what the flight carries out of it: 2 left, never below 0).
     auto supply = [&] {
         std::vector<std::pair<int, int>> items;
         for (ListNode* node = control->mission.supplyList.head; node; node = node->next) {
@@ -214,7 +215,13 @@ TEST_F(TheaterMissionTest, LoadoutsAreFittedToTheStockAndThePlayersRemainderBeco
         }
         return items;
     };
-    EXPECT_EQ(supply(), (std::vector<std::pair<int, int>>{{1, 2}}));
+    EXPECT_EQ(supply(), (std::vector<std::pair<int, int>>{{1, 4}}));
+    g_Loadout.mission = control->GetAircraftMission(control->mission.playerMission);
+    g_Loadout.SetInventory(&control->mission.supplyList);
+    g_Loadout.TakeMissionStores();
+    ASSERT_EQ(g_Loadout.inventory.count, 1);
+    EXPECT_EQ(static_cast<InventoryItem*>(g_Loadout.inventory.head->item)->quantity, 2);
+    g_Loadout.ClearInventory();
 
     // The campaign adds its squadron's stock after it, in order.
     ListClass<InventoryItem> squadron;
@@ -223,7 +230,7 @@ TEST_F(TheaterMissionTest, LoadoutsAreFittedToTheStockAndThePlayersRemainderBeco
     squadron.Append(&tanks);
     control->CopySupplyList(&squadron);
     squadron.Clear();
-    EXPECT_EQ(supply(), (std::vector<std::pair<int, int>>{{1, 2}, {5, 12}, {7, 2}}));
+    EXPECT_EQ(supply(), (std::vector<std::pair<int, int>>{{1, 4}, {5, 12}, {7, 2}}));
 }
 
 TEST_F(TheaterMissionTest, FlightStartPlacesTheWorldAndStartsOnTheRunwayTheWindChose) {

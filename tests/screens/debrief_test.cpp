@@ -1,5 +1,6 @@
 // The debriefing: the result and pilot texts, the music of the player's fate, the page buttons,
 // and the statistics and event-log pages built from the event log.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -176,6 +177,19 @@ TEST_F(DebriefTest, PilotTextAndMusicFollowThePlayersFate) {
     EXPECT_EQ(mnu.backgroundMusic, "win.wav");
     control->playerNation = nullptr;
     nation.Free();
+}
+
+// The time flown is the flight's own length: a flight that starts in the air at its route's
+// planned point begins minutes into the mission's time, which is no measure of it.
+TEST_F(DebriefTest, TheResultPageShowsTheTimeFlownFromTheStartOfTheFlight) {
+    AddFlight(1, 10, "RAVEN");
+    control->mission.result.missionTime = 639.4f;  // the start point's planned time, 608 s, and 31 s flown
+    control->mission.result.elapsedTime = 31.4f;
+    Up();
+    area->lines.clear();
+    screen->DrawResultPage("head", 1);
+    EXPECT_NE(std::find(area->lines.begin(), area->lines.end(), "0:00:31"), area->lines.end())
+        << testing::PrintToString(area->lines);
 }
 
 TEST_F(DebriefTest, ThePageButtonsStaySelectedAndAChangeClearsTheArea) {

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -257,6 +258,22 @@ TEST(DesktopAudioDeviceTest, AudioDeviceThatCannotOpenLeavesTheHostSilent) {
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("no sound"), std::string::npos) << said;
     unsetenv("SDL_AUDIODRIVER");
+}
+
+// Without a sound device a player is told so in one line, not without --verbose left to guess, and
+// not under a page of what the sound library prints on its way to failing (that only with --verbose).
+TEST(DesktopAudioDeviceTest, NoSoundDeviceIsSaidInOneLineWithoutVerbose) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "hw:97,0", 1);  // a card no machine has
+    HostDesktopSound output(false);
+    testing::internal::CaptureStderr();
+    const bool opened = output.Open();
+    std::string said = testing::internal::GetCapturedStderr();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("AUDIODEV");
+    if (opened) GTEST_SKIP() << "this machine's sound library opened a device";
+    EXPECT_EQ(said.rfind("simhost: no sound: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 TEST(DesktopAudioDeviceTest, DiskDriverWritesTheLoopedToneUntilStopped) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the demo menus' pictures (8-bit BMP files) into data/Menus: two backgrounds with a
 horizon gradient, the mouse cursor strip, the main menu's hot-spot map (pixel value = item
-number) and the hangar's field arrows, slider pieces and crest, the pilot menu's wings badge, and the planning map's icons (MapIcons/). Run from the repository root: tools/menu_images/make_menu_images.py"""
+number) and the hangar's field arrows, slider pieces and crest, the pilot menu's wings badge, the loadout's station marks, and the planning map's icons (MapIcons/). Run from the repository root: tools/menu_images/make_menu_images.py"""
 import os
 import struct
 
@@ -54,7 +54,15 @@ def main():
               gradient_palette((0, 0, 0), (255, 200, 80)))
     write_bmp(os.path.join(folder, "Knob.bmp"), 12, 20, lambda x, y: 200 if 1 <= x < 11 else 0, grey)
     write_bmp(os.path.join(folder, "KnobOver.bmp"), 12, 20, lambda x, y: 255 if 1 <= x < 11 else 0, grey)
-    # A round crest: a gold ring around a blue disc with a white chevron.
+
+    # The loadout's station schematic: an empty station is a dark box in a grey frame, a loaded one
+    # an amber box in a dark frame (square, so nothing of them needs to be seen through).
+    frame_and_fill = lambda x, y: 1 if x in (0, 9) or y in (0, 9) else 0
+    write_bmp(os.path.join(folder, "StationEmpty.bmp"), 10, 10, frame_and_fill,
+              two_colour_palette((20, 30, 40), (170, 170, 170)))
+    write_bmp(os.path.join(folder, "StationLoaded.bmp"), 10, 10, frame_and_fill,
+              two_colour_palette((255, 190, 60), (60, 40, 10)))
+
     def crest(x, y):
         dx, dy = x - 31.5, y - 31.5
         r = (dx * dx + dy * dy) ** 0.5
