@@ -8,6 +8,7 @@ constexpr float kRequestIntervalSeconds = 5.0f;
 void NetClock::Reset() {
     requestNumber = time = step = sentAt = 0;
     timeSeconds = stepSeconds = countdown = 0.0f;
+    carried = 0;
 }
 
 void NetClock::_UpdateSeconds() {
@@ -17,10 +18,15 @@ void NetClock::_UpdateSeconds() {
 
 bool NetClock::Tick(uint32_t frameMs, bool isHost) {
     step = frameMs;
+    if (carried != 0) {
+        int64_t carriedStep = static_cast<int64_t>(frameMs) + carried;
+        step = carriedStep < static_cast<int64_t>(kShortestStepMs) ? kShortestStepMs : static_cast<uint32_t>(carriedStep);
+        carried = 0;
+    }
     time += frameMs;
     _UpdateSeconds();
     if (isHost) return false;
-    countdown -= stepSeconds;
+    countdown -= static_cast<float>(static_cast<double>(frameMs) * 0.001);
     if (countdown > 0.0f) return false;
     sentAt = time;
     ++requestNumber;
@@ -30,6 +36,7 @@ bool NetClock::Tick(uint32_t frameMs, bool isHost) {
 
 void NetClock::Answer(uint32_t number, uint32_t hostTime) {
     if (number != requestNumber) return;
+    const uint32_t plainStep = step;
     uint32_t estimate = hostTime + (time - sentAt) / 2;
     // the difference, not the values, decides ahead or behind: the time wraps at 32 bits
     int32_t ahead = static_cast<int32_t>(time - estimate);
@@ -42,4 +49,5 @@ void NetClock::Answer(uint32_t number, uint32_t hostTime) {
     }
     time = estimate;
     _UpdateSeconds();
+    carried = static_cast<int64_t>(step) - static_cast<int64_t>(plainStep);
 }

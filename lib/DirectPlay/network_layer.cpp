@@ -313,10 +313,9 @@ void NetworkLayerClass::netSyncClock() {
         WirePutU32(request + 4, 0);
         _Send(hostPlayerId, NET_MSG_CLOCK_REQUEST, 8, request, kFlagsUnguaranteed);
     }
-    // An answer that has come in is taken now, after the tick has set the plain step, so the
-    // corrected step is what netGetTime gives this very frame: the frame absorbs the jump. Taken
-    // in the mission's later pump instead, the next tick would overwrite it unsimulated.
-    _Pump();
+    // The host's answer is taken in the mission's pump, after this frame read its step: the
+    // clock carries the correction into the next frame's step, so the simulation absorbs the
+    // jump (a pump here would hand the mission its messages before its own update does).
 }
 
 int NetworkLayerClass::netGetFrameStepMs() {

@@ -239,6 +239,13 @@ TEST(NetClock, AnswersMoveTheStepAndTime) {
         // a late answer to an older request changes nothing
         clock.Answer(2, row.hostTime + 500);
         EXPECT_EQ(clock.time, row.expectedTime);
+        // the answer is taken after its frame read the step: the next frame steps by the
+        // correction, and the one after it by the plain frame time again
+        clock.Tick(20, false);
+        EXPECT_EQ(clock.step, row.expectedStep) << row.hostTime;
+        EXPECT_EQ(clock.time, row.expectedTime + 20);
+        clock.Tick(20, false);
+        EXPECT_EQ(clock.step, 20u);
     }
 }
 
@@ -312,9 +319,9 @@ TEST(ChatLog, KeepsTheLast32LinesAndHandsOutTheNewest) {
     EXPECT_EQ(s_lines[2].color, 0xFFFFFFFFu);
 }
 
-// A machine 2 s behind the host: the frame in which the host's answer arrives steps by the
-// corrected step, so its simulated time catches up with the host's; the frames after it step by
-// the plain frame time again.
+// A machine 2 s behind the host: the answer is taken in the mission's pump, after the frame read
+// its step, and the next frame steps by the corrected step, so the machine's simulated time
+// catches up with the host's; the frames after it step by the plain frame time again.
 TEST_F(NetworkLayerPair, TheFrameThatReceivesTheClockAnswerStepsByTheCorrectedStep) {
     Start(13);
     host.Clock().SetScripted(true);
@@ -358,7 +365,7 @@ TEST_F(NetworkLayerPair, TheFrameThatReceivesTheClockAnswerStepsByTheCorrectedSt
     size_t jumpFrame = 0;
     for (size_t i = 0; i < simulated.size(); ++i)
         if (simulated[i] > 0.5f) ++jumps, jumpFrame = i;
-    ASSERT_EQ(jumps, 1) << "one answer in 60 frames of 20 ms, taken in the frame it arrives";
+    ASSERT_EQ(jumps, 1) << "one answer in 60 frames of 20 ms, simulated in one frame";
     // 2 s behind, less half the round trip of frames the request waited
     EXPECT_GT(simulated[jumpFrame], 1.9f);
     EXPECT_LT(simulated[jumpFrame], 2.2f);
