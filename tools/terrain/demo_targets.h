@@ -703,6 +703,32 @@ TouchDownHead=350,300
 TouchDownTail=-350,300
 TakeOffHead=480,300
 TakeOffTail=-480,300
+; The field's apron serves both runways; the holding spots stand 40 m beside the cross runway's
+; ends, on the right of the take-off heading, as the main runway's do.
+Parking[01].Heading=270
+Parking[01].Offset=180,-500
+Parking[02].Heading=270
+Parking[02].Offset=180,-460
+Parking[03].Heading=270
+Parking[03].Offset=180,-420
+Parking[04].Heading=270
+Parking[04].Offset=180,-380
+TaxiTail[01].Heading=90
+TaxiTail[01].Offset=-480,260
+TaxiTail[02].Heading=90
+TaxiTail[02].Offset=-440,260
+TaxiTail[03].Heading=90
+TaxiTail[03].Offset=-400,260
+TaxiTail[04].Heading=90
+TaxiTail[04].Offset=-360,260
+TaxiHead[01].Heading=270
+TaxiHead[01].Offset=480,340
+TaxiHead[02].Heading=270
+TaxiHead[02].Offset=440,340
+TaxiHead[03].Heading=270
+TaxiHead[03].Offset=400,340
+TaxiHead[04].Heading=270
+TaxiHead[04].Offset=360,340
 
 [DRMModel]
 Heading00=kestrel_field
