@@ -40,8 +40,13 @@ bool HotSpotImage::Load(const char* fileName) {
         DebugTrace("...unable to open HotSpot Image file %s!", fileName ? fileName : "");
         return false;
     }
-    bool loaded = _ReadPixels(files, handle, fileName);
+    bool loaded = _ReadPixels(files, handle, fileName ? fileName : "");
     files->fmgCloseFile(handle);
+    // An image refused is no image: nothing of its header is left to be used.
+    if (!loaded) {
+        Free();
+        Clear();
+    }
     return loaded;
 }
 
@@ -49,18 +54,18 @@ bool HotSpotImage::_ReadPixels(FileManagerInterface* files, int handle, const ch
     unsigned char header[kInfoHeaderSize];
     unsigned char palette[kPaletteSize];
     if (files->fmgReadFile(handle, header, kFileHeaderSize) != kFileHeaderSize) {
-        DebugTrace("...error reading HotSpot Image file header!");
+        DebugTrace("...error reading HotSpot Image file header of %s!", fileName);
         return false;
     }
     if (files->fmgReadFile(handle, header, kInfoHeaderSize) != kInfoHeaderSize) {
-        DebugTrace("...error reading HotSpot Image file info!");
+        DebugTrace("...error reading HotSpot Image file info of %s!", fileName);
         return false;
     }
     width = _Read32(header + 4);
     height = _Read32(header + 8);
     int bitCount = _Read16(header + 14);
     if (bitCount != 8) {
-        DebugTrace("...HotSpot Image is %d-bit, it must be 8-bit!", bitCount);
+        DebugTrace("...HotSpot Image %s is %d-bit, it must be 8-bit!", fileName, bitCount);
         return false;
     }
     // Run-length rows would be read as indices and give garbage hot spots.
@@ -71,7 +76,7 @@ bool HotSpotImage::_ReadPixels(FileManagerInterface* files, int handle, const ch
         return false;
     }
     if (files->fmgReadFile(handle, palette, kPaletteSize) != kPaletteSize) {
-        DebugTrace("...error reading HotSpot Image file palette!");
+        DebugTrace("...error reading HotSpot Image file palette of %s!", fileName);
         return false;
     }
     // A picture without rows or columns (or one stored top-down) has nothing to look up, and pixel
@@ -96,7 +101,7 @@ bool HotSpotImage::_ReadPixels(FileManagerInterface* files, int handle, const ch
         return false;
     }
     if (files->fmgReadFile(handle, pixels, static_cast<int>(size)) != size) {
-        DebugTrace("...error reading HotSpot Image file!");
+        DebugTrace("...error reading HotSpot Image file %s!", fileName);
         Free();
         return false;
     }

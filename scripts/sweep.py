@@ -10,7 +10,13 @@ For each key whose value holds a number, each damaged value replaces every numbe
   field    each binary field of the pilot file and of a campaign save written by a clean turn, at
            0, -1 and the two ends of its width;
   file     every list and text file as a device, a folder, empty, large (300 MB unless
-           --large-bytes says) and random bytes.
+           --large-bytes says) and random bytes;
+  product  every two sizes of a file at once at their bounds (each key of the two names
+           everywhere in the file: a height times a pen's width, a width times a height), whose
+           product no single value's bound holds;
+  image    each header field of every bitmap and Targa image at 0, -1 and the two ends of its
+           width (a bitmap's depth also at 7 and 33, its compression at 1 to 3), and each image cut
+           after its file header and after its headers.
 Each case copies the demo data, damages the one key, runs
 the sanitized simhost headless (recording backend, fixed clock, a few frames) in the run that reads
 the file, under a time limit, and checks: exit 0, 1 or 2 in time, no sanitizer report, a reason
@@ -45,9 +51,27 @@ DATE_YEAR = "99999999"
 # each value is at the most its reader takes.
 SECTION_VALUES = ["2147483647"]
 # A binary field at 0, -1 and the two ends of its width.
-FIELD_VALUES = {4: [0, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000], 2: [0, 0xFFFF, 0x7FFF, 0x8000]}
+FIELD_VALUES = {4: [0, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000], 2: [0, 0xFFFF, 0x7FFF, 0x8000], 1: [0, 0xFF, 0x7F, 0x80]}
 FILE_DAMAGES = ["device", "folder", "empty", "large", "random"]
-KINDS = ["number", "section", "script", "field", "file"]
+KINDS = ["number", "section", "script", "field", "file", "product", "image"]
+# The keys whose values are sizes (a pair of them at their bounds makes a product no single bound
+# holds): by their names.
+SIZE_KEY = re.compile(r"width|height|size|count|num|max|length|lines|rows|columns|side|resolution|thickness|spacing|"
+                      r"radius|offset|margin|extent|scale|dimension|depth|range", re.I)
+PRODUCT_VALUES = ["2147483647"]
+IMAGE_FILE = re.compile(r"\.(bmp|tga)$", re.I)
+# The header fields of the images (offset, width, name): a bitmap's file and information headers,
+# and a Targa's header.
+BITMAP_FIELDS = [(2, 4, "fileSize"), (10, 4, "pixelOffset"), (14, 4, "headerSize"), (18, 4, "width"),
+                 (22, 4, "height"), (26, 2, "planes"), (28, 2, "bitCount"), (30, 4, "compression"),
+                 (34, 4, "imageSize"), (46, 4, "coloursUsed")]
+BITMAP_EXTRA_VALUES = {"bitCount": [7, 33], "compression": [1, 2, 3]}
+# The ends of a bitmap's file header (14 bytes) and of its headers (54); a Targa's header is 18.
+BITMAP_CUTS = [14, 54]
+TARGA_FIELDS = [(0, 1, "idLength"), (1, 1, "colourMapType"), (2, 1, "imageType"), (3, 2, "colourMapStart"),
+                (5, 2, "colourMapLength"), (7, 1, "colourMapDepth"), (12, 2, "width"), (14, 2, "height"),
+                (16, 1, "pixelDepth"), (17, 1, "descriptor")]
+TARGA_CUTS = [18]
 TEXT_FILE = re.compile(r"\.(ini|msn|msr|setup|lst|str|txt|ctl)$", re.I)
 SCRIPT_FILE = re.compile(r"\.(msr|ctl)$", re.I)
 SCRIPT_NUMBER = re.compile(r"^[-+]?\d+(\.\d*)?$")
@@ -63,6 +87,10 @@ RUNS = {
     "campaign": "--mode Campaign --campaign 'Kestrel Bay War' --service Northland --unit 'Northwind Wing' " + COMMON,
     # The start-up menus read every screens file they name (the player's and the campaign's too).
     "startup": "--menus 'Menus\\Startup' --input 'Menus\\DemoInput.txt' --verbose --fixed-clock",
+    # The campaign's screens as a player reaches them from the start-up menus, photographed (so
+    # their pictures and fields are drawn into pixels; the pictures go beside the copy).
+    "campaign menus": "--mode Campaign --menus 'Menus\\Startup' --input 'Menus\\CampaignInput.txt' "
+                      "--screenshots '{shots}' " + COMMON,
     # The type's own avionics file is read under any gameplay option Avionics but the simple one's 0.
     "avionics": "--mode Solosortie --mission Demo --controls Flight/Mission.ctl " + COMMON,
     # A generated mission reads its set-up file.
@@ -105,8 +133,12 @@ RUN_OF_FILE = [
     (r"^missiondata/\w+\.lst$|^pilots/\w+\.plt$", "campaign"),
     (r"^menus/demoinput\.txt$", "startup"),
     (r"^menus/sortieinput\.txt$", "menus"),
+    # The main menu's pictures are the start-up menus'; the map's icons are the mission screens'.
+    (r"^menus/mapicons/", "menus"),
+    (r"^menus/[^/]+\.bmp$", "startup"),
     (r"^flight/mission\.ctl$", "mission"),
-    (r"^menus/(startup|player|campaign)\.ini$", "startup"),
+    (r"^menus/campaign\.ini$", "campaign menus"),
+    (r"^menus/(startup|player)\.ini$", "startup"),
     (r"^missions/[^/]+\.setup$", "setup"),
     (r"^campaigns/|^campaign\w*menu\.ini$", "campaign"),
     (r"^missiondata/quickfray\.ini$|^quickfray\w*menu\.ini$|^terrain/[^/]+/\w*nations\.ini$", "instant"),
@@ -129,8 +161,9 @@ def run_key(case):
     return case["run"], relative if "{file}" in RUNS[case["run"]] else ""
 
 
-def run_arguments(key):
-    return RUNS[key[0]].replace("{file}", key[1])
+def run_arguments(key, work):
+    """The run's arguments; its pictures, if it takes any, go to a folder of the work folder."""
+    return RUNS[key[0]].replace("{file}", key[1]).replace("{shots}", os.path.join(work, "shots"))
 
 # Files the system may rewrite under the data root (the README's list), with their .BAK copies.
 REWRITABLE = [
@@ -226,6 +259,24 @@ def cases(whole_files=False, kinds=("number",), save=None):
         for damage in FILE_DAMAGES:
             yield {"kind": "file", "file": relative, "section": "*", "key": "file", "value": damage,
                    "run": run_of(relative)}
+    for relative in data_files() if "product" in kinds else []:
+        if SCRIPT_FILE.search(relative):
+            continue
+        names = sorted({key for _, _, key in numeric_keys(relative) if SIZE_KEY.search(key)}, key=str.lower)
+        for first in range(len(names)):
+            for second in range(first + 1, len(names)):
+                for value in PRODUCT_VALUES:
+                    yield {"kind": "product", "file": relative, "keys": [names[first], names[second]],
+                           "section": "*", "key": names[first] + "*" + names[second], "value": value,
+                           "run": run_of(relative)}
+    for relative in all_files(IMAGE_FILE) if "image" in kinds else []:
+        bitmap = relative.lower().endswith(".bmp")
+        for offset, width, name in BITMAP_FIELDS if bitmap else TARGA_FIELDS:
+            for value in FIELD_VALUES[width] + (BITMAP_EXTRA_VALUES.get(name, []) if bitmap else []):
+                yield image_case(relative, offset, width, name, value)
+        for cut in BITMAP_CUTS if bitmap else TARGA_CUTS:
+            yield {"kind": "image", "file": relative, "cut": cut, "section": "*", "key": "cut",
+                   "value": "%d bytes" % cut, "run": run_of(relative)}
 
 
 def all_files(pattern):
@@ -299,6 +350,12 @@ def save_fields(save):
         kept += [4 * i for i in range(index, end) if not _text_word(save[4 * i:4 * i + 4])]
         index = end
     return kept
+
+
+def image_case(relative, offset, width, name, value):
+    case = field_case(relative, offset, width, name, value)
+    case["kind"] = "image"
+    return case
 
 
 def field_case(relative, offset, width, name, value):
@@ -425,6 +482,10 @@ def _damage_lines(case, path):
     if kind == "section":
         for index in case["lines"]:
             lines[index] = damaged_line(lines[index], case["value"])
+    elif kind == "product":
+        for index, _, key in list(numeric_keys_of(lines)):
+            if key in case["keys"]:
+                lines[index] = damaged_line(lines[index], case["value"])
     elif kind == "script":
         lines[case["line"]] = damaged_script_line(lines[case["line"]], case["token"], case["value"])
     elif case["line"] is None:
@@ -478,6 +539,18 @@ def _damage_field(case, path, save):
         file.write(content)
 
 
+def _damage_image(case, path):
+    with open(os.path.join(DATA, case["file"]), "rb") as file:
+        content = bytearray(file.read())
+    if "cut" in case:
+        content = content[:case["cut"]]
+    else:
+        offset, width = case["offset"], case["width"]
+        content[offset:offset + width] = case["number"].to_bytes(width, "little")
+    with open(path, "wb") as file:
+        file.write(content)
+
+
 def run_case(case, simhost, limit, large_bytes=300 << 20, save=None):
     space = _workspace()
     root = space.root
@@ -488,12 +561,15 @@ def run_case(case, simhost, limit, large_bytes=300 << 20, save=None):
         _damage_file(case, path, large_bytes)
     elif kind == "field":
         _damage_field(case, path, save)
+    elif kind == "image":
+        _damage_image(case, path)
     else:
         _damage_lines(case, path)
     damaged = (relative, _mark(path))
     _set_run_options(root, case["run"])
     environment = dict(os.environ, D3D8_BACKEND="record")
-    command = "timeout -k 5 %d '%s' --data '%s' %s 2>&1" % (limit, simhost, root, run_arguments(run_key(case)))
+    command = "timeout -k 5 %d '%s' --data '%s' %s 2>&1" % (limit, simhost, root,
+                                                          run_arguments(run_key(case), space.work))
     started = time.monotonic()
     process = subprocess.run(command, shell=True, env=environment, stdout=subprocess.PIPE)
     seconds = time.monotonic() - started
@@ -528,7 +604,7 @@ def clean_save(simhost, limit):
     space = Workspace()
     try:
         command = "timeout -k 5 %d '%s' --data '%s' %s >/dev/null 2>&1" % (
-            limit, simhost, space.root, run_arguments(("campaign", "")))
+            limit, simhost, space.root, run_arguments(("campaign", ""), space.work))
         subprocess.run(command, shell=True, env=dict(os.environ, D3D8_BACKEND="record"))
         path = os.path.join(space.root, SAVE)
         if not os.path.exists(path):
@@ -550,7 +626,7 @@ def files_read(simhost, runs):
             trace = os.path.join(space.work, "trace")
             _set_run_options(space.root, run[0])
             command = "strace -f -qq -y -e trace=openat,open -o '%s' '%s' --data '%s' %s >/dev/null 2>&1" % (
-                trace, simhost, space.root, run_arguments(run))
+                trace, simhost, space.root, run_arguments(run, space.work))
             subprocess.run(command, shell=True, env=dict(os.environ, D3D8_BACKEND="record"))
             with open(trace, encoding="latin-1") as file:
                 found = re.findall(r"= \d+<%s/([^>]*)>" % re.escape(space.root), file.read())

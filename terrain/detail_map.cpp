@@ -63,6 +63,8 @@ void DetailMap::FillNoise(const NoiseTable& noise, float scale, float frequency)
 }
 
 void DetailMap::FillHeightMap(const HotSpotImage* image, float heightMapScale) {
+    // an image that did not load reads as none (every sample -1)
+    if (image && !image->pixels) image = nullptr;
     int imageWidth = image ? image->width : 0;
     int imageHeight = image ? image->height : 0;
     for (int o = 0; o < 4; ++o) {

@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     HotSpotImage image;
     if (!image.Load(_FilePath().c_str())) {
-        if (image.GetPixel(0, 0) != -1) std::abort();
+        // a refused image is no image: nothing of its header is left to be used
+        if (image.GetPixel(0, 0) != -1 || image.width != 0 || image.height != 0 || image.stride != 0) std::abort();
         return 0;
     }
     if (image.width < 1 || image.height < 1 || image.stride < image.width) std::abort();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/components/display_styles.h"
+#include "host/components/regular_file.h"
 #include "platform/win32/paths.h"
 
 namespace {
@@ -100,19 +101,59 @@ void HostDisplayObject::FillRect(const DisplayRect* rect, uint32_t c) {
     if (rect && !pixels.argb.empty()) pixels.Fill(rect->left, rect->top, rect->right, rect->bottom, kOpaqueLabelPixel | c);
 }
 
+namespace {
+// One walk along a line from its first point to its last, a point a step (Bresenham's).
+struct LineWalk {
+    int64_t x, y, x1, y1, dx, dy, error;
+    int stepX, stepY;
+    LineWalk(int x0, int y0, int xEnd, int yEnd)
+        : x(x0), y(y0), x1(xEnd), y1(yEnd), dx(std::abs(int64_t(xEnd) - x0)), dy(-std::abs(int64_t(yEnd) - y0)),
+          error(dx + dy), stepX(x0 < xEnd ? 1 : -1), stepY(y0 < yEnd ? 1 : -1) {}
+    bool AtEnd() const { return x == x1 && y == y1; }
+    void Step() {
+        int64_t doubled = 2 * error;
+        if (doubled >= dy) error += dy, x += stepX;
+        if (doubled <= dx) error += dx, y += stepY;
+    }
+    // How far along the walk's rows a row lies (the walk's row never goes back on it).
+    int64_t Along(int64_t row) const { return stepY * row; }
+};
+}  // namespace
+
 void HostDisplayObject::DrawLine(int x0, int y0, int x1, int y1, int lineWidth, uint32_t c) {
     if (pixels.argb.empty()) return;
-    const int pen = std::max(1, lineWidth);
-    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-    const int stepX = x0 < x1 ? 1 : -1, stepY = y0 < y1 ? 1 : -1;
-    int error = dx + dy;
-    // A bounded walk: a line is never longer than its two spans together.
-    for (int steps = 0; steps <= dx - dy; ++steps) {
-        pixels.Fill(x0 - (pen - 1) / 2, y0 - (pen - 1) / 2, x0 + pen / 2 + 1, y0 + pen / 2 + 1, kOpaqueLabelPixel | c);
-        if (x0 == x1 && y0 == y1) break;
-        int doubled = 2 * error;
-        if (doubled >= dy) error += dy, x0 += stepX;
-        if (doubled <= dx) error += dx, y0 += stepY;
+    // The pen's square at each point of the walk, painted as the union of the squares: row by row,
+    // the points whose square covers a row are a run of the walk (its rows only ever go one way),
+    // and their squares make one span of the row (its columns only ever go one way, a column a
+    // step at most). So a draw costs the walk and the surface's rows once, whatever the pen: a
+    // pen as wide as the surface once filled the surface again at every point of the walk.
+    const int64_t pen = std::max(1, lineWidth);
+    const int64_t above = (pen - 1) / 2, below = pen / 2;  // the square's rows: y - above .. y + below
+    LineWalk first(x0, y0, x1, y1), last = first;
+    bool firstEnded = false;
+    for (int i = 0; i < pixels.height; ++i) {
+        const int64_t row = first.stepY > 0 ? i : pixels.height - 1 - i;
+        // points covering the row: y within row - below .. row + above, as far along as the walk goes
+        const int64_t from = std::min(first.Along(row - below), first.Along(row + above));
+        const int64_t to = std::max(first.Along(row - below), first.Along(row + above));
+        while (!firstEnded && first.Along(first.y) < from) {
+            if (first.AtEnd()) firstEnded = true;
+            else first.Step();
+        }
+        if (firstEnded) break;  // the walk has left the rows still to come
+        if (last.Along(last.y) < first.Along(first.y)) last = first;
+        while (!last.AtEnd()) {
+            LineWalk next = last;
+            next.Step();
+            if (next.Along(next.y) > to) break;
+            last = next;
+        }
+        if (first.Along(first.y) > to) continue;  // the walk passes this row by
+        const int64_t left = std::min(first.x, last.x) - above, right = std::max(first.x, last.x) + below + 1;
+        const int64_t clippedLeft = std::clamp<int64_t>(left, 0, pixels.width);
+        const int64_t clippedRight = std::clamp<int64_t>(right, 0, pixels.width);
+        pixels.Fill(static_cast<int>(clippedLeft), static_cast<int>(row), static_cast<int>(clippedRight),
+                    static_cast<int>(row) + 1, kOpaqueLabelPixel | c);
     }
 }
 
@@ -203,23 +244,33 @@ void HostDisplayObject::SetSourceRect(const DisplayRect* rect) {
     if (rect) source = *rect;
 }
 
-bool ReadBitmapSize(const char* file, int* width, int* height) {
+bool ReadBitmapSize(const char* file, int* width, int* height, std::string* why) {
+    std::string ignored;
+    std::string& reason = why ? *why : ignored;
+    reason.clear();
     if (!file || !file[0]) return false;
-    std::FILE* in = std::fopen(win32::ResolvePath(file).c_str(), "rb");
+    std::FILE* in = RegularFile::Open(win32::ResolvePath(file), &reason);
     if (!in) return false;
-    unsigned char header[26];
+    unsigned char header[54];
     size_t got = std::fread(header, 1, sizeof header, in);
+    long size = std::fseek(in, 0, SEEK_END) == 0 ? std::ftell(in) : -1;
     std::fclose(in);
-    if (got != sizeof header || header[0] != 'B' || header[1] != 'M') return false;
-    auto read32 = [&header](int at) {
-        return static_cast<int32_t>(static_cast<uint32_t>(header[at]) | (static_cast<uint32_t>(header[at + 1]) << 8) |
-                                    (static_cast<uint32_t>(header[at + 2]) << 16) |
-                                    (static_cast<uint32_t>(header[at + 3]) << 24));
-    };
-    *width = read32(18);
-    *height = std::abs(read32(22));
-    return *width > 0 && *height > 0;
+    BitmapHeader read;
+    reason = BitmapHeaderFault(header, got, size < 0 ? 0 : static_cast<uint64_t>(size), &read);
+    if (!reason.empty()) return false;
+    *width = read.width;
+    *height = read.height;
+    return true;
 }
+
+namespace {
+// A picture the menus name that is there and cannot be shown is said with its name; one that is
+// not there at all is the menus' to miss, as before.
+void _ReportRefusedPicture(const char* file, const std::string& reason) {
+    if (!file || !file[0] || reason.empty() || reason == "does not exist") return;
+    RegularFile::ReportUnreadable(RegularFile::ShownPath(win32::ResolvePath(file)).c_str(), reason);
+}
+}  // namespace
 
 namespace {
 // Far beyond any monitor; a frame of it is 1 GB of pixels.
@@ -259,12 +310,13 @@ HostDisplayObject* HostDisplay::_Add(const char* kind) {
 HostDisplayObject* HostDisplay::_LoadImage(const char* kind, const char* file) {
     int width = 0, height = 0;
     DisplayPixels pixels;
+    std::string reason;
     if (m_pixels) {
-        if (!ReadBitmapPixels(file, &pixels)) return nullptr;
+        if (!ReadBitmapPixels(file, &pixels, &reason)) return _ReportRefusedPicture(file, reason), nullptr;
         width = pixels.width;
         height = pixels.height;
-    } else if (!ReadBitmapSize(file, &width, &height)) {
-        return nullptr;
+    } else if (!ReadBitmapSize(file, &width, &height, &reason)) {
+        return _ReportRefusedPicture(file, reason), nullptr;
     }
     HostDisplayObject* object = _Add(kind);
     object->text = file;
@@ -350,9 +402,12 @@ void HostDisplay::dspReleaseText(DisplayObject** object) { _Release(object); }
 DisplayObject* HostDisplay::dspCreateAnimation(const DisplayAnimationDesc* desc) {
     if (!desc) return nullptr;
     int width = 0, height = 0;
-    if (!ReadBitmapSize(desc->AnimationFilename, &width, &height)) return nullptr;
+    std::string reason;
+    if (!ReadBitmapSize(desc->AnimationFilename, &width, &height, &reason))
+        return _ReportRefusedPicture(desc->AnimationFilename, reason), nullptr;
     DisplayPixels pixels;
-    if (m_pixels && !ReadBitmapPixels(desc->AnimationFilename, &pixels)) return nullptr;
+    if (m_pixels && !ReadBitmapPixels(desc->AnimationFilename, &pixels, &reason))
+        return _ReportRefusedPicture(desc->AnimationFilename, reason), nullptr;
     HostDisplayObject* object = _Add("animation");
     object->text = desc->AnimationFilename;
     if (m_pixels && desc->TransparentBackground && !pixels.argb.empty()) {

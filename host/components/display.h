@@ -137,5 +137,6 @@ private:
     void _Release(DisplayObject** object);
 };
 
-// Width and height from the header of a BMP file (Windows-style name); false when it cannot be read.
-bool ReadBitmapSize(const char* file, int* width, int* height);
+// Width and height from the header of a BMP file (Windows-style name); false, and why in *why, when
+// it cannot be read or is no picture ReadBitmapPixels would read (its header checked whole).
+bool ReadBitmapSize(const char* file, int* width, int* height, std::string* why = nullptr);

@@ -81,36 +81,81 @@ void DisplayPixels::Blend(const DisplayPixels& source, int sx, int sy, int w, in
     }
 }
 
-bool ReadBitmapPixels(const char* file, DisplayPixels* out) {
+std::string BitmapHeaderFault(const unsigned char* bytes, size_t count, uint64_t fileSize, BitmapHeader* out) {
+    char text[200];
+    if (count < 54) {
+        std::snprintf(text, sizeof text, "is cut short: %zu bytes, where a bitmap's headers take 54", count);
+        return text;
+    }
+    if (bytes[0] != 'B' || bytes[1] != 'M') return "is not a bitmap (it does not begin with BM)";
+    std::vector<unsigned char> head(bytes, bytes + 54);
+    BitmapHeader header;
+    header.pixelOffset = _BitmapWord32(head, 10);
+    header.headerSize = _BitmapWord32(head, 14);
+    header.width = static_cast<int32_t>(_BitmapWord32(head, 18));
+    header.signedHeight = static_cast<int32_t>(_BitmapWord32(head, 22));
+    header.bits = _BitmapWord16(head, 28);
+    const uint32_t compression = _BitmapWord32(head, 30);
+    // Pictures of the menus are at most a few screens; anything larger is not one.
+    if (header.width < 1 || header.width > kLargestBitmapSide || header.signedHeight == 0 ||
+        header.signedHeight < -kLargestBitmapSide || header.signedHeight > kLargestBitmapSide) {
+        std::snprintf(text, sizeof text, "has the size %d x %d, outside 1..%d a side", header.width, header.signedHeight,
+                      kLargestBitmapSide);
+        return text;
+    }
+    if (header.headerSize < 40) {
+        std::snprintf(text, sizeof text, "has an information header of %u bytes, where a bitmap's takes 40 at least",
+                      header.headerSize);
+        return text;
+    }
+    if (header.bits != 8 && header.bits != 24 && header.bits != 32) {
+        std::snprintf(text, sizeof text, "is %u-bit, where 8, 24 or 32 bits are shown", header.bits);
+        return text;
+    }
+    if (compression != 0) {
+        std::snprintf(text, sizeof text, "is compressed (compression %u), where only uncompressed bitmaps are shown",
+                      compression);
+        return text;
+    }
+    header.height = std::abs(header.signedHeight);
+    header.stride = ((static_cast<size_t>(header.width) * header.bits + 31) / 32) * 4;
+    const uint64_t needed = static_cast<uint64_t>(header.stride) * static_cast<uint64_t>(header.height);
+    if (header.pixelOffset > fileSize || fileSize - header.pixelOffset < needed) {
+        std::snprintf(text, sizeof text, "holds %llu bytes, too few for %llu bytes of pixels from byte %u",
+                      static_cast<unsigned long long>(fileSize), static_cast<unsigned long long>(needed),
+                      header.pixelOffset);
+        return text;
+    }
+    if (out) *out = header;
+    return "";
+}
+
+bool ReadBitmapPixels(const char* file, DisplayPixels* out, std::string* why) {
+    std::string ignored;
+    std::string& reason = why ? *why : ignored;
+    reason.clear();
     if (!file || !file[0] || !out) return false;
-    std::string content, reason;
+    std::string content;
     if (!RegularFile::Read(win32::ResolvePath(file), &content, &reason)) return false;
     std::vector<unsigned char> bytes(content.begin(), content.end());
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return false;
-    const uint32_t pixelOffset = _BitmapWord32(bytes, 10);
-    const uint32_t headerSize = _BitmapWord32(bytes, 14);
-    const int32_t width = static_cast<int32_t>(_BitmapWord32(bytes, 18));
-    const int32_t signedHeight = static_cast<int32_t>(_BitmapWord32(bytes, 22));
-    const uint32_t bits = _BitmapWord16(bytes, 28);
-    const uint32_t compression = _BitmapWord32(bytes, 30);
-    // Pictures of the menus are at most a few screens; anything larger is not one.
-    if (width < 1 || width > 16384 || signedHeight == 0 || signedHeight < -16384 || signedHeight > 16384) return false;
-    if (compression != 0 || (bits != 8 && bits != 24 && bits != 32) || headerSize < 40) return false;
-    const int height = std::abs(signedHeight);
-    const size_t stride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
-    if (pixelOffset > bytes.size() || bytes.size() - pixelOffset < stride * static_cast<size_t>(height)) return false;
+    BitmapHeader header;
+    reason = BitmapHeaderFault(bytes.data(), bytes.size(), bytes.size(), &header);
+    if (!reason.empty()) return false;
+    const int width = header.width, height = header.height;
+    const uint32_t bits = header.bits, pixelOffset = header.pixelOffset;
+    const size_t stride = header.stride;
     uint32_t palette[256] = {};
     if (bits == 8) {
         uint32_t used = _BitmapWord32(bytes, 46);
         if (used == 0 || used > 256) used = 256;
-        const size_t paletteAt = 14 + static_cast<size_t>(headerSize);
+        const size_t paletteAt = 14 + static_cast<size_t>(header.headerSize);
         for (uint32_t i = 0; i < used && paletteAt + 4 * i + 4 <= pixelOffset; ++i)
             palette[i] = _BitmapWord32(bytes, paletteAt + 4 * i) & 0x00FFFFFFu;
     }
     out->Resize(width, height, kOpaquePixel);
     for (int y = 0; y < height; ++y) {
         // Rows run bottom-up unless the height is negative.
-        const size_t rowAt = pixelOffset + stride * static_cast<size_t>(signedHeight > 0 ? height - 1 - y : y);
+        const size_t rowAt = pixelOffset + stride * static_cast<size_t>(header.signedHeight > 0 ? height - 1 - y : y);
         uint32_t* row = out->Row(y);
         for (int x = 0; x < width; ++x) {
             const unsigned char* p = &bytes[rowAt + static_cast<size_t>(x) * (bits / 8)];

@@ -31,9 +31,25 @@ struct DisplayPixels {
                uint32_t key = 0);
 };
 
-// The pixels of an uncompressed 8-, 24- or 32-bit BMP file (Windows-style name); false when it
-// cannot be read whole. Every pixel is opaque.
-bool ReadBitmapPixels(const char* file, DisplayPixels* out);
+// The header of a BMP file the display shows.
+inline constexpr int kLargestBitmapSide = 16384;
+struct BitmapHeader {
+    int width = 0;
+    int height = 0;        // rows, whichever way they run
+    int signedHeight = 0;  // negative: rows run top-down
+    uint32_t bits = 0;
+    uint32_t pixelOffset = 0;
+    uint32_t headerSize = 0;
+    size_t stride = 0;  // bytes of a row, padded to 4
+};
+// Why the first count bytes of a BMP file of fileSize bytes are no picture the display shows
+// (an uncompressed 8-, 24- or 32-bit bitmap of 1..16384 pixels a side whose pixels the file
+// holds), said to follow the file's name ("is 7-bit, ..."); empty when they are one, with *out
+// filled.
+std::string BitmapHeaderFault(const unsigned char* bytes, size_t count, uint64_t fileSize, BitmapHeader* out);
+// The pixels of an uncompressed 8-, 24- or 32-bit BMP file (Windows-style name); false, and why
+// in *why, when it cannot be read whole. Every pixel is opaque.
+bool ReadBitmapPixels(const char* file, DisplayPixels* out, std::string* why = nullptr);
 // Writes the picture as a 24-bit BMP file (an operating-system path); false when it cannot.
 bool WriteBitmapPixels(const std::string& path, const DisplayPixels& picture);
 

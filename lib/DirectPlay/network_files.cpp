@@ -239,6 +239,19 @@ bool NetworkLayerClass::netFetchFile(const char* path) {
 
 // ---- host side ----
 
+namespace {
+SharedFileRecord* _FindSharedFile(SharedFileList& sharedFiles, uint32_t sender, const char* name) {
+    // A peer is given the game's data, never the host's own files (its options, its pilots): what
+    // is not the game's is answered as a file the host does not have.
+    if (!SharedFileList::IsGameData(name)) {
+        DebugTrace("NetworkLayer: player %u asked for the file %s, which is no game data; answered as unknown", sender,
+                   name);
+        return nullptr;
+    }
+    return sharedFiles.FindOrAdd(name);
+}
+}  // namespace
+
 void NetworkLayerClass::_OnFileRequest(const NetMessageHeader& header, const uint8_t* payload) {
     const uint32_t sender = header.sender;
     // only the host shares files, and only with the other players of its session
@@ -247,7 +260,7 @@ void NetworkLayerClass::_OnFileRequest(const NetMessageHeader& header, const uin
     case NET_MSG_FILE_CHECK: {
         char name[NET_FILE_NAME_SIZE];
         WireGetText(payload + 12, NET_FILE_NAME_SIZE, name, sizeof name);
-        SharedFileRecord* record = sharedFiles.FindOrAdd(name);
+        SharedFileRecord* record = _FindSharedFile(sharedFiles, sender, name);
         uint8_t reply[8];
         WirePutU32(reply, WireGetU32(payload));
         WirePutU32(reply + 4, record && record->size == WireGetU32(payload + 4) && record->stamp == WireGetU32(payload + 8) ? 1 : 0);
@@ -257,7 +270,7 @@ void NetworkLayerClass::_OnFileRequest(const NetMessageHeader& header, const uin
     case NET_MSG_FILE_INFO_REQUEST: {
         char name[NET_FILE_NAME_SIZE];
         WireGetText(payload + 4, NET_FILE_NAME_SIZE, name, sizeof name);
-        SharedFileRecord* record = sharedFiles.FindOrAdd(name);
+        SharedFileRecord* record = _FindSharedFile(sharedFiles, sender, name);
         uint8_t reply[12];
         WirePutU32(reply, WireGetU32(payload));
         WirePutU32(reply + 4, record ? record->fileId : 0xFFFFFFFFu);

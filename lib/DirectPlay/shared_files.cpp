@@ -32,7 +32,44 @@ bool SharedFileList::JoinUnderFolder(const char* folder, const char* name, char*
     return true;
 }
 
+namespace {
+// The folders of the data root a game reads from its host: a joining machine makes sure it has the
+// host's data and loadout files of the aircraft types flown, and a game's terrain and missions
+// come from the same few folders.
+constexpr const char* kGameDataFolders[] = {"Aircraft", "Terrain", "missions", "missiondata"};
+}  // namespace
+
+bool SharedFileList::IsGameData(const char* name) {
+    if (!name) return false;
+    // nothing that could leave the folder either (a ".." element, a drive or stream colon)
+    const char* element = name;
+    for (const char* at = name;; ++at) {
+        if (*at == ':') return false;
+        if (*at == '\\' || *at == '/' || *at == '\0') {
+            if (at - element == 2 && element[0] == '.' && element[1] == '.') return false;
+            if (*at == '\0') break;
+            element = at + 1;
+        }
+    }
+    // the first element that names something ("\\Aircraft", ".\Aircraft" and "Aircraft" alike)
+    element = name;
+    for (;;) {
+        while (*element == '\\' || *element == '/') ++element;
+        if (element[0] == '.' && (element[1] == '\\' || element[1] == '/')) {
+            ++element;
+            continue;
+        }
+        break;
+    }
+    size_t length = std::strcspn(element, "\\/");
+    if (element[length] == '\0') return false;  // a file of the root itself, or no file at all
+    for (const char* folder : kGameDataFolders)
+        if (std::strlen(folder) == length && StrEqualN(element, folder, static_cast<int>(length), 0)) return true;
+    return false;
+}
+
 SharedFileRecord* SharedFileList::FindOrAdd(const char* name) {
+    if (!IsGameData(name)) return nullptr;
     ApplicationInterface* application = ShellApplication();
     char path[NET_FILE_NAME_SIZE];
     if (!JoinUnderFolder(application ? application->appGetApplicationFolder() : "", name, path, sizeof path)) return nullptr;

@@ -33,7 +33,7 @@ public:
     ~SharedFileList() { Clear(); }
 
     // The record of a name relative to the application folder, added when the file exists; null
-    // for a name that leaves the folder or names no file.
+    // for a name that leaves the folder, is no game data (IsGameData) or names no file.
     SharedFileRecord* FindOrAdd(const char* name);
     SharedFileRecord* FindById(uint32_t fileId);
     void Clear();
@@ -41,6 +41,10 @@ public:
     // The full path of a name under folder (backslash-joined); false for a name that would
     // leave the folder (a ".." element, a drive or stream colon) or not fit.
     static bool JoinUnderFolder(const char* folder, const char* name, char* out, int size);
+    // Whether a name relative to the application folder is one a game's players may fetch from
+    // their host: a file of the aircraft types, the terrains or the missions. Everything else
+    // there (the host's options, its pilots, its menus, its received files) is the host's own.
+    static bool IsGameData(const char* name);
 
 private:
     ListClass<SharedFileRecord> records;

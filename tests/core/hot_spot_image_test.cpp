@@ -52,6 +52,7 @@ TEST_F(HotSpotImageTest, BitmapsThatDoNotAddUpAreRefused) {
     } cases[] = {
         {"24-bit", _Bitmap(4, 4, 24, 48)},
         {"zero width", _Bitmap(0, 4, 8, 16)},
+        {"the most negative width", _Bitmap(INT32_MIN, 64, 8, 16)},
         {"negative height", _Bitmap(4, -4, 8, 16)},
         {"rows beyond the file", _Bitmap(4, 5, 8, 16)},
         {"a stride times height past 32 bits", _Bitmap(0x7FFFFFFF, 0x7FFFFFFF, 8, 16)},
@@ -62,9 +63,16 @@ TEST_F(HotSpotImageTest, BitmapsThatDoNotAddUpAreRefused) {
     for (const auto& c : cases) {
         folder->Write("bad.bmp", c.bytes);
         long blocks = host->Memory().BlocksOf("HOST");
+        TraceCapture traces(host->Debug());
         HotSpotImage image;
         EXPECT_FALSE(image.Load("bad.bmp")) << c.what;
         EXPECT_EQ(image.pixels, nullptr) << c.what;
+        // a refused image is no image: no size of the damaged header is left for a user to scale by
+        EXPECT_EQ(image.width, 0) << c.what;
+        EXPECT_EQ(image.height, 0) << c.what;
+        EXPECT_EQ(image.stride, 0) << c.what;
+        EXPECT_NE(traces.Text().find("bad.bmp"), std::string::npos) << c.what << ": the refusal names its file\n"
+                                                                      << traces.Text();
         EXPECT_EQ(image.GetPixel(0, 0), -1) << c.what;
         EXPECT_EQ(host->Memory().BlocksOf("HOST"), blocks) << c.what;
         EXPECT_EQ(host->Files().OpenHandles(), 0) << c.what << ": the file is closed";

@@ -65,6 +65,11 @@ constexpr const char* kStartupMenusArguments =
 constexpr const char* kMenusPicturesArguments =
     "--verbose --fixed-clock --mode Solosortie --mission Demo --menus 'Menus\\Screens' --input "
     "'Menus\\SortieInput.txt' --flight Flight Flight.ini --frames 8 --screenshots '{shots}'";
+// The campaign's menus from the start-up menus, as a player reaches them, with pictures on (its
+// list fields draw their separators).
+constexpr const char* kCampaignMenusPicturesArguments =
+    "--verbose --fixed-clock --mode Campaign --menus 'Menus\\Startup' --input 'Menus\\CampaignInput.txt' --flight Flight "
+    "Flight.ini --frames 60 --screenshots '{shots}'";
 // The next turn of the demo campaign from the save a clean turn wrote.
 constexpr const char* kLoadCampaignArguments =
     "--verbose --fixed-clock --mode Campaign --load-campaign Simhost --flight Flight Flight.ini --frames 8";
@@ -344,6 +349,21 @@ Damage GridHeader(uint32_t width, uint32_t length, double spacing) {
     };
 }
 
+// A little-endian field of a binary file's header set to a value (its low bytes).
+Damage HeaderField(size_t offset, size_t width, uint32_t value) {
+    return [=](const fs::path& file) {
+        std::string content = _Read(file);
+        ASSERT_GE(content.size(), offset + width) << file;
+        for (size_t i = 0; i < width; ++i) content[offset + i] = static_cast<char>(value >> (8 * i));
+        _Write(file, content);
+    };
+}
+
+// The file's first bytes alone.
+Damage CutTo(size_t bytes) {
+    return [bytes](const fs::path& file) { _Write(file, _Read(file).substr(0, bytes)); };
+}
+
 // The copy's root: the nearest folder above the file named "data".
 fs::path _DataRootOf(fs::path file) {
     while (file.has_parent_path() && file.filename() != "data") file = file.parent_path();
@@ -585,6 +605,43 @@ const DamagedDataCase kCases[] = {
      kStartupMenusPicturesArguments},
     {"ScreensNumbersAtTheIntLimit", "Menus/Screens.ini", EveryNumberSetTo("2147483647"), nullptr, "",
      kMenusPicturesArguments},
+    // A list field's separator, a line as long as the field is high drawn with a pen as wide as
+    // its style says (each within a million pixels), once filled the pen's square at every step:
+    // minutes a draw. (The damaged positions move the buttons from under the script's clicks.)
+    {"CampaignMenusNumbersBeyondInt", "Menus/Campaign.ini", EveryNumberSetTo("2147483648"),
+     "the menus' input ran out", "", kCampaignMenusPicturesArguments},
+    // A height image refused for its size was used all the same, its size overflowing the
+    // detail's samples.
+    {"HeightImageWidthBelowInt", "Terrain/Kestrel/shore_heights.bmp", HeaderField(18, 4, 0x80000000u), nullptr, "",
+     kFlightArguments, "shore_heights.bmp has an invalid size"},
+    // A menu's picture whose header cannot be shown is refused with its name (the menus go on
+    // without it), whether its size is read alone or its pixels too.
+    {"MenuPictureWidth0", "Menus/MainMenu.bmp", HeaderField(18, 4, 0), nullptr, "", kStartupMenusArguments,
+     "MainMenu.bmp could not be opened: it has the size 0 x"},
+    {"MenuPictureWidthMinus1", "Menus/MainMenu.bmp", HeaderField(18, 4, 0xFFFFFFFFu), nullptr, "",
+     kStartupMenusPicturesArguments, "MainMenu.bmp could not be opened: it has the size -1 x"},
+    {"MenuPictureHeight0", "Menus/MainMenu.bmp", HeaderField(22, 4, 0), nullptr, "", kStartupMenusArguments,
+     "MainMenu.bmp could not be opened: it has the size"},
+    {"MenuPictureWidthAtTheIntLimit", "Menus/MainMenu.bmp", HeaderField(18, 4, 0x7FFFFFFFu), nullptr, "",
+     kStartupMenusArguments, "MainMenu.bmp could not be opened: it has the size 2147483647 x"},
+    {"MenuPictureDepth0", "Menus/MainMenu.bmp", HeaderField(28, 2, 0), nullptr, "", kStartupMenusArguments,
+     "MainMenu.bmp could not be opened: it is 0-bit"},
+    {"MenuPictureDepth7", "Menus/MainMenu.bmp", HeaderField(28, 2, 7), nullptr, "", kStartupMenusPicturesArguments,
+     "MainMenu.bmp could not be opened: it is 7-bit"},
+    {"MenuPictureDepth33", "Menus/MainMenu.bmp", HeaderField(28, 2, 33), nullptr, "", kStartupMenusArguments,
+     "MainMenu.bmp could not be opened: it is 33-bit"},
+    {"MenuPictureCompressed1", "Menus/MainMenu.bmp", HeaderField(30, 4, 1), nullptr, "", kStartupMenusArguments,
+     "MainMenu.bmp could not be opened: it is compressed (compression 1)"},
+    {"MenuPictureCompressed2", "Menus/MainMenu.bmp", HeaderField(30, 4, 2), nullptr, "",
+     kStartupMenusPicturesArguments, "MainMenu.bmp could not be opened: it is compressed (compression 2)"},
+    {"MenuPictureCompressed3", "Menus/MainMenu.bmp", HeaderField(30, 4, 3), nullptr, "", kStartupMenusArguments,
+     "MainMenu.bmp could not be opened: it is compressed (compression 3)"},
+    {"MenuPicturePixelsPastTheEnd", "Menus/MainMenu.bmp", HeaderField(10, 4, 0x7FFFFFFFu), nullptr, "",
+     kStartupMenusPicturesArguments, "MainMenu.bmp could not be opened: it holds"},
+    {"MenuPictureCutAfterItsFileHeader", "Menus/MainMenu.bmp", CutTo(14), nullptr, "", kStartupMenusArguments,
+     "MainMenu.bmp could not be opened: it is cut short: 14 bytes"},
+    {"MenuPictureCutAfterItsHeaders", "Menus/MainMenu.bmp", CutTo(54), nullptr, "", kStartupMenusPicturesArguments,
+     "MainMenu.bmp could not be opened: it holds 54 bytes"},
     // A script's group number past int overflowed its index.
     {"MissionScriptGroupBeyondInt", "missions/Demo.MSR", TextReplaced("AirMission 2 ", "AirMission 2147483648 "),
      nullptr, "", kMissionArguments, "holds the number 2147483648, outside 0..65535"},

@@ -13,7 +13,9 @@
 #include <thread>
 
 #include "platform/reporting/query_reporting.h"
+#include "interfaces/app.h"
 #include "tests/network/network_layer_fixture.h"
+#include "tests/support/trace_capture.h"
 
 namespace {
 
@@ -126,9 +128,9 @@ protected:
 TEST_F(FilesAndReporting, AJoiningMachineDownloadsTheHostsCopyChunkByChunk) {
     Start(0);
     const std::string exact = Pattern(1024, 1), longer = Pattern(1025, 2);
-    folder.Write("maps/Exact.dat", exact);
-    folder.Write("maps/Longer.dat", longer);
-    folder.Write("maps/Empty.dat", "");
+    folder.Write("Terrain/Exact.dat", exact);
+    folder.Write("Terrain/Longer.dat", longer);
+    folder.Write("Terrain/Empty.dat", "");
     Connect();
 
     struct Row {
@@ -137,15 +139,15 @@ TEST_F(FilesAndReporting, AJoiningMachineDownloadsTheHostsCopyChunkByChunk) {
         const std::string* content;
     };
     const Row rows[] = {
-        {"maps\\Exact.dat", true, &exact},    // two chunks
-        {"maps\\Longer.dat", true, &longer},  // three, the last holding one byte
-        {"maps\\Empty.dat", false, nullptr},  // nothing to share
-        {"maps\\Nowhere.dat", false, nullptr},
+        {"Terrain\\Exact.dat", true, &exact},    // two chunks
+        {"Terrain\\Longer.dat", true, &longer},  // three, the last holding one byte
+        {"Terrain\\Empty.dat", false, nullptr},  // nothing to share
+        {"Terrain\\Nowhere.dat", false, nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
         EXPECT_EQ(WhileHostRuns([&] { return b.netFetchFile(row.path); }), row.fetched);
-        std::string received = folder.Path() + "/received/" + std::filesystem::path(std::string(row.path).substr(5)).string();
+        std::string received = folder.Path() + "/received/" + std::filesystem::path(std::string(row.path).substr(8)).string();
         EXPECT_EQ(std::filesystem::exists(received), row.fetched);
         if (row.content) {
             EXPECT_EQ(TemporaryFolder::Read(received), *row.content);
@@ -153,26 +155,26 @@ TEST_F(FilesAndReporting, AJoiningMachineDownloadsTheHostsCopyChunkByChunk) {
     }
 
     // the same file on both sides: checked, not downloaded again; found in the received folder
-    EXPECT_TRUE(WhileHostRuns([&] { return b.netCheckFile("maps\\Longer.dat"); }));
+    EXPECT_TRUE(WhileHostRuns([&] { return b.netCheckFile("Terrain\\Longer.dat"); }));
     int found = -1;
-    EXPECT_TRUE(WhileHostRuns([&] { return b.netDownloadFile("maps\\Longer.dat", &found); }));
+    EXPECT_TRUE(WhileHostRuns([&] { return b.netDownloadFile("Terrain\\Longer.dat", &found); }));
     EXPECT_EQ(found, 1);
     // a file this machine lacks is neither checked nor found
-    EXPECT_FALSE(WhileHostRuns([&] { return b.netCheckFile("maps\\Nowhere.dat"); }));
-    EXPECT_FALSE(WhileHostRuns([&] { return b.netDownloadFile("maps\\Nowhere.dat", &found); }));
+    EXPECT_FALSE(WhileHostRuns([&] { return b.netCheckFile("Terrain\\Nowhere.dat"); }));
+    EXPECT_FALSE(WhileHostRuns([&] { return b.netDownloadFile("Terrain\\Nowhere.dat", &found); }));
     EXPECT_EQ(found, 0);
 
     // outside a session nothing is asked
     a.netLeaveSession();
     b.netLeaveSession();
-    EXPECT_FALSE(b.netFetchFile("maps\\Exact.dat"));
-    EXPECT_FALSE(b.netDownloadFile("maps\\Exact.dat", &found));
+    EXPECT_FALSE(b.netFetchFile("Terrain\\Exact.dat"));
+    EXPECT_FALSE(b.netDownloadFile("Terrain\\Exact.dat", &found));
     EXPECT_EQ(found, 0);
 }
 
 TEST_F(FilesAndReporting, TheHostSharesOnlyFilesUnderItsFolderAndAnswersEachRequestAsAsked) {
     Start(1);
-    folder.Write("maps/Longer.dat", Pattern(1025, 3));
+    folder.Write("Terrain/Longer.dat", Pattern(1025, 3));
     folder.Write("secret.txt", "not for peers");
     HostGame();
     BarePlayer peer;
@@ -196,7 +198,7 @@ TEST_F(FilesAndReporting, TheHostSharesOnlyFilesUnderItsFolderAndAnswersEachRequ
     };
 
     // names that leave the folder, and a missing file, are unknown
-    for (const char* name : {"..\\secret.txt", "maps\\..\\..\\secret.txt", "C:secret.txt", "maps\\Nowhere.dat"}) {
+    for (const char* name : {"..\\secret.txt", "Terrain\\..\\..\\secret.txt", "C:secret.txt", "Terrain\\Nowhere.dat"}) {
         SCOPED_TRACE(name);
         auto [type, reply] = answerTo(NET_MSG_FILE_INFO_REQUEST, Request({41}, name), NET_MSG_FILE_INFO_REPLY);
         ASSERT_EQ(type, NET_MSG_FILE_INFO_REPLY);
@@ -207,8 +209,8 @@ TEST_F(FilesAndReporting, TheHostSharesOnlyFilesUnderItsFolderAndAnswersEachRequ
     }
 
     // the same file under another letter case is one record
-    auto first = answerTo(NET_MSG_FILE_INFO_REQUEST, Request({42}, "maps\\Longer.dat"), NET_MSG_FILE_INFO_REPLY).second;
-    auto again = answerTo(NET_MSG_FILE_INFO_REQUEST, Request({43}, "MAPS\\LONGER.DAT"), NET_MSG_FILE_INFO_REPLY).second;
+    auto first = answerTo(NET_MSG_FILE_INFO_REQUEST, Request({42}, "Terrain\\Longer.dat"), NET_MSG_FILE_INFO_REPLY).second;
+    auto again = answerTo(NET_MSG_FILE_INFO_REQUEST, Request({43}, "TERRAIN\\LONGER.DAT"), NET_MSG_FILE_INFO_REPLY).second;
     ASSERT_EQ(first.size(), 12u);
     ASSERT_EQ(again.size(), 12u);
     const uint32_t fileId = WireGetU32(first.data() + 4);
@@ -217,9 +219,9 @@ TEST_F(FilesAndReporting, TheHostSharesOnlyFilesUnderItsFolderAndAnswersEachRequ
     EXPECT_EQ(WireGetU32(first.data() + 8), 1025u);
 
     // a check compares size and stamp
-    const uint32_t stamp = static_cast<uint32_t>(host.Files().fmgGetFileStamp("maps\\Longer.dat"));
-    auto same = answerTo(NET_MSG_FILE_CHECK, Request({44, 1025, stamp}, "maps\\Longer.dat"), NET_MSG_FILE_CHECK_REPLY).second;
-    auto other = answerTo(NET_MSG_FILE_CHECK, Request({45, 1025, stamp + 1}, "maps\\Longer.dat"), NET_MSG_FILE_CHECK_REPLY).second;
+    const uint32_t stamp = static_cast<uint32_t>(host.Files().fmgGetFileStamp("Terrain\\Longer.dat"));
+    auto same = answerTo(NET_MSG_FILE_CHECK, Request({44, 1025, stamp}, "Terrain\\Longer.dat"), NET_MSG_FILE_CHECK_REPLY).second;
+    auto other = answerTo(NET_MSG_FILE_CHECK, Request({45, 1025, stamp + 1}, "Terrain\\Longer.dat"), NET_MSG_FILE_CHECK_REPLY).second;
     ASSERT_EQ(same.size(), 8u);
     ASSERT_EQ(other.size(), 8u);
     EXPECT_EQ(WireGetU32(same.data()), 44u);
@@ -235,6 +237,55 @@ TEST_F(FilesAndReporting, TheHostSharesOnlyFilesUnderItsFolderAndAnswersEachRequ
     EXPECT_EQ(static_cast<char>(last[8]), Pattern(1025, 3)[1024]);
     EXPECT_EQ(answerTo(NET_MSG_CHUNK_REQUEST, Request({fileId, 3}), NET_MSG_CHUNK).first, NET_MSG_CHUNK_MISSING);
     EXPECT_EQ(answerTo(NET_MSG_CHUNK_REQUEST, Request({fileId + 100, 0}), NET_MSG_CHUNK).first, NET_MSG_CHUNK_MISSING);
+}
+
+// A joined player is given what a game reads from its host (the aircraft types' files, the
+// terrains', the missions'), never the host's own files: its options, its pilots, its menus, what
+// it received, a file of the root. Each of those is answered as a file the host does not have,
+// checked as different, and traced with the player who asked.
+TEST_F(FilesAndReporting, APeerIsGivenTheGamesDataAndNothingOfTheHostsOwn) {
+    Start(3);
+    const std::string data = Pattern(700, 4);
+    folder.Write("Options.ini", "[Player]\nName=Vale host\n");
+    folder.Write("pilots/Pilots.ini", "[Pilots]\nPilot001=Vale host\n");
+    folder.Write("Menus/Startup.ini", "[Menus]\nStartMenu=Main\n");
+    folder.Write("received/Kept.ini", "kept");
+    folder.Write("Aircraft/Tarnwing/TarnwingData.ini", data);
+    folder.Write("Aircraft/Tarnwing/TarnwingLoadout.ini", Pattern(20, 5));
+    folder.Write("Terrain/Vale/Vale.ini", Pattern(30, 6));
+    folder.Write("missions/Vale.MSN", Pattern(40, 7));
+    folder.Write("missiondata/Nations.ini", Pattern(50, 8));
+    Connect();
+    TraceCapture traces(host.Debug());
+
+    // A joining machine names a type's files by its own full path; the host reads the rest of it.
+    const std::string typeFile = std::string(ShellApplication()->appGetApplicationFolder()) + "\\Aircraft\\Tarnwing\\TarnwingData.ini";
+    for (const char* path : {typeFile.c_str(), "Aircraft\\Tarnwing\\TarnwingLoadout.ini", "aircraft/Tarnwing/TarnwingData.ini",
+                             "Terrain\\Vale\\Vale.ini", "missions\\Vale.MSN", ".\\missiondata\\Nations.ini"}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(WhileHostRuns([&] { return b.netFetchFile(path); }));
+    }
+    EXPECT_EQ(TemporaryFolder::Read(folder.Path() + "/received/TarnwingData.ini"), data);
+    EXPECT_EQ(traces.Text().find("no game data"), std::string::npos) << traces.Text();
+
+    const std::string asker = "player " + std::to_string(b.netGetLocalPlayerId()) + " asked for the file ";
+    for (const char* name : {"Options.ini", "OPTIONS.INI", "\\Options.ini", ".\\Options.ini", "pilots\\Pilots.ini",
+                             "Pilots\\pilots.ini", "Menus\\Startup.ini", "received\\Kept.ini", "Aircraft\\..\\Options.ini",
+                             "Aircraft\\Tarnwing\\..\\..\\pilots\\Pilots.ini", "Aircraft", ""}) {
+        SCOPED_TRACE(name);
+        traces.Clear();
+        EXPECT_FALSE(WhileHostRuns([&] { return b.netFetchFile(name); }));
+        // a check is answered "different" (the file is there on both machines: it is the same folder)
+        if (name[0] && std::string(name) != "Aircraft") {
+            EXPECT_FALSE(WhileHostRuns([&] { return b.netCheckFile(name); }));
+        }
+        // (the trace shows a path with forward slashes)
+        std::string shown = name;
+        std::replace(shown.begin(), shown.end(), '\\', '/');
+        EXPECT_NE(traces.Text().find(asker + shown + ","), std::string::npos) << traces.Text();
+    }
+    for (const char* kept : {"Options.ini", "Pilots.ini", "Startup.ini"})
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/received/" + kept)) << kept;
 }
 
 namespace {
