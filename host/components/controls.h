@@ -119,6 +119,9 @@ public:
     void SetJoystickButton(int button, bool down);
     // A joystick axis at value (-1000 to 1000): every control bound to it takes the value.
     void SetJoystickAxis(int axis, float value);
+    // The control's value set from where the aircraft taken over holds it (a trimmed throttle):
+    // its keys carry on from there, and a joystick takes it back once it moves.
+    void TakeOverValue(int id, float value);
 
     // Parses one binding ("KEY Ctrl+Q", "AXIS 2", "KEYAXIS LEFT RIGHT"); false when it is not one.
     static bool ParseBinding(const std::string& text, ControlEventRecord* out);
