@@ -196,9 +196,6 @@ int PilotCockpitClass::Disable(int explode, int notify) {
     }
     int result = ObjectSystemClass::Disable(explode, notify);
     headVisible = 0;
-    if (aircraft && aircraft->IsPlayerFlown()) {
-        if (g_ObjectLibrary.obj) g_ObjectLibrary.obj->objSetPlayerObject(-1);
-        if (g_ObjectLibrary.vmg) g_ObjectLibrary.vmg->vmgSelectView(g_ObjectLibrary.deathViewIndex, 0);
-    }
+    if (aircraft && aircraft->IsPlayerFlown()) PlayerUnitClass::ShowDeathView(aircraft->id);
     return result;
 }
