@@ -72,6 +72,7 @@ void PilotCockpitClass::UpdateState() {
         }
         crewLossHandled = 1;
         headVisible = 0;
+        crewLeft = 1;
         Disable(1, 1);
         return;
     }
@@ -196,6 +197,11 @@ int PilotCockpitClass::Disable(int explode, int notify) {
     }
     int result = ObjectSystemClass::Disable(explode, notify);
     headVisible = 0;
-    if (aircraft && aircraft->IsPlayerFlown()) PlayerUnitClass::ShowDeathView(aircraft->id);
+    if (aircraft && aircraft->IsPlayerFlown()) {
+        if (!crewLeft)
+            PlayerUnitClass::ShowDeathView(aircraft->id);
+        else if (g_ObjectLibrary.obj)
+            g_ObjectLibrary.obj->objSetPlayerObject(-1);
+    }
     return result;
 }
