@@ -1037,6 +1037,8 @@ void SimhostMissionWatch::OnEndFrame() {
         std::printf("player at frame %d: x=%.1f y=%.1f altitude=%.1f m\n", m_frames, position[0], position[1], position[2]);
         std::fflush(stdout);
     }
+    m_lowest = m_havePosition ? std::min(m_lowest, position[2]) : position[2];
+    m_highest = m_havePosition ? std::max(m_highest, position[2]) : position[2];
     m_havePosition = true;
     m_lastFrame = m_frames;
     std::memcpy(m_lastPosition, position, sizeof position);
@@ -1048,6 +1050,8 @@ void SimhostMissionWatch::PrintLastFrame() {
     } else {
         std::printf("player at frame %d: x=%.1f y=%.1f altitude=%.1f m\n", m_lastFrame, m_lastPosition[0],
                     m_lastPosition[1], m_lastPosition[2]);
+        std::printf("player's altitude from the first frame to frame %d: lowest %.1f m, highest %.1f m\n", m_lastFrame,
+                    m_lowest, m_highest);
     }
     _PrintResult();
     if (printEventLog) _PrintEventLog();

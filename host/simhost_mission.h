@@ -126,6 +126,7 @@ private:
     bool m_havePosition = false;
     int m_lastFrame = 0;
     double m_lastPosition[3] = {0.0, 0.0, 0.0};
+    double m_lowest = 0.0, m_highest = 0.0;  // the player's altitude over the frames he flew
     int m_playerId = -1;
     // The frame the player's aircraft was lost on (-1 while it flies), and the view the flight
     // showed at the first frame after it and at the last frame.
