@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/components/regular_file.h"
+#include "interfaces/game_object.h"
 
 
 HostSettings TestHostSettings() {
@@ -34,6 +35,15 @@ Host::Host(HostSettings settings) : m_settings(std::move(settings)) {
     m_objects = std::make_unique<HostObjectManager>(&m_registry, m_modules.get());
     // Absolute, so the rounds are found whichever folder a flight has changed into.
     m_objects->SetRoundFile(WindowsStyleFolder(m_settings.dataRoot) + HostObjectManager::DEFAULT_ROUND_FILE);
+    // An aircraft taken over in the air trims its throttle for level flight: the lever the keys
+    // move starts there, not at idle. An aircraft that set none (0) leaves the lever as it was.
+    m_objects->onPlayerTakenOver = [this](int id) {
+        ObjectInfoInterface* info = nullptr;
+        m_objects->objQueryObjectInterface(id, OBJIF_INFO, reinterpret_cast<void**>(&info));
+        float throttle = info ? info->GetFloatValue(4) : 0.0f;
+        int control = m_controls.ctlGetControlId("THROTTLE_CONTROL");
+        if (throttle > 0.0f && control != -1) m_controls.TakeOverValue(control, throttle * 1000.0f);
+    };
     m_world = std::make_unique<HostWorld>(&m_registry);
     m_messages.SetRegistry(&m_registry);
     m_options = std::make_unique<HostOptions>(

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <utility>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "interfaces/object_type.h"
 #include "interfaces/pts.h"
 #include "interfaces/store_objects.h"
+#include "interfaces/vmg.h"
 #include "interfaces/surface_objects.h"
 #include "interfaces/ter.h"
 #include "interfaces/weapon_types.h"
@@ -933,6 +935,9 @@ int _StoresBesideAirMissiles(ObjectInfoInterface* info) {
 }  // namespace
 
 SimhostMissionWatch::SimhostMissionWatch(Host& host) : m_host(host) {
+    // Made in the data folder, before the flight changes into its own.
+    std::error_code failure;
+    m_dataFolder = std::filesystem::current_path(failure).string();
     host.Objects().SetEndFrameObserver([this] { OnEndFrame(); });
     host.World().onSetOff = [this](const WorldBlastRecord& blast) { _NoteAirBurst(blast); };
 }
@@ -1002,11 +1007,38 @@ void SimhostMissionWatch::OnEndFrame() {
         _NoteTargetFires();
         _NoteFlightReach();
     }
-    if (!placed) return;
+    if (!placed) {
+        // The player's aircraft is gone: the view the flight turned to is noted.
+        auto* vmg = static_cast<ViewManagerInterface*>(m_host.Registry().Find("VMG"));
+        if (m_havePosition && m_lostFrame == -1) {
+            m_lostFrame = m_frames;
+            m_viewAfterLoss = vmg ? vmg->vmgGetCurrentView() : -1;
+            // The view the data names for the player's loss, as the aircraft library reads it.
+            std::ifstream file(m_dataFolder + "/Wingframe.ini");
+            std::string line;
+            bool inSection = false;
+            while (std::getline(file, line)) {
+                line = KeyValueFile::Trim(line);
+                if (!line.empty() && line[0] == '[') {
+                    inSection = KeyValueFile::EqualNoCase(line, "[InputObjectData]");
+                    continue;
+                }
+                size_t equals = line.find('=');
+                if (inSection && equals != std::string::npos &&
+                    KeyValueFile::EqualNoCase(KeyValueFile::Trim(line.substr(0, equals)), "DeathView"))
+                    m_deathView = KeyValueFile::Trim(line.substr(equals + 1));
+            }
+            m_deathViewIndex = vmg && !m_deathView.empty() ? vmg->vmgFindView(m_deathView.c_str()) : -1;
+        }
+        if (m_lostFrame != -1) m_viewAtEnd = vmg ? vmg->vmgGetCurrentView() : -1;
+        return;
+    }
     if (!m_havePosition) {
         std::printf("player at frame %d: x=%.1f y=%.1f altitude=%.1f m\n", m_frames, position[0], position[1], position[2]);
         std::fflush(stdout);
     }
+    m_lowest = m_havePosition ? std::min(m_lowest, position[2]) : position[2];
+    m_highest = m_havePosition ? std::max(m_highest, position[2]) : position[2];
     m_havePosition = true;
     m_lastFrame = m_frames;
     std::memcpy(m_lastPosition, position, sizeof position);
@@ -1018,6 +1050,8 @@ void SimhostMissionWatch::PrintLastFrame() {
     } else {
         std::printf("player at frame %d: x=%.1f y=%.1f altitude=%.1f m\n", m_lastFrame, m_lastPosition[0],
                     m_lastPosition[1], m_lastPosition[2]);
+        std::printf("player's altitude from the first frame to frame %d: lowest %.1f m, highest %.1f m\n", m_lastFrame,
+                    m_lowest, m_highest);
     }
     _PrintResult();
     if (printEventLog) _PrintEventLog();
@@ -1519,10 +1553,54 @@ void SimhostMissionWatch::_PrintResult() {
                 "%d air kills, %d ground kills, %d targets destroyed\n",
                 result->resultCode, word, result->score, rounds, released, hits, dogfight ? dogfightKills : player.airKills,
                 player.groundKills, player.targetKills);
+    if (!dogfight) _PrintPlayersFate(*mission, *result);
     if (!dogfight) {
         _PrintCredit(*mission, *result);
         _PrintGroundFire(*mission, *result);
     }
+}
+
+// The player's fate beside the result: a flight's success is the flight's, and its pilot may
+// not have come back from it. The member's outcome is the result's (the debriefing's words); the
+// log tells whether he ejected and whether someone shot him down. When his aircraft was lost
+// during the flight, the view the flight turned to is named against the data's death view.
+void SimhostMissionWatch::_PrintPlayersFate(const MissionRecord& mission, const MissionResult& result) {
+    int member = mission.playerMember >= 0 && mission.playerMember < 32 ? mission.playerMember : 0;
+    const int outcome = result.members[member].outcome;
+    bool ejected = false;
+    int killer = -1;
+    for (int i = 0; result.events && i < result.eventCount; ++i) {
+        const MissionEvent& event = result.events[i];
+        if (event.type == EVENT_EJECTED && event.actor == m_playerId) ejected = true;
+        if (event.type == EVENT_OBJECT_DESTROYED && event.second == m_playerId && event.actor != -1 &&
+            event.actor != m_playerId)
+            killer = event.actor;
+    }
+    std::string fate;
+    if (killer != -1) fate = "shot down by " + _ObjectName(killer) + ", ";
+    if (ejected) {
+        static const char* const kAfterEjecting[] = {"ejected and came home", "ejected over friendly ground",
+                                                     "ejected and was taken prisoner", "ejected and is missing",
+                                                     "ejected and was killed"};
+        fate += outcome >= 0 && outcome <= 4 ? kAfterEjecting[outcome] : "ejected";
+    } else if (outcome == 4 || m_lostFrame != -1) {
+        fate += killer != -1 ? "killed, lost with the aircraft" : "crashed, lost with the aircraft";
+    } else if (outcome == 1) {
+        fate += "came back wounded";
+    } else {
+        fate += outcome == 0 ? "came back" : "outcome " + std::to_string(outcome);
+    }
+    std::printf("the player's fate: %s (outcome %d)\n", fate.c_str(), outcome);
+    if (m_lostFrame == -1) return;
+    const std::string& deathView = m_deathView;
+    const int deathIndex = m_deathViewIndex;
+    auto named = [&](int view) {
+        if (view == -1) return std::string("none");
+        if (view == deathIndex) return "the death view " + deathView;
+        return "view " + std::to_string(view) + ", not the death view" + (deathView.empty() ? "" : " " + deathView);
+    };
+    std::printf("the player's aircraft lost at frame %d; the view shown after it: %s; at the end: %s\n", m_lostFrame,
+                named(m_viewAfterLoss).c_str(), named(m_viewAtEnd).c_str());
 }
 
 // What the debriefing credits each member of the player's flight with: the result keeps every

@@ -99,6 +99,8 @@ public:
 private:
     void _PrintFlights();
     void _PrintResult();
+    // The player's fate as the result and the log tell it, and the view shown after the loss.
+    void _PrintPlayersFate(const MissionRecord& mission, const MissionResult& result);
     void _PrintEventLog();
     void _PrintGroundFire(const MissionRecord& mission, const MissionResult& result);
     void _NoteUnits();
@@ -124,7 +126,16 @@ private:
     bool m_havePosition = false;
     int m_lastFrame = 0;
     double m_lastPosition[3] = {0.0, 0.0, 0.0};
+    double m_lowest = 0.0, m_highest = 0.0;  // the player's altitude over the frames he flew
     int m_playerId = -1;
+    // The frame the player's aircraft was lost on (-1 while it flies), and the view the flight
+    // showed at the first frame after it and at the last frame.
+    int m_lostFrame = -1;
+    int m_viewAfterLoss = -1;
+    int m_viewAtEnd = -1;
+    std::string m_deathView;  // Wingframe.ini's DeathView, and its index in the flight's views
+    int m_deathViewIndex = -1;
+    std::string m_dataFolder;
     // The ground units and ships as the last frame left them: the first m_unitCount entries.
     struct UnitAtEnd {
         const char* className;

@@ -447,6 +447,13 @@ void HostControls::SetJoystickAxis(int axis, float value) {
     }
 }
 
+void HostControls::TakeOverValue(int id, float value) {
+    Control* control = _Control(id);
+    if (!control || !std::isfinite(value)) return;
+    _KeysTakeOver(*control);
+    control->value = _Clamp(value, -1000.0f, 1000.0f);
+}
+
 void HostControls::_KeysTakeOver(Control& control) {
     if (control.keysDrive) return;
     control.keysDrive = true;

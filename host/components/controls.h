@@ -8,7 +8,7 @@
 // code), "AXIS n", "JOYAXIS n", "JOYBUTTON n", or one that lets keys work an axis the way a person
 // without a joystick flies:
 //   "KEYAXIS key key"  a stick or pedals on two keys: held, the first moves the value toward -1000
-//                      and the second toward +1000 (full travel from the centre in half a second);
+//                      and the second toward +1000 (full travel from the centre in a second);
 //                      let go, the value springs back to 0 a little faster (kKeyAxisRate,
 //                      kKeyAxisCentringRate).
 //   "KEYSTEP key key"  a lever from 0 to 1000 (a throttle): each press of the first key takes it a
@@ -66,7 +66,7 @@ public:
     // Longest chat line, characters.
     static constexpr size_t kTextEntryLength = 255;
     // Keys on an axis: value units per second toward a held key's end, and back to the centre.
-    static constexpr float kKeyAxisRate = 2000.0f;
+    static constexpr float kKeyAxisRate = 1000.0f;
     static constexpr float kKeyAxisCentringRate = 3000.0f;
     // A lever's step per key press.
     static constexpr float kKeyLeverStep = 100.0f;
@@ -119,6 +119,9 @@ public:
     void SetJoystickButton(int button, bool down);
     // A joystick axis at value (-1000 to 1000): every control bound to it takes the value.
     void SetJoystickAxis(int axis, float value);
+    // The control's value set from where the aircraft taken over holds it (a trimmed throttle):
+    // its keys carry on from there, and a joystick takes it back once it moves.
+    void TakeOverValue(int id, float value);
 
     // Parses one binding ("KEY Ctrl+Q", "AXIS 2", "KEYAXIS LEFT RIGHT"); false when it is not one.
     static bool ParseBinding(const std::string& text, ControlEventRecord* out);

@@ -412,6 +412,7 @@ void HostObjectManager::objSetPlayerObject(int id) {
     control = nullptr;
     objQueryObjectInterface(id, OBJIF_PLAYER_CONTROL, reinterpret_cast<void**>(&control));
     if (control) control->SetPlayerControl(1);
+    if (control && onPlayerTakenOver) onPlayerTakenOver(id);
 }
 
 void HostObjectManager::objQueryObjectInterface(int id, ObjectInterfaceId iid, void** out) {

@@ -64,6 +64,9 @@ public:
     // The same into a list the caller keeps, for a caller that asks at every frame.
     void LiveObjectsOfClass(std::string_view className, std::vector<int>& live) const;
     HostBulletTypeList& BulletTypes() { return m_bulletTypes; }
+    // Called when a person has taken over the player's object (after its SetPlayerControl(1)), so
+    // the host's controls can start from where the object holds them.
+    std::function<void(int id)> onPlayerTakenOver;
 
     void objInitObjectSystem() override;
     void objExitObjectSystem() override;

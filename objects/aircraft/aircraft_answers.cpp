@@ -301,5 +301,7 @@ int AircraftClass::SetPlayerControl(int on) {
     int result = PlayerUnitClass::SetPlayerControl(on);
     // With ForceAIPilot the pilot keeps flying the player's aircraft.
     if (on && g_AircraftLibrary.options.forceAIPilot) unitState.stateFlags &= ~UNIT_PLAYER_CONTROL;
+    // A person takes an aircraft over in the air as a pilot would: trimmed for level flight.
+    if (on && IsPlayerFlown() && !IsReplica()) _TrimForLevelFlight();
     return result;
 }

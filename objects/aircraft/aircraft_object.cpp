@@ -288,6 +288,105 @@ void AircraftClass::_ResetFrameSums() {
     flareCount = chaffCount = 0;
 }
 
+namespace {
+
+// The probe's frames: long enough for the engines to follow the throttle and the automatic pitch
+// trim to settle (the state is put back before each one, so nothing else moves).
+constexpr int kTrimFrames = 100;
+constexpr float kTrimStep = 0.02f;
+constexpr int kTrimIterations = 8;
+
+}  // namespace
+
+void AircraftClass::_PlaceInLevelFlight(const double position[3], float heading, float speed, float alpha) {
+    std::memcpy(body.position, position, sizeof body.position);
+    float angles[3] = {alpha, heading, 0.0f};
+    body.SetAngles(angles);
+    float velocity[3] = {0.0f, speed * std::cos(alpha), -speed * std::sin(alpha)};
+    body.SetBodyVelocity(velocity);
+    std::memset(body.angularVelocity, 0, sizeof body.angularVelocity);
+    std::memcpy(body.force, body.constantForce, sizeof body.force);
+    std::memset(body.moment, 0, sizeof body.moment);
+    UpdateCourse();
+}
+
+void AircraftClass::_ProbeLevelFlight(const double position[3], float heading, float speed, float alpha, float throttle,
+                                      float out[2]) {
+    out[0] = out[1] = 0.0f;
+    for (int frame = 0; frame < kTrimFrames; ++frame) {
+        _PlaceInLevelFlight(position, heading, speed, alpha);
+        controlValues[0] = controlValues[1] = controlValues[2] = 0.0f;
+        controlValues[3] = throttle;
+        unitState.dt = kTrimStep;
+        flight.inverseDt = 1.0f / kTrimStep;
+        g_AircraftFrame.level = FlightModelLevel();
+        _ResetFrameSums();
+        UpdateSystems();
+        // What the step would do with the forces, without moving: the trim is found from the
+        // frame's pitching moment, and no fuel is drawn (the tanks draw in the damage pass).
+        flightControl.pitchMoment = body.moment[0];
+        float weight[3], bodyWeight[3], world[3];
+        for (int i = 0; i < 3; ++i) weight[i] = g_ObjectLibrary.gravityVector[i] * unitState.mass;
+        body.WorldToBody(bodyWeight, weight);
+        for (int i = 0; i < 3; ++i) bodyWeight[i] += body.force[i];
+        body.BodyToWorld(world, bodyWeight);
+        flightControl.UpdateFilters();
+        if (unitState.mass > 0.0f) {
+            out[0] = world[2] / unitState.mass;
+            out[1] = (world[0] * std::sin(heading) + world[1] * std::cos(heading)) / unitState.mass;
+        }
+    }
+    std::memcpy(body.force, body.constantForce, sizeof body.force);
+    std::memset(body.moment, 0, sizeof body.moment);
+}
+
+void AircraftClass::_TrimForLevelFlight() {
+    if (!type || !controlValues || controlValueCount < 4 || !unitState.model) return;
+    if (!(flightFlags & FLIGHT_AIRBORNE) || (flightFlags & (FLIGHT_ON_GROUND | FLIGHT_NEAR_GROUND))) return;
+    AircraftFrameData& frame = g_AircraftFrame;
+    EnvironmentInterface* env = g_ObjectLibrary.env;
+    float altitude = static_cast<float>(body.position[2]);
+    frame.inverseSpeedOfSound = env ? env->envGetInverseSpeedOfSound(altitude) : 0.0f;
+    frame.densityRatioRoot = env ? env->envGetDensityRatioRoot(altitude) : 0.0f;
+    frame.inverseDensityRatioRoot = frame.densityRatioRoot > 0.0f ? 1.0f / frame.densityRatioRoot : 0.0f;
+    frame.buffetFraction = 0.0f;
+    if (FlightModelLevel() <= 0) return;  // the simplified flight holds its height with the nose level
+    float speed = std::sqrt(body.velocity[0] * body.velocity[0] + body.velocity[1] * body.velocity[1] +
+                            body.velocity[2] * body.velocity[2]);
+    if (!(speed > 1.0f)) return;
+    double position[3];
+    std::memcpy(position, body.position, sizeof position);
+    const float heading = body.angles[1];
+
+    // Newton's method on the vertical and the forward acceleration, by the nose and the throttle.
+    float x[2] = {0.05f, 0.5f};
+    const float steps[2] = {0.005f, 0.05f};
+    for (int iteration = 0; iteration < kTrimIterations; ++iteration) {
+        float f[2], g[2], J[2][2];
+        _ProbeLevelFlight(position, heading, speed, x[0], x[1], f);
+        if (std::fabs(f[0]) < 0.01f && std::fabs(f[1]) < 0.01f) break;
+        for (int k = 0; k < 2; ++k) {
+            float moved[2] = {x[0], x[1]};
+            moved[k] += steps[k];
+            _ProbeLevelFlight(position, heading, speed, moved[0], moved[1], g);
+            for (int r = 0; r < 2; ++r) J[r][k] = (g[r] - f[r]) / steps[k];
+        }
+        float determinant = J[0][0] * J[1][1] - J[0][1] * J[1][0];
+        if (!(std::fabs(determinant) > 1e-9f) || !std::isfinite(determinant)) break;
+        float dx0 = (-f[0] * J[1][1] + f[1] * J[0][1]) / determinant;
+        float dx1 = (-f[1] * J[0][0] + f[0] * J[1][0]) / determinant;
+        if (!std::isfinite(dx0) || !std::isfinite(dx1)) break;
+        // Never past the stall nor beyond the lever's travel.
+        x[0] = ClampValue(-0.1f, 0.35f, x[0] + ClampValue(-0.1f, 0.1f, dx0));
+        x[1] = ClampValue(0.0f, 1.0f, x[1] + dx1);
+    }
+    // Once more at the trim found, so the engines and the pitch trim start where they will stay.
+    float rest[2];
+    _ProbeLevelFlight(position, heading, speed, x[0], x[1], rest);
+    _PlaceInLevelFlight(position, heading, speed, x[0]);
+    controlValues[3] = x[1];
+}
+
 void AircraftClass::Update(float dt) {
     if (!(dt > 0.0f) || !unitState.model || !type) [[unlikely]] return;
     unitState.dt = dt;

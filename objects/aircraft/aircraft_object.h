@@ -278,6 +278,15 @@ protected:
     void _RaiseTankIndex();
     void _UpdateDamageSmoke();
     void _ResetFrameSums();
+    // A person taking over an aircraft in the air takes it in level flight: the nose at the angle
+    // of attack that bears its weight at its speed and height, and the throttle control at the
+    // setting that holds that speed, both found from the aircraft's own flight model.
+    void _TrimForLevelFlight();
+    // The accelerations of the aircraft held in level flight at the speed, nose up by alpha, with
+    // its stick centred and its throttle at the value: vertical and along the flight path, m/s².
+    void _ProbeLevelFlight(const double position[3], float heading, float speed, float alpha, float throttle,
+                           float out[2]);
+    void _PlaceInLevelFlight(const double position[3], float heading, float speed, float alpha);
     void _RecordAttacker(int objectId, int weapon);
     // A text of the library's text file shown to the player; refusals only when a control asked.
     void _Message(int index, bool refusal);

@@ -72,6 +72,7 @@ void PilotCockpitClass::UpdateState() {
         }
         crewLossHandled = 1;
         headVisible = 0;
+        crewLeft = 1;
         Disable(1, 1);
         return;
     }
@@ -197,8 +198,10 @@ int PilotCockpitClass::Disable(int explode, int notify) {
     int result = ObjectSystemClass::Disable(explode, notify);
     headVisible = 0;
     if (aircraft && aircraft->IsPlayerFlown()) {
-        if (g_ObjectLibrary.obj) g_ObjectLibrary.obj->objSetPlayerObject(-1);
-        if (g_ObjectLibrary.vmg) g_ObjectLibrary.vmg->vmgSelectView(g_ObjectLibrary.deathViewIndex, 0);
+        if (!crewLeft)
+            PlayerUnitClass::ShowDeathView(aircraft->id);
+        else if (g_ObjectLibrary.obj)
+            g_ObjectLibrary.obj->objSetPlayerObject(-1);
     }
     return result;
 }

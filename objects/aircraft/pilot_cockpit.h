@@ -30,6 +30,9 @@ public:
     SeatData* seat;
     int16_t headVisible = 0;
     int16_t crewLossHandled = 0;
+    // The crew left through the crew-loss report (an ejection for the player's aircraft, which
+    // its damage never marks): the flight shows the ejection, not the death view.
+    int16_t crewLeft = 0;
     int16_t lookMode = LOOK_AHEAD;
     int16_t previousLookMode = LOOK_AHEAD;
     float lookTimer = 0.0f;

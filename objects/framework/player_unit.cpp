@@ -81,12 +81,17 @@ void PlayerUnitClass::UpdateSounds() {
 }
 
 bool PlayerUnitClass::IsInactive() {
+    // Taken before the unit's own test: a unit it removes is shut down, which ends its player
+    // control.
+    const bool playersView = (unitState.stateFlags & UNIT_PLAYER_CONTROL) && _PlayerIsLooking();
     bool removed = UnitClass::IsInactive();
-    if (removed && (unitState.stateFlags & UNIT_PLAYER_CONTROL) && _PlayerIsLooking()) {
-        if (g_ObjectLibrary.obj) g_ObjectLibrary.obj->objSetPlayerObject(-1);
-        if (g_ObjectLibrary.vmg) g_ObjectLibrary.vmg->vmgSelectView(g_ObjectLibrary.deathViewIndex, 0);
-    }
+    if (removed && playersView) ShowDeathView(id);
     return removed;
+}
+
+void PlayerUnitClass::ShowDeathView(int lostUnit) {
+    if (g_ObjectLibrary.obj) g_ObjectLibrary.obj->objSetPlayerObject(-1);
+    if (g_ObjectLibrary.vmg) g_ObjectLibrary.vmg->vmgSelectViewEx(g_ObjectLibrary.deathViewIndex, lostUnit, 0);
 }
 
 void PlayerUnitClass::Shutdown() {

@@ -68,6 +68,12 @@ public:
     float* controlValues = nullptr;
     int controlValueCount = 0;
 
+    // The person's aircraft is lost: the host's player object is cleared and the death view of
+    // the library's configuration watches the lost unit. Selected with the unit as its focus: the
+    // player object that a view would look for is already gone, so a view of the player's object
+    // alone could never be chosen, and any other would watch some other aircraft.
+    static void ShowDeathView(int lostUnit);
+
 protected:
     bool _PlayerIsLooking();
     // The person's own aircraft: flown by the person, or by its pilot for him (ForceAIPilot, the

@@ -204,3 +204,29 @@ TEST_F(KeyboardFlyingTest, TheThrottleKeyOpensTheEngines) {
     EXPECT_EQ(full.valueLetGo, 1000.0f);
     EXPECT_GT(full.thrust, 3.0f * idle.thrust) << "idle " << idle.thrust;
 }
+
+// A person flies the jet on keys by taps and short holds: a tap of the pitch key of four tenths of
+// a second moves the nose a few degrees, not a climb, and a roll tap of a third of a second banks
+// the jet a little, to be held or taken out, not rolled on toward inverted. Held, the stick reaches
+// full deflection only after a second, so a held key still flies the jet as far as it goes.
+TEST_F(KeyboardFlyingTest, ATapNudgesTheJetAndAHeldKeyReachesFullDeflectionInASecond) {
+    constexpr float kDegrees = 57.29578f;
+    Outcome handsOff = FlyWithKey(kNoKey, "PITCH_CONTROL", 0.4f, 2.0f);
+    Outcome pitchTap = FlyWithKey(kDown, "PITCH_CONTROL", 0.4f, 2.0f);
+    float noseRise = (pitchTap.pitch - handsOff.pitch) * kDegrees;
+    Outcome rollTap = FlyWithKey(kRight, "ROLL_CONTROL", 0.35f, 1.0f);
+    float bank = std::asin(std::clamp(rollTap.rightWingUp - handsOff.rightWingUp, -1.0f, 1.0f)) * kDegrees;
+    std::printf("a 0.4 s pitch tap raises the nose %.1f deg (stick %.2f as let go); a 0.35 s roll tap banks %.1f deg "
+                "(stick %.2f)\n",
+                noseRise, pitchTap.stick[0], -bank, rollTap.stick[1]);
+    EXPECT_GT(noseRise, 0.5f);
+    EXPECT_LT(noseRise, 8.0f);
+    EXPECT_GT(-bank, 1.0f);
+    EXPECT_LT(-bank, 30.0f);
+    Outcome twoSeconds = FlyWithKey(kDown, "PITCH_CONTROL", 2.0f, 3.0f);
+    std::printf("a 2 s pitch hold: nose %.1f deg\n", (twoSeconds.pitch - handsOff.pitch) * kDegrees);
+    Outcome held = FlyWithKey(kDown, "PITCH_CONTROL", 1.05f, 0.0f);
+    EXPECT_LT(held.stick[0], -0.9f) << held.stick[0];
+    Outcome halfHeld = FlyWithKey(kDown, "PITCH_CONTROL", 0.5f, 0.0f);
+    EXPECT_GT(halfHeld.stick[0], -0.9f) << halfHeld.stick[0];
+}

@@ -372,7 +372,9 @@ TEST_F(AircraftWeaponsTest, TakingTheCockpitLoadsItsModelsOnceAndAnAvionicsLibra
     EXPECT_FALSE(host->Modules().IsLoaded("SilentHud"));
 }
 
-TEST_F(AircraftWeaponsTest, ASeatReportsItsCrewLostOnceAndThePlayersLossShowsTheDeathView) {
+// The crew of the player's aircraft leaves it only by ejecting (its damage never marks it lost):
+// the player object is cleared, and the view stays the flight's own eject view, not the death view.
+TEST_F(AircraftWeaponsTest, ASeatReportsItsCrewLostOnceAndThePlayersEjectionLeavesTheViewToTheFlight) {
     ExtraSystems extra;
     extra.Add("Seat", "[Seat]\nSystemType=PILOT_COCKPIT\nShowPilot=FALSE\nPosition=0,2,1\n");
     UseArmedAircraft(extra);
@@ -400,8 +402,8 @@ TEST_F(AircraftWeaponsTest, ASeatReportsItsCrewLostOnceAndThePlayersLossShowsThe
     Fly(0.05f);
     EXPECT_EQ(countLost(), 2);
     EXPECT_EQ(objects->objGetPlayerObject(), -1);
-    ASSERT_EQ(vmg.log.Count("vmgSelectView"), 1);
-    EXPECT_EQ(vmg.log.Last("vmgSelectView").Int(0), 2);
+    EXPECT_EQ(vmg.log.Count("vmgSelectView"), 0);
+    EXPECT_EQ(vmg.log.Count("vmgSelectViewEx"), 0);
 }
 
 TEST_F(AircraftWeaponsTest, LightCommandsSwitchTheLightsOfAnAircraftTheAIFliesOnly) {

@@ -262,8 +262,8 @@ protected:
     }
 };
 
-// Held, a key moves its axis to its end in half a second (250 a frame of an eighth); let go, the
-// axis springs back to the centre in a third of a second (375 a frame).
+// Held, a key moves its axis to its end in a second (125 a frame of an eighth); let go, the axis
+// springs back to the centre in a third of a second (375 a frame).
 TEST_F(FlyingKeysTest, HeldKeyMovesItsAxisToTheEndAndLetGoItSpringsBack) {
     struct Case {
         SDL_Scancode key;
@@ -281,7 +281,7 @@ TEST_F(FlyingKeysTest, HeldKeyMovesItsAxisToTheEndAndLetGoItSpringsBack) {
         SCOPED_TRACE(SDL_GetScancodeName(c.key));
         Key(c.key, true);
         std::vector<float> values;
-        for (int frame = 0; frame < 5; ++frame) {
+        for (int frame = 0; frame < 9; ++frame) {
             Update();
             values.push_back(Value(c.control));
         }
@@ -290,7 +290,8 @@ TEST_F(FlyingKeysTest, HeldKeyMovesItsAxisToTheEndAndLetGoItSpringsBack) {
             Update();
             values.push_back(Value(c.control));
         }
-        std::vector<float> expected = {0.25f, 0.5f, 0.75f, 1.0f, 1.0f, 0.625f, 0.25f, 0.0f};
+        std::vector<float> expected = {0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f,
+                                       0.875f, 1.0f,  1.0f,   0.625f, 0.25f, 0.0f};
         for (float& value : expected) value *= c.end;
         EXPECT_EQ(values, expected);
     }
@@ -300,17 +301,17 @@ TEST_F(FlyingKeysTest, HeldKeyMovesItsAxisToTheEndAndLetGoItSpringsBack) {
 
 TEST_F(FlyingKeysTest, BothKeysHeldCentreTheAxisAndTheOtherKeyCrossesAtTheCentringRate) {
     Key(SDL_SCANCODE_RIGHT, true);
-    Update(4);
+    Update(8);
     ASSERT_EQ(Value("ROLL_CONTROL"), 1000.0f);
     Key(SDL_SCANCODE_LEFT, true);
     Update();
     EXPECT_EQ(Value("ROLL_CONTROL"), 625.0f);
-    // Right let go while left is held: to the centre at 3000 a second, then out at 2000.
+    // Right let go while left is held: to the centre at 3000 a second, then out at 1000.
     Key(SDL_SCANCODE_RIGHT, false);
     Update();
     EXPECT_EQ(Value("ROLL_CONTROL"), 250.0f);
     Update();
-    EXPECT_NEAR(Value("ROLL_CONTROL"), -(0.125f - 250.0f / 3000.0f) * 2000.0f, 0.01f);
+    EXPECT_NEAR(Value("ROLL_CONTROL"), -(0.125f - 250.0f / 3000.0f) * 1000.0f, 0.01f);
     // Let go with Shift down since, the key still lets go.
     Key(SDL_SCANCODE_LEFT, false, KMOD_LSHIFT);
     Update();
@@ -385,17 +386,17 @@ TEST_F(FlyingKeysTest, AJoystickMovementTakesTheAxisFromTheKeysAndAKeyTakesItBac
     EXPECT_FLOAT_EQ(Value("ROLL_CONTROL"), half);
     Key(SDL_SCANCODE_RIGHT, true);
     Update();
-    EXPECT_FLOAT_EQ(Value("ROLL_CONTROL"), half + 250.0f);
+    EXPECT_FLOAT_EQ(Value("ROLL_CONTROL"), half + 125.0f);
     stick(0, 16384 + 3000);  // 92 units: jitter
     Update();
-    EXPECT_FLOAT_EQ(Value("ROLL_CONTROL"), std::min(half + 500.0f, 1000.0f));
+    EXPECT_FLOAT_EQ(Value("ROLL_CONTROL"), std::min(half + 250.0f, 1000.0f));
     stick(0, -16384);
     Update();
     EXPECT_FLOAT_EQ(Value("ROLL_CONTROL"), -half) << "the stick moved: the held key no longer drives";
     Key(SDL_SCANCODE_RIGHT, false);
     Key(SDL_SCANCODE_LEFT, true);
     Update();
-    EXPECT_FLOAT_EQ(Value("ROLL_CONTROL"), -half - 250.0f);
+    EXPECT_FLOAT_EQ(Value("ROLL_CONTROL"), -half - 125.0f);
     Key(SDL_SCANCODE_LEFT, false);
     Update(3);
     EXPECT_EQ(Value("ROLL_CONTROL"), 0.0f);
