@@ -20,6 +20,7 @@
 #include "host/components/object_id_table.h"
 #include "host/objects/bullet_types.h"
 #include "host/objects/flying_objects.h"
+#include "host/objects/tracer_streaks.h"
 #include "interfaces/host_objects.h"
 #include "interfaces/obj.h"
 
@@ -64,6 +65,8 @@ public:
     // The same into a list the caller keeps, for a caller that asks at every frame.
     void LiveObjectsOfClass(std::string_view className, std::vector<int>& live) const;
     HostBulletTypeList& BulletTypes() { return m_bulletTypes; }
+    // The tracer streaks the last pass drew.
+    int TracersDrawn() const { return m_tracers.StreaksInPass(); }
 
     void objInitObjectSystem() override;
     void objExitObjectSystem() override;
@@ -200,6 +203,7 @@ private:
     std::string m_roundFile = DEFAULT_ROUND_FILE;
     HostBulletTypeList m_bulletTypes;
     std::vector<BulletCreateRecord> m_rounds;
+    TracerStreaks m_tracers;
     std::function<void()> m_endFrameObserver;
 
     // Held while the object system runs.
