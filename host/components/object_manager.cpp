@@ -174,6 +174,7 @@ void HostObjectManager::objInitObjectSystem() {
     m_pilotFliesPlayer = _OptionForceAIPilot();
     m_bulletTypes.Read(m_roundFile.c_str());
     m_bulletTypes.ResolveIds(BULLET_CLASS_ID, objGetGroupId("BulletGroup"), m_pts, m_snd);
+    m_tracers.Start(m_gfx, m_roundFile.c_str());
     m_rounds.clear();
     m_playerObject = -1;
     m_running = true;
@@ -205,6 +206,7 @@ void HostObjectManager::objExitObjectSystem() {
     m_eventControls.clear();
     m_inputOnSinceDelivery = false;
     m_playerObject = -1;
+    m_tracers.Stop();
     _Release("MSN", reinterpret_cast<void**>(&m_msn));
     _Release("CTL", reinterpret_cast<void**>(&m_ctl));
     _Release("ENV", reinterpret_cast<void**>(&m_env));
@@ -685,10 +687,24 @@ void HostObjectManager::objRenderObjects(float seconds) {
     // the mirror's camera, so its picture needs its own placement.
     LentIds lent(*this);
     _Ids(true, lent.ids);
+    m_tracers.BeginPass(m_gfx ? m_gfx->gfxGetCamera() : nullptr);
     for (int id : lent.ids) {
         ObjectEntry* entry = _Entry(id);
-        if (entry && !entry->deleted) entry->object->UpdateVisuals(seconds);
+        if (!entry || entry->deleted) continue;
+        entry->object->UpdateVisuals(seconds);
+        // The host's rounds have no model: a tracer is drawn as its streak.
+        if (entry->classId == BULLET_CLASS_ID && entry->object->IsActive()) {
+            auto* round = static_cast<BulletObject*>(entry->object);
+            if (round->Record().tracer) {
+                double position[3];
+                float velocity[3];
+                round->GetPosition(position);
+                round->GetVelocity(velocity);
+                m_tracers.Add(position, velocity, round->Age());
+            }
+        }
     }
+    m_tracers.Draw();
     m_soundsDue = true;
 }
 

@@ -20,6 +20,7 @@
 #include "host/components/object_id_table.h"
 #include "host/objects/bullet_types.h"
 #include "host/objects/flying_objects.h"
+#include "host/objects/tracer_streaks.h"
 #include "interfaces/host_objects.h"
 #include "interfaces/obj.h"
 
@@ -67,6 +68,8 @@ public:
     // Called when a person has taken over the player's object (after its SetPlayerControl(1)), so
     // the host's controls can start from where the object holds them.
     std::function<void(int id)> onPlayerTakenOver;
+    // The tracer streaks the last pass drew.
+    int TracersDrawn() const { return m_tracers.StreaksInPass(); }
 
     void objInitObjectSystem() override;
     void objExitObjectSystem() override;
@@ -203,6 +206,7 @@ private:
     std::string m_roundFile = DEFAULT_ROUND_FILE;
     HostBulletTypeList m_bulletTypes;
     std::vector<BulletCreateRecord> m_rounds;
+    TracerStreaks m_tracers;
     std::function<void()> m_endFrameObserver;
 
     // Held while the object system runs.

@@ -24,6 +24,10 @@
 namespace {
 
 constexpr float kRadiansToDegrees = 57.29578f;
+// The lines read in the units of the aircraft's own dials: knots, feet and nautical miles.
+constexpr float kKnotsPerMetrePerSecond = 1.943844f;
+constexpr double kFeetPerMetre = 3.2808399;
+constexpr double kNauticalMilesPerMetre = 1.0 / 1852.0;
 // gfxDrawText: centred on the point.
 constexpr int kTextCentred = 0x11;
 // Heights of the lines, as fractions of the picture from its top: outside, and on the glass.
@@ -80,7 +84,8 @@ public:
         if (m_onGlass && !_FindTheGlass()) return;
         const LinePlaces& places = m_onGlass ? kOnTheGlass : kBelowThePicture;
         char line[64];
-        std::snprintf(line, sizeof line, "ALT %.0f  HDG %03d", m_position[2], static_cast<int>(heading) % 360);
+        std::snprintf(line, sizeof line, "ALT %.0f FT  HDG %03d", m_position[2] * kFeetPerMetre,
+                      static_cast<int>(heading) % 360);
         _DrawLine(line, places.flight);
         _DrawPlayerLines(places);
     }
@@ -122,7 +127,7 @@ private:
         motion->GetVelocity(velocity);
         float speed = std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2]);
         char line[160];
-        std::snprintf(line, sizeof line, "SPD %.0f km/h", speed * 3.6f);
+        std::snprintf(line, sizeof line, "SPD %.0f KT", speed * kKnotsPerMetrePerSecond);
         _DrawLine(line, places.speed);
         auto* command = _Query<ObjectCommandInterface>(player, OBJIF_COMMAND);
         int target = command ? command->GetTargetId() : -1;
@@ -135,7 +140,7 @@ private:
         targetMotion->GetPosition(to);
         double range = std::sqrt((to[0] - from[0]) * (to[0] - from[0]) + (to[1] - from[1]) * (to[1] - from[1]) +
                                  (to[2] - from[2]) * (to[2] - from[2]));
-        std::snprintf(line, sizeof line, "TGT %.60s %.1f km", name && *name ? name : "?", range * 0.001);
+        std::snprintf(line, sizeof line, "TGT %.60s %.1f NM", name && *name ? name : "?", range * kNauticalMilesPerMetre);
         _DrawLine(line, places.target);
     }
 

@@ -112,6 +112,7 @@ int AircraftClass::InitAircraft(ObjectCreateRecord* record) {
     if (!list || !list->GetTypeEntry(record->typeIndex, &entry) || !entry) return 0;
     type = static_cast<AircraftTypeEntry*>(entry);
     const AircraftAirframeData& airframe = type->airframe;
+    for (int i = 0; i < 3; ++i) modelOrigin[i] = -airframe.cgPosition[i];
     flightControl.Init(&type->flightControl, type->ceiling, (airframe.typeFlags & AIRCRAFT_TYPE_AFTERBURNER) != 0, &unitState);
 
     RenderSystemInterface* gfx = g_ObjectLibrary.gfx;

@@ -285,7 +285,11 @@ void UnitClass::UpdateModel() {
     }
     for (int i = 0; i < animationChannelCount; ++i)
         if (unitState.animationEnabled[i]) model->SetAnimationTime(i, unitState.animationValue[i]);
-    model->SubmitAt(unitState.cameraVector, body.orientation);
+    const float* m = body.orientation;
+    const float* o = modelOrigin;
+    float at[3];
+    for (int i = 0; i < 3; ++i) at[i] = unitState.cameraVector[i] + o[0] * m[i] + o[1] * m[3 + i] + o[2] * m[6 + i];
+    model->SubmitAt(at, m);
 }
 
 void UnitClass::UpdateSounds() {

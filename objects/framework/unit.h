@@ -173,6 +173,12 @@ public:
     ParticleHandle fireEffect = PARTICLE_HANDLE_NONE;
     int animationChannelCount = 0;
     int viewedFromInside = 0;
+    // Where the model's origin lies in body axes. A type whose data places its reference point
+    // away from the model's origin (an aircraft's CGPosition: the model is made in the data file's
+    // datum, and its wheels, pylons and turrets are measured in it less that point) is drawn with
+    // the reference point on the body's position, so the model sits where the body flies and the
+    // crew, lights and stores the data places stand on it.
+    float modelOrigin[3] = {0.0f, 0.0f, 0.0f};
     UnitState unitState;
     int attackerId = -1;
     int attackerWeapon = -1;

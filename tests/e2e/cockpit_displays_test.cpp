@@ -53,9 +53,9 @@ TEST(CockpitDisplaysTest, TheRadarScopeAndWarningReceiverShowTheirPicturesNotAWh
     size_t forced = options.find("ForceAIPilot=1");
     if (forced != std::string::npos) options.replace(forced, std::strlen("ForceAIPilot=1"), "ForceAIPilot=0");
     folder.Write("data/Options.ini", options);
-    // The displays sit low on the panel: the pilot looks down at them (the demo map's look-down
-    // key, held) while the radar, on from the start, sweeps for a second and a half.
-    folder.Write("data/panel.ctl", "2 VIEW_COCKPIT\n3 HOLD VIEW_LOOK_DOWN\n90 SCREEN_SHOT\n");
+    // The displays stand in the panel's second row, in the forward view (the pilot need not look
+    // down at them), while the radar, on from the start, sweeps for a second and a half.
+    folder.Write("data/panel.ctl", "2 VIEW_COCKPIT\n90 SCREEN_SHOT\n");
     SimhostRun run = RunSimhostWithin(kPanelFlightTimeLimitSeconds, kSoftwareRasteriser,
                                       "--data " + folder.Path() +
                                           "/data --mode Solosortie --mission Demo --flight Flight Flight.ini --frames 92"
@@ -64,8 +64,9 @@ TEST(CockpitDisplaysTest, TheRadarScopeAndWarningReceiverShowTheirPicturesNotAWh
     std::vector<uint32_t> shot = ReadBmpPixels(folder.Path() + "/Shot001.bmp", &width, &height);
     ASSERT_TRUE(width == 640 && height == 480 && !shot.empty()) << run.output;
 
-    // The lower halves of the two screens, above the middle of the picture as the pilot looks down.
-    const Box radar{257, 176, 318, 202}, warning{350, 176, 413, 202};
+    // The lower halves of the two screens, at the lower left of the forward view (the screens
+    // span x 78-148 and 168-238, y 396-463 of 640 x 480).
+    const Box radar{82, 432, 144, 458}, warning{172, 432, 234, 458};
     for (const Box& box : {radar, warning}) {
         Tally tally = Count(shot, width, box);
         EXPECT_LT(tally.white * 20, tally.total) << tally.white << " white pixels of " << tally.total;

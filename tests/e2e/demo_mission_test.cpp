@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -271,8 +272,21 @@ TEST_F(DemoMissionFightTest, ThePlayersRadarMissileDestroysTheNearestBandit) {
                 }
             ASSERT_EQ(lines.size(), 3u);
             EXPECT_EQ(draws, (std::vector<int>{9, 9, 9}));
+            // Every value in the units of the jet's dials, each labelled: feet, knots, nautical miles.
+            EXPECT_EQ(lines[0].rfind("ALT 0 FT  HDG ", 0), 0u) << lines[0];
             EXPECT_EQ(lines[1].rfind("SPD ", 0), 0u) << lines[1];
+            ASSERT_GE(lines[1].size(), 3u);
+            EXPECT_EQ(lines[1].substr(lines[1].size() - 3), " KT") << lines[1];
+            auto* motion = Interface<ObjectMotionInterface>(player, OBJIF_MOTION);
+            ASSERT_NE(motion, nullptr);
+            float velocity[3];
+            motion->GetVelocity(velocity);
+            double knots = std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2]) *
+                           3600.0 / 1852.0;
+            EXPECT_NEAR(std::atof(lines[1].c_str() + 4), knots, 0.5) << lines[1];
             EXPECT_EQ(lines[2].rfind("TGT EMBER ", 0), 0u) << lines[2];
+            ASSERT_GE(lines[2].size(), 3u);
+            EXPECT_EQ(lines[2].substr(lines[2].size() - 3), " NM") << lines[2];
             EXPECT_TRUE(host->Modules().dllUnloadModule("HeadUpDisplay"));
         }
         if (frame == 10) {

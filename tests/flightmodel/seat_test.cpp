@@ -30,6 +30,7 @@ protected:
         FlightModelTest::SetUp();
         TestAircraftOptions options;
         options.airframeKeys = "SystemName[010]=Seat\n";
+        options.cgPosition = cgPosition;
         options.gear = SEAT_SECTION;
         UseTestAircraft("Glider", options);
         folder->Write("Aircraft/Glider/Glider.INI", "[AircraftData]\nAircraftDataFile=Glider.DAT\nAircraftFullName=Test Glider\n"
@@ -75,6 +76,14 @@ protected:
 
     FakeViewManager vmg;
     bool lookAlwaysAtTarget = false;
+    const char* cgPosition = "0,0,0";
+};
+
+// A type whose data places its centre of gravity 3 m behind and 0.5 m above the origin of its
+// file's datum, the origin its model is made about.
+class SeatAwayFromTheOriginTest : public SeatTest {
+protected:
+    SeatAwayFromTheOriginTest() { cgPosition = "0,-3,0.5"; }
 };
 
 class SeatLookTest : public SeatTest {
@@ -111,6 +120,43 @@ TEST_F(SeatTest, ThePlayersFigureHidesOnlyInItsOwnCockpitViewAndTheHeadTurns) {
         ASSERT_EQ(m.size(), 9u);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(at[i] - seatAt[i], 0.5 * m[6 + i], 1e-5) << i;
         EXPECT_EQ(figure.log.Last("SetNodeOrientation").Int(0), FIGURE_HEAD_NODE);
+    }
+}
+
+// The model is drawn with the centre of gravity on the body's point, so the figure and the seat,
+// which the data places in the file's datum, stand where the model has them: the figure 2 m ahead
+// of the model's origin and 1 m up, the seat 2 m ahead and 0.5 m up. The model used to be drawn
+// with its origin on the body's point, the whole airframe 3 m behind where it flew and the crew
+// ahead of its nose.
+TEST_F(SeatAwayFromTheOriginTest, TheCrewStandsWhereTheModelHasItsSeat) {
+    int other = Create(false, 0.0);
+    ASSERT_NE(other, -1);
+    std::vector<FakeModel*> airframes = Instances("Glider");
+    std::vector<FakeModel*> figures = Instances("Figure");
+    std::vector<FakeModel*> chairs = Instances("Chair");
+    ASSERT_FALSE(airframes.empty());
+    ASSERT_EQ(figures.size(), 1u);
+    ASSERT_EQ(chairs.size(), 1u);
+    Fly(0.02f);
+    FakeModel* airframe = nullptr;
+    for (FakeModel* model : airframes)
+        if (model->log.Count("SubmitAt") > 0) airframe = model;
+    ASSERT_NE(airframe, nullptr);
+    ASSERT_GT(figures[0]->log.Count("SubmitAt"), 0);
+    ASSERT_GT(chairs[0]->log.Count("SubmitAt"), 0);
+    std::vector<double> origin = airframe->log.Last("SubmitAt").Values(0), m = airframe->log.Last("SubmitAt").Values(1);
+    std::vector<double> figureAt = figures[0]->log.Last("SubmitAt").Values(0);
+    std::vector<double> seatAt = chairs[0]->log.Last("SubmitAt").Values(0);
+    ASSERT_EQ(origin.size(), 3u);
+    ASSERT_EQ(m.size(), 9u);
+    ASSERT_EQ(figureAt.size(), 3u);
+    ASSERT_EQ(seatAt.size(), 3u);
+    // The body's point, camera-relative: the model's origin plus the centre of gravity turned.
+    const float* v = AircraftObject(other)->unitState.cameraVector;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(origin[i] + (-3.0 * m[3 + i] + 0.5 * m[6 + i]), v[i], 1e-4) << i;
+        EXPECT_NEAR(figureAt[i] - origin[i], 2.0 * m[3 + i] + 1.0 * m[6 + i], 1e-4) << i;
+        EXPECT_NEAR(seatAt[i] - origin[i], 2.0 * m[3 + i] + 0.5 * m[6 + i], 1e-4) << i;
     }
 }
 

@@ -9,7 +9,7 @@ namespace {
 std::string _Airframe(const TestAircraftOptions& options) {
     char text[16384];
     std::snprintf(text, sizeof text,
-                  "[AircraftData]\nEmptyMass=8000\nEmptyInertia=40000,20000,55000\nCGPosition=0,0,0\n"
+                  "[AircraftData]\nEmptyMass=8000\nEmptyInertia=40000,20000,55000\nCGPosition=%s\n"
                   "ReferenceArea=30\nReferenceSpan=10\nComponent[001]=Airframe\n"
                   "[MissionData]\nAircraftRole=%s\nCeiling=%d\n"
                   "[FlightControl]\nStallSpeed=70\nCruiseSpeed=220\nClimbSpeed=180\nCornerSpeed=160\nMaxSpeedSL=400\n"
@@ -34,7 +34,7 @@ std::string _Airframe(const TestAircraftOptions& options) {
                   "ControlRate=0.5\nCLiftdc=0.6\nCDdc=0.1\nSetting[1].Angle=20\nSetting[1].DeployValue=130\n"
                   "Setting[2].Angle=40\nSetting[2].DeployValue=100\nDeltaStallAlpha=-2\nAreaRatio=1\n"
                   "%s%s",
-                  options.role, options.ceiling, options.maxGLine, options.airframeKeys,
+                  options.cgPosition, options.role, options.ceiling, options.maxGLine, options.airframeKeys,
                   options.systems ? "SystemName[001]=Elevator\nSystemName[002]=Aileron\nSystemName[003]=Rudder\n"
                                     "SystemName[004]=Engine\nSystemName[005]=Tank\nSystemName[006]=NoseGear\n"
                                     "SystemName[007]=LeftGear\nSystemName[008]=RightGear\nSystemName[009]=Flaps\n"

@@ -20,6 +20,7 @@ struct TestAircraftOptions {
     bool systems = true;            // false: a bare airframe without any system
     const char* airframeKeys = "";  // further keys of the airframe's section
     const char* elevatorKeys = "";  // further keys of the elevator's section
+    const char* cgPosition = "0,0,0";  // the centre of gravity in the file's datum
 };
 
 // Writes Aircraft/<name>/<name>.INI and its data file.

@@ -238,7 +238,7 @@ TEST(DesktopWindowTest, WindowAfterSixtyFramesShowsTheHeadlessLastFrame) {
     EXPECT_NE(std::count(last.begin(), last.end(), last.front()), static_cast<std::ptrdiff_t>(last.size()));
 }
 
-// The instruments' upper row as the pilot sees it looking ahead (x 90-615, y 382-438 of 640 x
+// The instruments' first row as the pilot sees it looking ahead (x 42-600, y 318-376 of 640 x
 // 480): black dial faces with white marks and amber titles, the same whoever flies the jet. Under
 // the AI pilot and by hand the eye is the same, so the row stands in the same place; the grey
 // slab a hand-flown eye 30 cm too far forward saw, or faces without marks, count none.
@@ -247,8 +247,8 @@ struct InstrumentRow {
 };
 InstrumentRow CountInstrumentRow(const std::vector<DWORD>& picture) {
     InstrumentRow row;
-    for (int y = 382; y < 438; ++y)
-        for (int x = 90; x < 615; ++x, ++row.all) {
+    for (int y = 318; y < 376; ++y)
+        for (int x = 42; x < 600; ++x, ++row.all) {
             DWORD pixel = picture[static_cast<size_t>(y) * 640 + x];
             int red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
             row.faces += std::max({red, green, blue}) < 30;
@@ -394,30 +394,32 @@ std::vector<DWORD>* DemoCockpitPicture::s_shots[2] = {nullptr, nullptr};
 std::string* DemoCockpitPicture::s_outputs[2] = {nullptr, nullptr};
 
 // As the demo flies it (under the AI pilot): the sight glass is a combiner low in contrast,
-// centred on the gunsight (x 269-372, y 174-287 of 640 x 480, above the unit on the coaming),
-// through which the sky above the horizon and the ground below it are seen; neither the pilot's
-// figure nor the jet's own outside covers it. The head-up display's green lines stand on it.
+// centred on the gunsight (x 269-372, y 179-276 of 640 x 480, above the unit on the coaming),
+// through which the sky above the horizon and the haze and ground below it are seen; neither the
+// pilot's figure nor the jet's own outside covers it. The head-up display's green lines stand on it.
 TEST_F(DemoCockpitPicture, TheHorizonIsSeenThroughTheSightGlass) {
     const std::vector<DWORD>& shot = *s_shots[0];
-    int sky = 0, ground = 0, dark = 0, lines = 0, all = 0, low = 0;
-    constexpr int kLowRows = 262;  // the glass's lowest rows, well below the horizon and its haze
-    for (int y = 188; y < 286; ++y)
+    int sky = 0, below = 0, dark = 0, lines = 0, all = 0, low = 0;
+    constexpr int kLowRows = 266;  // the glass's lowest rows, below the horizon
+    for (int y = 188; y < 276; ++y)
         for (int x = 272; x < 369; ++x, ++all) {
             DWORD pixel = shot[static_cast<size_t>(y) * 640 + x];
             int red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
-            sky += blue > red + 25 && blue > green;
+            bool isSky = blue > red + 25 && blue > green;
+            sky += isSky;
             if (y >= kLowRows) {
                 ++low;
-                ground += red > blue && green > blue && std::max(red, green) >= 80;
+                below += !isSky && std::max({red, green, blue}) >= 80;
             }
             // The head-up lines' dark green outline is no cover.
             dark += std::max({red, green, blue}) < 80 && green < red + 20;
             lines += green > 200 && red < 140 && blue < 140;
         }
     EXPECT_GT(sky * 10, all) << sky << " of " << all << " pixels of sky";
-    // The haze below the horizon is grey, neither sky nor ground, and how deep it reaches into the
-    // glass follows the pilot's attitude at that frame: the ground is looked for in the lowest rows.
-    EXPECT_GT(ground * 10, low) << ground << " of " << low << " pixels of the lowest rows are ground";
+    // Below the horizon the glass shows the haze over the ground (how deep the haze reaches follows
+    // the pilot's attitude at that frame): lit, and no sky. 79 % of the lowest rows when written
+    // (the rest the head-up lines' outline).
+    EXPECT_GT(below * 2, low) << below << " of " << low << " pixels of the lowest rows are below the horizon";
     EXPECT_LT(dark * 50, all) << dark << " of " << all << " dark pixels";
     EXPECT_GT(lines, 100) << lines << " pixels of the head-up display's lines";
 }
@@ -433,6 +435,52 @@ TEST_F(DemoCockpitPicture, TheHandFlownCockpitShowsTheInstrumentsAsTheAIFlownOne
     }
     // The same eye: the faces cover the row alike (the needles and the speed differ a little).
     EXPECT_NEAR(rows[1].faces, rows[0].faces, rows[0].all / 50) << "faces by hand and under the AI pilot";
+}
+
+// Each instrument a pilot flies by stands whole in the forward view of a 640 x 480 picture: the
+// first row (angle of attack, Mach, airspeed, the attitude ball, altimeter, vertical speed, g;
+// centres at y 347) and the second (fuel, the engines' RPM, the nozzle; y 428) each show a dark
+// face with white marks in its own box, and the attitude ball, the jet level, shows its sky and
+// its ground. The panel used to sit so low that the forward view cut the first row in half and
+// left the second below the picture.
+TEST_F(DemoCockpitPicture, TheInstrumentsAPilotFliesByStandInTheForwardView) {
+    struct Dial {
+        const char* name;
+        int x, y;
+    };
+    const Dial dials[] = {{"angle of attack", 75, 347}, {"Mach", 157, 347}, {"airspeed", 239, 347},
+                          {"altimeter", 401, 347},      {"vertical speed", 483, 347}, {"g", 565, 347},
+                          {"fuel", 300, 428},           {"left RPM", 385, 428},      {"right RPM", 467, 428},
+                          {"nozzle", 548, 428}};
+    for (int byHand = 0; byHand < 2; ++byHand) {
+        const std::vector<DWORD>& shot = *s_shots[byHand];
+        for (const Dial& dial : dials) {
+            SCOPED_TRACE(std::string(dial.name) + (byHand ? ", flown by hand" : ", under the AI pilot"));
+            int faces = 0, marks = 0, all = 0;
+            for (int y = dial.y - 27; y < dial.y + 27; ++y)
+                for (int x = dial.x - 28; x < dial.x + 28; ++x, ++all) {
+                    DWORD pixel = shot[static_cast<size_t>(y) * 640 + x];
+                    int red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
+                    faces += std::max({red, green, blue}) < 30;
+                    marks += std::min({red, green, blue}) > 190;
+                }
+            // 48 % or more of faces and 4.7 % or more of marks when written.
+            EXPECT_GT(faces * 100, all * 35) << faces << " of " << all << " pixels of the face";
+            EXPECT_GT(marks * 100, all * 3) << marks << " of " << all << " pixels of marks and needle";
+        }
+        SCOPED_TRACE(byHand ? "the attitude ball, flown by hand" : "the attitude ball, under the AI pilot");
+        int sky = 0, ground = 0;
+        for (int y = 325; y < 370; ++y)
+            for (int x = 298; x < 342; ++x) {
+                DWORD pixel = shot[static_cast<size_t>(y) * 640 + x];
+                int red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
+                sky += blue > red + 60 && blue > green + 20;
+                ground += red > green + 20 && green > blue + 20;
+            }
+        // 860 and 527 of 1980 pixels when written.
+        EXPECT_GT(sky, 500);
+        EXPECT_GT(ground, 300);
+    }
 }
 
 TEST(DesktopWindowTest, SimhostRefusesABadWindowSize) {

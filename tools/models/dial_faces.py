@@ -165,31 +165,67 @@ def dial(canvas, cell, table, majors, minors, label, title, sub=""):
             a = math.radians(position_of(table, value))
             s, c = math.sin(a), math.cos(a)
             canvas.line(cx + inner * s, cy - inner * c, cx + 59 * s, cy - 59 * c, width, WHITE)
+    # The numbers stand in a ring inside the marks, the title and the line below in the middle of
+    # the face. A number that would touch the title, the line below or a number already written
+    # (the two ends of a scale that meet at the top, a long number beside the title) is left out:
+    # every figure on the face reads on its own.
+    taken, numbers = [], []
+    if title:
+        canvas.text(cx, cy - 11, title, 9, AMBER, 1.8)
+        taken.append(_text_box(cx, cy - 11, title, 9))
+    if sub:
+        canvas.text(cx, cy + 12, sub, 8, AMBER, 1.6)
+        taken.append(_text_box(cx, cy + 12, sub, 8))
     for value in majors:
         text = label(value)
         if text is None:
             continue
         a = math.radians(position_of(table, value))
         # Longer numbers stand further in, clear of the marks beside them.
-        r = 31 - 4 * max(0, len(text) - 1)
-        canvas.text(cx + r * math.sin(a), cy - r * math.cos(a), text, 15, WHITE, 2.6)
-    if title:
-        canvas.text(cx, cy - 14, title, 11, AMBER, 2.0)
-    if sub:
-        canvas.text(cx, cy + 16, sub, 9, AMBER, 1.8)
+        r = 37 - 4 * max(0, len(text) - 1)
+        x, y = cx + r * math.sin(a), cy - r * math.cos(a)
+        box = _text_box(x, y, text, 13)
+        # Two numbers side by side would read as one: they keep a wider gap.
+        spaced = _text_box(x, y, text, 13, margin=5.0, margin_y=1.8)
+        if any(_overlap(box, other) for other in taken) or any(_overlap(spaced, other) for other in numbers):
+            continue
+        numbers.append(box)
+        canvas.text(x, y, text, 13, WHITE, 2.4)
+
+
+def _text_box(cx, cy, text, height, margin=1.8, margin_y=None):
+    """The rectangle (left, top, right, bottom) that Canvas.text covers, with a margin."""
+    scale = height / 6.0
+    half_width = (5.5 * scale * len(text) - 1.5 * scale) / 2.0 + margin
+    half_height = height / 2.0 + (margin if margin_y is None else margin_y)
+    return (cx - half_width, cy - half_height, cx + half_width, cy + half_height)
+
+
+def _overlap(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
 
 
 def attitude_ball(canvas, cell):
-    """The attitude indicator's ball seen face on: sky above, ground below, the horizon and pitch
-    lines every 10 degrees (a degree is 1.4 pixels)."""
+    """The attitude indicator's ball, unrolled: each row a latitude of the ball from its top (90
+    degrees up, sky) to its bottom (90 down, ground), each column the distance round from its front.
+    The horizon is a broad white line; pitch lines every 10 degrees stand near the front, longer and
+    marked every 30, so a climb or a dive reads as steep as it is."""
     ox, oy = (cell % COLUMNS) * CELL, (cell // COLUMNS) * CELL
-    cx, cy = ox + CELL / 2.0, oy + CELL / 2.0
-    canvas.disc(cx, cy, CELL / 2.0 - 1, FACE, inside=lambda dx, dy: SKY if dy < 0 else GROUND)
-    canvas.line(cx - 60, cy, cx + 60, cy, 2.5, WHITE)
-    for step in (-3, -2, -1, 1, 2, 3):
-        y = cy - step * 14
-        half = 10 if step % 2 else 18
-        canvas.line(cx - half, y, cx + half, y, 1.6, WHITE)
+    per_degree = CELL / 180.0
+    for y in range(oy, oy + CELL):
+        colour = SKY if y - oy < CELL / 2 else GROUND
+        for x in range(ox, ox + CELL):
+            i = (y * canvas.width + x) * 3
+            canvas.pixels[i:i + 3] = bytes(colour)
+    cy = oy + CELL / 2.0
+    canvas.line(ox, cy, ox + CELL, cy, 3.0, WHITE)
+    for degrees in range(-80, 90, 10):
+        if degrees == 0:
+            continue
+        y = cy - degrees * per_degree
+        # Columns count from the front: a line reaching u covers that share of half the ball.
+        reach = 0.22 if degrees % 30 else 0.34
+        canvas.line(ox, y, ox + reach * CELL, y, 2.2 if degrees % 30 else 2.8, WHITE)
 
 
 def plain_face(canvas, cell, caption=""):
@@ -220,21 +256,21 @@ def _number(value, divide=1.0):
 FACES = {
     "AirspeedNeedle": dict(marks=(0, 800, 100, 50), every=1, divide=100, title="KT", sub="x100"),
     "MachNeedle": dict(marks=(0, 2.5, 0.5, 0.1), every=1, divide=1, title="MACH"),
-    "AltimeterNeedle": dict(marks=(0, 900, 100, 20), every=1, divide=100, title="ALT", sub="x100 FT"),
-    "VsiNeedle": dict(marks=(-6000, 6000, 1000, 500), every=2, divide=1000, title="VS", sub="x1000 FPM", absolute=True),
+    "AltimeterNeedle": dict(marks=(0, 900, 100, 20), every=1, divide=100, title="ALT FT", sub="x100"),
+    "VsiNeedle": dict(marks=(-6000, 6000, 1000, 500), every=2, divide=1000, title="VS FPM", sub="x1000", absolute=True),
     "AoaNeedle": dict(marks=(-5, 30, 5, 1), every=2, divide=1, title="AOA", offset=1),
     "GNeedle": dict(marks=(-3, 9, 1, 0.5), every=2, divide=1, title="G", offset=1),
     "ClockMinuteHand": dict(marks=(0, 55, 5, 1), every=3, divide=1, title="", clock=True),
     "LeftRpmNeedle": dict(marks=(0, 110, 10, 5), every=2, divide=1, title="RPM", sub="L %"),
     "RightRpmNeedle": dict(marks=(0, 110, 10, 5), every=2, divide=1, title="RPM", sub="R %"),
     "LeftNozzleNeedle": dict(marks=(0, 1, 0.25, 0.05), every=2, divide=0.01, title="NOZ", sub="%"),
-    "FuelNeedle": dict(marks=(0, 12000, 1000, 500), every=2, divide=1000, title="FUEL", sub="x1000 LB"),
+    "FuelNeedle": dict(marks=(0, 12000, 1000, 500), every=2, divide=1000, title="FUEL", sub="LB x1000"),
     # The propeller aircraft.
     "LarkspurAirspeedNeedle": dict(marks=(0, 500, 50, 10), every=2, divide=100, title="MPH", sub="x100"),
     "ManifoldNeedle": dict(marks=(10, 120, 10, 5), every=2, divide=1, title="MAN", sub="IN HG"),
     "RpmNeedle": dict(marks=(0, 3500, 500, 100), every=2, divide=100, title="RPM", sub="x100"),
     "OilNeedle": dict(marks=(0, 100, 10, 5), every=2, divide=1, title="OIL", sub="PSI"),
-    "LarkspurFuelNeedle": dict(marks=(0, 1100, 100, 50), every=2, divide=100, title="FUEL", sub="x100 LB"),
+    "LarkspurFuelNeedle": dict(marks=(0, 1100, 100, 50), every=2, divide=100, title="FUEL", sub="LB x100"),
     "TurnNeedle": dict(marks=(-0.1, 0.1, 0.05, 0.025), every=99, divide=1, title="TURN"),
 }
 

@@ -18,8 +18,10 @@ import dial_faces
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MATERIALS = os.path.join(HERE, "demo", "materials.ini")
-SKIN, GLASS, DARK, CONCRETE, OLIVE, FLAME = range(6)
+SKIN, GLASS, DARK, CONCRETE, OLIVE, FLAME, PROP_DISC = range(7)
 MATERIAL_SECTIONS = "Skin Glass Dark Concrete Olive Flame"
+# The propeller aircraft have one more: their spinning disc's.
+PROPELLER_MATERIAL_SECTIONS = MATERIAL_SECTIONS + " PropDisc"
 
 
 class Node:
@@ -33,6 +35,9 @@ class Node:
         self.pivot = pivot or tuple((a + b) / 2 for a, b in zip(low, high))
         # Degrees about x that the node's own orientation is turned by in the file (None: not turned).
         self.turn = None
+        # Drawn as a ball of this radius about the pivot, its picture (node.uv) wrapped round it
+        # by latitude (None: not a ball).
+        self.sphere = None
 
 
 def box_text(node, by_name, scale=1.0):
@@ -61,6 +66,34 @@ def face_text(node):
     corners = [(-half_x, half_z, u0, v0), (-half_x, -half_z, u0, v1), (half_x, -half_z, u1, v1), (half_x, half_z, u1, v0)]
     vertices = " ".join("%g %g %g 0 -1 0 %g %g" % (cx + x, y, cz + z, u, v) for x, z, u, v in corners)
     return "mesh 3 1 vertices 4 %s indices 6 0 1 2 0 2 3" % vertices
+
+
+def sphere_text(node, rings=18, segments=24):
+    """A ball about the node's pivot: its picture's rows are latitudes (the top row the top of the
+    ball), its columns the distance round from the point that faces the seat (-y), the same on
+    either side, so the picture is seen upright and whole from the front."""
+    u0, v0, u1, v1 = node.uv
+    # A texel in from the cell's edges, so the shrunk picture's neighbours do not bleed in.
+    inset = (u1 - u0) / 64.0
+    u0, v0, u1, v1 = u0 + inset, v0 + inset, u1 - inset, v1 - inset
+    r = node.sphere
+    vertices, indices = [], []
+    for i in range(rings + 1):
+        lat = math.pi / 2 - math.pi * i / rings
+        for j in range(segments + 1):
+            lon = -math.pi + 2 * math.pi * j / segments
+            nx, ny, nz = math.cos(lat) * math.sin(lon), -math.cos(lat) * math.cos(lon), math.sin(lat)
+            u = u0 + (u1 - u0) * abs(lon) / math.pi
+            v = v0 + (v1 - v0) * i / rings
+            vertices.append("%.5f %.5f %.5f %.5f %.5f %.5f %.5f %.5f" % (r * nx, r * ny, r * nz, nx, ny, nz, u, v))
+    for i in range(rings):
+        for j in range(segments):
+            a = i * (segments + 1) + j
+            b = a + segments + 1
+            # Wound as the faces' quads are, so the outside is the front.
+            indices += [a, b, b + 1, a, b + 1, a + 1]
+    return "mesh 3 1 vertices %d %s indices %d %s" % (len(vertices), " ".join(vertices), len(indices),
+                                                    " ".join(map(str, indices)))
 
 
 def shape_text(node):
@@ -99,14 +132,17 @@ def lod_text(nodes, names=None, with_materials=False, extra=""):
             c, s = math.cos(math.radians(node.turn)), math.sin(math.radians(node.turn))
             head += " rows 1 0 0 0 %.7f %.7f 0 %.7f %.7f" % (c, s, -s, c)
         lines.append(head)
-        if node.uv:
+        if node.uv and node.sphere:
+            lines.append(sphere_text(node))
+        elif node.uv:
             lines.append(face_text(node))
         elif node.shape:
             lines.append(shape_text(node))
         else:
             lines.append(screen_text(node) if node.name in DISPLAY_MATERIALS else box_text(node, by_name))
     if with_materials:
-        lines.append("materials %s %s" % (MATERIALS, MATERIAL_SECTIONS))
+        uses_disc = any(node.material == PROP_DISC for node in nodes)
+        lines.append("materials %s %s" % (MATERIALS, PROPELLER_MATERIAL_SECTIONS if uses_disc else MATERIAL_SECTIONS))
     lines.append(extra)
     return "\n".join(lines) + "\n"
 
@@ -176,7 +212,7 @@ def larkspur_nodes():
         Node("Spinner", "Body", (-0.2, 0.0, -0.2), (0.2, 0.5, 0.2), pivot=(0.0, 0.1, 0.0)),
         Node("PropStatic", "Spinner", (-1.5, 0.15, -0.1), (1.5, 0.25, 0.1), DARK),
         Node("PropSlow", "Spinner", (-1.5, 0.15, -0.15), (1.5, 0.25, 0.15), DARK, hidden=True),
-        Node("PropFast", "Spinner", (-1.5, 0.18, -1.5), (1.5, 0.2, 1.5), GLASS, hidden=True),
+        Node("PropFast", "Spinner", (-1.5, 0.19, -1.5), (1.5, 0.19, 1.5), PROP_DISC, hidden=True, pivot=(0.0, 0.19, 0.0)),
         Node("TailplaneNode", "Body", (-2.0, -9.3, 0.3), (2.0, -8.4, 0.45)),
         Node("ElevatorNode", "TailplaneNode", (-1.9, -9.7, 0.3), (1.9, -9.3, 0.45), pivot=(0.0, -9.3, 0.37)),
         Node("FinNode", "Body", (-0.1, -9.3, 0.4), (0.1, -8.3, 2.1)),
@@ -193,7 +229,17 @@ def larkspur_nodes():
         Node("LeftMainStrut", "LeftWingNode", (-1.9, -2.7, -1.5), (-1.7, -2.5, -0.5), DARK, pivot=(-1.8, -2.6, -0.5)),
         Node("LeftMainWheel", "LeftMainStrut", (-2.0, -2.8, -1.85), (-1.6, -2.4, -1.45), DARK, pivot=(-1.8, -2.6, -1.65)),
     ]
-    return mirror(nodes)
+    return prop_disc(mirror(nodes))
+
+
+def prop_disc(nodes):
+    """The spinning propeller's disc: round, and faint enough to see through (its material adds a
+    little grey to what is behind it)."""
+    for node in nodes:
+        if node.name == "PropFast":
+            r = (node.high[0] - node.low[0]) / 2
+            node.shape = [[(r * math.cos(2 * math.pi * k / 24), r * math.sin(2 * math.pi * k / 24)) for k in range(24)]]
+    return nodes
 
 
 def utility_nodes():
@@ -229,12 +275,18 @@ def gauge(name, x, z, kind="needle", size=0.09):
         nodes.append(Node(name, name + "Face", (x - size * 0.4, face_y - 0.05, z - 0.01), (x + size * 0.4, face_y - 0.02, z + 0.01),
                           DIAL, pivot=(x, face_y - 0.035, z)))
     elif kind == "ball":
-        # The ball turns about a point just in front of the face; a fixed aircraft symbol in
-        # front of it reads the attitude against its horizon.
-        nodes.append(Node(name, name + "Face", (x - size * 0.4, face_y - 0.02, z - size * 0.4),
-                          (x + size * 0.4, face_y - 0.012, z + size * 0.4), DIAL, pivot=(x, face_y - 0.016, z)))
-        symbol = Node(name + "Symbol", name + "Face", (x - size * 0.3, face_y - 0.03, z - 0.003),
-                      (x + size * 0.3, face_y - 0.03, z + 0.003), NEEDLE, pivot=(x, face_y - 0.03, z))
+        # A ball turning about its centre behind the face, whose front stands out of the face
+        # toward the pilot: whatever the attitude, the pilot sees the half of the ball toward him,
+        # sky, ground and the pitch lines between. A fixed aircraft symbol in front of it reads
+        # the attitude against its horizon.
+        radius = size * 0.4
+        ball = Node(name, name + "Face", (x - radius, face_y - radius, z - radius),
+                    (x + radius, face_y + radius, z + radius), DIAL, pivot=(x, face_y, z))
+        ball.sphere = radius
+        nodes.append(ball)
+        symbol_y = face_y - radius - 0.006
+        symbol = Node(name + "Symbol", name + "Face", (x - size * 0.3, symbol_y, z - 0.003),
+                      (x + size * 0.3, symbol_y, z + 0.003), NEEDLE, pivot=(x, symbol_y, z))
         w = size * 0.3
         symbol.shape = [[(-w, -0.0015), (-w * 0.3, -0.0015), (-w * 0.3, 0.0015), (-w, 0.0015)],
                         [(w * 0.3, -0.0015), (w, -0.0015), (w, 0.0015), (w * 0.3, 0.0015)],
@@ -255,22 +307,25 @@ def needle(name, parent, x, z, length, y):
 
 def drums(prefix, x, z, count):
     """Counter wheels side by side, turning about x: the lowest wheel on the right."""
-    nodes = [Node(prefix + "Window", "Panel", (x - 0.05, 0.71, z - 0.015), (x + 0.05, 0.72, z + 0.015), PANEL)]
+    nodes = [Node(prefix + "Window", "Panel", (x - 0.05, 0.71, z - 0.013), (x + 0.05, 0.72, z + 0.013), PANEL)]
     for wheel in range(1, count + 1):
         cx = x + 0.03 - (wheel - 1) * 0.02
-        nodes.append(Node("%s%d" % (prefix, wheel), prefix + "Window", (cx - 0.008, 0.69, z - 0.012),
-                          (cx + 0.008, 0.705, z + 0.012), DIAL, pivot=(cx, 0.6975, z)))
+        nodes.append(Node("%s%d" % (prefix, wheel), prefix + "Window", (cx - 0.008, 0.69, z - 0.011),
+                          (cx + 0.008, 0.705, z + 0.011), DIAL, pivot=(cx, 0.6975, z)))
     return nodes
 
 
-def cockpit_frame(width):
+def cockpit_frame(width, top=0.0):
+    """The panel, the coaming over it (its top at height top, the eye 12 cm above the model's
+    origin), the consoles, the rails, the stick and the floor."""
     return [
-        Node("Panel", None, (-width / 2, 0.72, -0.45), (width / 2, 0.76, -0.05), PANEL, pivot=(0.0, 0.0, 0.0)),
-        Node("Coaming", "Panel", (-width / 2, 0.55, -0.05), (width / 2, 0.78, 0.0), PANEL),
+        Node("Panel", None, (-width / 2, 0.72, -0.45), (width / 2, 0.76, top - 0.05), PANEL, pivot=(0.0, 0.0, 0.0)),
+        Node("Coaming", "Panel", (-width / 2, 0.55 if top == 0.0 else 0.66, top - 0.05 if top == 0.0 else top - 0.02),
+             (width / 2, 0.78, top), PANEL),
         Node("LeftConsole", "Panel", (-width / 2 - 0.05, -0.4, -0.55), (-width / 2 + 0.1, 0.55, -0.4), PANEL),
         Node("RightConsole", "Panel", (width / 2 - 0.1, -0.4, -0.55), (width / 2 + 0.05, 0.55, -0.4), PANEL),
-        Node("LeftRail", "Panel", (-width / 2 - 0.05, -0.5, -0.1), (-width / 2, 0.75, 0.0), PANEL),
-        Node("RightRail", "Panel", (width / 2, -0.5, -0.1), (width / 2 + 0.05, 0.75, 0.0), PANEL),
+        Node("LeftRail", "Panel", (-width / 2 - 0.05, -0.5, -0.1), (-width / 2, 0.75, top), PANEL),
+        Node("RightRail", "Panel", (width / 2, -0.5, -0.1), (width / 2 + 0.05, 0.75, top), PANEL),
         Node("Stick", "Panel", (-0.015, 0.33, -0.75), (0.015, 0.36, -0.45), PANEL, pivot=(0.0, 0.345, -0.75)),
         # The tub below the panel and under the seat, so a look down meets the cockpit's floor and
         # not the ground below the aircraft.
@@ -279,15 +334,23 @@ def cockpit_frame(width):
     ]
 
 
-STORMWING_GAUGES = [("AirspeedNeedle", -0.25, -0.13, "needle"), ("AttitudeBall", -0.13, -0.13, "ball"),
-                    ("AltimeterNeedle", -0.01, -0.13, "needle"), ("VsiNeedle", 0.11, -0.13, "needle"),
-                    ("MachNeedle", -0.25, -0.25, "needle"), ("AoaNeedle", -0.13, -0.25, "needle"),
-                    ("GNeedle", 0.11, -0.25, "needle"), ("ClockMinuteHand", 0.23, -0.25, "needle"),
-                    ("LeftRpmNeedle", 0.23, -0.13, "needle"), ("RightRpmNeedle", 0.33, -0.13, "needle"),
-                    ("LeftNozzleNeedle", 0.33, -0.25, "needle"), ("FuelNeedle", 0.23, -0.37, "needle"),
-                    ("AoaLights", -0.33, -0.07, "lamp"), ("LowAltLight", -0.33, -0.16, "lamp"),
-                    ("GearLights", -0.33, -0.3, "lamp"), ("RadarScreen", -0.05, -0.37, "screen"),
-                    ("RwrScreen", 0.09, -0.37, "screen")]
+# The jet's panel as the pilot sees it from the forward view: the coaming stands 9 cm below the eye
+# with a thin edge, so the flight instruments' row (the basic T about the attitude ball under the
+# sight, with Mach and angle of attack to the left, vertical speed and g to the right) stands
+# between 10 and 17 degrees below the line of sight and the second row (the radar and warning
+# scopes, fuel and engines) down to 25: both rows in a 4:3 picture of the 60-degree view, the
+# first in a 16:9 one. The clock, the altitude counter and the lamps are lower, seen looking down.
+STORMWING_TOP = 0.03
+STORMWING_GAUGES = [("AoaNeedle", -0.315, -0.053, "needle"), ("MachNeedle", -0.21, -0.053, "needle"),
+                    ("AirspeedNeedle", -0.105, -0.053, "needle"), ("AttitudeBall", 0.0, -0.053, "ball"),
+                    ("AltimeterNeedle", 0.105, -0.053, "needle"), ("VsiNeedle", 0.21, -0.053, "needle"),
+                    ("GNeedle", 0.315, -0.053, "needle"),
+                    ("RadarScreen", -0.265, -0.158, "screen"), ("RwrScreen", -0.15, -0.158, "screen"),
+                    ("FuelNeedle", -0.025, -0.158, "needle"), ("LeftRpmNeedle", 0.085, -0.158, "needle"),
+                    ("RightRpmNeedle", 0.19, -0.158, "needle"), ("LeftNozzleNeedle", 0.295, -0.158, "needle"),
+                    ("ClockMinuteHand", 0.295, -0.27, "needle"),
+                    ("AoaLights", -0.3, -0.26, "lamp"), ("LowAltLight", -0.22, -0.26, "lamp"),
+                    ("GearLights", -0.14, -0.26, "lamp")]
 LARKSPUR_GAUGES = [("AirspeedNeedle", -0.2, -0.14, "needle"), ("AltimeterNeedle", -0.08, -0.14, "needle"),
                    ("TurnNeedle", 0.04, -0.14, "needle"), ("RpmNeedle", 0.16, -0.14, "needle"),
                    ("ManifoldNeedle", -0.2, -0.26, "needle"), ("OilNeedle", 0.04, -0.26, "needle"),
@@ -295,15 +358,17 @@ LARKSPUR_GAUGES = [("AirspeedNeedle", -0.2, -0.14, "needle"), ("AltimeterNeedle"
 
 
 def stormwing_cockpit():
-    nodes = cockpit_frame(0.8)
+    nodes = cockpit_frame(0.8, STORMWING_TOP)
     for name, x, z, kind in STORMWING_GAUGES:
-        nodes += gauge(name, x, z, kind, 0.11 if kind == "screen" else 0.09)
-    nodes += drums("AltitudeDrum", -0.01, -0.2, 4)
-    # The head-up display: its unit low on the coaming and the combiner above it, a small glass
-    # centred on the line of sight (the eye is 12 cm above the coaming), the sight on it and the
-    # view ahead through it.
-    nodes.append(Node("HudUnit", "Coaming", (-0.045, 0.58, 0.0), (0.045, 0.66, 0.03), PANEL))
-    nodes.append(Node("HudGlass", "Coaming", (-0.055, 0.6, 0.04), (0.055, 0.61, 0.16), HUD_GLASS))
+        nodes += gauge(name, x, z, kind, 0.1 if kind == "screen" else 0.09)
+    # The altimeter's counter, low beside the clock.
+    nodes += drums("AltitudeDrum", 0.15, -0.27, 4)
+    # The head-up display: its flat unit on the coaming and the combiner above it, a small glass
+    # (11 x 13 cm) centred on the sight's line, 2 degrees below the eye's (the seat's ViewAngles),
+    # the sight on it and the view ahead through it, down to 8 degrees below the eye.
+    top = STORMWING_TOP
+    nodes.append(Node("HudUnit", "Coaming", (-0.045, 0.58, top), (0.045, 0.66, top + 0.01), PANEL))
+    nodes.append(Node("HudGlass", "Coaming", (-0.055, 0.6, top + 0.005), (0.055, 0.61, top + 0.135), HUD_GLASS))
     nodes.append(Node("Throttle", "Panel", (-0.38, 0.1, -0.42), (-0.34, 0.16, -0.3), DIAL, pivot=(-0.36, 0.13, -0.42)))
     return nodes
 
