@@ -433,11 +433,9 @@ TEST_F(PlayerCommands, TheAutopilotKeyHandsThePlayersAircraftToItsPilot) {
     std::vector<PlayerFix> handedOver = Fly("5 KEY A\n");
     ASSERT_EQ(untouched.size(), 2u);
     ASSERT_EQ(handedOver.size(), 2u);
-    // Hands off, the jet holds its start: on its heading, its nose level. On the demo options' full
-    // flight model a jet started with no angle of attack sinks a little meanwhile (the simplified
-    // flight held its height to the metre).
-    EXPECT_LE(untouched[1].altitude, untouched[0].altitude);
-    EXPECT_GT(untouched[1].altitude, untouched[0].altitude - 100.0);
+    // Hands off, the jet holds its start: on its heading, and, taken over in trim, at its height
+    // within a few metres over these 6 s.
+    EXPECT_NEAR(untouched[1].altitude, untouched[0].altitude, 10.0);
     EXPECT_EQ(untouched[1].x, untouched[0].x);
     // Under its pilot it flies the patrol, off that line.
     EXPECT_GT(std::fabs(handedOver[1].altitude - untouched[1].altitude) + std::fabs(handedOver[1].y - untouched[1].y), 1.0)
