@@ -8,18 +8,24 @@
 #include "interfaces/fmg.h"
 #include "interfaces/wire_format.h"
 
-bool SharedFileList::JoinUnderFolder(const char* folder, const char* name, char* out, int size) {
-    if (!folder || !name || !name[0]) return false;
-    // every element of the name stays below the folder
+namespace {
+// No element of the name leaves its folder: no ".." element, no drive or stream colon.
+bool _StaysBelow(const char* name) {
     const char* element = name;
     for (const char* at = name;; ++at) {
         if (*at == ':') return false;
         if (*at == '\\' || *at == '/' || *at == '\0') {
             if (at - element == 2 && element[0] == '.' && element[1] == '.') return false;
-            if (*at == '\0') break;
+            if (*at == '\0') return true;
             element = at + 1;
         }
     }
+}
+}  // namespace
+
+bool SharedFileList::JoinUnderFolder(const char* folder, const char* name, char* out, int size) {
+    if (!folder || !name || !name[0]) return false;
+    if (!_StaysBelow(name)) return false;
     size_t folderLength = std::strlen(folder);
     bool separator = !(folderLength > 0 && (folder[folderLength - 1] == '\\' || folder[folderLength - 1] == '/')) && name[0] != '\\' &&
                      name[0] != '/';
@@ -41,18 +47,9 @@ constexpr const char* kGameDataFolders[] = {"Aircraft", "Terrain", "missions", "
 
 bool SharedFileList::IsGameData(const char* name) {
     if (!name) return false;
-    // nothing that could leave the folder either (a ".." element, a drive or stream colon)
-    const char* element = name;
-    for (const char* at = name;; ++at) {
-        if (*at == ':') return false;
-        if (*at == '\\' || *at == '/' || *at == '\0') {
-            if (at - element == 2 && element[0] == '.' && element[1] == '.') return false;
-            if (*at == '\0') break;
-            element = at + 1;
-        }
-    }
+    if (!_StaysBelow(name)) return false;
     // the first element that names something ("\\Aircraft", ".\Aircraft" and "Aircraft" alike)
-    element = name;
+    const char* element = name;
     for (;;) {
         while (*element == '\\' || *element == '/') ++element;
         if (element[0] == '.' && (element[1] == '\\' || element[1] == '/')) {

@@ -341,16 +341,22 @@ void AircraftClass::_ProbeLevelFlight(const double position[3], float heading, f
     std::memset(body.moment, 0, sizeof body.moment);
 }
 
-void AircraftClass::_TrimForLevelFlight() {
-    if (!type || !controlValues || controlValueCount < 4 || !unitState.model) return;
-    if (!(flightFlags & FLIGHT_AIRBORNE) || (flightFlags & (FLIGHT_ON_GROUND | FLIGHT_NEAR_GROUND))) return;
+// The air at the aircraft's height, for this frame's systems.
+void AircraftClass::_SetFrameAtmosphere() {
     AircraftFrameData& frame = g_AircraftFrame;
     EnvironmentInterface* env = g_ObjectLibrary.env;
     float altitude = static_cast<float>(body.position[2]);
     frame.inverseSpeedOfSound = env ? env->envGetInverseSpeedOfSound(altitude) : 0.0f;
     frame.densityRatioRoot = env ? env->envGetDensityRatioRoot(altitude) : 0.0f;
+    // Without atmosphere data the root is 0: its inverse is taken as 0, never infinity.
     frame.inverseDensityRatioRoot = frame.densityRatioRoot > 0.0f ? 1.0f / frame.densityRatioRoot : 0.0f;
     frame.buffetFraction = 0.0f;
+}
+
+void AircraftClass::_TrimForLevelFlight() {
+    if (!type || !controlValues || controlValueCount < 4 || !unitState.model) return;
+    if (!(flightFlags & FLIGHT_AIRBORNE) || (flightFlags & (FLIGHT_ON_GROUND | FLIGHT_NEAR_GROUND))) return;
+    _SetFrameAtmosphere();
     if (FlightModelLevel() <= 0) return;  // the simplified flight holds its height with the nose level
     float speed = std::sqrt(body.velocity[0] * body.velocity[0] + body.velocity[1] * body.velocity[1] +
                             body.velocity[2] * body.velocity[2]);
@@ -393,13 +399,7 @@ void AircraftClass::Update(float dt) {
     unitState.dt = dt;
 
     AircraftFrameData& frame = g_AircraftFrame;
-    EnvironmentInterface* env = g_ObjectLibrary.env;
-    float altitude = static_cast<float>(body.position[2]);
-    frame.inverseSpeedOfSound = env ? env->envGetInverseSpeedOfSound(altitude) : 0.0f;
-    frame.densityRatioRoot = env ? env->envGetDensityRatioRoot(altitude) : 0.0f;
-    // Without atmosphere data the root is 0: its inverse is taken as 0, never infinity.
-    frame.inverseDensityRatioRoot = frame.densityRatioRoot > 0.0f ? 1.0f / frame.densityRatioRoot : 0.0f;
-    frame.buffetFraction = 0.0f;
+    _SetFrameAtmosphere();
     flight.inverseDt = 1.0f / dt;
     flight.controlValues = controlValues;
     frame.level = FlightModelLevel();

@@ -282,6 +282,7 @@ protected:
     // of attack that bears its weight at its speed and height, and the throttle control at the
     // setting that holds that speed, both found from the aircraft's own flight model.
     void _TrimForLevelFlight();
+    void _SetFrameAtmosphere();
     // The accelerations of the aircraft held in level flight at the speed, nose up by alpha, with
     // its stick centred and its throttle at the value: vertical and along the flight path, m/s².
     void _ProbeLevelFlight(const double position[3], float heading, float speed, float alpha, float throttle,

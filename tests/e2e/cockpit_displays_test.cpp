@@ -12,6 +12,7 @@
 #include "tests/host/temporary_folder.h"
 #include "tests/support/bmp_pixels.h"
 #include "tests/support/run_simhost.h"
+#include "tests/support/hand_flown_data.h"
 
 namespace {
 
@@ -45,14 +46,7 @@ Tally Count(const std::vector<uint32_t>& pixels, int width, Box box) {
 
 TEST(CockpitDisplaysTest, TheRadarScopeAndWarningReceiverShowTheirPicturesNotAWhiteFace) {
     TemporaryFolder folder;
-    std::filesystem::copy(std::string(ENGINE_SOURCE_DIR) + "/data", folder.Path() + "/data",
-                          std::filesystem::copy_options::recursive);
-    std::string options = TemporaryFolder::Read(folder.Path() + "/data/Options.ini");
-    size_t mapKey = options.find("ControlMap=");
-    if (mapKey != std::string::npos) options.insert(mapKey + std::strlen("ControlMap="), folder.Path() + "/data/Flight/Fly.map");
-    size_t forced = options.find("ForceAIPilot=1");
-    if (forced != std::string::npos) options.replace(forced, std::strlen("ForceAIPilot=1"), "ForceAIPilot=0");
-    folder.Write("data/Options.ini", options);
+    CopyDemoDataFlownByHand(folder);
     // The displays stand in the panel's second row, in the forward view (the pilot need not look
     // down at them), while the radar, on from the start, sweeps for a second and a half.
     folder.Write("data/panel.ctl", "2 VIEW_COCKPIT\n90 SCREEN_SHOT\n");

@@ -14,6 +14,7 @@
 #include "tests/host/temporary_folder.h"
 #include "tests/support/bmp_pixels.h"
 #include "tests/support/run_simhost.h"
+#include "tests/support/hand_flown_data.h"
 
 namespace {
 
@@ -50,15 +51,7 @@ Orange FindOrange(const std::vector<uint32_t>& pixels, int width, int height) {
 
 TEST(GunTracersPicture, TheHeldTriggerShowsTracersAlongTheLineOfFireInTheChaseView) {
     TemporaryFolder folder;
-    std::filesystem::copy(std::string(ENGINE_SOURCE_DIR) + "/data", folder.Path() + "/data",
-                          std::filesystem::copy_options::recursive);
-    // As scripts/fly flies it: the demo's flying control map, the jet the person's.
-    std::string options = TemporaryFolder::Read(folder.Path() + "/data/Options.ini");
-    size_t mapKey = options.find("ControlMap=");
-    if (mapKey != std::string::npos) options.insert(mapKey + std::strlen("ControlMap="), folder.Path() + "/data/Flight/Fly.map");
-    size_t forced = options.find("ForceAIPilot=1");
-    if (forced != std::string::npos) options.replace(forced, std::strlen("ForceAIPilot=1"), "ForceAIPilot=0");
-    folder.Write("data/Options.ini", options);
+    CopyDemoDataFlownByHand(folder);
     // The chase view, a picture before the trigger, then the trigger held (the space bar's control)
     // for a second and a half and a picture while it is held.
     folder.Write("data/gun.ctl", "2 VIEW_CHASE\n8 SCREEN_SHOT\n10 HOLD FIRE_PRIMARY_GUN\n100 SCREEN_SHOT\n");

@@ -20,6 +20,7 @@
 #include "tests/support/bmp_pixels.h"
 #include "tests/support/run_simhost.h"
 #include "tests/window/virtual_display.h"
+#include "tests/support/hand_flown_data.h"
 
 namespace {
 
@@ -270,17 +271,8 @@ class DemoMissionPicture : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         TemporaryFolder folder;
-        std::filesystem::copy(std::string(ENGINE_SOURCE_DIR) + "/data", folder.Path() + "/data",
-                              std::filesystem::copy_options::recursive);
-        // The flying control map binds the views (the host's default map has none of them), and
-        // the jet is the person's, not its AI pilot's.
-        std::string options = TemporaryFolder::Read(folder.Path() + "/data/Options.ini");
-        size_t map = options.find("ControlMap=");
-        if (map != std::string::npos)
-            options.insert(map + std::strlen("ControlMap="), folder.Path() + "/data/Flight/Fly.map");
-        size_t forced = options.find("ForceAIPilot=1");
-        if (forced != std::string::npos) options.replace(forced, std::strlen("ForceAIPilot=1"), "ForceAIPilot=0");
-        folder.Write("data/Options.ini", options);
+        // The flying control map binds the views (the host's default map has none of them).
+        CopyDemoDataFlownByHand(folder);
         folder.Write("data/views.ctl", "30 VIEW_CHASE\n58 PAUSE_FLIGHT\n60 SCREEN_SHOT\n61 VIEW_COCKPIT\n64 SCREEN_SHOT\n");
         SimhostRun run = RunSimhost("--data " + folder.Path() +
                                     "/data --mode Solosortie --mission Demo --flight Flight Flight.ini --frames 68"
