@@ -218,4 +218,3 @@ TEST_P(DemoPropellerTest, TrimmedAtCruiseAndLetGoOfItFliesStraightAndLevel) {
 
 INSTANTIATE_TEST_SUITE_P(DemoPropeller, DemoPropellerTest, testing::Values("Larkspur", "Wainhaul", "Yokebarrow"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
-
