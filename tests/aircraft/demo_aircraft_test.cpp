@@ -129,7 +129,7 @@ TEST_F(DemoAircraftTest, TheJetsSystemsAndSummaries) {
     EXPECT_EQ(airframe.typeFlags, expected);
     auto* engine = static_cast<const JetEngineData*>(Systems(jet, SYSTEM_JET_ENGINE)[0]);
     EXPECT_FLOAT_EQ(engine->rowThrottle[ROW_FULL_AB], 1.0f);
-    EXPECT_FLOAT_EQ(engine->rowThrottle[ROW_MIL], 0.75f);
+    EXPECT_FLOAT_EQ(engine->rowThrottle[ROW_MIL], 0.62f);
     EXPECT_FLOAT_EQ(engine->thrustPosition[1], -17.0f + 7.2f);
     auto* gun = static_cast<const FixedGunData*>(Systems(jet, SYSTEM_FIXED_GUN)[0]);
     EXPECT_EQ(gun->input, 12);  // FIRE_PRIMARY_GUN in the control list

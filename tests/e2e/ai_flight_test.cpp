@@ -147,6 +147,8 @@ FlightWatch AIFlightTest::FlyElement(const std::vector<int>& ids, int formation)
 }
 
 void AIFlightTest::ExpectCircuitFlown(const FlightWatch& watch, const std::vector<int>& ids, float farthest) {
+    std::printf("airborne at %.1f s (leader) and %.1f s (wingman); the wingman in station at %.1f s\n",
+                watch.leaderAirborne, watch.wingmanAirborne, watch.wingmanJoined);
     EXPECT_GE(watch.leaderAirborne, 0.0f);
     EXPECT_LE(watch.leaderAirborne, 90.0f);
     ASSERT_GE(watch.wingmanAirborne, 0.0f);

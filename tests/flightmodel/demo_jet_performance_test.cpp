@@ -165,3 +165,56 @@ TEST_F(DemoJetPerformanceTest, AFullThrottleClimbFromThreeToTwelveKilometresTake
     EXPECT_LE(reached, 110.0f);
     EXPECT_EQ(heldFlat, 0);
 }
+
+namespace {
+
+class DemoPropellerTest : public DemoJetPerformanceTest, public testing::WithParamInterface<const char*> {};
+
+}  // namespace
+
+// A propeller aircraft under the full flight model, trimmed into level flight at 3 km at its cruise
+// speed and let go of (both sticks centred, the throttle left): the propeller's torque is balanced
+// by the aircraft's rigging, so it flies on straight and level for a minute, as a person flying it
+// may let go of the stick.
+TEST_P(DemoPropellerTest, TrimmedAtCruiseAndLetGoOfItFliesStraightAndLevel) {
+    const char* type = GetParam();
+    UseDemoAircraft(type);
+    UseDemoOptions(2);
+    host = std::make_unique<Host>(TestHostSettingsWithout({"CTL"}));
+    ASSERT_TRUE(StartMission());
+    UseDemoWorldBounds();
+    const std::string file = std::string("Aircraft/") + type + "/" + type + "Data.ini";
+    AircraftStart start{type};
+    start.speed = DemoDataValue(file.c_str(), "FlightControl", "CruiseSpeed", 0.0f);
+    ASSERT_GT(start.speed, 0.0f);
+    int id = CreateAircraft(start);
+    ASSERT_NE(id, -1);
+    gfx.log.SetRecording(false);
+    ControlTrim trim = TrimLevelFlight(id, start.speed);
+    SetAxis("PITCH_CONTROL", 0.0f);
+    SetAxis("ROLL_CONTROL", 0.0f);
+    SetAxis("YAW_CONTROL", 0.0f);
+    SetAxis("THROTTLE_CONTROL", trim.throttle);
+
+    double lowest = 1e9, highest = -1e9;
+    float steepestBank = 0.0f;
+    Fly(60.0f, 0.02f, [&](float) {
+        if (!Alive(id)) return;
+        double p[3];
+        Position(id, p);
+        lowest = std::min(lowest, p[2]);
+        highest = std::max(highest, p[2]);
+        float angles[3];
+        Angles(id, angles);
+        steepestBank = std::max(steepestBank, std::fabs(angles[2]) * 57.29578f);
+    });
+    std::printf("%s at %.0f m/s: trimmed stick %.3f, roll stick %.3f, throttle %.3f; height %.1f..%.1f m, "
+                "steepest bank %.1f deg\n",
+                type, start.speed, trim.stick, trim.rollStick, trim.throttle, lowest, highest, steepestBank);
+    ASSERT_TRUE(Alive(id));
+    EXPECT_GT(lowest, start.position[2] - 150.0);
+    EXPECT_LT(highest, start.position[2] + 150.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoPropeller, DemoPropellerTest, testing::Values("Larkspur", "Wainhaul", "Yokebarrow"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
