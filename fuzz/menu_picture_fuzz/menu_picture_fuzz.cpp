@@ -8,29 +8,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/support/host_folder.h"
 #include "host/components/display.h"
 #include "host/components/display_pixels.h"
 
 namespace {
 
-// The picture file of the run, removed with its folder when the process ends.
-struct FuzzFile {
-    std::string folder;
-    std::string path;
-    FuzzFile() {
-        std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/menu_picture_fuzz_XXXXXX");
-        folder = mkdtemp(pattern.data());
-        path = folder + "/picture.bmp";
-    }
-    ~FuzzFile() {
-        unlink(path.c_str());
-        rmdir(folder.c_str());
-    }
-};
-
+// The picture file of the run, in the fuzz folder removed when the process ends.
 std::string& _FilePath() {
-    static FuzzFile file;
-    return file.path;
+    static std::string path = FuzzDataFolder("menu_picture_fuzz").path + "/picture.bmp";
+    return path;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "fuzz/support/aircraft_data_folder.h"
 #include "fuzz/support/host_folder.h"
 #include "interfaces/game_object.h"
 #include "interfaces/member_records.h"
@@ -35,14 +36,7 @@ struct World {
     int aircraftClass = -1;
 
     World() {
-        namespace fs = std::filesystem;
-        const std::string root = FuzzDataFolder("objmsg").path;
-        fs::copy_file(fs::path(SOURCE_DATA) / "Wingframe.ini", fs::path(root) / "Wingframe.ini");
-        fs::create_directories(fs::path(root) / "HostObjects");
-        fs::copy_file(fs::path(SOURCE_DATA) / "HostObjects/Rounds.ini", fs::path(root) / "HostObjects/Rounds.ini");
-        fs::create_directories(fs::path(root) / "Aircraft");
-        fs::copy(fs::path(SOURCE_DATA) / "Aircraft/Stormwing", fs::path(root) / "Aircraft/Stormwing", fs::copy_options::recursive);
-        if (chdir(root.c_str()) != 0) std::abort();
+        const std::string root = AircraftDataFolder("objmsg", SOURCE_DATA);
         HostSettings settings = TestHostSettingsWithout({"CTL"});
         settings.dataRoot = root;
         host = std::make_unique<Host>(settings);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "fuzz/support/aircraft_data_folder.h"
 #include "fuzz/support/host_folder.h"
 #include "lib/DirectPlay/net_message_codec.h"
 #include "lib/DirectPlay/network_layer.h"
@@ -37,14 +38,7 @@ struct World {
     HostObjectManager* objects = nullptr;
 
     World() {
-        namespace fs = std::filesystem;
-        const std::string root = FuzzDataFolder("peer_objects").path;
-        fs::copy_file(fs::path(SOURCE_DATA) / "Wingframe.ini", fs::path(root) / "Wingframe.ini");
-        fs::create_directories(fs::path(root) / "HostObjects");
-        fs::copy_file(fs::path(SOURCE_DATA) / "HostObjects/Rounds.ini", fs::path(root) / "HostObjects/Rounds.ini");
-        fs::create_directories(fs::path(root) / "Aircraft");
-        fs::copy(fs::path(SOURCE_DATA) / "Aircraft/Stormwing", fs::path(root) / "Aircraft/Stormwing", fs::copy_options::recursive);
-        if (chdir(root.c_str()) != 0) std::abort();
+        const std::string root = AircraftDataFolder("peer_objects", SOURCE_DATA);
         HostSettings settings = TestHostSettingsWithout({"CTL"});
         settings.dataRoot = root;
         host = std::make_unique<Host>(settings);

@@ -31,6 +31,7 @@
 #include "lib/DirectPlay/net_objects.h"
 #include "platform/dplay8/dplay8.h"
 #include "tests/host/temporary_folder.h"
+#include "tests/network/network_layer_fixture.h"
 #include "tests/support/run_simhost.h"
 
 // A namespace of its own: the suite is compiled together with the other network suites.
@@ -45,17 +46,6 @@ std::vector<uint8_t> _Words(std::initializer_list<uint32_t> words) {
     std::vector<uint8_t> bytes(words.size() * 4);
     size_t at = 0;
     for (uint32_t word : words) WirePutU32(bytes.data() + 4 * at++, word);
-    return bytes;
-}
-
-// A message as it travels: header and packed payload.
-std::vector<uint8_t> _Message(uint32_t sender, uint32_t type, const std::vector<uint8_t>& payload) {
-    std::vector<uint8_t> packed(NET_MAX_PAYLOAD * 2 + 16);
-    int length = PackNetPayload(payload.data(), static_cast<int>(payload.size()), packed.data(), static_cast<int>(packed.size()));
-    packed.resize(length < 0 ? 0 : static_cast<size_t>(length));
-    std::vector<uint8_t> bytes(NET_MESSAGE_HEADER_SIZE + packed.size());
-    WriteNetMessageHeader(NetMessageHeader{sender, NET_MESSAGE_KIND, type, 0x28, static_cast<uint32_t>(packed.size())}, bytes.data());
-    std::copy(packed.begin(), packed.end(), bytes.begin() + NET_MESSAGE_HEADER_SIZE);
     return bytes;
 }
 
@@ -94,7 +84,7 @@ public:
         return id != 0;
     }
     void Send(uint32_t type, const std::vector<uint8_t>& payload) {
-        std::vector<uint8_t> bytes = _Message(id, type, payload);
+        std::vector<uint8_t> bytes = WireMessage(id, type, payload);
         peer.SendTo(0, bytes.data(), static_cast<uint32_t>(bytes.size()), dplay8::DPNSEND_GUARANTEED);
     }
 
@@ -147,21 +137,6 @@ int _FreeDiscoveryPort() {
         port = ntohs(address.sin_port);
     if (descriptor >= 0) close(descriptor);
     return port;
-}
-
-std::vector<std::string> _Lines(const std::string& output, const std::string& head) {
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(head, 0) == 0) lines.push_back(line);
-    return lines;
-}
-
-size_t _Count(const std::string& output, const std::string& text) {
-    size_t count = 0;
-    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++count;
-    return count;
 }
 
 // Bytes that are no record of any class: a repeating pattern with words that would read as
@@ -339,15 +314,15 @@ TEST_F(SimhostHostilePeer, DamagedRegistrationsAndSnapshotsAreRefusedTracedAndTh
         EXPECT_NE(output.find("session left"), std::string::npos) << output;
         const std::string from = " from " + std::to_string(rogue.id.load()) + " refused: ";
         for (const Row& row : refusedRows)
-            EXPECT_EQ(_Count(output, from + "registration of object " + std::to_string(row.objectId) + " of class " +
+            EXPECT_EQ(CountInOutput(output, from + "registration of object " + std::to_string(row.objectId) + " of class " +
                                          std::to_string(row.classId) + " "),
                       1u)
                 << "object " << row.objectId << " of class " << row.classId << "\n"
                 << output;
-        EXPECT_EQ(_Count(output, from + "snapshot of object 77: "), std::size(misplaced)) << output;
+        EXPECT_EQ(CountInOutput(output, from + "snapshot of object 77: "), std::size(misplaced)) << output;
         // the aircraft it may make is made, and never placed where the snapshots said
         EXPECT_NE(output.find(": Jackdaw's aircraft, x="), std::string::npos) << output;
-        for (const std::string& line : _Lines(output, "replica "))
+        for (const std::string& line : OutputLines(output, "replica "))
             for (const char* nowhere : {"nan", "inf", "e+3"}) EXPECT_EQ(line.find(nowhere), std::string::npos) << line;
     }
 }

@@ -44,24 +44,9 @@ std::string _HeadlessOn(const char* line) {
     return environment;
 }
 
-std::vector<std::string> _Lines(const std::string& output, const std::string& head) {
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(head, 0) == 0) lines.push_back(line);
-    return lines;
-}
-
-size_t _Count(const std::string& output, const std::string& text) {
-    size_t count = 0;
-    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++count;
-    return count;
-}
-
 // The frame of the "replica last seen" line of a player's aircraft; -1 when there is none.
 int _LastSeen(const std::string& output, const std::string& owner) {
-    for (const std::string& line : _Lines(output, "replica last seen at frame ")) {
+    for (const std::string& line : OutputLines(output, "replica last seen at frame ")) {
         int frame = -1;
         char name[64] = "";
         if (std::sscanf(line.c_str(), "replica last seen at frame %d: %63[^']'s aircraft", &frame, name) == 2 && owner == name)
@@ -74,7 +59,7 @@ int _LastSeen(const std::string& output, const std::string& owner) {
 // speed leaves unexplained by over 20 m); -1 when none was seen.
 int _MostJumps(const std::string& output, const std::string& owner) {
     int most = -1;
-    for (const std::string& line : _Lines(output, "replica jumps: ")) {
+    for (const std::string& line : OutputLines(output, "replica jumps: ")) {
         char name[64] = "";
         int jumps = -1, frames = 0;
         if (std::sscanf(line.c_str(), "replica jumps: %63[^']'s aircraft, %d in %d frames", name, &jumps, &frames) == 3 &&
@@ -89,7 +74,7 @@ bool _Moved(const std::string& output, const std::string& owner) {
     double first[3] = {}, last[3] = {};
     bool seenFirst = false, seenLast = false;
     for (const char* what : {"appeared", "last seen"})
-        for (const std::string& line : _Lines(output, std::string("replica ") + what + " at frame ")) {
+        for (const std::string& line : OutputLines(output, std::string("replica ") + what + " at frame ")) {
             int frame = 0;
             char name[64] = "";
             double at[3];
@@ -107,7 +92,7 @@ bool _Moved(const std::string& output, const std::string& owner) {
 std::string _GameLines(const std::string& output) {
     std::string kept;
     for (const char* head : {"session ", "network address", "the game's host", "game ended", "replica ", "flight ended", "message at"})
-        for (const std::string& line : _Lines(output, head)) kept += line + "\n";
+        for (const std::string& line : OutputLines(output, head)) kept += line + "\n";
     return kept;
 }
 
@@ -183,7 +168,7 @@ int _Port(int slice) {
 // The frame at which this machine's screen said the player left the game; INT_MAX if it never did.
 int _LeftAt(const std::string& output, const std::string& player) {
     int frame = INT_MAX;
-    for (const std::string& line : _Lines(output, "message at frame "))
+    for (const std::string& line : OutputLines(output, "message at frame "))
         if (line.find(": " + player + " left the game") != std::string::npos &&
             std::sscanf(line.c_str(), "message at frame %d", &frame) == 1)
             return frame;
@@ -288,7 +273,7 @@ TEST_F(NetworkGameAcross, ThreeProcessesFightOnAfterTheirHostIsKilled) {
         // the game over, alone, and ends it at once: that change comes as the other leaves.
         const int otherLeftAt = _LeftAt(side.run.output, side.other);
         std::vector<std::string> changes;
-        for (const std::string& line : _Lines(side.run.output, "the game's host is now ")) {
+        for (const std::string& line : OutputLines(side.run.output, "the game's host is now ")) {
             const size_t at = line.rfind(" at frame ");
             if (at == std::string::npos || std::atoi(line.c_str() + at + 10) < otherLeftAt) changes.push_back(line);
         }
@@ -309,7 +294,7 @@ TEST_F(NetworkGameAcross, ThreeProcessesFightOnAfterTheirHostIsKilled) {
     ASSERT_EQ(newHosts.size(), 2u);
     EXPECT_EQ(newHosts[0], newHosts[1]) << merlin.output << heron.output;
     const SimhostRun& newHost = newHosts[0] == "Merlin" ? merlin : heron;
-    EXPECT_EQ(_Count(newHost.output, "game ended by this machine as its host"), 1) << newHost.output;
+    EXPECT_EQ(CountInOutput(newHost.output, "game ended by this machine as its host"), 1) << newHost.output;
 }
 
 struct LossyGameCase {
@@ -356,7 +341,7 @@ TEST_P(LossyGame, AtFivePercentLossAndAHundredMillisecondsBothMachinesPlayTheGam
         EXPECT_GE(jumps, 0) << side.run.output;
         EXPECT_LE(jumps, 5) << side.run.output;
         for (const char* line : {"Kite:kite calling", "Merlin:merlin here"})
-            EXPECT_EQ(_Count(side.run.output, std::string(": ") + line + "\n"), 1u) << line << "\n" << side.run.output;
+            EXPECT_EQ(CountInOutput(side.run.output, std::string(": ") + line + "\n"), 1u) << line << "\n" << side.run.output;
         EXPECT_NE(side.run.output.find("session left"), std::string::npos) << side.run.output;
     }
     // the guest's flight ended with the game (its host's end, or the host gone for good): a joining

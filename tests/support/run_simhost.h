@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 // For network games across processes: nothing drawn, and each frame presented at a 60 Hz display's
 // refresh, so a process on the fixed clock keeps real time with the others (an unpaced one would fly
@@ -43,4 +45,21 @@ inline SimhostRun RunSimhost(const std::string& arguments, const std::string& la
 // out, 137 when it had to kill), with environment assignments ("NAME=value ...") before it.
 inline SimhostRun RunSimhostWithin(int seconds, const std::string& environment, const std::string& arguments) {
     return RunSimhost(arguments, environment + " timeout -k 5 " + std::to_string(seconds));
+}
+
+// The lines of a run's output that begin with head, in order.
+inline std::vector<std::string> OutputLines(const std::string& output, const std::string& head) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(head, 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+// How often text stands in a run's output.
+inline size_t CountInOutput(const std::string& output, const std::string& text) {
+    size_t count = 0;
+    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++count;
+    return count;
 }
