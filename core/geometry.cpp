@@ -191,3 +191,15 @@ bool SegmentHitBox(const BoundingBox& box, const Vector3& p0, const Vector3& p1,
     if (fraction) *fraction = best;
     return hit;
 }
+
+bool PointBesideSegment(const double from[3], const double unitDirection[3], double length, const double point[3],
+                        double clearance) {
+    double along = 0.0, squared = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const double offset = point[i] - from[i];
+        along += offset * unitDirection[i];
+        squared += offset * offset;
+    }
+    if (along <= 0.0 || along >= length) return false;
+    return squared - along * along < clearance * clearance;
+}

@@ -77,3 +77,9 @@ struct BoundingBox {
 bool SegmentIntersectsBox(const BoundingBox& box, const Vector3& p0, const Vector3& p1);
 // As above, with the smallest t of the faces hit in *fraction (0 when p1 is inside, 1.0 on a miss).
 bool SegmentHitBox(const BoundingBox& box, const Vector3& p0, const Vector3& p1, float* fraction);
+
+// True when point stands beside the segment from `from` along the unit direction for length:
+// strictly between its ends, and nearer its line than clearance (a line of fire and what stands
+// in it).
+bool PointBesideSegment(const double from[3], const double unitDirection[3], double length, const double point[3],
+                        double clearance);

@@ -3,6 +3,7 @@
 // other phases steer toward the point the state's entry set.
 #include <cmath>
 
+#include "core/geometry.h"
 #include "interfaces/msn.h"
 #include "objects/aircraft/ai/ai_links.h"
 #include "objects/aircraft/ai/ai_pilot.h"
@@ -53,14 +54,7 @@ int _FriendlyAircraftInLine(GameObjectInterface* candidate, int candidateId) {
     if (AIQuery::IsAtLeast(AIQuery::DamageOf(candidate), DamageState::DESTROYED)) return 0;
     double position[3];
     if (!AIQuery::PositionOf(candidate, position)) return 0;
-    double along = 0.0, squared = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        const double offset = position[i] - s.from[i];
-        along += offset * s.direction[i];
-        squared += offset * offset;
-    }
-    if (along <= 0.0 || along >= s.length) return 0;
-    return squared - along * along < FRIENDLY_LINE_CLEARANCE * FRIENDLY_LINE_CLEARANCE ? 1 : 0;
+    return PointBesideSegment(s.from, s.direction, s.length, position, FRIENDLY_LINE_CLEARANCE) ? 1 : 0;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/chance.h"
+#include "core/geometry.h"
 #include "interfaces/game_object.h"
 #include "interfaces/graphics_objects.h"
 #include "interfaces/net.h"
@@ -83,14 +84,7 @@ int _FriendInLineOfFire(GameObjectInterface* candidate, int candidateId) {
     if (!motion) return 0;
     double position[3];
     motion->GetPosition(position);
-    double offset[3], along = 0.0, squared = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        offset[i] = position[i] - s.from[i];
-        along += offset[i] * s.direction[i];
-        squared += offset[i] * offset[i];
-    }
-    if (along <= 0.0 || along >= s.length) return 0;
-    return squared - along * along < LINE_OF_FIRE_CLEARANCE * LINE_OF_FIRE_CLEARANCE ? 1 : 0;
+    return PointBesideSegment(s.from, s.direction, s.length, position, LINE_OF_FIRE_CLEARANCE) ? 1 : 0;
 }
 
 }  // namespace
