@@ -32,6 +32,7 @@
 #include "interfaces/object_type.h"
 #include "interfaces/opt.h"
 #include "interfaces/ter.h"
+#include "platform/win32/calendar.h"
 #include "platform/win32/paths.h"
 #include "tests/host/temporary_folder.h"
 #include "tests/support/fake_registration.h"
@@ -432,7 +433,9 @@ TEST_F(PlayerMenusTest, TheSingleMissionSetUpGeneratesTheChosenMissionAndEntersT
 
 // The generated missions whose paragraph names another flight name it for what it is: an enemy
 // flight in a sentence that says it is the enemy's. The set-up also chooses where the flight
-// starts (on the runway here), kept in the options every mission reads.
+// starts (on the runway here), kept in the options every mission reads. A mission's paragraph is
+// drawn at random (a late raid is a scramble that names no flight), so the calendar is pinned and
+// each type is generated until its paragraph names the flight it is sent against.
 TEST_F(PlayerMenusTest, AMissionsParagraphNamesAnEnemyFlightAsTheEnemys) {
     for (const char* library : {"Solosortie", "SortieMenuCode"})
         if (!fs::exists(fs::path(ENGINE_LIB_DIR) / (std::string(library) + ".so")))
@@ -440,34 +443,48 @@ TEST_F(PlayerMenusTest, AMissionsParagraphNamesAnEnemyFlightAsTheEnemys) {
     ASSERT_NE(host->Modules().dllLoadModule("Solosortie"), 0);
     auto* msn = static_cast<MissionControlInterface*>(host->Registry().Find("MSN"));
     ASSERT_NE(msn, nullptr);
+    struct CalendarPin {
+        const char* was = std::getenv(win32::kCalendarTimeVariable);
+        std::string kept = was ? was : "";
+        ~CalendarPin() {
+            if (was) setenv(win32::kCalendarTimeVariable, kept.c_str(), 1);
+            else unsetenv(win32::kCalendarTimeVariable);
+        }
+    } pin;
     for (const char* type : {"Fighter sweep", "Combat air patrol", "Intercept"}) {
         SCOPED_TRACE(type);
-        std::vector<std::string> starts;
-        RunMenus({{3, [&] { MoveTo(400, 210); }},
-                  {6, [&] { Click(); }},
-                  {12, [&] {
-                       Choose(6, type);
-                       starts = Entries(19);
-                       Choose(19, "On the runway");
-                       MoveTo(530, 440);
-                   }},
-                  {16, [&] { Click(); }}});
-        EXPECT_EQ(starts, (std::vector<std::string>{"Near the objective", "In the air, on the route", "On the runway"}));
-        EXPECT_EQ(StoredOption("GameplayOptions", "MissionStart"), "2");
-        MissionRecord* mission = nullptr;
-        msn->msnGetMission(&mission);
-        ASSERT_NE(mission, nullptr);
-        const std::string summary = mission->summary;
-        AircraftMission* own = mission->aircraftMissions.Get(mission->playerMission);
-        ASSERT_NE(own, nullptr);
-        AircraftMission* objective = mission->aircraftMissions.Get(own->objective);
-        ASSERT_NE(objective, nullptr) << summary;
-        const size_t named = summary.find(std::string(objective->name) + " flight");
-        ASSERT_NE(named, std::string::npos) << summary;
-        ASSERT_NE(objective->alignment, own->alignment) << summary;
-        const size_t from = summary.rfind(". ", named);
-        const std::string sentence = summary.substr(from == std::string::npos ? 0 : from, named - (from == std::string::npos ? 0 : from));
-        EXPECT_NE(sentence.find("nemy"), std::string::npos) << summary;
+        bool named = false;
+        for (int calendar = 1000; calendar < 1008 && !named; ++calendar) {
+            setenv(win32::kCalendarTimeVariable, std::to_string(calendar).c_str(), 1);
+            std::vector<std::string> starts;
+            RunMenus({{3, [&] { MoveTo(400, 210); }},
+                      {6, [&] { Click(); }},
+                      {12, [&] {
+                           Choose(6, type);
+                           starts = Entries(19);
+                           Choose(19, "On the runway");
+                           MoveTo(530, 440);
+                       }},
+                      {16, [&] { Click(); }}});
+            EXPECT_EQ(starts, (std::vector<std::string>{"Near the objective", "In the air, on the route", "On the runway"}));
+            EXPECT_EQ(StoredOption("GameplayOptions", "MissionStart"), "2");
+            MissionRecord* mission = nullptr;
+            msn->msnGetMission(&mission);
+            ASSERT_NE(mission, nullptr);
+            const std::string summary = mission->summary;
+            AircraftMission* own = mission->aircraftMissions.Get(mission->playerMission);
+            ASSERT_NE(own, nullptr);
+            AircraftMission* objective = mission->aircraftMissions.Get(own->objective);
+            ASSERT_NE(objective, nullptr) << summary;
+            ASSERT_NE(objective->alignment, own->alignment) << summary;
+            const size_t at = summary.find(std::string(objective->name) + " flight");
+            if (at == std::string::npos) continue;
+            named = true;
+            const size_t from = summary.rfind(". ", at);
+            const size_t start = from == std::string::npos ? 0 : from;
+            EXPECT_NE(summary.substr(start, at - start).find("nemy"), std::string::npos) << summary;
+        }
+        EXPECT_TRUE(named) << "no paragraph of eight named the flight it is sent against";
     }
     host->Modules().dllUnloadModule("Solosortie");
 }
