@@ -263,11 +263,16 @@ void AirfieldClass::Draw(float centreX, float centreY) {
         if (lightSets[i]) lightSets[i]->Draw(centreX, centreY);
 }
 
+// Measured from the runway's own centre: a runway off the field's centre (Kestrel Field's cross
+// runway lies 300 m north of it) was taken to lie through the centre, so a point on it was on no
+// runway and one 300 m beside it was on it; an aircraft landed there took "none" (-1 radian) for
+// the runway's heading and rolled out across the field.
 const Runway* AirfieldClass::FindRunwayAt(float dx, float dy) const {
     for (int i = 0; i < runwayCount; ++i) {
         const Runway& runway = runways[i];
+        const float rx = dx - runway.offset[0], ry = dy - runway.offset[1];
         float c = std::cos(runway.heading), s = std::sin(runway.heading);
-        float x = dx * c - dy * s, y = dx * s + dy * c;
+        float x = rx * c - ry * s, y = rx * s + ry * c;
         if (std::fabs(x) < runway.width && std::fabs(y) < runway.length) return &runway;
     }
     return nullptr;

@@ -58,6 +58,24 @@ TEST(AirfieldTest, APointOnTheLongEdgeIsOffTheRunway) {
     EXPECT_EQ(airfield.FindRunwayAt(0.0f, -1499.0f), &airfield.runways[0]);
 }
 
+// A runway off the field's centre (as Kestrel Field's cross runway, 300 m north of it, lying
+// east-west) is found where it lies, not through the field's centre.
+TEST(AirfieldTest, ARunwayOffTheFieldsCentreIsFoundWhereItLies) {
+    AirfieldClass airfield{};
+    airfield.runwayCount = 1;
+    Runway& runway = airfield.runways[0];
+    runway.heading = ROUTE_TEST_PI / 2;
+    runway.width = 30.0f;
+    runway.length = 500.0f;
+    runway.offset[0] = 0.0f;
+    runway.offset[1] = 300.0f;
+    EXPECT_EQ(airfield.FindRunwayAt(350.0f, 300.0f), &runway);
+    EXPECT_EQ(airfield.FindRunwayAt(-490.0f, 320.0f), &runway);
+    EXPECT_EQ(airfield.FindRunwayAt(350.0f, 0.0f), nullptr);
+    EXPECT_FALSE(airfield.IsOnRunway(0.0f, 0.0f));
+    EXPECT_FALSE(airfield.IsOnRunway(0.0f, 340.0f));
+}
+
 TEST(AirfieldTest, LightsGrowWithDistanceBetweenTenAndOneHundredTwenty) {
     struct Case {
         float q[3];

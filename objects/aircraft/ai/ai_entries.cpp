@@ -23,6 +23,7 @@ namespace {
 
 constexpr float SIXTY_DEGREES = 1.0471976f;
 constexpr float FIFTEEN_DEGREES = 0.2617994f;
+constexpr float ROLLOUT_RUNWAY_CHANGE = 0.7853982f;  // 45 degrees: another runway, not the one rolled on
 constexpr float ALIGNED = 0.5235987755982988f;
 constexpr int MISSION_TARGET = 1 << 30;
 
@@ -117,7 +118,11 @@ float AircraftAIClass::_RunwayHeading() {
     double own[3];
     _OwnPosition(own);
     MissionControlInterface* msn = g_ObjectLibrary.msn;
-    float runway = msn ? msn->msnGetRunwayHeadingAtPoint(own) : (unitRecord ? unitRecord->heading : 0.0f);
+    const float heading = unitRecord ? unitRecord->heading : 0.0f;
+    float runway = msn ? msn->msnGetRunwayHeadingAtPoint(own) : heading;
+    // Off every runway the answer is "none" (-1 radian), no heading: a pilot touching down short of
+    // the runway's end rolled out 57 degrees left of north, off across the field. It keeps its own.
+    if (runway == -1.0f) return heading;
     if (std::fabs(_HeadingDifferenceTo(runway)) > AI_HALF_PI) runway += AI_PI;
     return runway;
 }
@@ -827,7 +832,9 @@ int AircraftAIClass::EnterFinal(int*) {
 }
 
 int AircraftAIClass::EnterRollout(int*) {
-    if (state != AI_ROLLOUT) attackPhase = 0;
+    const bool rolling = state == AI_ROLLOUT;
+    const float kept = desiredHeading;
+    if (!rolling) attackPhase = 0;
     desiredHeading = unitRecord ? unitRecord->heading : 0.0f;
     float rest = typeEntry ? typeEntry->airframe.restHeight : 0.0f;
     desiredAltitude = rest + (currentWaypoint ? static_cast<float>(currentWaypoint->position[2]) : 0.0f);
@@ -838,7 +845,12 @@ int AircraftAIClass::EnterRollout(int*) {
     if (formationCommand) {
         int site = -1;
         if (!_LandingSite(&site)) {
-            desiredHeading = _RunwayHeading();
+            // Rolling out, the runway under the aircraft is asked again each think; where two
+            // runways cross the first one listed answers, and a jet rolling along the cross runway
+            // swung onto the main runway's heading there and left the runway. The heading taken
+            // at touchdown is kept against a runway far off it.
+            const float runway = _RunwayHeading();
+            desiredHeading = rolling && std::fabs(WrapAngle(runway - kept)) > ROLLOUT_RUNWAY_CHANGE ? kept : runway;
         } else if (site != -1) {
             GameObjectInterface* ship = AIFindObject(site);
             FlightDeckInterface* deck = AIInterfaceOf<FlightDeckInterface>(ship, OBJIF_FLIGHT_DECK);
