@@ -275,7 +275,43 @@ void MissionControlClass::AdjustBaseWaypoints(AircraftMission* flight) {
             float toTarget = flight->landingArea == flight->targetArea ? _PlanRandom(2.0f * PLAN_PI)
                                                                         : _HeadingBetween(baseX, baseY, targetX, targetY);
             float h = airfield->GetActiveRunwayHeading();
-            const float* touchDown = airfield->reversed ? runway->touchDownHead : runway->touchDownTail;
+            bool reversed = airfield->reversed != 0;
+            float lineupDistance = plan.landLineupDistance * (bomber ? 2.0f : 1.0f);
+            float lineupAltitude = plan.landLineupAltitude * (bomber ? 2.0f : 1.0f);
+            // Laid out from the runway's own centre: a runway off the area's centre (Kestrel
+            // Field's cross runway lies 300 m north of it) had its line-up point on a parallel
+            // line beside it, and the final was flown across the runway's line.
+            const double runwayX = baseX + runway->offset[0], runwayY = baseY + runway->offset[1];
+            // The line-up point stays on the runway's line, only nearer the runway when the line
+            // would leave the theater.
+            TheaterBounds bounds;
+            bool bounded = _TheaterBounds(plan.aircraftWaypointSize, &bounds);
+            auto lineupFor = [&](float heading, double* x, double* y) {
+                *x = runwayX + std::sin(heading + PLAN_PI) * lineupDistance;
+                *y = runwayY + std::cos(heading + PLAN_PI) * lineupDistance;
+                if (bounded) _PullIntoTheater(bounds, runwayX, runwayY, x, y);
+                return std::hypot(*x - runwayX, *y - runwayY);
+            };
+            double lineupX = 0.0, lineupY = 0.0;
+            const double room = lineupFor(h, &lineupX, &lineupY);
+            // A runway a few kilometres from the theater's edge, landed on toward the inside,
+            // has its line-up point drawn in to a kilometre or two from it (Kestrel Field's cross
+            // runway eastward, its main runway northward): no jet turns onto a final that short,
+            // and pilots landed across the field, the wrong way, or flew into the ridge beside
+            // it. With less than half the line-up distance there, the flight lands the other way
+            // along the same runway, a full straight-in from inside the theater, with the wind
+            // behind it.
+            if (bounded && room < 0.5 * lineupDistance) {
+                double otherX = 0.0, otherY = 0.0;
+                const float other = _Wrap(h + PLAN_PI);
+                if (lineupFor(other, &otherX, &otherY) > room) {
+                    h = other < 0.0f ? other + 2.0f * PLAN_PI : other;
+                    reversed = !reversed;
+                    lineupX = otherX;
+                    lineupY = otherY;
+                }
+            }
+            const float* touchDown = reversed ? runway->touchDownHead : runway->touchDownTail;
             int cursor = count - 1;
             if (_TypeAt(flight, cursor) == WaypointType::LAND_TOUCHDOWN) {
                 _SetWaypoint(flight->waypoints[cursor], baseX + touchDown[0], baseY + touchDown[1], 0.0, 50.0f,
@@ -283,19 +319,6 @@ void MissionControlClass::AdjustBaseWaypoints(AircraftMission* flight) {
                 if (cursor > 0) --cursor;
             }
             float approach = h + PLAN_PI;
-            float lineupDistance = plan.landLineupDistance * (bomber ? 2.0f : 1.0f);
-            float lineupAltitude = plan.landLineupAltitude * (bomber ? 2.0f : 1.0f);
-            // Laid out from the runway's own centre: a runway off the area's centre (Kestrel
-            // Field's cross runway lies 300 m north of it) had its line-up point on a parallel
-            // line beside it, and the final was flown across the runway's line.
-            const double runwayX = baseX + runway->offset[0], runwayY = baseY + runway->offset[1];
-            double lineupX = runwayX + std::sin(approach) * lineupDistance;
-            double lineupY = runwayY + std::cos(approach) * lineupDistance;
-            // The line-up point stays on the runway's line, only nearer the runway when the line
-            // would leave the theater.
-            TheaterBounds bounds;
-            bool bounded = _TheaterBounds(plan.aircraftWaypointSize, &bounds);
-            if (bounded) _PullIntoTheater(bounds, runwayX, runwayY, &lineupX, &lineupY);
             if (_TypeAt(flight, cursor) == WaypointType::LAND_LINEUP) {
                 _SetWaypoint(flight->waypoints[cursor], lineupX, lineupY, lineupAltitude, plan.aircraftWaypointSize,
                              speeds.lineup);

@@ -374,11 +374,12 @@ TEST_F(AIFlightOverTheDemoTerrainTest, AJetFliesTheGeneratedApproachToEachDemoFi
 // going home there (`AdjustBaseWaypoint`; the flights themselves are never created, the test flies
 // a jet on each route). At each field one jet comes at its approach point from the left of the
 // approach leg, one from the right, and one from across the field (its way home passed over the
-// runway). The landing legs keep the runway's own line and the approach leg its length. Every jet
-// ends stopped on the runway it was sent to, alive. Kestrel Field's main runway is landed on
-// southward only: northward, and on its cross runway either way, the line-up point is drawn in to
-// a kilometre or two from the runway at the theater's west and south edges, and jets are still
-// lost or stop off the runway there.
+// runway). The landing legs keep the runway's own line and the approach leg its length, and the
+// line-up point at least half its 9 km out: Kestrel Field lies 3 km from the theater's west edge
+// and 4 km from its south edge, so a south wind (landing northward on its main runway) or a west
+// one (eastward on its cross runway) would draw it in to a kilometre or two, and those flights
+// land the other way along the runway. Every jet ends stopped on the runway it was sent to,
+// alive.
 TEST_F(AIFlightOverTheDemoTerrainTest, AJetLandsOnEachDemoFieldsRunwayInEachDirectionFromEachSide) {
     Start();
     struct Runway {
@@ -389,14 +390,15 @@ TEST_F(AIFlightOverTheDemoTerrainTest, AJetLandsOnEachDemoFieldsRunwayInEachDire
         bool alone;           // the field's only runway
     };
     const Runway runways[] = {{"Kestrel Field", 3000.0, 4000.0, 0.0, 1300.0, false},
+                              {"Kestrel Field", 3000.0, 4300.0, 90.0, 500.0, false},
                               {"Wrenfold Field", 52000.0, 14000.0, 60.0, 1100.0, true},
                               {"Corvid Field", 60000.0, 88000.0, 20.0, 1100.0, true},
                               {"Ashmoor Field", 92000.0, 58000.0, 135.0, 1000.0, true}};
     const int asleepFlag = objects->objGetObjectFlag("ASLEEP");
     int landed = 0;
-    // East and west winds turn the other fields each way along their runways; a north wind
-    // Kestrel Field's main runway southward.
-    for (int wind : {270, 90, 0}) {
+    // East and west winds turn Kestrel Field's cross runway and the other fields each way along
+    // their runways; north and south winds Kestrel Field's main runway.
+    for (int wind : {270, 90, 0, 180}) {
         const bool crossWind = wind == 270 || wind == 90;
         std::string file =
             "[MissionHeader]\nMissionMap=Kestrel\nStartTime=10:30\nStartDate=06/15/1990\nMissionType=CAP\n"
@@ -446,6 +448,8 @@ TEST_F(AIFlightOverTheDemoTerrainTest, AJetLandsOnEachDemoFieldsRunwayInEachDire
             const double lineupAside = (lineup.position[0] - runway.x) * std::cos(h) - (lineup.position[1] - runway.y) * std::sin(h);
             EXPECT_NEAR(lineupAside, 0.0, 1.0) << runway.field << " " << runway.heading << ", wind " << wind;
             EXPECT_GT(std::hypot(approach.position[0] - lineup.position[0], approach.position[1] - lineup.position[1]), 5000.0)
+                << runway.field << " " << runway.heading << ", wind " << wind;
+            EXPECT_GE(std::hypot(lineup.position[0] - runway.x, lineup.position[1] - runway.y), 4500.0)
                 << runway.field << " " << runway.heading << ", wind " << wind;
             // Left and right of the approach leg, 6 km out to its side beyond the approach point,
             // and 10 km beyond the field on the side away from the line-up point.
@@ -527,7 +531,7 @@ TEST_F(AIFlightOverTheDemoTerrainTest, AJetLandsOnEachDemoFieldsRunwayInEachDire
         mission->msnStopMission();
         missionStarted = false;
     }
-    EXPECT_EQ(landed, 3 * (3 + 3 + 1));
+    EXPECT_EQ(landed, 3 * (4 + 4 + 1 + 1));
 }
 
 // A route that comes home at cruise height onto a landing pattern drawn in at the theater's edge,

@@ -186,6 +186,39 @@ TEST_F(FlightPlanTest, ABombersLineUpIsTwiceAsFarAndHigh) {
     }
 }
 
+// A field 10 km from the theater's west edge, its runway landed on eastward: a line-up point 12 km
+// out is drawn in along the runway's line to the edge, 9.5 km out; one 24 km out would be drawn
+// in to under half its distance, and the flight lands westward instead, its line-up point 24 km
+// out east of the field and its touchdown point the runway's other one.
+TEST_F(FlightPlanTest, ALineUpDrawnInToUnderHalfItsDistanceTurnsTheLandingRound) {
+    Plan();
+    terrain.mapWidth = terrain.mapHeight = 40000.0f;
+    World().SetActiveRunways(-PLAN_TEST_PI / 2);
+    constexpr int APPROACH = 7, LINEUP = 8, TOUCHDOWN = 9;
+    const struct {
+        float distance;
+        double lineupX;
+        bool eastward;
+    } cases[] = {{4000.0f, 6000.0, true}, {12000.0f, 500.0, true}, {24000.0f, 34000.0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.distance);
+        control->waypointSettings.landLineupDistance = c.distance;
+        host->Random().Script({1.0});
+        control->BuildGeneratedRoute(flight);
+        control->AdjustBaseWaypoints(flight);
+        const Waypoint* got = flight->waypoints;
+        EXPECT_NEAR(got[LINEUP].position[0], c.lineupX, 0.01);
+        EXPECT_NEAR(got[LINEUP].position[1], 20000.0, 0.01);
+        EXPECT_NEAR(got[TOUCHDOWN].position[1], 20000.0, 0.01);
+        // The fixture's field gives the runway's eastward touchdown point at its east end.
+        EXPECT_NEAR(got[TOUCHDOWN].position[0], c.eastward ? 11200.0 : 8800.0, 0.01);
+        // The approach leg keeps its length (swung round the line-up point at the edge).
+        EXPECT_NEAR(std::hypot(got[APPROACH].position[0] - got[LINEUP].position[0],
+                               got[APPROACH].position[1] - got[LINEUP].position[1]),
+                    8000.0, 1.0);
+    }
+}
+
 TEST_F(FlightPlanTest, AParkedFourShipStartsOnTheFirstFourParkingSpots) {
     Plan();
     World().SetActiveRunways(-PLAN_TEST_PI / 2);
