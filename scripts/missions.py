@@ -18,8 +18,12 @@ and the mission's result. It fails on
 Flagged in the row's faults column without failing the case (whether a pilot claims a contact
 is a chance his lookout draws; a loss in a defended area is the war's):
 
-  - "met, fired nothing": air-to-air flights that carry missiles, met the other side within 8 km
-    and fired none (counted in the column "aa idle");
+  - "met, fired nothing": air-to-air flights that carry missiles, had an aircraft of the other side
+    within sight (0.6 times the largest MaxVisibleDistance of the data's aircraft, 5400 m in the
+    demo: no pilot sees farther by eye, and a flight that is not sweeping the air has its radar
+    off) and fired nothing, neither a missile nor its guns, without being shot down there within
+    10 s of its closest approach (counted in the column "aa idle"; the summary counts the others
+    apart);
   - "player's side lost N": an ARMED_RECON whose player's side lost aircraft;
   - "started on one point": two aircraft that start within 30 m of each other, or the leads of two
     opposing flights that start in the air within 5 km (the check "overlap" fails on it);
@@ -33,7 +37,7 @@ O the other): air-to-air missiles and air-to-ground stores released by aircraft,
 from the ground, aircraft shot down by aircraft (kills) and aircraft lost, the losses without a
 cause, aircraft destroyed by their own side, targets destroyed, the mission's result (the number
 simhost prints: 2 succeeded, 1 partly, 0 failed), and the air-to-air flights that met the other
-side within 8 km with missiles and fired none. A case's set-up flies at 10 or 11 in clear weather
+side within sight with missiles and fired nothing. A case's set-up flies at 10 or 11 in clear weather
 unless it names an hour choice and a weather (night: 7, inclement: 5).
 
   scripts/missions                         the full sweep (every type, each demo fighter as the
@@ -67,10 +71,18 @@ GROUND_ROLES = {"STRIKE", "CAS", "SEAD", "ARMED_RECON", "ANTI_SHIP"}
 AIR_ROLES = {"SWEEP", "CAP", "INTERCEPT", "ESCORT"}
 # A ground-attack flight has its target in reach once one of its aircraft came this near its
 # objective waypoint on its run in, still carrying a store beside its guided air-to-air missiles
-# (simhost measures it so; bombs go over the target, rockets from a few kilometres); an air-to-air
-# flight once an aircraft of the other side came within its heat seekers' range.
+# (simhost measures it so; bombs go over the target, rockets from a few kilometres).
 OBJECTIVE_REACH_M = 4000.0
-OPPONENT_REACH_M = 8000.0
+# An air-to-air flight met the other side once an aircraft of it came within sight: a pilot sees
+# another aircraft by eye within 0.6 times that type's MaxVisibleDistance (its visual range), and a
+# flight that is not sweeping the air flies its route with its radar off, so that its pilots find
+# their enemies by eye alone. The farthest any demo aircraft is seen (read from the data; this when
+# no type gives one).
+OPPONENT_SIGHT_M = 0.6 * 8000.0
+# A flight all of whose aircraft were shot down within this many seconds of its closest approach
+# was shot down at the meeting, before it could fire (a head-on radar missile against a flight
+# whose heat seekers see only a tail).
+SHOT_DOWN_AT_THE_MEETING_S = 10.0
 CHECKS = ("timeout", "unarmed", "uncaused", "idle", "overlap")
 # Two aircraft starting nearer than this stand on one point; two opposing flights starting
 # nearer than this start in the fight.
@@ -142,6 +154,32 @@ def full_cases(data):
     return cases
 
 
+def sight_range(data):
+    """The farthest off a pilot sees an aircraft of the data's types: 0.6 times the largest
+    MaxVisibleDistance of their DetectSystem sections (8000 where a type gives none)."""
+    farthest = 0.0
+    folder = os.path.join(data, "Aircraft")
+    for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        path = os.path.join(folder, name, name + "Data.ini")
+        if not os.path.isfile(path):
+            continue
+        section, distance = None, 8000.0
+        with open(path, encoding="latin-1") as f:
+            for line in f:
+                line = line.split(";")[0].strip()
+                if line.startswith("["):
+                    section = line.strip("[]")
+                elif "=" in line and section == "DetectSystem":
+                    k, v = line.split("=", 1)
+                    if k.strip().lower() == "maxvisibledistance":
+                        try:
+                            distance = float(v)
+                        except ValueError:
+                            pass
+        farthest = max(farthest, 0.6 * distance)
+    return farthest or OPPONENT_SIGHT_M
+
+
 def setup_text(case):
     lines = ["AircraftType=%s" % case["aircraft"], "MissionMap=Kestrel", "MissionType=%s" % case["type"],
              "StartTimeChoice=%d" % case.get("time", DAY[0]), "WeatherChoice=%d" % case.get("weather", DAY[1]),
@@ -197,7 +235,8 @@ def read_run(text):
                 "members": [int(x) for x in m.group(5).split(",")] if m.group(5) != "-" else [],
                 "carried": carried, "air": int(m.group(7)), "ground": int(m.group(8)),
                 "lost": int(m.group(10)), "uncaused": int(m.group(11)),
-                "objective": float(m.group(12)), "opponent": float(m.group(14))})
+                "objective": float(m.group(12)), "opponent": float(m.group(14)),
+                "opponent_at": float(m.group(15))})
         m = START.match(line)
         if m:
             for ident, place in re.findall(r"#(-?\d+) (\S+)", m.group(4)):
@@ -212,21 +251,22 @@ def read_run(text):
             row["sam"] = int(m.group(1))
         m = EVENT.match(line)
         if m:
-            row["events"].append((m.group(2), _id_of(m.group(3)), m.group(4)))
+            row["events"].append((m.group(2), _id_of(m.group(3)), m.group(4), float(m.group(1))))
             if m.group(2) == "TARGET_DESTROYED":
                 row["targets"] += 1
     return row
 
 
-def summarise(case, row):
-    """The table's numbers and the case's faults."""
+def summarise(case, row, sight=OPPONENT_SIGHT_M):
+    """The table's numbers and the case's faults; sight is how far off a pilot sees an aircraft."""
     side_of = {}
     for f in row["flights"]:
         for member in f["members"]:
             side_of[member] = f["side"]
     s = {"carried": 0, "player_carried": "-", "aam": [0, 0], "ag": [0, 0], "kills": [0, 0], "losses": [0, 0],
          "uncaused": 0, "idle_ground": [], "idle_air": [], "unarmed": [], "player_silent": False,
-         "fratricide": 0, "one_point": [], "opposing_start": []}
+         "fratricide": 0, "one_point": [], "opposing_start": [], "unseen_air": [], "guns_air": [],
+         "downed_air": []}
     # Columns by side are the player's side first, the other side second.
     own = next((f["side"] for f in row["flights"] if f["player"]), "friendly")
     index = {own: 0, ("enemy" if own == "friendly" else "friendly"): 1}
@@ -250,9 +290,21 @@ def summarise(case, row):
         if f["type"] in GROUND_ROLES and ground_stores and f["ground"] == 0 and \
                 0 <= f["objective"] <= OBJECTIVE_REACH_M:
             s["idle_ground"].append(f["name"])
-        if f["type"] in AIR_ROLES and air_stores and f["air"] == 0 and 0 <= f["opponent"] <= OPPONENT_REACH_M:
-            s["idle_air"].append(f["name"])
-    for kind, actor, second in row["events"]:
+        if f["type"] in AIR_ROLES and air_stores and f["air"] == 0 and f["opponent"] >= 0:
+            # Fired nothing: no missile and no round of its guns. Met: the other side came within
+            # sight, and the flight was not shot down there before it could fire.
+            members = set(f["members"])
+            rounds = any(kind == "ROUNDS_FIRED" and actor in members for kind, actor, _, _ in row["events"])
+            losses = [at for kind, _, second, at in row["events"] if kind == "OBJECT_DESTROYED" and _id_of(second) in members]
+            if f["opponent"] > sight:
+                s["unseen_air"].append(f["name"])
+            elif rounds:
+                s["guns_air"].append(f["name"])
+            elif members and len(losses) >= len(members) and max(losses) <= f["opponent_at"] + SHOT_DOWN_AT_THE_MEETING_S:
+                s["downed_air"].append(f["name"])
+            else:
+                s["idle_air"].append(f["name"])
+    for kind, actor, second, _ in row["events"]:
         if kind != "OBJECT_DESTROYED":
             continue
         victim = _id_of(second)
@@ -340,7 +392,8 @@ def main():
         parser.error("unknown checks: %s" % ", ".join(sorted(unknown)))
 
     build = args.build
-    if not os.path.isfile(os.path.join(build, "bin", "simhost")):
+    sight = sight_range(args.data)
+    if not os.path.isfile(os.path.join(build, "bin", "simhost")) and not args.replay:
         print("missions: no simhost in %s (build first, or set ENGINE_BUILD_DIR)" % build, file=sys.stderr)
         return 2
 
@@ -397,7 +450,8 @@ def main():
     print("|" + "---|" * len(header))
     failures = 0
     totals = {"runs": 0, "aam": 0, "sam": 0, "ag": 0, "uncaused": 0, "idle": 0, "timeouts": 0, "unarmed": 0,
-              "one_point": 0, "opposing_start": 0, "idle_air": 0, "recon_losses": 0, "fratricide": 0,
+              "one_point": 0, "opposing_start": 0, "idle_air": 0, "unseen_air": 0, "guns_air": 0, "downed_air": 0,
+              "recon_losses": 0, "fratricide": 0,
               "results": {}}
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
@@ -405,7 +459,7 @@ def main():
             for case, future in zip(cases, futures):
                 code, out, err, seconds = future.result()
                 row = read_run(out)
-                s = summarise(case, row)
+                s = summarise(case, row, sight)
                 faults = []
                 if code is None:
                     faults.append("no end in %.0f s" % args.time_limit)
@@ -449,6 +503,8 @@ def main():
                 totals["unarmed"] += len(s["unarmed"])
                 totals["one_point"] += bool(s["one_point"] or s["opposing_start"])
                 totals["idle_air"] += len(s["idle_air"])
+                for key in ("unseen_air", "guns_air", "downed_air"):
+                    totals[key] += len(s[key])
                 totals["recon_losses"] += case["type"] == "ARMED_RECON" and s["losses"][0] > 0
                 totals["fratricide"] += s["fratricide"]
                 result = "-" if row["result"] is None else str(row["result"])
@@ -473,10 +529,12 @@ def main():
           "released in reach; %d runs with flights started on one point; %d runs without a normal end; %d failed"
           % (totals["runs"], totals["unarmed"], totals["aam"], totals["ag"], totals["sam"], totals["uncaused"],
              totals["idle"], totals["one_point"], totals["timeouts"], failures))
-    print("missions: results %s; %d air-to-air flights met the other side and fired nothing; %d ARMED_RECON runs "
-          "where the player's side lost aircraft; %d aircraft destroyed by their own side"
+    print("missions: results %s; %d air-to-air flights met the other side within sight and fired nothing (%d more "
+          "never came within %.0f m of it, %d fired their guns alone, %d were shot down at the meeting); %d ARMED_RECON "
+          "runs where the player's side lost aircraft; %d aircraft destroyed by their own side"
           % (", ".join("%s: %d" % (k, v) for k, v in sorted(totals["results"].items())), totals["idle_air"],
-             totals["recon_losses"], totals["fratricide"]))
+             totals["unseen_air"], sight, totals["guns_air"], totals["downed_air"], totals["recon_losses"],
+             totals["fratricide"]))
     return 1 if failures else 0
 
 

@@ -206,9 +206,13 @@ void AircraftFormation::_CallBackToTheObjective() {
 // objective's radius, a close-support lead went home with its rockets from a battle full of tanks.
 bool AircraftFormation::_MayLeaveWaypoint(int index) {
     constexpr float LONGEST_HOLD_SECONDS = 3.0f;
-    if (index != _ObjectiveWaypoint() || _ObjectiveTask() != TASK_GROUND_ATTACK) return true;
+    const int task = _ObjectiveTask();
+    if (index != _ObjectiveWaypoint() || (task != TASK_GROUND_ATTACK && task != TASK_ROUTE_ATTACK)) return true;
     const int leadId = FindLiveMember(-1);
     ObjectCommandInterface* lead = leadId == -1 ? nullptr : _CommandOfMember(m_objects->objGetObject(leadId));
+    // A release run (a strike, a defence suppression) is its lead's from the moment it takes the
+    // task: its pilot holds its run whatever the route does after, and the flight drops on its order.
+    if (task == TASK_ROUTE_ATTACK && lead && lead->GetTask(nullptr) == TASK_ROUTE_ATTACK) return true;
     if (lead && lead->GetTask(nullptr) == TASK_GROUND_ATTACK) {
         if (_FliesAnAttackRun(lead->SendCommand(PILOT_STATE_COMMAND, 0, nullptr)))
             m_sinceLeadAttacked = 0.0f;

@@ -367,6 +367,34 @@ TEST_F(StrikeFlightTest, AnArmedReconnaissanceStartedInsideItsObjectivesRadiusSt
     EXPECT_EQ(Logged(EVENT_WEAPON_RELEASED, lead, -1), STRIKE_BOMB) << "the lead flew on with its bombs";
 }
 
+// The strike flight placed in the air on its objective point itself, at 1200 m, as a generated
+// defence suppression is when its planned time over the target is the very moment the mission
+// begins (it flies a minute ahead of the sweep it supports, which starts at its initial point a
+// minute out). A strike and a defence suppression both fly their release run on their lead's
+// order: the route must not count the objective as passed on the first frame, before the lead's
+// pilot ever thought there, so that the lead takes its run and releases (it flew on home along
+// its route with its bombs).
+class StartedOnItsObjectiveTest : public StrikeFlightTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(StartedOnItsObjectiveTest, TheLeadStaysToFlyItsReleaseRun) {
+    const std::string type = std::string("Name=Anvil\nMissionType=") + GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartMissionChanged({
+        {"Name=Anvil\nMissionType=STRIKE", type.c_str()},
+        {"Position=12100,-3000,300", "Position=12000,9000,1200"},
+        {"Position=12100,1000,300", "Position=12100,1000,1200"},
+        {"Waypoint[02].Objective=TRUE\n", "Waypoint[02].Objective=TRUE\nWaypoint[02].Size=1500\n"},
+        {"Position=12000,9000,300\nWaypoint[02]", "Position=12000,9000,1200\nWaypoint[02]"},
+        {"Position=12000,20000,300\nWaypoint[03].Command=WAYPOINT\n",
+         "Position=12000,20000,1200\nWaypoint[03].Command=WAYPOINT\nStartWaypoint=2\n"}}));
+    const int lead = result->statusEntries[1].memberIds[0];
+    for (int frame = 0; frame < 60 * 60 && Logged(EVENT_WEAPON_RELEASED, lead, -1) == -2; ++frame)
+        FlightFrame(STRIKE_FRAME_SECONDS, frame == 0);
+    EXPECT_EQ(Logged(EVENT_WEAPON_RELEASED, lead, -1), STRIKE_BOMB) << "the lead flew on with its bombs";
+}
+
+INSTANTIATE_TEST_SUITE_P(ReleaseRuns, StartedOnItsObjectiveTest, testing::Values("STRIKE", "SEAD"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 // A member of the strike flight claims an air contact on the way in, before the initial point: the
 // formation grants it and turns the whole flight loose on the air, and a pilot turned loose takes
 // the air sweep before any task of its route. Once the route comes to the objective the flight is
