@@ -514,6 +514,44 @@ TEST_F(DemoCockpitPicture, TheInstrumentsAPilotFliesByStandInTheForwardView) {
     }
 }
 
+// A fast, low dive flown by hand: the demo jet starts at 800 m over the valley at 370 m/s, full
+// throttle and the stick held forward, and at frame 350 (about 260 m, 730 knots) the ground fills
+// the view above the panel. Close to the ground the terrain lays its noise overlay over the cells
+// around the camera; the overlay fades out by its vertex colours toward nothing, so its blend must
+// leave the ground as it is where the colour is nought. Multiplied into the ground instead, the
+// faded cells drew black across most of the view (80 % of it at that frame) and the nearer ones at
+// half their light. Every pixel above the panel is lit ground or sky, none nearly black.
+TEST(DemoDivePicture, TheGroundCloseBelowAFastDiveIsLitNotBlack) {
+    TemporaryFolder folder;
+    CopyDemoDataFlownByHand(folder);
+    std::string mission = TemporaryFolder::Read(folder.Path() + "/data/missions/Demo.MSN");
+    const std::string start = "Position=12000,0,3000\nHeading=0\nSpeed=200";
+    size_t at = mission.find(start);
+    ASSERT_NE(at, std::string::npos);
+    mission.replace(at, start.size(), "Position=12000,4000,800\nHeading=0\nSpeed=370");
+    folder.Write("data/missions/Demo.MSN", mission);
+    folder.Write("data/dive.ctl", "5 THROTTLE_CONTROL = 1000\n5 PITCH_CONTROL = 600\n350 SCREEN_SHOT\n");
+    SimhostRun run = RunSimhost("--data " + folder.Path() +
+                                "/data --mode Solosortie --mission Demo --flight Flight Flight.ini --frames 352"
+                                " --fixed-clock --controls dive.ctl --screenshots " + folder.Path());
+    int width = 0, height = 0;
+    std::vector<DWORD> shot = ReadBmpPixels(folder.Path() + "/Shot001.bmp", &width, &height);
+    ASSERT_TRUE(width == 640 && height == 480) << run.output;
+    // Still flying, low: the player's jet is lost only at frame 368.
+    EXPECT_EQ(run.output.find("the player's aircraft lost at frame"), std::string::npos) << run.output;
+    int dark = 0, green = 0, all = 0;
+    for (int y = 0; y < 264; ++y)
+        for (int x = 0; x < 640; ++x, ++all) {
+            DWORD pixel = shot[static_cast<size_t>(y) * 640 + x];
+            int red = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
+            dark += std::max({red, g, blue}) < 45;
+            green += g > red + 20 && g > blue + 20 && g >= 60;
+        }
+    // The ground fills the view: 95 % or more of grass when written; nothing dark.
+    EXPECT_GT(green * 10, all * 8) << green << " of " << all << " pixels of lit grass";
+    EXPECT_LT(dark * 200, all) << dark << " of " << all << " nearly black pixels";
+}
+
 TEST(DesktopWindowTest, SimhostRefusesABadWindowSize) {
     SimhostRun run = RunSimhost("--window 10x10000000");
     EXPECT_EQ(run.exitCode, 2);
