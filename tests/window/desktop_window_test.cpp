@@ -515,7 +515,7 @@ TEST_F(DemoCockpitPicture, TheInstrumentsAPilotFliesByStandInTheForwardView) {
 }
 
 // A fast, low dive flown by hand: the demo jet starts at 800 m over the valley at 370 m/s, full
-// throttle and the stick held forward, and at frame 350 (about 260 m, 730 knots) the ground fills
+// throttle and the stick held forward, and at frame 350 (250 m, 736 knots) the ground fills
 // the view above the panel. Close to the ground the terrain lays its noise overlay over the cells
 // around the camera; the overlay fades out by its vertex colours toward nothing, so its blend must
 // leave the ground as it is where the colour is nought. Multiplied into the ground instead, the
