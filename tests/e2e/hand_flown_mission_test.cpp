@@ -1,9 +1,10 @@
 // The demo mission flown by hand, as scripts/fly flies it: the built simhost, headless, on a copy
 // of the demo data whose options choose the flying control map (Flight/Fly.map) and leave the
 // player's jet to the person (ForceAIPilot=0). The jet left alone holds its height; the jet flown
-// into the ground, or left by its pilot, ends with the player's fate said beside the result, the
-// view the flight turned to, and the debriefing's words for it.
+// into the ground, shot down, or left by its pilot, ends with the player's fate said beside the
+// result, the view the flight turned to, and the debriefing's words for it.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -121,6 +122,53 @@ TEST_F(HandFlownMission, AnEjectedPilotIsNotLostAndTheEjectionIsSeen) {
     std::string lost = LineStarting(run.output, "the player's aircraft lost at frame ");
     EXPECT_NE(lost.find("the view shown after it: view "), std::string::npos) << run.output;
     EXPECT_NE(lost.find("not the death view Tower"), std::string::npos) << run.output;
+}
+
+// Two bandits come up behind the player's flight with their missiles (Stormwings of the other
+// side in place of the demo's Larkspurs, 1.5 km behind and faster), the enemy's hardest skill
+// chosen in the options: every hit on the person's jet then does its damage (at the easiest a hit
+// has one chance in four). Hands off, the jet is shot down; it burns and breaks up, and the flight
+// turns to the data's death view. The player's fate names the bandit who shot him down, his
+// outcome is the loss with the aircraft (outcome 4), and the debriefing's words for it are the
+// pilot's "lost with the aircraft".
+TEST_F(HandFlownMission, ShotDownByABanditThePlayerIsLostAndTheDeathViewShowsIt) {
+    auto swap = [](std::string* text, const std::string& from, const std::string& to) {
+        size_t at = text->find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text->replace(at, from.size(), to);
+    };
+    std::string mission = TemporaryFolder::Read((root / "missions" / "Demo.MSN").string());
+    swap(&mission, "AircraftType=Larkspur\nNation=Southland", "AircraftType=Stormwing\nNation=Southland");
+    swap(&mission, "Position=12000,15200,3000\nHeading=180\nSpeed=120",
+         "Position=12000,-1500,3000\nHeading=0\nSpeed=250");
+    std::ofstream(root / "missions" / "Demo.MSN", std::ios::trunc | std::ios::binary) << mission;
+    std::string options = TemporaryFolder::Read((root / "Options.ini").string());
+    swap(&options, "[GameplayOptions]\n", "[GameplayOptions]\nEnemySkill=2\n");
+    std::ofstream(root / "Options.ini", std::ios::trunc | std::ios::binary) << options;
+
+    SimhostRun run = Fly(3000);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // The bandits' ids, as the flight's start names them.
+    int first = -1, second = -1;
+    ASSERT_EQ(std::sscanf(LineStarting(run.output, "flight start: EMBER").c_str(),
+                          "flight start: EMBER, enemy, in the air #%d %*f,%*f,%*f #%d", &first, &second), 2)
+        << run.output;
+    std::string fate = LineStarting(run.output, "the player's fate: ");
+    const std::string shotDown = "the player's fate: shot down by ";
+    ASSERT_EQ(fate.rfind(shotDown, 0), 0u) << run.output;
+    const std::string killer = fate.substr(shotDown.size(), fate.find(',') - shotDown.size());
+    EXPECT_TRUE(killer.ends_with("#" + std::to_string(first)) || killer.ends_with("#" + std::to_string(second)))
+        << killer << " is not a bandit\n" << run.output;
+    EXPECT_TRUE(fate.ends_with(", killed, lost with the aircraft (outcome 4)")) << run.output;
+    std::string lost = LineStarting(run.output, "the player's aircraft lost at frame ");
+    int frame = 0;
+    ASSERT_EQ(std::sscanf(lost.c_str(), "the player's aircraft lost at frame %d", &frame), 1) << run.output;
+    EXPECT_NE(lost.find("; the view shown after it: the death view Tower; at the end: the death view Tower"),
+              std::string::npos)
+        << run.output;
+    // The debriefing's text for outcome 4 (text 43 + outcome of the debriefing's table).
+    std::string texts = TemporaryFolder::Read((root / "text" / "DebriefScreen.str").string());
+    EXPECT_NE(texts.find("DEBRIEF_47 = %s was lost with the aircraft."), std::string::npos);
 }
 
 }  // namespace
