@@ -1,8 +1,5 @@
 // Drawing a frame: the scene in depth partitions, the cockpit, the rear-view mirrors, the HUD and
 // the in-flight map.
-#include <algorithm>
-#include <cmath>
-
 #include "flight/flight_components.h"
 #include "flight/flight_session.h"
 #include "interfaces/avn.h"
@@ -23,19 +20,6 @@ enum ClipIndex { FAR_FAR, FAR_NEAR, NORMAL_FAR, NORMAL_NEAR, NEAR_FAR, NEAR_NEAR
 // Depth buffers of 16 bits or less need the near scene split into two partitions.
 constexpr int kShallowDepthBits = 16;
 
-// The views' fields of view are the width of a 4:3 picture. A wider picture keeps the height a 4:3
-// one sees and adds to its sides: taken as its width, a 16:9 picture would see 24 percent less
-// height, and the cockpit's panel below the sight would leave the forward view.
-constexpr float kViewsAspect = 4.0f / 3.0f;
-constexpr float kWidestField = 170.0f;
-
-float _FieldForAspect(float field, float aspect) {
-    if (!(aspect > kViewsAspect) || !(field > 0.0f) || field >= kWidestField) return field;
-    constexpr float kDegreesPerRadian = 180.0f / 3.14159265f;
-    float widened = 2.0f * std::atan(std::tan(field / 2.0f / kDegreesPerRadian) * aspect / kViewsAspect);
-    return std::min(widened * kDegreesPerRadian, kWidestField);
-}
-
 bool _IsBelowClouds(double altitude) {
     return ENV ? ENV->envIsBelowClouds(static_cast<float>(altitude)) != 0 : true;
 }
@@ -51,10 +35,7 @@ void FlightSessionClass::_SetClip(CameraBaseClass* camera, float farClip, float 
 
 void FlightSessionClass::_RenderScene(const double position[3], const float orientation[9], float seconds) {
     CameraBaseClass* camera = g_MainCamera;
-    if (camera) {
-        CameraRecord* record = camera->GetRecord();
-        record->fieldOfView = _FieldForAspect(VMG ? VMG->vmgGetFOV() : 45.0f, record->aspect);
-    }
+    if (camera) camera->GetRecord()->fieldOfView = VMG ? VMG->vmgGetFOV() : 45.0f;
     int inside = VMG ? VMG->vmgIsCurrentViewInside() : 0;
     int focus = VMG ? VMG->vmgGetFocusObject() : -1;
     // The avionics' own update keeps their radar; drawing them only paints their scopes (and sets the

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -345,50 +344,32 @@ TEST_F(DemoMissionPicture, TheCockpitViewShowsTheInstrumentPanel) {
 }
 
 // The demo mission's start view from the cockpit at frame 58, under the AI pilot (the demo's way)
-// and flown by hand (the person's jet, as scripts/fly flies it), each from its own copy of the data
-// at 640 x 480; and under the AI pilot at 1280 x 720 with the start-up file's aspect set to 16:9,
-// as a player with a wide screen sets it.
+// and flown by hand (the person's jet, as scripts/fly flies it), each from its own copy of the data.
 class DemoCockpitPicture : public testing::Test {
 protected:
-    static constexpr int kShots = 3;
-    static constexpr int kWide = 2;
-    static int Width(int shot) { return shot == kWide ? 1280 : 640; }
-    static int Height(int shot) { return shot == kWide ? 720 : 480; }
-
     static void SetUpTestSuite() {
-        for (int shot = 0; shot < kShots; ++shot) {
+        for (int byHand = 0; byHand < 2; ++byHand) {
             TemporaryFolder folder;
             std::filesystem::copy(std::string(ENGINE_SOURCE_DIR) + "/data", folder.Path() + "/data",
                                   std::filesystem::copy_options::recursive);
-            std::string options = TemporaryFolder::Read(folder.Path() + "/data/Options.ini");
-            if (shot == 1) {
+            if (byHand) {
+                std::string options = TemporaryFolder::Read(folder.Path() + "/data/Options.ini");
                 size_t forced = options.find("ForceAIPilot=1");
                 if (forced != std::string::npos) options.replace(forced, std::strlen("ForceAIPilot=1"), "ForceAIPilot=0");
+                folder.Write("data/Options.ini", options);
             }
-            if (shot == kWide) {
-                Replace(&options, "DisplayWidth=640", "DisplayWidth=1280");
-                Replace(&options, "DisplayHeight=480", "DisplayHeight=720");
-                std::string startup = TemporaryFolder::Read(folder.Path() + "/data/Flight/Flight.ini");
-                Replace(&startup, "AspectRatio=1.333333", "AspectRatio=1.777778");
-                folder.Write("data/Flight/Flight.ini", startup);
-            }
-            folder.Write("data/Options.ini", options);
             folder.Write("data/shot.ctl", "58 SCREEN_SHOT\n");
             SimhostRun run = RunSimhost("--data " + folder.Path() +
                                         "/data --mode Solosortie --mission Demo --flight Flight Flight.ini --frames 60"
                                         " --fixed-clock --controls shot.ctl --screenshots " + folder.Path());
             int width = 0, height = 0;
-            s_shots[shot] = new std::vector<DWORD>(ReadBmpPixels(folder.Path() + "/Shot001.bmp", &width, &height));
-            if (width != Width(shot) || height != Height(shot)) s_shots[shot]->clear();
-            s_outputs[shot] = new std::string(run.output);
+            s_shots[byHand] = new std::vector<DWORD>(ReadBmpPixels(folder.Path() + "/Shot001.bmp", &width, &height));
+            if (width * height != 640 * 480) s_shots[byHand]->clear();
+            s_outputs[byHand] = new std::string(run.output);
         }
     }
-    static void Replace(std::string* text, const std::string& from, const std::string& to) {
-        size_t at = text->find(from);
-        if (at != std::string::npos) text->replace(at, from.size(), to);
-    }
     static void TearDownTestSuite() {
-        for (int i = 0; i < kShots; ++i) {
+        for (int i = 0; i < 2; ++i) {
             delete s_shots[i];
             delete s_outputs[i];
             s_shots[i] = nullptr;
@@ -396,15 +377,13 @@ protected:
         }
     }
     void SetUp() override {
-        for (int i = 0; i < kShots; ++i)
-            ASSERT_TRUE(s_shots[i] && !s_shots[i]->empty())
-                << "a " << Width(i) << " x " << Height(i) << " shot\n" << *s_outputs[i];
+        for (int i = 0; i < 2; ++i) ASSERT_TRUE(s_shots[i] && !s_shots[i]->empty()) << "a 640 x 480 shot\n" << *s_outputs[i];
     }
-    static std::vector<DWORD>* s_shots[kShots];  // under the AI pilot, by hand, 16:9 under the AI pilot
-    static std::string* s_outputs[kShots];
+    static std::vector<DWORD>* s_shots[2];  // under the AI pilot, by hand
+    static std::string* s_outputs[2];
 };
-std::vector<DWORD>* DemoCockpitPicture::s_shots[DemoCockpitPicture::kShots] = {nullptr, nullptr, nullptr};
-std::string* DemoCockpitPicture::s_outputs[DemoCockpitPicture::kShots] = {nullptr, nullptr, nullptr};
+std::vector<DWORD>* DemoCockpitPicture::s_shots[2] = {nullptr, nullptr};
+std::string* DemoCockpitPicture::s_outputs[2] = {nullptr, nullptr};
 
 // As the demo flies it (under the AI pilot): the sight glass is a combiner low in contrast,
 // centred on the gunsight (x 269-372, y 179-276 of 640 x 480, above the unit on the coaming),
@@ -455,9 +434,7 @@ TEST_F(DemoCockpitPicture, TheHandFlownCockpitShowsTheInstrumentsAsTheAIFlownOne
 // centres at y 347) and the second (fuel, the engines' RPM, the nozzle; y 428) each show a dark
 // face with white marks in its own box, and the attitude ball, the jet level, shows its sky and
 // its ground. The panel used to sit so low that the forward view cut the first row in half and
-// left the second below the picture. A 16:9 picture (1280 x 720) sees the height of a 4:3 one and
-// more at its sides, so each stands where it stands in a 960 x 720 picture centred in it; taken
-// as its width, the 60-degree view saw a quarter less height and cut the second row to its top.
+// left the second below the picture.
 TEST_F(DemoCockpitPicture, TheInstrumentsAPilotFliesByStandInTheForwardView) {
     struct Dial {
         const char* name;
@@ -467,28 +444,15 @@ TEST_F(DemoCockpitPicture, TheInstrumentsAPilotFliesByStandInTheForwardView) {
                           {"altimeter", 401, 347},      {"vertical speed", 483, 347}, {"g", 565, 347},
                           {"fuel", 300, 428},           {"left RPM", 385, 428},      {"right RPM", 467, 428},
                           {"nozzle", 548, 428}};
-    const char* const kShotNames[kShots] = {", under the AI pilot", ", flown by hand", ", 16:9 under the AI pilot"};
-    for (int shot = 0; shot < kShots; ++shot) {
-        const std::vector<DWORD>& pixels = *s_shots[shot];
-        const int width = Width(shot);
-        // From a 640 x 480 place to this picture's: scaled by the height, about the middle.
-        const double scale = Height(shot) / 480.0;
-        auto place = [&](int x, int y, int* px, int* py) {
-            *px = static_cast<int>(std::lround(width / 2.0 + (x - 320) * scale));
-            *py = static_cast<int>(std::lround(y * scale));
-        };
-        auto pixel = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
-        const int halfWidth = static_cast<int>(28 * scale), halfHeight = static_cast<int>(27 * scale);
+    for (int byHand = 0; byHand < 2; ++byHand) {
+        const std::vector<DWORD>& shot = *s_shots[byHand];
         for (const Dial& dial : dials) {
-            SCOPED_TRACE(std::string(dial.name) + kShotNames[shot]);
-            int cx = 0, cy = 0;
-            place(dial.x, dial.y, &cx, &cy);
+            SCOPED_TRACE(std::string(dial.name) + (byHand ? ", flown by hand" : ", under the AI pilot"));
             int faces = 0, marks = 0, all = 0;
-            for (int y = cy - halfHeight; y < cy + halfHeight; ++y)
-                for (int x = cx - halfWidth; x < cx + halfWidth; ++x, ++all) {
-                    ASSERT_TRUE(x >= 0 && x < width && y >= 0 && y < Height(shot));
-                    DWORD p = pixel(x, y);
-                    int red = p >> 16 & 0xFF, green = p >> 8 & 0xFF, blue = p & 0xFF;
+            for (int y = dial.y - 27; y < dial.y + 27; ++y)
+                for (int x = dial.x - 28; x < dial.x + 28; ++x, ++all) {
+                    DWORD pixel = shot[static_cast<size_t>(y) * 640 + x];
+                    int red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
                     faces += std::max({red, green, blue}) < 30;
                     marks += std::min({red, green, blue}) > 190;
                 }
@@ -496,21 +460,18 @@ TEST_F(DemoCockpitPicture, TheInstrumentsAPilotFliesByStandInTheForwardView) {
             EXPECT_GT(faces * 100, all * 35) << faces << " of " << all << " pixels of the face";
             EXPECT_GT(marks * 100, all * 3) << marks << " of " << all << " pixels of marks and needle";
         }
-        SCOPED_TRACE(std::string("the attitude ball") + kShotNames[shot]);
-        int left = 0, top = 0, right = 0, bottom = 0;
-        place(298, 325, &left, &top);
-        place(342, 370, &right, &bottom);
+        SCOPED_TRACE(byHand ? "the attitude ball, flown by hand" : "the attitude ball, under the AI pilot");
         int sky = 0, ground = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) {
-                DWORD p = pixel(x, y);
-                int red = p >> 16 & 0xFF, green = p >> 8 & 0xFF, blue = p & 0xFF;
+        for (int y = 325; y < 370; ++y)
+            for (int x = 298; x < 342; ++x) {
+                DWORD pixel = shot[static_cast<size_t>(y) * 640 + x];
+                int red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
                 sky += blue > red + 60 && blue > green + 20;
                 ground += red > green + 20 && green > blue + 20;
             }
-        // 860 and 527 of 1980 pixels when written at 640 x 480.
-        EXPECT_GT(sky, static_cast<int>(500 * scale * scale));
-        EXPECT_GT(ground, static_cast<int>(300 * scale * scale));
+        // 860 and 527 of 1980 pixels when written.
+        EXPECT_GT(sky, 500);
+        EXPECT_GT(ground, 300);
     }
 }
 

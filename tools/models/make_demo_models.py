@@ -338,8 +338,8 @@ def cockpit_frame(width, top=0.0):
 # with a thin edge, so the flight instruments' row (the basic T about the attitude ball under the
 # sight, with Mach and angle of attack to the left, vertical speed and g to the right) stands
 # between 10 and 17 degrees below the line of sight and the second row (the radar and warning
-# scopes, fuel and engines) down to 25: both rows in a 4:3 picture of the 60-degree view (a wider
-# picture sees the same height). The clock, the altitude counter and the lamps are lower, seen looking down.
+# scopes, fuel and engines) down to 25: both rows in a 4:3 picture of the 60-degree view, the
+# first in a 16:9 one. The clock, the altitude counter and the lamps are lower, seen looking down.
 STORMWING_TOP = 0.03
 STORMWING_GAUGES = [("AoaNeedle", -0.315, -0.053, "needle"), ("MachNeedle", -0.21, -0.053, "needle"),
                     ("AirspeedNeedle", -0.105, -0.053, "needle"), ("AttitudeBall", 0.0, -0.053, "ball"),
