@@ -641,20 +641,22 @@ TEST_F(WeaponsRangeTest, AMissileLetsItsLauncherGoWhenTheLauncherIsRemoved) {
 }
 
 // A pilot of the player's side sits 1200 m behind a bandit with his heat seekers. An aircraft of
-// his own side (the player's, flown straight) flies between them, 600 m ahead of him and 80 m
-// beside his line to the bandit: out of the line itself, but inside the seeker's view toward the
-// bandit, where a seeker that passed the bandit would find its engine. He holds his heat seekers
-// while it is there; with it 3 km off to the side he launches.
+// his own side (the player's, flown straight) flies ahead of him, out of his line to the bandit
+// (more than 40 m from it) but where the seeker may look on its way: 600 m ahead and 80 m beside
+// the line, inside the search cone, or beside the bandit 17.6 degrees off the line, outside the
+// search cone (12.5 degrees either side) but inside the track cone (30 degrees) that the search
+// cone turns in as it follows the bandit. A seeker that passed the bandit would find its engine.
+// He holds his heat seekers while it is there; with it 3 km off to the side he launches.
 struct FriendAhead {
     const char* name;
-    double beside;  // metres from the shooter's line to the bandit
+    double ahead, beside;  // metres from the shooter along and beside his line to the bandit
     bool inView;
 };
 class HeatSeekerFriendTest : public WeaponsRangeTest, public testing::WithParamInterface<FriendAhead> {};
 
 TEST_P(HeatSeekerFriendTest, TheAIPilotHoldsHisHeatSeekersWhileAFriendIsInTheSeekersView) {
     const FriendAhead& friendAhead = GetParam();
-    Fly({{"Stormwing", "None", {12000 + friendAhead.beside, 600, 3000}, 0, 200, true},
+    Fly({{"Stormwing", "None", {12000 + friendAhead.beside, friendAhead.ahead, 3000}, 0, 200, true},
          {"Stormwing", "AirToAir", {12000, 0, 3000}, 0, 200, true},
          {"Larkspur", "None", {12000, 1200, 3000}, 0, 200, false}});
     const int shooter = ids[1], bandit = ids[2];
@@ -697,5 +699,6 @@ TEST_P(HeatSeekerFriendTest, TheAIPilotHoldsHisHeatSeekersWhileAFriendIsInTheSee
 }
 
 INSTANTIATE_TEST_SUITE_P(Friends, HeatSeekerFriendTest,
-                         testing::Values(FriendAhead{"BesideTheLine", 80.0, true}, FriendAhead{"FarOffToTheSide", 3000.0, false}),
+                         testing::Values(FriendAhead{"BesideTheLine", 600.0, 80.0, true}, FriendAhead{"BesideTheBandit", 1100.0, 350.0, true},
+                                         FriendAhead{"FarOffToTheSide", 600.0, 3000.0, false}),
                          [](const testing::TestParamInfo<FriendAhead>& info) { return std::string(info.param.name); });

@@ -284,15 +284,19 @@ void AircraftAIClass::FlyRearInfraredAttack() {
 
 void AircraftAIClass::FlyAllAspectInfraredAttack() { FlyRearInfraredAttack(); }
 
-// Whether an aircraft of the pilot's own side flies in the line toward his target or inside the
-// view of the selected missile's seeker about that line.
+// Whether an aircraft of the pilot's own side flies in the line toward his target or where the
+// selected missile's seeker may look for it on the way: within the wider of its search and track
+// cones about that line, out to its seeker range. The seeker turns its search cone with the target
+// it follows, anywhere within its track cone, so a friend near a turning target comes into view
+// though it stood outside the search cone at the launch.
 bool AircraftAIClass::_FriendlyInSeekerView(const float direction[3], float range) {
     const WeaponRecord* store = aircraft && aircraft->selectedStation >= 0 && aircraft->selectedStation < AIRCRAFT_STATIONS
                                     ? aircraft->stationStores[aircraft->selectedStation]
                                     : nullptr;
     const MissileWeaponRecord* missile = WeaponRecordAsMissile(store);
     if (!missile || missile->guidance.GuidanceCode == 0) return _FriendlyInLineOfFire(direction, range);
-    return _FriendlyInLineOrSeekerView(direction, range, missile->guidance.SearchConeCos, missile->guidance.SeekerRange);
+    float view = std::fmin(missile->guidance.SearchConeCos, missile->guidance.TrackConeCos);
+    return _FriendlyInLineOrSeekerView(direction, range, view, missile->guidance.SeekerRange);
 }
 
 void AircraftAIClass::FlyRadarMissileAttack() {
