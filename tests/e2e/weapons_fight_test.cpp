@@ -660,8 +660,8 @@ TEST_P(HeatSeekerFriendTest, TheAIPilotHoldsHisHeatSeekersWhileAFriendIsInTheSee
          {"Stormwing", "AirToAir", {12000, 0, 3000}, 0, 200, true},
          {"Larkspur", "None", {12000, 1200, 3000}, 0, 200, false}});
     const int shooter = ids[1], bandit = ids[2];
-    // The seeker's view: half its search cone's full angle, out to its range.
-    const double viewCos = std::cos(12.5 * 0.017453292), viewRange = 9000.0;
+    // Where the seeker may look: half its track cone's full angle, out to its seeker range.
+    const double viewCos = std::cos(30.0 * 0.017453292), viewRange = 9000.0;
     int launches = 0, launchesInView = 0;
     for (int frame = 0; frame < 20 * 60; ++frame) {
         Frame();
