@@ -2,6 +2,7 @@
 // strike loadout fly a route whose objective point lies over an enemy gun position, the lead
 // flies its level release run to that point and the flight drops on its order. Wingframe flies
 // the aircraft, Dartbody the bombs, Landfix the gun; the ground is the world's flat ground.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -24,7 +25,8 @@ namespace {
 
 constexpr float STRIKE_FRAME_SECONDS = 1.0f / 60.0f;
 constexpr int STRIKE_THROTTLE_ID = 104;
-constexpr int STRIKE_BOMB = 2;  // the demo weapon file's third record
+constexpr int STRIKE_BOMB = 2;    // the demo weapon file's third record
+constexpr int STRIKE_ROCKET = 3;  // and its fourth
 
 // The player's patrol far to the south-west, out of the way; the strike flight ANVIL comes up the
 // valley at 300 m to its initial point, 100 m east of the line to its objective point, which lies
@@ -102,6 +104,10 @@ protected:
             if (result->events[i].type == type && result->events[i].actor == actor && result->events[i].second == second)
                 return result->events[i].weapon;
         return -2;
+    }
+    DamageState DamageOf(int id) {
+        auto* damage = Interface<ObjectDamageInterface>(id, OBJIF_DAMAGE);
+        return damage ? damage->GetDamageState() : DamageState::REMOVED;
     }
     int RoundsFiredBy(int actor) {
         int fired = 0;
@@ -527,4 +533,61 @@ TEST_F(StrikeFlightTest, AStrafingRunComesRoundForPassAfterPass) {
         std::printf("pass %d: %d rounds\n", pass, firedBy[pass] - firedBy[pass - 1]);
         EXPECT_GT(firedBy[pass], firedBy[pass - 1]) << "pass " << pass << " fired no round";
     }
+}
+
+// An armed reconnaissance against a truck driving across the run at its road speed (22 m/s). The
+// truck reports that velocity through its motion, where the pilot's rocket pass reads it to aim
+// ahead of the truck, and the lead fires its first salvo at it. Where each rocket burst against
+// the truck in the same frame is printed: the rockets of the demo's pods still burst well short of
+// a truck, moving or parked (see docs/single-missions.md), so no hit is asserted.
+TEST_F(StrikeFlightTest, TheRocketPassAtATruckOnTheRoadReadsItsRoadVelocityAndFires) {
+    ASSERT_NE(objects->LoadObjectLibrary("Landmover"), -1);
+    ASSERT_NO_FATAL_FAILURE(StartMissionChanged({
+        {"Name=Anvil\nMissionType=STRIKE\nLoadout=Strike\n", "Name=Anvil\nMissionType=ARMED_RECON\nLoadout=Attack\n"},
+        {"Size=2\nFormationType=Flight\nPosition=12100,-3000,300", "Size=1\nFormationType=Flight\nPosition=12100,-3000,1200"},
+        {"Position=12100,1000,300", "Position=12100,1000,1200"},
+        {"Position=12000,9000,300\nWaypoint[02]", "Position=12000,9000,1200\nWaypoint[02]"},
+        {"Position=12000,20000,300", "Position=12000,20000,1200"},
+        {"LandfixType=FlakGun\nName=Column1\nAlignment=ENEMY\nSize=1\nMobileObject=FALSE\nPosition=12000,9000,0\nHeading=90\nSpeed=0\n",
+         "LandfixType=Truck\nName=Column1\nAlignment=ENEMY\nSize=1\nFormationType=Column\nMobileObject=TRUE\n"
+         "Position=10000,9000,0\nHeading=90\nSpeed=22\nWaypoint[01].Position=30000,9000,0\nWaypoint[01].Speed=22\n"
+         "Waypoint[01].Command=WAYPOINT\n"},
+        {"LandfixType=FlakGun\nName=Column2\nAlignment=ENEMY\nSize=1\nMobileObject=FALSE\nPosition=12000,8850,0\n",
+         "LandfixType=FlakGun\nName=Column2\nAlignment=ENEMY\nSize=1\nMobileObject=FALSE\nPosition=60000,60000,0\n"}}));
+    const int lead = result->statusEntries[1].memberIds[0];
+    const int truck = result->statusEntries[2].memberIds[0];
+    std::map<int, std::array<double, 4>> rockets;  // last seen in flight: the rocket's x and y, the truck's
+    double slowest = 1e9, fastest = 0.0;
+    int frame = 0;
+    for (; frame < 120 * 60; ++frame) {
+        FlightFrame(STRIKE_FRAME_SECONDS, frame == 0);
+        ASSERT_NE(objects->objGetObject(lead), nullptr);
+        ASSERT_NE(objects->objGetObject(truck), nullptr);
+        double truckAt[3];
+        Position(truck, truckAt);
+        float velocity[3];
+        Interface<ObjectMotionInterface>(truck, OBJIF_MOTION)->GetVelocity(velocity);
+        slowest = std::fmin(slowest, velocity[0]);
+        fastest = std::fmax(fastest, std::hypot(velocity[0], velocity[1]));
+        int flying = 0;
+        for (int id : objects->LiveObjectsOfClass("Dartbody")) {
+            auto* launch = Interface<MissileLaunchInterface>(id, OBJIF_MISSILE_LAUNCH);
+            GameObjectInterface* store = objects->objGetObject(id);
+            if (!launch || launch->IsAttached() || !store || !store->IsActive() || launch->GetLauncherId() != lead) continue;
+            double at[3];
+            Position(id, at);
+            rockets[id] = {at[0], at[1], truckAt[0], truckAt[1]};
+            ++flying;
+        }
+        // The first salvo has burst.
+        if (!rockets.empty() && flying == 0) break;
+    }
+    std::printf("the first salvo burst by t=%.1f s\n", frame * STRIKE_FRAME_SECONDS);
+    // The truck drove east at its road speed the whole time, and said so.
+    EXPECT_GT(slowest, 21.5);
+    EXPECT_LT(fastest, 22.5);
+    ASSERT_FALSE(rockets.empty()) << "the lead fired no rocket at the truck";
+    EXPECT_EQ(Logged(EVENT_WEAPON_RELEASED, lead, -1), STRIKE_ROCKET) << "the lead's release was not its rockets";
+    for (const auto& [id, s] : rockets)
+        std::printf("rocket %d burst %.1f m east and %.1f m north of the truck\n", id, s[0] - s[2], s[1] - s[3]);
 }

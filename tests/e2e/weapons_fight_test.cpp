@@ -639,3 +639,66 @@ TEST_F(WeaponsRangeTest, AMissileLetsItsLauncherGoWhenTheLauncherIsRemoved) {
     EXPECT_EQ(Interface<MissileGuidanceInterface>(missile, OBJIF_MISSILE_GUIDANCE)->GetTargetId(), target)
         << "its own seeker still holds the bandit";
 }
+
+// A pilot of the player's side sits 1200 m behind a bandit with his heat seekers. An aircraft of
+// his own side (the player's, flown straight) flies ahead of him, out of his line to the bandit
+// (more than 40 m from it) but where the seeker may look on its way: 600 m ahead and 80 m beside
+// the line, inside the search cone, or beside the bandit 17.6 degrees off the line, outside the
+// search cone (12.5 degrees either side) but inside the track cone (30 degrees) that the search
+// cone turns in as it follows the bandit. A seeker that passed the bandit would find its engine.
+// He holds his heat seekers while it is there; with it 3 km off to the side he launches.
+struct FriendAhead {
+    const char* name;
+    double ahead, beside;  // metres from the shooter along and beside his line to the bandit
+    bool inView;
+};
+class HeatSeekerFriendTest : public WeaponsRangeTest, public testing::WithParamInterface<FriendAhead> {};
+
+TEST_P(HeatSeekerFriendTest, TheAIPilotHoldsHisHeatSeekersWhileAFriendIsInTheSeekersView) {
+    const FriendAhead& friendAhead = GetParam();
+    Fly({{"Stormwing", "None", {12000 + friendAhead.beside, friendAhead.ahead, 3000}, 0, 200, true},
+         {"Stormwing", "AirToAir", {12000, 0, 3000}, 0, 200, true},
+         {"Larkspur", "None", {12000, 1200, 3000}, 0, 200, false}});
+    const int shooter = ids[1], bandit = ids[2];
+    // Where the seeker may look: half its track cone's full angle, out to its seeker range.
+    const double viewCos = std::cos(30.0 * 0.017453292), viewRange = 9000.0;
+    int launches = 0, launchesInView = 0;
+    for (int frame = 0; frame < 20 * 60; ++frame) {
+        Frame();
+        int released = 0;
+        for (int i = 0; i < result->eventCount; ++i)
+            if (result->events[i].type == EVENT_WEAPON_RELEASED && result->events[i].actor == shooter &&
+                result->events[i].weapon == EMBERFANG)
+                ++released;
+        if (released == launches) continue;
+        launches = released;
+        if (!objects->objGetObject(bandit) || !objects->objGetObject(player)) continue;
+        double from[3], to[3], other[3];
+        Position(shooter, from);
+        Position(bandit, to);
+        Position(player, other);
+        double line[3], offset[3], lineLength = 0.0, offsetLength = 0.0, along = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            line[i] = to[i] - from[i];
+            offset[i] = other[i] - from[i];
+            lineLength += line[i] * line[i];
+            offsetLength += offset[i] * offset[i];
+            along += line[i] * offset[i];
+        }
+        lineLength = std::sqrt(lineLength);
+        offsetLength = std::sqrt(offsetLength);
+        const bool inView = offsetLength < viewRange && along / lineLength >= viewCos * offsetLength;
+        std::printf("heat seeker %d at t=%.2f s, the friend %.0f m away, %.1f degrees off the line to the bandit\n", launches,
+                    frame * RANGE_FRAME_SECONDS, offsetLength, std::acos(std::fmin(1.0, along / lineLength / offsetLength)) / 0.017453292);
+        if (inView) ++launchesInView;
+    }
+    EXPECT_EQ(launchesInView, 0) << "a heat seeker left with a friend inside its seeker's view";
+    if (!friendAhead.inView) {
+        EXPECT_GT(launches, 0) << "the pilot never launched at the bandit";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Friends, HeatSeekerFriendTest,
+                         testing::Values(FriendAhead{"BesideTheLine", 600.0, 80.0, true}, FriendAhead{"BesideTheBandit", 1100.0, 350.0, true},
+                                         FriendAhead{"FarOffToTheSide", 600.0, 3000.0, false}),
+                         [](const testing::TestParamInfo<FriendAhead>& info) { return std::string(info.param.name); });

@@ -2,6 +2,7 @@
 // into a firing position, the vertical reversal, the turns, the recoveries and the escort.
 #include <cmath>
 
+#include "interfaces/weapon_types.h"
 #include "objects/aircraft/ai/ai_links.h"
 #include "objects/aircraft/ai/ai_pilot.h"
 #include "objects/aircraft/ai/ai_queries.h"
@@ -270,9 +271,11 @@ void AircraftAIClass::FlyRearInfraredAttack() {
         HoldSpeed(targetSpeed < speed ? -speed : 0.0f);
     }
 
-    // Never a third missile in the air; a good pilot fires again sooner while none flies.
+    // Never a third missile in the air; a good pilot fires again sooner while none flies. Nor one
+    // while an aircraft of his own side flies in its line or inside its seeker's view toward the
+    // target: a seeker that passes its target takes the hottest engine in its cone, whoever's.
     float fireCosine = !skill ? 1.0f : (allAspect ? skill->allAspectInfraredFireCosine : skill->rearInfraredFireCosine);
-    if (!(stateValue > 0.0f) && missilesInFlight < 2 && ahead > fireCosine) {
+    if (!(stateValue > 0.0f) && missilesInFlight < 2 && ahead > fireCosine && !_FriendlyInSeekerView(aim, distance)) {
         _RequestRelease();
         stateValue = missilesInFlight == 0 && skillLevel >= 3 ? 5.0f : 20.0f;
     }
@@ -280,6 +283,21 @@ void AircraftAIClass::FlyRearInfraredAttack() {
 }
 
 void AircraftAIClass::FlyAllAspectInfraredAttack() { FlyRearInfraredAttack(); }
+
+// Whether an aircraft of the pilot's own side flies in the line toward his target or where the
+// selected missile's seeker may look for it on the way: within the wider of its search and track
+// cones about that line, out to its seeker range. The seeker turns its search cone with the target
+// it follows, anywhere within its track cone, so a friend near a turning target comes into view
+// though it stood outside the search cone at the launch.
+bool AircraftAIClass::_FriendlyInSeekerView(const float direction[3], float range) {
+    const WeaponRecord* store = aircraft && aircraft->selectedStation >= 0 && aircraft->selectedStation < AIRCRAFT_STATIONS
+                                    ? aircraft->stationStores[aircraft->selectedStation]
+                                    : nullptr;
+    const MissileWeaponRecord* missile = WeaponRecordAsMissile(store);
+    if (!missile || missile->guidance.GuidanceCode == 0) return _FriendlyInLineOfFire(direction, range);
+    float view = std::fmin(missile->guidance.SearchConeCos, missile->guidance.TrackConeCos);
+    return _FriendlyInLineOrSeekerView(direction, range, view, missile->guidance.SeekerRange);
+}
 
 void AircraftAIClass::FlyRadarMissileAttack() {
     if (!targetObject || !unitRecord || !unitRecord->body || !aircraft) {

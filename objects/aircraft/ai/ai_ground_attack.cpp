@@ -36,13 +36,16 @@ void _IntoRunAxes(const float axes[9], const float v[3], float out[3]) {
 // fly before the shooter holds his fire: a wingspan and the spread of a ripple.
 constexpr double FRIENDLY_LINE_CLEARANCE = 40.0;
 
-// The shooter and the line of his fire while the search below runs.
+// The shooter, the line of his fire and the view of his missile's seeker while the search below
+// runs.
 struct FriendlyLineSearch {
     GameObjectInterface* shooter;
     int shooterId;
     double from[3];
     double direction[3];  // unit length
     double length;
+    double coneCos;       // the seeker's view about the line: its cosine, and how far it sees
+    double coneRange;     // (0: no seeker)
 };
 FriendlyLineSearch s_friendlyLine;
 
@@ -54,7 +57,16 @@ int _FriendlyAircraftInLine(GameObjectInterface* candidate, int candidateId) {
     if (AIQuery::IsAtLeast(AIQuery::DamageOf(candidate), DamageState::DESTROYED)) return 0;
     double position[3];
     if (!AIQuery::PositionOf(candidate, position)) return 0;
-    return PointBesideSegment(s.from, s.direction, s.length, position, FRIENDLY_LINE_CLEARANCE) ? 1 : 0;
+    if (PointBesideSegment(s.from, s.direction, s.length, position, FRIENDLY_LINE_CLEARANCE)) return 1;
+    if (!(s.coneRange > 0.0)) return 0;
+    double offset[3], distance = 0.0, along = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        offset[i] = position[i] - s.from[i];
+        distance += offset[i] * offset[i];
+        along += offset[i] * s.direction[i];
+    }
+    distance = std::sqrt(distance);
+    return distance > 0.0 && distance <= s.coneRange && along >= s.coneCos * distance ? 1 : 0;
 }
 
 }  // namespace
@@ -63,6 +75,13 @@ int _FriendlyAircraftInLine(GameObjectInterface* candidate, int candidateId) {
 // along the direction given: a wingman rippling his rockets just after his leader's would put them
 // into the leader pulling out ahead of him.
 bool AircraftAIClass::_FriendlyInLineOfFire(const float direction[3], float range) {
+    return _FriendlyInLineOrSeekerView(direction, range, 1.0f, 0.0f);
+}
+
+// The same, and besides: whether one flies inside a missile seeker's view about that line (the
+// cone given by its cosine, out to the seeker's range). A heat seeker that passes its target
+// searches its cone for the hottest engine it sees, a friend's as readily as the enemy's.
+bool AircraftAIClass::_FriendlyInLineOrSeekerView(const float direction[3], float range, float coneCos, float coneRange) {
     ObjectManagerInterface* obj = g_ObjectLibrary.obj;
     GameObjectInterface* self = unitRecord ? unitRecord->self : nullptr;
     if (!obj || !self || !unitRecord->body || !(range > 0.0f)) return false;
@@ -79,11 +98,18 @@ bool AircraftAIClass::_FriendlyInLineOfFire(const float direction[3], float rang
     if (!(length > 1e-6)) return false;
     for (double& d : s.direction) d /= length;
     s.length = range;
+    s.coneCos = coneCos;
+    s.coneRange = coneRange > 0.0f ? coneRange : 0.0;
     ObjectSearchFilter filter{};
     filter.shape = 1;
     filter.groupId = g_ObjectLibrary.aircraftGroup;
     filter.range = range * 0.5 + FRIENDLY_LINE_CLEARANCE;
     for (int i = 0; i < 3; ++i) filter.position[i] = s.from[i] + s.direction[i] * range * 0.5;
+    if (s.coneRange > 0.0) {
+        // The whole view: every point of it lies within its range of the shooter.
+        filter.range = std::fmax(static_cast<double>(range), s.coneRange) + FRIENDLY_LINE_CLEARANCE;
+        for (int i = 0; i < 3; ++i) filter.position[i] = s.from[i];
+    }
     filter.callback = _FriendlyAircraftInLine;
     return obj->objFindObject(0, 1, &filter) != -1;
 }

@@ -476,6 +476,8 @@ protected:
     void _AttackDone();
     bool _RunLostItsTarget();
     bool _FriendlyInLineOfFire(const float direction[3], float range);
+    bool _FriendlyInLineOrSeekerView(const float direction[3], float range, float coneCos, float coneRange);
+    bool _FriendlyInSeekerView(const float direction[3], float range);
     // The rocket and strafing passes (states 30 and 31).
     void _FlyGunOrRocketRun(bool strafe);
     void _FlyMissileRun(bool antiRadar);
