@@ -5,6 +5,7 @@
 
 #include "host/components/regular_file.h"
 #include "interfaces/game_object.h"
+#include "interfaces/msn.h"
 
 
 HostSettings TestHostSettings() {
@@ -46,6 +47,18 @@ Host::Host(HostSettings settings) : m_settings(std::move(settings)) {
     };
     m_world = std::make_unique<HostWorld>(&m_registry);
     m_messages.SetRegistry(&m_registry);
+    // Radio subtitles go to the flight's message lines, each under the name of the object the
+    // radio names as the message's caller (the mission's answer while the message is queued).
+    m_speech.SetSubtitleScreen(&m_messages);
+    m_speech.nameSpeaker = [this]() -> std::string {
+        auto* mission = static_cast<MissionControlInterface*>(m_registry.Find("MSN"));
+        int caller = mission ? mission->msnGetRadioCaller() : -1;
+        if (caller == -1) return std::string();
+        ObjectInfoInterface* info = nullptr;
+        m_objects->objQueryObjectInterface(caller, OBJIF_INFO, reinterpret_cast<void**>(&info));
+        const char* name = info ? info->GetName() : nullptr;
+        return name ? std::string(name) : std::string();
+    };
     m_options = std::make_unique<HostOptions>(
         (m_settings.dataRoot.empty() ? std::string(".") : m_settings.dataRoot) + "/Options.ini");
     m_clock.SetScripted(m_settings.scriptedClock);

@@ -54,6 +54,8 @@ void _PrintRadio(Host& host) {
     for (const HostSpeech::Message& message : messages)
         std::printf("radio at speech update %d, voice %d: %s\n", message.update, message.voice, message.said.c_str());
     if (!messages.empty()) std::printf("radio: %zu messages\n", messages.size());
+    // And what the player read of them on the screen.
+    for (const std::string& line : host.Messages().SubtitlesShown()) std::printf("radio subtitle: %s\n", line.c_str());
 }
 
 }  // namespace
@@ -279,6 +281,7 @@ int RunFlight(Host& host, const SimhostFlightOptions& options, const SimhostMiss
         const bool goesOn = FinishMission(host, turnMission);
         if (result != 0 || network.Asked() || turn >= mission.Turns() || !goesOn) break;
         host.Speech().ForgetMessages();
+        host.Messages().ForgetSubtitlesShown();
         turnMission = NextCampaignTurn(turnMission);
     }
     LeaveNetworkGame(host, network);

@@ -67,6 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     speech.spcLoadSpeechSystem(path.c_str());
     for (const std::string& name : speech.Concepts())
         if (name.find('\0') == std::string::npos && speech.spcGetConceptId(name.c_str()) < 0) std::abort();
+    // Every concept said with and without a variant, written as a subtitle on the message lines.
+    speech.SetSubtitleScreen(&messages);
+    speech.spcSetSubtitles(1);
+    speech.spcBeginMessage(0, 0, 0, 0);
+    for (size_t id = 0; id < speech.Concepts().size() && id < 64; ++id)
+        for (int variant : {-1, 0, 3}) speech.spcAddConcept(static_cast<int>(id), variant);
+    speech.spcEndMessage();
+    speech.spcUpdateSpeech();
+    if (speech.Messages().back().subtitle.size() > 255 || messages.Subtitles().size() > HostMessages::kSubtitleLines) std::abort();
 
     HostControls controls;
     controls.ctlLoadControlMap(path.c_str(), 0);

@@ -60,9 +60,9 @@ std::string _SectionName(const std::string& header) {
     return Trim(header.substr(1, close == std::string::npos ? std::string::npos : close - 1));
 }
 
-std::vector<Entry> _Entries(const std::vector<std::string>& lines, const char* section) {
+std::vector<Entry> _Entries(const std::vector<std::string>& lines, const char* section, bool aboveHeaders = true) {
     std::vector<Entry> entries;
-    bool inside = true;  // the lines above the first header belong to every reader
+    bool inside = aboveHeaders;  // the lines above the first header belong to every reader
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
         if (lines[i][0] == '[') {
@@ -90,6 +90,10 @@ std::vector<Entry> ReadEntries(const char* name) { return _Entries(ReadLines(nam
 
 std::vector<Entry> ReadSectionEntries(const char* name, const char* section) {
     return _Entries(_ReadLines(name, true, nullptr), section);
+}
+
+std::vector<Entry> ReadSectionOnlyEntries(const char* name, const char* section) {
+    return _Entries(_ReadLines(name, true, nullptr), section, false);
 }
 
 }  // namespace KeyValueFile

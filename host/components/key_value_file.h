@@ -25,6 +25,9 @@ std::vector<Entry> ReadEntries(const char* name);
 // The entries of one section only (its name in any letter case), with those above the first
 // section header: a file that other readers share keeps its other sections to itself.
 std::vector<Entry> ReadSectionEntries(const char* name, const char* section);
+// The entries of one section only (its name in any letter case), without those above the first
+// section header.
+std::vector<Entry> ReadSectionOnlyEntries(const char* name, const char* section);
 
 std::string Trim(const std::string& text);
 bool EqualNoCase(const std::string& a, const char* b);

@@ -1,17 +1,20 @@
 // MSG: on-screen messages. Lines shown stay on screen for a while (the message system file may set
 // "LineSeconds" and "MaxLines") and are drawn at the top left of each frame through GFX when the
 // graphics engine is registered; every line ever shown is kept in order, and the chat line is the
-// one given during the current frame.
+// one given during the current frame. Radio subtitles (the speech's lines) are drawn below them
+// in the radio's colour: each stays while its message is spoken and LineSeconds after, at most
+// kSubtitleLines at once.
 #pragma once
 #include <string>
 #include <vector>
 
+#include "host/components/speech.h"
 #include "interfaces/msg.h"
 
 class HostRegistry;
 class RenderSystemInterface;
 
-class HostMessages final : public MessageSystemInterface {
+class HostMessages final : public MessageSystemInterface, public SubtitleScreen {
 public:
     void msgLoadMessageSystem(const char* file) override;
     void msgUnloadMessageSystem() override;
@@ -31,7 +34,17 @@ public:
         std::string text;
         float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         float age = 0.0f;
+        bool spoken = true;  // a subtitle ages only once its message has been said
     };
+
+    void ShowSubtitle(const std::string& line) override;
+    void SubtitleSaid() override;
+    static constexpr size_t kSubtitleLines = 3;
+    // Subtitles on screen now, oldest first, and every one shown (the first kLinesKept of the run).
+    const std::vector<Line>& Subtitles() const { return m_subtitles; }
+    const std::vector<std::string>& SubtitlesShown() const { return m_subtitlesShown; }
+    // Another flight of the same run (a campaign's next turn) keeps its own list.
+    void ForgetSubtitlesShown() { m_subtitlesShown.clear(); }
 
     // Where GFX is found when the message system loads (none: lines are kept, never drawn).
     void SetRegistry(HostRegistry* registry) { m_registry = registry; }
@@ -54,6 +67,8 @@ private:
     size_t m_maxLines = 6;
     std::vector<Line> m_current;
     std::vector<std::string> m_shown;
+    std::vector<Line> m_subtitles;
+    std::vector<std::string> m_subtitlesShown;
     std::string m_chatLine;
     std::vector<std::string> m_chatShown;
     int m_renders = 0;

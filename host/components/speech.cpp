@@ -1,5 +1,8 @@
 #include "host/components/speech.h"
 
+#include <cctype>
+#include <cstdlib>
+
 #include "host/components/key_value_file.h"
 #include "host/components/sound.h"
 
@@ -7,6 +10,28 @@ namespace {
 // The section of the speech system file that holds the words; the file's other sections belong
 // to other readers (the mission's radio message table shares the file).
 constexpr const char* kWordSection = "Concepts";
+// The section of the written words (subtitles).
+constexpr const char* kTextSection = "Words";
+// Longest subtitle line kept, characters (as long as an on-screen message line).
+constexpr size_t kLongestSubtitle = 255;
+
+// "Name/n" splits into the name and the variant n; a key without "/" has variant -1. False for a
+// variant that is not a plain number or too large to be one.
+bool _SplitWordKey(const std::string& key, std::string* name, int* variant) {
+    size_t slash = key.rfind('/');
+    if (slash == std::string::npos) {
+        *name = key;
+        *variant = -1;
+        return !key.empty();
+    }
+    std::string number = KeyValueFile::Trim(key.substr(slash + 1));
+    if (number.empty() || number.size() > 6) return false;
+    for (char c : number)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    *name = KeyValueFile::Trim(key.substr(0, slash));
+    *variant = std::atoi(number.c_str());
+    return !name->empty();
+}
 }  // namespace
 
 void HostSpeech::spcLoadSpeechSystem(const char* file) {
@@ -17,19 +42,49 @@ void HostSpeech::spcLoadSpeechSystem(const char* file) {
         m_concepts.push_back(entry.key);
         m_conceptFiles.push_back(entry.value);
     }
+    m_words.clear();
+    for (const KeyValueFile::Entry& entry : KeyValueFile::ReadSectionOnlyEntries(file, kTextSection)) {
+        Words words;
+        if (entry.value.empty() || !_SplitWordKey(entry.key, &words.name, &words.variant)) continue;
+        words.text = entry.value;
+        m_words.push_back(words);
+    }
+}
+
+std::string HostSpeech::WordsOf(int conceptId, int variant) const {
+    if (conceptId < 0 || static_cast<size_t>(conceptId) >= m_concepts.size()) return std::string();
+    const std::string& name = m_concepts[static_cast<size_t>(conceptId)];
+    const Words* any = nullptr;
+    for (const Words& words : m_words) {
+        if (!KeyValueFile::EqualNoCase(words.name, name.c_str())) continue;
+        if (variant >= 0 && words.variant == variant) return words.text;
+        if (words.variant == -1 && !any) any = &words;
+    }
+    return any ? any->text : std::string();
+}
+
+void HostSpeech::_Begin(const Message& message) {
+    if (m_subtitles && m_screen && !message.subtitle.empty()) m_screen->ShowSubtitle(message.subtitle);
+}
+
+void HostSpeech::_Said(const Message& message) {
+    if (m_screen && !message.subtitle.empty()) m_screen->SubtitleSaid();
 }
 
 void HostSpeech::spcUnloadSpeechSystem() {
     m_concepts.clear();
     m_conceptFiles.clear();
+    m_words.clear();
     m_queue.clear();
     m_open = false;
     if (m_output && m_speaking) m_output->StopChannel(m_channel);
+    if (m_speaking) _Said(m_heard);
     m_speaking = false;
 }
 
 void HostSpeech::SetOutput(SoundOutput* output, int channel) {
     if (m_output && m_speaking) m_output->StopChannel(m_channel);
+    if (m_speaking) _Said(m_heard);
     m_speaking = false;
     m_output = output;
     m_channel = channel;
@@ -67,6 +122,15 @@ void HostSpeech::spcEndMessage() {
         if (!m_building.said.empty()) m_building.said += ' ';
         m_building.said += id >= 0 && static_cast<size_t>(id) < m_concepts.size() ? m_concepts[static_cast<size_t>(id)] : "?";
         if (variant >= 0) m_building.said += "/" + std::to_string(variant);
+        std::string words = WordsOf(id, variant);
+        if (words.empty()) continue;
+        if (!m_building.subtitle.empty()) m_building.subtitle += ' ';
+        m_building.subtitle += words;
+    }
+    if (!m_building.subtitle.empty()) {
+        std::string speaker = nameSpeaker ? nameSpeaker() : std::string();
+        m_building.subtitle = (speaker.empty() ? std::string("Radio") : speaker) + ": " + m_building.subtitle;
+        if (m_building.subtitle.size() > kLongestSubtitle) m_building.subtitle.resize(kLongestSubtitle);
     }
     m_queue.push_back(m_building);
     if (m_messages.size() < kMessagesKept) m_messages.push_back(m_building);
@@ -76,6 +140,8 @@ void HostSpeech::spcUpdateSpeech() {
     ++m_updates;
     if (!m_output) {
         if (m_queue.empty()) return;
+        _Begin(m_queue.front());
+        _Said(m_queue.front());
         m_queue.pop_front();
         ++m_spoken;
         return;
@@ -95,6 +161,7 @@ void HostSpeech::_HearNextPart() {
             m_queue.pop_front();
             m_nextPart = 0;
             m_speaking = true;
+            _Begin(m_heard);
         }
         while (2 * m_nextPart + 1 < m_heard.concepts.size()) {
             int id = m_heard.concepts[2 * m_nextPart];
@@ -109,6 +176,7 @@ void HostSpeech::_HearNextPart() {
             return;
         }
         m_speaking = false;
+        _Said(m_heard);
         ++m_spoken;
     }
 }

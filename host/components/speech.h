@@ -5,14 +5,33 @@
 // concept's id is its position in the list, and a concept with no sound file is passed over when
 // heard. Every other section is left to the file's other readers: the flight hands the same file
 // to the mission, whose radio message table is its Concept001, Concept002, ... sections.
+//
+// Subtitles: the file's [Words] section gives concepts their written words, "Name = text" for the
+// concept with any variant and "Name/n = text" for it with variant n (which then wins). A message
+// is written as its speaker's name, a colon and the words of its parts in order; parts without
+// words are left out, and a message none of whose parts has words is not written. While
+// subtitles are on, each message's line goes to the subtitle screen as the message begins to be
+// spoken and is marked said when it has been (headless both in the one update that speaks it).
+// A concept may have words and no sound: it is shown and not heard.
 #pragma once
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "interfaces/spc.h"
 
 class SoundOutput;
+
+// Where subtitles are shown: a line as its message begins, and the word that it has been said.
+class SubtitleScreen {
+public:
+    virtual void ShowSubtitle(const std::string& line) = 0;
+    virtual void SubtitleSaid() = 0;
+
+protected:
+    ~SubtitleScreen() = default;
+};
 
 class HostSpeech final : public SpeechInterface {
 public:
@@ -33,7 +52,15 @@ public:
         std::vector<int> concepts;  // concept id and variant, in pairs
         int update = 0;             // the speech updates before it was queued (about its frame)
         std::string said;           // the concepts by name, "/n" after one with a variant n
+        std::string subtitle;       // its written line ("" when none of its parts has words)
     };
+
+    // The screen subtitles are shown on (null: none); the name of whoever says the message being
+    // queued ("" when the radio names nobody, then "Radio" is written).
+    void SetSubtitleScreen(SubtitleScreen* screen) { m_screen = screen; }
+    std::function<std::string()> nameSpeaker;
+    // The written words of a concept spoken with a variant ("" when it has none).
+    std::string WordsOf(int conceptId, int variant) const;
 
     // The output and the one voice (its channel) that speech is heard on; null: headless.
     void SetOutput(SoundOutput* output, int channel);
@@ -64,6 +91,13 @@ private:
     bool m_subtitles = false;
     std::vector<std::string> m_concepts;
     std::vector<std::string> m_conceptFiles;
+    struct Words {
+        std::string name;
+        int variant;  // -1: any variant
+        std::string text;
+    };
+    std::vector<Words> m_words;
+    SubtitleScreen* m_screen = nullptr;
     Message m_building;
     bool m_open = false;
     std::deque<Message> m_queue;
@@ -78,4 +112,6 @@ private:
     std::vector<std::string> m_partsHeard;
 
     void _HearNextPart();
+    void _Begin(const Message& message);
+    void _Said(const Message& message);
 };

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/components/key_value_file.h"
 #include "tests/host/temporary_folder.h"
 #include "tests/support/run_simhost.h"
 
@@ -148,12 +149,14 @@ TEST_P(SolosortieMission, FliesHeadlessAndShowsItsFlightsAndThePlayersPath) {
     // speech file, and every message says some of the demo's words.
     std::vector<std::string> radio = _RadioMessages(run.output);
     EXPECT_GE(radio.size(), c.leastRadioMessages) << run.output;
+    std::vector<KeyValueFile::Entry> demoWords =
+        KeyValueFile::ReadSectionEntries(ENGINE_SOURCE_DIR "/data/Flight/Speech.ini", "Concepts");
+    ASSERT_FALSE(demoWords.empty());
     for (const std::string& message : radio) {
         size_t words = message.find(": ");
         ASSERT_NE(words, std::string::npos) << message;
         bool named = false;
-        for (const char* word : {"Acknowledged", "Engaging", "Returning"})
-            named = named || message.find(word, words) != std::string::npos;
+        for (const KeyValueFile::Entry& word : demoWords) named = named || message.find(word.key, words) != std::string::npos;
         EXPECT_TRUE(named) << message;
     }
     if (!radio.empty()) {

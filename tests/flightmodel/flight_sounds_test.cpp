@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -184,7 +185,8 @@ TEST(DemoSounds, EverySpeechConceptNamesAWordTheToolMakes) {
     std::ifstream list(DEMO_FLIGHT + "Speech.ini");
     ASSERT_TRUE(list);
     std::vector<sound_tools::DemoSound> words = sound_tools::MakeDemoSpeech();
-    size_t named = 0;
+    // Several concepts may be heard as one word: every word the tool makes is named at least once.
+    std::set<std::string> named;
     std::string line;
     bool inWords = true;  // the words are above the first section and in [Concepts]
     while (std::getline(list, line)) {
@@ -199,7 +201,7 @@ TEST(DemoSounds, EverySpeechConceptNamesAWordTheToolMakes) {
         std::ifstream in(DEMO_FLIGHT + "Speech/" + word->file, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(bytes, sound_tools::EncodeWave(word->wave)) << word->file;
-        ++named;
+        named.insert(word->file);
     }
-    EXPECT_EQ(named, words.size());
+    EXPECT_EQ(named.size(), words.size());
 }

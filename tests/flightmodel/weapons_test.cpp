@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/components/key_value_file.h"
 #include "interfaces/host_objects.h"
 #include "interfaces/mission_records.h"
 #include "objects/aircraft/aircraft_light.h"
@@ -432,4 +433,30 @@ TEST_F(AircraftWeaponsTest, LightCommandsSwitchTheLightsOfAnAircraftTheAIFliesOn
             EXPECT_EQ(AircraftObject(id)->flightFlags & lights, c.after);
         }
     }
+}
+
+// The aircraft takes no master-arm command: its control list names TOGGLE_MASTER_ARM, but the
+// control leaves the flight flags as they were, so the jet stays armed (the safe flag clear) and
+// its gun fires after it as before. The flying control map spends no key on it.
+TEST_F(AircraftWeaponsTest, TheMasterArmControlLeavesTheJetArmedAndTheFlyingMapBindsNoKeyToIt) {
+    ExtraSystems extra;
+    extra.Add("Cannon", GunSection("Cannon", "20MM_CANNON", 1, 500));
+    UseArmedAircraft(extra);
+    ASSERT_TRUE(StartWithMessages());
+    int id = CreateAircraft(Start(true));
+    ASSERT_NE(id, -1);
+    Fly(0.01f);
+    const uint32_t flags = AircraftObject(id)->flightFlags;
+    EXPECT_EQ(flags & FLIGHT_WEAPONS_SAFE, 0u);
+    auto* control = Interface<PlayerControlInterface>(id, OBJIF_PLAYER_CONTROL);
+    ASSERT_NE(control->TriggerControl("TOGGLE_MASTER_ARM"), -1);  // the name is in the list
+    EXPECT_EQ(AircraftObject(id)->flightFlags, flags);
+    EXPECT_EQ(msg.log.Count("msgShowMessage"), 0);
+    const size_t before = Rounds();
+    Hold(id, FIRE_PRIMARY_GUN, 1.0f);
+    Fly(0.1f, 0.1f);
+    EXPECT_EQ(Rounds(), before + 1);
+
+    for (const KeyValueFile::Entry& binding : KeyValueFile::ReadEntries(ENGINE_SOURCE_DIR "/data/Flight/Fly.map"))
+        EXPECT_FALSE(KeyValueFile::EqualNoCase(binding.key, "TOGGLE_MASTER_ARM")) << binding.value;
 }

@@ -405,7 +405,17 @@ TEST_F(MissionTest, TheDemoConceptTableNamesWordsOfTheDemoSpeech) {
     folder->Write("missiondata/Speech.ini", TemporaryFolder::Read(flight + "Speech.ini"));
     HostSpeech speech;
     speech.spcLoadSpeechSystem("Speech.ini");
-    EXPECT_EQ(speech.Concepts(), (std::vector<std::string>{"Acknowledged", "Engaging", "Returning"}));
+    EXPECT_EQ(speech.Concepts(),
+              (std::vector<std::string>{"Acknowledged", "Engaging", "Returning", "CheckFireFriendly", "FoxTwo", "FoxOne",
+                                        "FoxThree", "Magnum", "MissileAway", "GunsGuns", "BombsAway", "ImHit", "SplashOne",
+                                        "TargetDestroyed", "TakingFire", "GroundLaunch", "MissileLaunch", "CheckFireOwn",
+                                        "GoodKill", "LostOne", "TroopsHit", "TroopsHitAgain"}));
+    // Each word is heard (a sound of the demo's speech) and every word after the three stand-ins
+    // is written too.
+    for (size_t id = 0; id < speech.Concepts().size(); ++id) {
+        EXPECT_FALSE(speech.ConceptFiles()[id].empty()) << speech.Concepts()[id];
+        EXPECT_EQ(speech.WordsOf(static_cast<int>(id), -1).empty(), id < 3) << speech.Concepts()[id];
+    }
     SpeechConceptTable table;
     ASSERT_EQ(table.Load("Speech.ini", &speech), 107);
     for (int code = 0; code < table.GetCount(); ++code) {

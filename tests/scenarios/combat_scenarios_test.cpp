@@ -216,7 +216,10 @@ const Scenario kScenarios[] = {
           {"mission result 2 (succeeded), score 1070; the player: ", " 1 targets destroyed"}},
      },
      nullptr, {{"PlayerPositionID=2", "PlayerPositionID=1"}}},
-    {"HeadOnMerge", "HeadOnMerge", "Solosortie", 2000,
+    // Flown 75 s: the merge's first missiles can all miss (the launch and kill calls draw the
+    // radio's voices from the generator the hits draw from), and the first kill then comes
+    // later in the fight (near 74 s with the demo's radio words).
+    {"HeadOnMerge", "HeadOnMerge", "Solosortie", 4500,
      {
          {"a Stormwing's radar locks on a Tarnwing", {"radar lock: SW-9 Stormwing#", " on TW-5 Tarnwing#"}},
          {"a Tarnwing's radar locks on a Stormwing", {"radar lock: TW-5 Tarnwing#", " on SW-9 Stormwing#"}},
