@@ -302,4 +302,31 @@ TEST_F(DecisionTest, AnActiveAirContactIsClaimedWithoutFormationOrLeader) {
     EXPECT_EQ(pilot.CheckRadarTarget(), 0);
 }
 
+// "Guns gone" is said once, when the last round is spent. The guns set their bit of the aircraft's
+// weapons only as they update, after the pilot's first thinking: a jet as loaded, its gun bit not
+// yet set, has not spent its rounds.
+TEST_F(DecisionTest, GunsGoneIsCalledOnceWhenTheLastRoundIsSpentAndNotAsTheFlightBegins) {
+    auto gunsGoneCalls = [&] {
+        int calls = 0;
+        for (const RecordedCall& call : mission.log.Calls())
+            if (call.name == "msnRadioMessage" && call.Int(2) == 85) ++calls;
+        return calls;
+    };
+    mission.answers.Set("msnGetRelationToPlayer", static_cast<int>(ALIGNMENT_SAME_SIDE));
+    own.flightFlags |= FLIGHT_GUNS_ABOARD;
+    own.availableWeapons = 0;
+    pilot.InitAI(&own.unitState, nullptr);
+    pilot.aircraft = &own;
+    pilot.radioFlags |= RADIO_GUNS_EMPTY;  // as its start leaves a jet with guns aboard
+    pilot.Update();
+    EXPECT_EQ(gunsGoneCalls(), 0) << "called before the guns first ran";
+    own.availableWeapons = AVAILABLE_GUNS;
+    pilot.Update();
+    EXPECT_EQ(gunsGoneCalls(), 0);
+    own.availableWeapons = 0;
+    pilot.Update();
+    pilot.Update();
+    EXPECT_EQ(gunsGoneCalls(), 1);
+}
+
 }  // namespace

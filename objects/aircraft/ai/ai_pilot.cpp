@@ -97,7 +97,12 @@ int AircraftAIClass::Update() {
         (!formationObject || (msn && msn->msnGetTargetDamageState(assignedTargetId) >= static_cast<int>(DamageState::DESTROYED))))
         assignedTargetId = -1;
     uint32_t weapons = aircraft ? aircraft->availableWeapons : 0;
-    if ((radioFlags & RADIO_GUNS_EMPTY) && !(weapons & AVAILABLE_GUNS)) {
+    // The guns' bit is rebuilt by the guns themselves each frame, and the pilot's first thinking
+    // comes before they first run: "guns gone" waits until the bit has been seen, or every gunned
+    // aircraft called it as the flight began.
+    if (weapons & AVAILABLE_GUNS) radioFlags |= RADIO_GUNS_SEEN;
+    if ((radioFlags & (RADIO_GUNS_EMPTY | RADIO_GUNS_SEEN)) == (RADIO_GUNS_EMPTY | RADIO_GUNS_SEEN) &&
+        !(weapons & AVAILABLE_GUNS)) {
         radioFlags &= ~RADIO_GUNS_EMPTY;
         _RadioCallOrConcept(85, 60);
     }

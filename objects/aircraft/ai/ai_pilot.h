@@ -86,6 +86,7 @@ enum AIRadioFlag : uint32_t {
     RADIO_GUNS_EMPTY = 0x2,     // call 85, concept 60
     RADIO_FUEL_LOW = 0x4,       // concept 61 (or 86)
     RADIO_ENGAGING = 0x8,       // concept 48
+    RADIO_GUNS_SEEN = 0x10,     // the guns' bit has been seen: the guns set it only as they update
 };
 
 // The aircraft layer of the AI: the route is advanced by reaching waypoints, and the four target
