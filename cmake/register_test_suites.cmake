@@ -4,12 +4,14 @@
 # once per test. The suites of `suite_each` (slow ones that gain from running side by side) keep
 # one entry per test, named "Suite.Test"; their entries and those of the suites of `suite_first`
 # get a cost, so a parallel CTest without timings of an earlier run (a fresh build) starts them
-# before the quick ones. With the environment variable ENGINE_TEST_EACH set,
+# before the quick ones. The suites of `suite_sharded` (entries "Suite=N") get N entries named
+# "Suite#K/N", each running every Nth test of the suite in one process (GoogleTest's
+# GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX). With the environment variable ENGINE_TEST_EACH set,
 # every test has an entry of its own:
 #   ENGINE_TEST_EACH=1 ctest --test-dir build -R 'DemoFlightTest\.DemoJet'
 #
 # Set by the including file: suite_program, suite_list (the generated file of entries),
-# suite_label, suite_environment, suite_each, suite_first, suite_cmake and suite_config (the including file:
+# suite_label, suite_environment, suite_each, suite_first, suite_sharded, suite_cmake and suite_config (the including file:
 # a change to it lists the suites again).
 
 cmake_policy(PUSH)
@@ -63,7 +65,13 @@ function(_engine_list_suites)
     if(NOT tests_of_${suite})
       continue()
     endif()
-    if(suite IN_LIST suite_each OR suite IN_LIST suite_first)
+    set(shards 0)
+    foreach(sharded IN LISTS suite_sharded)
+      if(sharded MATCHES "^(.*)=([0-9]+)$" AND CMAKE_MATCH_1 STREQUAL suite)
+        set(shards ${CMAKE_MATCH_2})
+      endif()
+    endforeach()
+    if(suite IN_LIST suite_each OR suite IN_LIST suite_first OR shards GREATER 0)
       set(properties "${base_properties} COST 100")
     else()
       set(properties "${base_properties}")
@@ -76,6 +84,16 @@ function(_engine_list_suites)
     string(APPEND each "${single}")
     if(suite IN_LIST suite_each)
       string(APPEND grouped "${single}")
+    elseif(shards GREATER 0)
+      math(EXPR last "${shards} - 1")
+      foreach(shard RANGE ${last})
+        math(EXPR number "${shard} + 1")
+        set(entry "${suite}#${number}/${shards}")
+        string(APPEND grouped
+          "add_test([==[${entry}]==] \"${suite_program}\" [==[--gtest_filter=${suite}.*]==])\n"
+          "set_tests_properties([==[${entry}]==] PROPERTIES LABELS \"${suite_label}\" COST 100 ENVIRONMENT "
+          "\"${suite_environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}\")\n")
+      endforeach()
     else()
       # A suite of the same name in another program gets the program's name after it.
       string(APPEND grouped
