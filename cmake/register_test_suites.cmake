@@ -9,9 +9,15 @@
 # GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX). With the environment variable ENGINE_TEST_EACH set,
 # every test has an entry of its own:
 #   ENGINE_TEST_EACH=1 ctest --test-dir build -R 'DemoFlightTest\.DemoJet'
+# The programs of `suite_bundled` (whose suites take a second or less) run their suites but those
+# of `suite_first` as one entry named after the program: a sanitized test program's start-up (some
+# 0.25 CPU-s) was most of such a suite's cost. With ENGINE_TEST_SUITES set, every suite has its
+# entry again:
+#   ENGINE_TEST_SUITES=1 ctest --test-dir build -R '^DemoTerrain$'
 #
 # Set by the including file: suite_program, suite_list (the generated file of entries),
-# suite_label, suite_environment, suite_each, suite_first, suite_sharded, suite_cmake and suite_config (the including file:
+# suite_label, suite_environment, suite_each, suite_first, suite_sharded, suite_bundled, suite_cmake and
+# suite_config (the including file:
 # a change to it lists the suites again).
 
 cmake_policy(PUSH)
@@ -59,8 +65,10 @@ function(_engine_list_suites)
   endforeach()
 
   set(base_properties "PROPERTIES LABELS \"${suite_label}\" ENVIRONMENT \"${suite_environment}\"")
-  set(grouped "")
-  set(each "")
+  set(each "")        # ENGINE_TEST_EACH: one entry per test
+  set(by_suite "")    # ENGINE_TEST_SUITES: one entry per suite (the slow ones as below)
+  set(grouped "")     # by default: as by suite, but a bundled program's quick suites in one entry
+  set(bundle "")
   foreach(suite IN LISTS suites)
     if(NOT tests_of_${suite})
       continue()
@@ -83,20 +91,23 @@ function(_engine_list_suites)
     endforeach()
     string(APPEND each "${single}")
     if(suite IN_LIST suite_each)
+      string(APPEND by_suite "${single}")
       string(APPEND grouped "${single}")
     elseif(shards GREATER 0)
       math(EXPR last "${shards} - 1")
       foreach(shard RANGE ${last})
         math(EXPR number "${shard} + 1")
         set(entry "${suite}#${number}/${shards}")
-        string(APPEND grouped
+        string(CONCAT text
           "add_test([==[${entry}]==] \"${suite_program}\" [==[--gtest_filter=${suite}.*]==])\n"
           "set_tests_properties([==[${entry}]==] PROPERTIES LABELS \"${suite_label}\" COST 100 ENVIRONMENT "
           "\"${suite_environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}\")\n")
+        string(APPEND by_suite "${text}")
+        string(APPEND grouped "${text}")
       endforeach()
     else()
       # A suite of the same name in another program gets the program's name after it.
-      string(APPEND grouped
+      string(CONCAT text
         "if(DEFINED \"engine_suite_seen_${suite}\")\n"
         "  set(entry [==[${suite}@${program_name}]==])\n"
         "else()\n"
@@ -105,12 +116,24 @@ function(_engine_list_suites)
         "set(\"engine_suite_seen_${suite}\" 1)\n"
         "add_test(\"\${entry}\" \"${suite_program}\" [==[--gtest_filter=${suite}.*]==])\n"
         "set_tests_properties(\"\${entry}\" ${properties})\n")
+      string(APPEND by_suite "${text}")
+      if(program_name IN_LIST suite_bundled AND NOT suite IN_LIST suite_first)
+        string(APPEND bundle "${suite}.*:")
+      else()
+        string(APPEND grouped "${text}")
+      endif()
     endif()
   endforeach()
+  if(NOT bundle STREQUAL "")
+    string(APPEND grouped
+      "add_test([==[${program_name}]==] \"${suite_program}\" [==[--gtest_filter=${bundle}]==])\n"
+      "set_tests_properties([==[${program_name}]==] ${base_properties})\n")
+  endif()
   # Written aside and renamed into place: a CTest started at the same moment reads the old list or
   # the new one, never half of one.
   string(RANDOM LENGTH 8 tag)
-  file(WRITE "${suite_list}.${tag}" "if(DEFINED ENV{ENGINE_TEST_EACH})\n${each}else()\n${grouped}endif()\n")
+  file(WRITE "${suite_list}.${tag}" "if(DEFINED ENV{ENGINE_TEST_EACH})\n${each}"
+    "elseif(DEFINED ENV{ENGINE_TEST_SUITES})\n${by_suite}else()\n${grouped}endif()\n")
   file(RENAME "${suite_list}.${tag}" "${suite_list}")
 endfunction()
 
