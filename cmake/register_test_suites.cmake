@@ -13,7 +13,7 @@
 # of `suite_first` as one entry named after the program: a sanitized test program's start-up (some
 # 0.25 CPU-s) was most of such a suite's cost. With ENGINE_TEST_SUITES set, every suite has its
 # entry again:
-#   ENGINE_TEST_SUITES=1 ctest --test-dir build -R '^DemoTerrain$'
+#   ENGINE_TEST_SUITES=1 ctest --test-dir build -R '^MissionStartTest$'
 #
 # Set by the including file: suite_program, suite_list (the generated file of entries),
 # suite_label, suite_environment, suite_each, suite_first, suite_sharded, suite_bundled, suite_cmake and
