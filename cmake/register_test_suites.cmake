@@ -4,12 +4,20 @@
 # once per test. The suites of `suite_each` (slow ones that gain from running side by side) keep
 # one entry per test, named "Suite.Test"; their entries and those of the suites of `suite_first`
 # get a cost, so a parallel CTest without timings of an earlier run (a fresh build) starts them
-# before the quick ones. With the environment variable ENGINE_TEST_EACH set,
+# before the quick ones. The suites of `suite_sharded` (entries "Suite=N") get N entries named
+# "Suite#K/N", each running every Nth test of the suite in one process (GoogleTest's
+# GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX). With the environment variable ENGINE_TEST_EACH set,
 # every test has an entry of its own:
 #   ENGINE_TEST_EACH=1 ctest --test-dir build -R 'DemoFlightTest\.DemoJet'
+# The programs of `suite_bundled` (whose suites take a second or less) run their suites but those
+# of `suite_first` as one entry named after the program: a sanitized test program's start-up (some
+# 0.25 CPU-s) was most of such a suite's cost. With ENGINE_TEST_SUITES set, every suite has its
+# entry again:
+#   ENGINE_TEST_SUITES=1 ctest --test-dir build -R '^MissionStartTest$'
 #
 # Set by the including file: suite_program, suite_list (the generated file of entries),
-# suite_label, suite_environment, suite_each, suite_first, suite_cmake and suite_config (the including file:
+# suite_label, suite_environment, suite_each, suite_first, suite_sharded, suite_bundled, suite_cmake and
+# suite_config (the including file:
 # a change to it lists the suites again).
 
 cmake_policy(PUSH)
@@ -57,13 +65,21 @@ function(_engine_list_suites)
   endforeach()
 
   set(base_properties "PROPERTIES LABELS \"${suite_label}\" ENVIRONMENT \"${suite_environment}\"")
-  set(grouped "")
-  set(each "")
+  set(each "")        # ENGINE_TEST_EACH: one entry per test
+  set(by_suite "")    # ENGINE_TEST_SUITES: one entry per suite (the slow ones as below)
+  set(grouped "")     # by default: as by suite, but a bundled program's quick suites in one entry
+  set(bundle "")
   foreach(suite IN LISTS suites)
     if(NOT tests_of_${suite})
       continue()
     endif()
-    if(suite IN_LIST suite_each OR suite IN_LIST suite_first)
+    set(shards 0)
+    foreach(sharded IN LISTS suite_sharded)
+      if(sharded MATCHES "^(.*)=([0-9]+)$" AND CMAKE_MATCH_1 STREQUAL suite)
+        set(shards ${CMAKE_MATCH_2})
+      endif()
+    endforeach()
+    if(suite IN_LIST suite_each OR suite IN_LIST suite_first OR shards GREATER 0)
       set(properties "${base_properties} COST 100")
     else()
       set(properties "${base_properties}")
@@ -75,10 +91,23 @@ function(_engine_list_suites)
     endforeach()
     string(APPEND each "${single}")
     if(suite IN_LIST suite_each)
+      string(APPEND by_suite "${single}")
       string(APPEND grouped "${single}")
+    elseif(shards GREATER 0)
+      math(EXPR last "${shards} - 1")
+      foreach(shard RANGE ${last})
+        math(EXPR number "${shard} + 1")
+        set(entry "${suite}#${number}/${shards}")
+        string(CONCAT text
+          "add_test([==[${entry}]==] \"${suite_program}\" [==[--gtest_filter=${suite}.*]==])\n"
+          "set_tests_properties([==[${entry}]==] PROPERTIES LABELS \"${suite_label}\" COST 100 ENVIRONMENT "
+          "\"${suite_environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}\")\n")
+        string(APPEND by_suite "${text}")
+        string(APPEND grouped "${text}")
+      endforeach()
     else()
       # A suite of the same name in another program gets the program's name after it.
-      string(APPEND grouped
+      string(CONCAT text
         "if(DEFINED \"engine_suite_seen_${suite}\")\n"
         "  set(entry [==[${suite}@${program_name}]==])\n"
         "else()\n"
@@ -87,12 +116,24 @@ function(_engine_list_suites)
         "set(\"engine_suite_seen_${suite}\" 1)\n"
         "add_test(\"\${entry}\" \"${suite_program}\" [==[--gtest_filter=${suite}.*]==])\n"
         "set_tests_properties(\"\${entry}\" ${properties})\n")
+      string(APPEND by_suite "${text}")
+      if(program_name IN_LIST suite_bundled AND NOT suite IN_LIST suite_first)
+        string(APPEND bundle "${suite}.*:")
+      else()
+        string(APPEND grouped "${text}")
+      endif()
     endif()
   endforeach()
+  if(NOT bundle STREQUAL "")
+    string(APPEND grouped
+      "add_test([==[${program_name}]==] \"${suite_program}\" [==[--gtest_filter=${bundle}]==])\n"
+      "set_tests_properties([==[${program_name}]==] ${base_properties})\n")
+  endif()
   # Written aside and renamed into place: a CTest started at the same moment reads the old list or
   # the new one, never half of one.
   string(RANDOM LENGTH 8 tag)
-  file(WRITE "${suite_list}.${tag}" "if(DEFINED ENV{ENGINE_TEST_EACH})\n${each}else()\n${grouped}endif()\n")
+  file(WRITE "${suite_list}.${tag}" "if(DEFINED ENV{ENGINE_TEST_EACH})\n${each}"
+    "elseif(DEFINED ENV{ENGINE_TEST_SUITES})\n${by_suite}else()\n${grouped}endif()\n")
   file(RENAME "${suite_list}.${tag}" "${suite_list}")
 endfunction()
 
