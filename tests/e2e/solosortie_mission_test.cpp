@@ -80,11 +80,12 @@ struct MissionCase {
 };
 
 const MissionCase kMissions[] = {
-    // Two demo jets on patrol at 200 m/s for 15 s, against two propeller fighters: the five calls of
-    // the radio have all come by then.
+    // Two demo jets on patrol at 200 m/s for 15 s, against two propeller fighters: the four calls of
+    // the radio have all come by then (two more, "guns gone" from jets that had fired nothing, were
+    // a fault).
     {"DemoMission", "--mission Demo", "mission loaded: CAP for STORMWING over KESTREL, 1962-06-15 10:30, 2 flights",
      {"flight created: COMET, 2 aircraft, friendly, CAP (the player's)", "flight created: EMBER, 2 aircraft, enemy, CAP"},
-     "friendly, CAP (the player's)", 3000.0, 5},
+     "friendly, CAP (the player's)", 3000.0, 4},
     // The mode draws the strike from the calendar, which the fixed clock pins (the same strike
     // every run, see below); the player's flight is the one flight every strike has.
     {"GeneratedStrike", "--setup missions/Strike.setup", "mission generated: STRIKE for Stormwing over Kestrel, 1962-", {},
