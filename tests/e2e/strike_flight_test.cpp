@@ -99,6 +99,24 @@ protected:
         }
         StartMission(mission);
     }
+    // The strike flight as the given mission type, flying at 1200 m from the given start position
+    // toward its objective point (1500 m about, the route started there): the weapon its lead first
+    // releases within the given seconds, or -2.
+    int LeadsReleaseOnItsObjective(const std::string& type, const char* startPosition, int seconds) {
+        const std::string typed = "Name=Anvil\nMissionType=" + type;
+        StartMissionChanged({{"Name=Anvil\nMissionType=STRIKE", typed.c_str()},
+                             {"Position=12100,-3000,300", startPosition},
+                             {"Position=12100,1000,300", "Position=12100,1000,1200"},
+                             {"Waypoint[02].Objective=TRUE\n", "Waypoint[02].Objective=TRUE\nWaypoint[02].Size=1500\n"},
+                             {"Position=12000,9000,300\nWaypoint[02]", "Position=12000,9000,1200\nWaypoint[02]"},
+                             {"Position=12000,20000,300\nWaypoint[03].Command=WAYPOINT\n",
+                              "Position=12000,20000,1200\nWaypoint[03].Command=WAYPOINT\nStartWaypoint=2\n"}});
+        if (HasFatalFailure()) return -2;
+        const int lead = result->statusEntries[1].memberIds[0];
+        for (int frame = 0; frame < seconds * 60 && Logged(EVENT_WEAPON_RELEASED, lead, -1) == -2; ++frame)
+            FlightFrame(STRIKE_FRAME_SECONDS, frame == 0);
+        return Logged(EVENT_WEAPON_RELEASED, lead, -1);
+    }
     int Logged(uint32_t type, int actor, int second) {
         for (int i = 0; i < result->eventCount; ++i)
             if (result->events[i].type == type && result->events[i].actor == actor && result->events[i].second == second)
@@ -359,18 +377,8 @@ TEST_F(StrikeFlightTest, ALevelBombingRunComesLevelOnTheLineAndReleases) {
 // ever thought there: it stays on it until the lead has taken up its attack, and the lead
 // releases on the guns (the flight flew on along its route with its stores).
 TEST_F(StrikeFlightTest, AnArmedReconnaissanceStartedInsideItsObjectivesRadiusStaysToAttack) {
-    ASSERT_NO_FATAL_FAILURE(StartMissionChanged({
-        {"Name=Anvil\nMissionType=STRIKE", "Name=Anvil\nMissionType=ARMED_RECON"},
-        {"Position=12100,-3000,300", "Position=12000,8000,1200"},
-        {"Position=12100,1000,300", "Position=12100,1000,1200"},
-        {"Waypoint[02].Objective=TRUE\n", "Waypoint[02].Objective=TRUE\nWaypoint[02].Size=1500\n"},
-        {"Position=12000,9000,300\nWaypoint[02]", "Position=12000,9000,1200\nWaypoint[02]"},
-        {"Position=12000,20000,300\nWaypoint[03].Command=WAYPOINT\n",
-         "Position=12000,20000,1200\nWaypoint[03].Command=WAYPOINT\nStartWaypoint=2\n"}}));
-    const int lead = result->statusEntries[1].memberIds[0];
-    for (int frame = 0; frame < 120 * 60 && Logged(EVENT_WEAPON_RELEASED, lead, -1) == -2; ++frame)
-        FlightFrame(STRIKE_FRAME_SECONDS, frame == 0);
-    EXPECT_EQ(Logged(EVENT_WEAPON_RELEASED, lead, -1), STRIKE_BOMB) << "the lead flew on with its bombs";
+    EXPECT_EQ(LeadsReleaseOnItsObjective("ARMED_RECON", "Position=12000,8000,1200", 120), STRIKE_BOMB)
+        << "the lead flew on with its bombs";
 }
 
 // The strike flight placed in the air on its objective point itself, at 1200 m, as a generated
@@ -383,19 +391,8 @@ TEST_F(StrikeFlightTest, AnArmedReconnaissanceStartedInsideItsObjectivesRadiusSt
 class StartedOnItsObjectiveTest : public StrikeFlightTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(StartedOnItsObjectiveTest, TheLeadStaysToFlyItsReleaseRun) {
-    const std::string type = std::string("Name=Anvil\nMissionType=") + GetParam();
-    ASSERT_NO_FATAL_FAILURE(StartMissionChanged({
-        {"Name=Anvil\nMissionType=STRIKE", type.c_str()},
-        {"Position=12100,-3000,300", "Position=12000,9000,1200"},
-        {"Position=12100,1000,300", "Position=12100,1000,1200"},
-        {"Waypoint[02].Objective=TRUE\n", "Waypoint[02].Objective=TRUE\nWaypoint[02].Size=1500\n"},
-        {"Position=12000,9000,300\nWaypoint[02]", "Position=12000,9000,1200\nWaypoint[02]"},
-        {"Position=12000,20000,300\nWaypoint[03].Command=WAYPOINT\n",
-         "Position=12000,20000,1200\nWaypoint[03].Command=WAYPOINT\nStartWaypoint=2\n"}}));
-    const int lead = result->statusEntries[1].memberIds[0];
-    for (int frame = 0; frame < 60 * 60 && Logged(EVENT_WEAPON_RELEASED, lead, -1) == -2; ++frame)
-        FlightFrame(STRIKE_FRAME_SECONDS, frame == 0);
-    EXPECT_EQ(Logged(EVENT_WEAPON_RELEASED, lead, -1), STRIKE_BOMB) << "the lead flew on with its bombs";
+    EXPECT_EQ(LeadsReleaseOnItsObjective(GetParam(), "Position=12000,9000,1200", 60), STRIKE_BOMB)
+        << "the lead flew on with its bombs";
 }
 
 INSTANTIATE_TEST_SUITE_P(ReleaseRuns, StartedOnItsObjectiveTest, testing::Values("STRIKE", "SEAD"),
