@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/host/temporary_folder.h"
+#include "tests/support/hand_flown_data.h"
 #include "tests/support/run_simhost.h"
 
 namespace {
@@ -29,21 +30,11 @@ protected:
 
     void SetUp() override {
         if (!fs::exists(fs::path(ENGINE_LIB_DIR) / "Solosortie.so")) GTEST_SKIP() << "Solosortie is not built";
-        fs::copy(fs::path(ENGINE_SOURCE_DIR) / "data", root, fs::copy_options::recursive);
         // What scripts/fly does to its copy of the options.
-        std::string options = TemporaryFolder::Read((root / "Options.ini").string());
-        Replace(&options, "ControlMap=", (root / "Flight" / "Fly.map").string());
-        Replace(&options, "ForceAIPilot=", "0");
-        std::ofstream(root / "Options.ini", std::ios::trunc | std::ios::binary) << options;
-    }
-
-    // The value of the options' key (one line, "key=value") becomes value.
-    static void Replace(std::string* text, const std::string& key, const std::string& value) {
-        size_t at = text->find("\n" + key);
-        ASSERT_NE(at, std::string::npos) << key;
-        size_t start = at + 1 + key.size();
-        size_t end = text->find('\n', start);
-        text->replace(start, end - start, value);
+        CopyDemoDataFlownByHand(folder);
+        const std::string options = TemporaryFolder::Read((root / "Options.ini").string());
+        ASSERT_NE(options.find("\nControlMap=" + (root / "Flight" / "Fly.map").string() + "\n"), std::string::npos) << options;
+        ASSERT_NE(options.find("\nForceAIPilot=0\n"), std::string::npos) << options;
     }
 
     SimhostRun Fly(int frames, const std::string& script = "") {
